@@ -1,0 +1,2 @@
+// The command-line front of the game lives here.
+void AppPlaceholder() {}

@@ -1,0 +1,35 @@
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+
+namespace {
+
+AudioDevice*& Installed() {
+    static AudioDevice* device = nullptr;
+    return device;
+}
+
+}  // namespace
+
+AudioDevice& AudioDevice::Current() {
+    AudioDevice* device = Installed();
+    return device != nullptr ? *device : Headless();
+}
+
+void AudioDevice::SetCurrent(AudioDevice* device) { Installed() = device; }
+
+HeadlessAudioDevice& AudioDevice::Headless() {
+    static HeadlessAudioDevice device;
+    return device;
+}
+
+void AudioDevice::ResetForTests() {
+    Installed() = nullptr;
+    Headless().Clear();
+}
+
+void HeadlessAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
+    plays.push_back({clip.name, volume});
+}
+
+}  // namespace engine

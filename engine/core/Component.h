@@ -1,0 +1,84 @@
+// Component: the base of every script and engine part attached to a scene object, with the
+// life-cycle steps the frame loop calls. Order of steps per component:
+//   Awake (first time the object is active in the hierarchy) -> OnEnable -> Start (once, before
+//   its first Update) -> Update / LateUpdate each frame -> OnDisable -> OnDestroy.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    /// The object this component is attached to (always valid while the component lives).
+    SceneObject& GetObject() const { return *object_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+
+    /// The registered type (name, fields, execution order); nullptr for unregistered types.
+    const TypeInfo* Type() const { return type_; }
+    /// Registered type name, or "?" when unregistered.
+    const std::string& TypeName() const;
+    /// Execution order of this component's type: lower runs first.
+    int ExecutionOrder() const { return executionOrder_; }
+
+    /// Enabled flag of the behaviour. A disabled component gets no Start/Update/LateUpdate.
+    bool IsEnabled() const { return enabled_; }
+    /// Enables or disables; runs OnEnable/OnDisable when the object is active.
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // Life-cycle steps (override what you need).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*focus*/) {}
+    virtual void OnApplicationPause(bool /*pause*/) {}
+    virtual void OnApplicationQuit() {}
+
+    /// Starts a timed sequence owned by this component: runs it at once up to its first wait.
+    /// It ends without further resumption when this component's object is destroyed or hidden.
+    RoutineId StartCoroutine(Routine routine);
+    /// Stops one sequence of this component (no-op when it already ended).
+    void StopCoroutine(RoutineId id);
+    /// Stops every sequence owned by this component.
+    void StopAllCoroutines();
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    int executionOrder_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+    int updateIndex_ = -1;       // slot in the scene's update list, -1 when not listed
+};
+
+}  // namespace engine

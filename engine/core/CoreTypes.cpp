@@ -1,0 +1,7 @@
+// Registers the core component types with the type registry.
+#include "engine/core/Transform.h"
+#include "engine/data/Reflect.h"
+
+namespace engine {
+FM_REGISTER_COMPONENT(Transform);
+}  // namespace engine

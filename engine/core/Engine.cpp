@@ -1,0 +1,101 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+Engine::Engine(SceneSource source) : previous_(current_), source_(std::move(source)) {
+    current_ = this;
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    if (current_ == this) current_ = previous_;
+}
+
+void Engine::SetScene(std::unique_ptr<Scene> scene) {
+    scene_.reset();  // the old scene's objects go before the new one's wake up
+    scene_ = std::move(scene);
+    physicsAccumulator_ = 0;
+    if (!scene_) return;
+    scene_->Activate();
+    if (onSceneLoaded) onSceneLoaded(scene_->Name());
+}
+
+bool Engine::LoadSceneNow(const std::string& name, std::string& error) {
+    if (!source_) {
+        error = "No scene source to load \"" + name + "\" from";
+        return false;
+    }
+    std::unique_ptr<Scene> next = source_(name, error);
+    if (!next) return false;
+    SetScene(std::move(next));
+    return true;
+}
+
+void Engine::Frame(float unscaledDt) {
+    Time::Advance(unscaledDt);
+    Input::Tick(unscaledDt);
+    if (scene_) {
+        Scene& s = *scene_;
+        if (onFixedStep) {
+            physicsAccumulator_ += Time::DeltaTime();
+            int steps = 0;
+            while (physicsAccumulator_ >= Time::kFixedDeltaTime && steps < 32) {
+                onFixedStep(Time::kFixedDeltaTime);
+                physicsAccumulator_ -= Time::kFixedDeltaTime;
+                ++steps;
+            }
+        }
+        s.RunPendingStarts();
+        s.UpdatePhase();
+        s.Routines().ResumeDue(Time::Now(), Time::FrameCount());
+        s.Tweens().Tick(Time::DeltaTime());
+        s.LateUpdatePhase();
+        if (onRender) onRender();
+        s.FlushDestroyed();
+    }
+    Input::EndFrame();
+    if (!pendingLoad_.empty()) {
+        const std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        std::string error;
+        if (LoadSceneNow(name, error)) {
+            lastLoadError_.clear();
+        } else {
+            lastLoadError_ = error;
+            Log::Error(error);
+        }
+    }
+}
+
+void Engine::SetFocus(bool focus) {
+    if (scene_) scene_->BroadcastFocus(focus);
+}
+
+void Engine::SetPause(bool pause) {
+    if (scene_) scene_->BroadcastPause(pause);
+}
+
+void Engine::Quit() {
+    if (scene_) scene_->BroadcastQuit();
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    if (Engine* e = Engine::Current()) e->LoadScene(name);
+}
+
+std::string SceneManager::ActiveSceneName() {
+    Engine* e = Engine::Current();
+    return e && e->ActiveScene() ? e->ActiveScene()->Name() : std::string();
+}
+
+Scene* SceneManager::ActiveScene() {
+    Engine* e = Engine::Current();
+    return e ? e->ActiveScene() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// Engine: the process-wide frame loop around the active scene. One frame runs these phases:
+//   input -> fixed physics steps (0.02 s each, as many as the scaled time needs) -> pending
+//   Starts -> Update -> timed sequences -> tweens -> LateUpdate -> render -> end-of-frame
+//   destruction -> a pending scene load.
+// Scenes are built by name through a scene source (the JSON loader in the app, builders in
+// tests). SceneManager is the small facade game code uses.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class Engine {
+public:
+    /// Builds the named scene, or returns nullptr and sets `error`.
+    using SceneSource = std::function<std::unique_ptr<Scene>(const std::string& name, std::string& error)>;
+
+    explicit Engine(SceneSource source = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this process (the most recently constructed live one), or nullptr.
+    static Engine* Current() { return current_; }
+
+    void SetSceneSource(SceneSource source) { source_ = std::move(source); }
+    Scene* ActiveScene() const { return scene_.get(); }
+
+    /// Replaces the active scene at once and starts it (Awake, OnEnable, Start).
+    void SetScene(std::unique_ptr<Scene> scene);
+    /// Builds and starts the named scene at once. False (with `error`) when it cannot be built;
+    /// the current scene then stays.
+    bool LoadSceneNow(const std::string& name, std::string& error);
+    /// Asks for a scene load at the end of the current frame (the last request wins).
+    void LoadScene(const std::string& name) { pendingLoad_ = name; }
+    bool HasPendingLoad() const { return !pendingLoad_.empty(); }
+
+    /// Runs one frame of `unscaledDt` real seconds.
+    void Frame(float unscaledDt);
+
+    void SetFocus(bool focus);
+    void SetPause(bool pause);
+    /// Quit step: every component that asks is told; the scene stays loaded.
+    void Quit();
+
+    // Hooks for the layers above (physics, front end).
+    std::function<void(float)> onFixedStep;  // one physics step of the given length
+    std::function<void()> onRender;
+    std::function<void(const std::string&)> onSceneLoaded;
+
+    /// Last error of a deferred scene load, for the caller to report ("" when none).
+    const std::string& LastLoadError() const { return lastLoadError_; }
+
+private:
+    static inline Engine* current_ = nullptr;
+    Engine* previous_ = nullptr;
+    SceneSource source_;
+    std::unique_ptr<Scene> scene_;
+    std::string pendingLoad_;
+    std::string lastLoadError_;
+    float physicsAccumulator_ = 0;
+};
+
+/// Scene loading for game code: deferred to the end of the frame, as engines do.
+class SceneManager {
+public:
+    static void LoadScene(const std::string& name);
+    static std::string ActiveSceneName();
+    static Scene* ActiveScene();
+};
+
+}  // namespace engine

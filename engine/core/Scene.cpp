@@ -1,0 +1,310 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+Scene::Scene(std::string name) : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
+
+Scene::~Scene() {
+    // Unloading: every live component is disabled and destroyed, parents before children.
+    std::vector<Handle<Component>> all;
+    for (Transform* r : std::vector<Transform*>(roots_))
+        r->GetObject().ForEachInHierarchy([&](SceneObject& o) {
+            for (auto& c : o.components_) all.emplace_back(c.get());
+        });
+    for (auto& h : all)
+        if (Component* c = h.Get()) TeardownComponent(*c);
+    routines_.Clear();
+    tweens_->Clear();
+    tearingDown_ = true;
+    // Children before parents, so no object outlives the ones it points at.
+    std::vector<SceneObject*> order;
+    for (Transform* r : roots_)
+        r->GetObject().ForEachInHierarchy([&](SceneObject& o) { order.push_back(&o); });
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        SceneObject* o = *it;
+        objects_[static_cast<size_t>(o->sceneIndex_)].reset();
+    }
+    objects_.clear();
+}
+
+SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject());
+    SceneObject* o = owned.get();
+    o->name = std::move(name);
+    o->scene_ = this;
+    o->instanceId_ = NextInstanceId();
+    o->sceneIndex_ = static_cast<int>(objects_.size());
+    auto t = std::make_unique<Transform>();
+    t->object_ = o;
+    t->type_ = TypeRegistry::Find(std::type_index(typeid(Transform)));
+    t->parent_ = parent;
+    o->transform_ = t.get();
+    o->components_.push_back(std::move(t));
+    (parent ? parent->children_ : roots_).push_back(o->transform_);
+    o->activeInHierarchy_ = !parent || parent->GetObject().activeInHierarchy_;
+    objects_.push_back(std::move(owned));
+    return o;
+}
+
+void Scene::OnComponentAttached(Component& c) {
+    if (Live() && c.object_->activeInHierarchy_) WakeComponent(c);
+}
+
+void Scene::WakeComponent(Component& c) {
+    if (c.destroyPending_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enableCalled_ && c.object_->activeInHierarchy_) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+    }
+    if (!c.started_) QueueStart(c);
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c.startQueued_ || c.started_) return;
+    c.startQueued_ = true;
+    pendingStart_.emplace_back(&c);
+}
+
+void Scene::WakeTree(SceneObject& root) {
+    if (!Live()) return;
+    std::vector<Handle<Component>> list;
+    root.ForEachInHierarchy([&](SceneObject& o) {
+        if (!o.activeInHierarchy_) return;
+        for (auto& c : o.components_) list.emplace_back(c.get());
+    });
+    for (auto& h : list)
+        if (Component* c = h.Get(); c && c->object_->activeInHierarchy_) WakeComponent(*c);
+}
+
+void Scene::Activate() {
+    if (running_) return;
+    running_ = true;
+    std::vector<Component*> list;
+    for (Transform* r : roots_)
+        r->GetObject().ForEachInHierarchy([&](SceneObject& o) {
+            if (!o.activeInHierarchy_) return;
+            for (auto& c : o.components_) list.push_back(c.get());
+        });
+    std::stable_sort(list.begin(), list.end(), [](const Component* a, const Component* b) {
+        return a->executionOrder_ < b->executionOrder_;
+    });
+    std::vector<Handle<Component>> handles(list.begin(), list.end());
+    for (auto& h : handles)
+        if (Component* c = h.Get(); c && c->object_->activeInHierarchy_) WakeComponent(*c);
+    RunPendingStarts();
+}
+
+void Scene::ActivationChanged(SceneObject& o, bool nowActive) {
+    if (!Live()) return;
+    std::vector<Handle<Component>> list;
+    for (auto& c : o.components_) list.emplace_back(c.get());
+    for (auto& h : list) {
+        Component* c = h.Get();
+        if (!c) continue;
+        if (nowActive) {
+            if (o.activeInHierarchy_) WakeComponent(*c);
+        } else {
+            routines_.StopAll(*c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+}
+
+void Scene::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(pendingStart_);
+        std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) {
+            const Component* ca = a.Get();
+            const Component* cb = b.Get();
+            return (ca ? ca->executionOrder_ : 0) < (cb ? cb->executionOrder_ : 0);
+        });
+        for (auto& h : batch) {
+            Component* c = h.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || c->destroyPending_ || !c->IsActiveAndEnabled()) continue;
+            c->started_ = true;
+            ListForUpdate(*c);
+            c->Start();
+        }
+        if (pendingStart_.capacity() == 0) pendingStart_.swap(batch), pendingStart_.clear();
+    }
+}
+
+void Scene::ListForUpdate(Component& c) {
+    auto it = std::lower_bound(buckets_.begin(), buckets_.end(), c.executionOrder_,
+                               [](const Bucket& b, int order) { return b.order < order; });
+    if (it == buckets_.end() || it->order != c.executionOrder_)
+        it = buckets_.insert(it, Bucket{c.executionOrder_, {}, 0});
+    c.updateIndex_ = static_cast<int>(it->items.size());
+    it->items.push_back(&c);
+}
+
+void Scene::UnlistForUpdate(Component& c) {
+    if (tearingDown_ || c.updateIndex_ < 0) return;
+    for (auto& b : buckets_) {
+        if (b.order != c.executionOrder_) continue;
+        b.items[static_cast<size_t>(c.updateIndex_)] = nullptr;
+        ++b.holes;
+    }
+    c.updateIndex_ = -1;
+}
+
+void Scene::CompactBuckets() {
+    for (auto& b : buckets_) {
+        if (b.holes == 0) continue;
+        std::erase(b.items, nullptr);
+        for (size_t i = 0; i < b.items.size(); ++i) b.items[i]->updateIndex_ = static_cast<int>(i);
+        b.holes = 0;
+    }
+}
+
+template <class F>
+void Scene::ForEachUpdatable(F&& f) {
+    // Components are listed only when their Start runs (before this phase), and unlisted only
+    // at the end of the frame, so the lists do not change while we walk them.
+    for (auto& b : buckets_) {
+        Component** items = b.items.data();
+        const size_t n = b.items.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = items[i];
+            if (c && c->enabled_ && c->object_->activeInHierarchy_) f(*c);
+        }
+    }
+}
+
+void Scene::UpdatePhase() {
+    ForEachUpdatable([](Component& c) { c.Update(); });
+}
+
+void Scene::LateUpdatePhase() {
+    ForEachUpdatable([](Component& c) { c.LateUpdate(); });
+}
+
+namespace {
+template <class F>
+void Broadcast(const std::vector<Transform*>& roots, F&& f) {
+    std::vector<Handle<Component>> list;
+    for (Transform* r : roots)
+        r->GetObject().ForEachInHierarchy([&](SceneObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            for (auto& c : o.Components()) list.emplace_back(c.get());
+        });
+    for (auto& h : list)
+        if (Component* c = h.Get(); c && c->IsActiveAndEnabled()) f(*c);
+}
+}  // namespace
+
+void Scene::BroadcastFocus(bool focus) {
+    Broadcast(roots_, [focus](Component& c) { c.OnApplicationFocus(focus); });
+}
+
+void Scene::BroadcastPause(bool pause) {
+    Broadcast(roots_, [pause](Component& c) { c.OnApplicationPause(pause); });
+}
+
+void Scene::BroadcastQuit() {
+    Broadcast(roots_, [](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Scene::Destroy(Object* target) {
+    if (!target || target->destroyPending_) return;
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        o->ForEachInHierarchy([](SceneObject& x) {
+            x.destroyPending_ = true;
+            for (auto& c : x.components_) c->destroyPending_ = true;
+        });
+    } else {
+        if (dynamic_cast<Transform*>(target)) {
+            Log::Error("Cannot destroy a transform on its own; destroy its scene object instead");
+            return;
+        }
+        target->destroyPending_ = true;
+    }
+    pendingDestroy_.emplace_back(target);
+}
+
+void Scene::TeardownComponent(Component& c) {
+    routines_.StopAll(c);
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+    }
+}
+
+void Scene::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<Handle<Object>> batch;
+        batch.swap(pendingDestroy_);
+        for (auto& h : batch) {
+            Object* target = h.Get();
+            if (!target) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(target)) {
+                std::vector<SceneObject*> subtree;
+                so->ForEachInHierarchy([&](SceneObject& x) { subtree.push_back(&x); });
+                std::vector<Handle<Component>> comps;
+                for (SceneObject* x : subtree)
+                    for (auto& c : x->components_) comps.emplace_back(c.get());
+                for (auto& ch : comps)
+                    if (Component* c = ch.Get()) TeardownComponent(*c);
+                // Callbacks may have re-parented things; detach the root where it is now.
+                Handle<SceneObject> rootHandle(so);
+                if (!rootHandle) continue;
+                auto& siblings = so->transform_->SiblingList();
+                std::erase(siblings, so->transform_);
+                subtree.clear();
+                so->ForEachInHierarchy([&](SceneObject& x) { subtree.push_back(&x); });
+                for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+                    const size_t idx = static_cast<size_t>((*it)->sceneIndex_);
+                    std::unique_ptr<SceneObject> dead = std::move(objects_[idx]);
+                    if (idx + 1 != objects_.size()) {
+                        objects_[idx] = std::move(objects_.back());
+                        objects_[idx]->sceneIndex_ = static_cast<int>(idx);
+                    }
+                    objects_.pop_back();
+                    dead.reset();
+                }
+            } else {
+                auto* c = static_cast<Component*>(target);
+                TeardownComponent(*c);
+                if (!Handle<Component>(c)) continue;
+                auto& list = c->object_->components_;
+                auto it = std::find_if(list.begin(), list.end(),
+                                       [c](const auto& p) { return p.get() == c; });
+                if (it != list.end()) list.erase(it);
+            }
+        }
+    }
+    CompactBuckets();
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (Transform* r : roots_) {
+        if (r->GetObject().name != first) continue;
+        if (slash == std::string_view::npos) return &r->GetObject();
+        if (Transform* t = r->Find(path.substr(slash + 1))) return &t->GetObject();
+    }
+    return nullptr;
+}
+
+}  // namespace engine

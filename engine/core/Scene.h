@@ -1,0 +1,129 @@
+// Scene: owns its scene objects, runs their life cycle and their deferred destruction, and
+// answers scene-wide lookups. Also holds the scene's timed sequences and tweens, which die
+// with it. One scene is active at a time (see Engine).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/routine/RoutineScheduler.h"
+
+namespace engine {
+
+class TweenManager;
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    /// A new shown object (root when parent is null). In a running scene it is live at once:
+    /// components added to it are awoken immediately.
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+    /// While a build scope is open (scene loading, template instantiation) new objects and
+    /// components stay dormant; closing the scope wakes the built tree when the scene runs.
+    class BuildScope {
+    public:
+        explicit BuildScope(Scene& s) : scene_(s) { ++scene_.building_; }
+        ~BuildScope() { --scene_.building_; }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+    /// Wakes a tree built in a build scope (Awake, OnEnable, Start queued) if the scene runs.
+    void WakeTree(SceneObject& root);
+
+    /// Starts the scene: every shown object's components get Awake then OnEnable, in execution
+    /// order (stable in hierarchy order), then every Start in the same order.
+    void Activate();
+    bool IsRunning() const { return running_; }
+
+    /// Asks for destruction of a scene object (with its subtree) or a component. Takes effect
+    /// at the end of the frame; until then the target stays reachable.
+    void Destroy(Object* target);
+    /// Deletes what was asked for (OnDisable, OnDestroy, then delete). End of frame.
+    void FlushDestroyed();
+
+    const std::vector<Transform*>& Roots() const { return roots_; }
+    /// Object by "Root/Child/Name" path, or nullptr.
+    SceneObject* Find(std::string_view path) const;
+    /// First component of the type in hierarchy order (shown objects only unless asked).
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Transform* r : roots_)
+            if (T* t = r->GetObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Transform* r : roots_) {
+            auto part = r->GetObject().GetComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // Frame phases, called by the Engine in this order.
+    void RunPendingStarts();
+    void UpdatePhase();
+    void LateUpdatePhase();
+    void BroadcastFocus(bool focus);
+    void BroadcastPause(bool pause);
+    void BroadcastQuit();
+
+    RoutineScheduler& Routines() { return routines_; }
+    TweenManager& Tweens() { return *tweens_; }
+
+    /// Next instance id; ids follow creation order, so a scene file loads with the same ids.
+    int NextInstanceId() { return nextInstanceId_++; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    struct Bucket {
+        int order;
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+
+    void OnComponentAttached(Component& c);
+    void WakeComponent(Component& c);
+    void QueueStart(Component& c);
+    void ActivationChanged(SceneObject& root, bool nowActive);
+    void ListForUpdate(Component& c);
+    void UnlistForUpdate(Component& c);
+    void CompactBuckets();
+    void TeardownComponent(Component& c);
+    template <class F>
+    void ForEachUpdatable(F&& f);
+    bool Live() const { return running_ && building_ == 0; }
+
+    std::string name_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Bucket> buckets_;  // update lists by execution order, ascending
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Object>> pendingDestroy_;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    int nextInstanceId_ = 1;
+    int building_ = 0;
+    bool running_ = false;
+    bool tearingDown_ = false;
+};
+
+}  // namespace engine

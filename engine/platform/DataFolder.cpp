@@ -1,0 +1,68 @@
+#include "engine/platform/DataFolder.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "engine/platform/Files.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderName = "frostmine";
+
+std::optional<fs::path>& Override() {
+    static std::optional<fs::path> folder;
+    return folder;
+}
+
+// The XDG rules ignore relative values, so a stray relative setting cannot scatter the game's
+// files over whatever the current folder happens to be.
+std::optional<fs::path> AbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    fs::path path(value);
+    if (!path.is_absolute()) return std::nullopt;
+    return path;
+}
+
+fs::path Home() {
+    if (auto home = AbsoluteEnv("HOME")) return *home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr &&
+                                                   fs::path(pw->pw_dir).is_absolute())
+        return pw->pw_dir;
+    throw FileError({}, "Cannot find the home folder: HOME is not set and the user has none");
+}
+
+fs::path BaseFolder(const char* envName, const fs::path& fallbackUnderHome) {
+    if (auto base = AbsoluteEnv(envName)) return *base / kFolderName;
+    return Home() / fallbackUnderHome / kFolderName;
+}
+
+}  // namespace
+
+fs::path DataFolder::Path() {
+    if (Override()) return *Override();
+    return BaseFolder("XDG_DATA_HOME", ".local/share");
+}
+
+fs::path DataFolder::StatePath() { return BaseFolder("XDG_STATE_HOME", ".local/state"); }
+
+void DataFolder::SetOverride(fs::path folder) { Override() = std::move(folder); }
+
+void DataFolder::ClearOverride() { Override().reset(); }
+
+fs::path DataFolder::EnsureExists() {
+    fs::path folder = Path();
+    Files::Result made = Files::CreateDirectory(folder);
+    if (!made) throw FileError(folder, made.error);
+    return folder;
+}
+
+}  // namespace engine

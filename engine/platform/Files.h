@@ -1,0 +1,58 @@
+// Files: small file helpers the game uses for its save file and settings, plus FileError, the
+// exception for file problems the caller cannot go on without (missing data folder, bad font).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// A file or folder problem that stops the caller; what() names the path and the reason.
+class FileError : public std::runtime_error {
+public:
+    /// `message` is the whole line shown to the user; `path` is the file it is about.
+    FileError(std::filesystem::path path, const std::string& message)
+        : std::runtime_error(message), path_(std::move(path)) {}
+    /// The file or folder the error is about.
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class Files {
+public:
+    /// Outcome of a write: ok, or a one-line error naming the path and the reason.
+    struct Result {
+        bool ok = true;
+        std::string error;
+        explicit operator bool() const { return ok; }
+    };
+
+    /// True when something (file or folder) exists at `path`; never throws.
+    static bool Exists(const std::filesystem::path& path);
+    /// Removes the file (or empty folder); false when there was nothing to remove or it failed.
+    static bool Delete(const std::filesystem::path& path);
+    /// The whole file, or nullopt when it is missing, a folder, or unreadable.
+    static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::filesystem::path& path);
+    /// Replaces `path` with `bytes` so that a crash leaves either the old or the new file:
+    /// writes `<path>.tmp` beside it, fsyncs it, renames it over `path` and fsyncs the folder.
+    /// On failure the old file is untouched and the temporary removed. Never throws.
+    static Result WriteAllBytesAtomic(const std::filesystem::path& path,
+                                      std::span<const uint8_t> bytes);
+    /// Same as above for text.
+    static Result WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view text);
+    /// Creates the folder and its parents; ok when it exists as a folder afterwards.
+    static Result CreateDirectory(const std::filesystem::path& path);
+    /// Platform path join (`a / b`; an absolute `b` wins, as the platform does).
+    static std::filesystem::path Join(const std::filesystem::path& a,
+                                      const std::filesystem::path& b);
+};
+
+}  // namespace engine

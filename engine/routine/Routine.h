@@ -1,0 +1,89 @@
+// Routine: a timed sequence as a C++20 coroutine. It yields wait instructions (next frame, or
+// N seconds of scaled time) and is an enumerator underneath (MoveNext / Current), so a wrapper
+// can drive another routine step by step. Creating a routine allocates its frame once; resuming
+// it allocates nothing.
+//
+//   Routine Blink(Image& img) {
+//       for (;;) { img.SetAlpha(0); co_yield Wait::Seconds(0.5f); img.SetAlpha(1); co_yield Wait::NextFrame(); }
+//   }
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace engine {
+
+/// What a routine waits for before its next step.
+struct Wait {
+    enum class Kind : uint8_t { NextFrame, Seconds };
+    Kind kind = Kind::NextFrame;
+    float seconds = 0;
+
+    static Wait NextFrame() { return {Kind::NextFrame, 0}; }
+    static Wait Seconds(float s) { return {Kind::Seconds, s}; }
+};
+
+using RoutineId = uint64_t;
+
+class Routine {
+public:
+    struct promise_type {
+        Wait current;
+        std::exception_ptr error;
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(Wait w) noexcept {
+            current = w;
+            return {};
+        }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using HandleType = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(HandleType h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    /// Runs to the next wait. True when it yielded one (see Current), false once it has ended.
+    /// An exception thrown inside the routine ends it and is rethrown here.
+    bool MoveNext() {
+        if (!handle_ || handle_.done()) return false;
+        handle_.resume();
+        if (handle_.promise().error) {
+            auto e = std::exchange(handle_.promise().error, nullptr);
+            std::rethrow_exception(e);
+        }
+        return !handle_.done();
+    }
+    /// The wait yielded by the last MoveNext.
+    Wait Current() const { return handle_ ? handle_.promise().current : Wait{}; }
+    bool Done() const { return !handle_ || handle_.done(); }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+    /// Frees the coroutine frame (the routine must not be running).
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+
+private:
+    HandleType handle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/routine/RoutineScheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+bool OwnerAlive(const Handle<Component>& owner) {
+    Component* c = owner.Get();
+    return c && !c->IsDestroyPending() && !c->GetObject().IsDestroyPending() &&
+           c->GetObject().ActiveInHierarchy();
+}
+}  // namespace
+
+RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now, uint64_t frame) {
+    const RoutineId id = nextId_++;
+    entries_.push_back(Entry{id, Handle<Component>(&owner), std::move(routine), Wait{}, now, frame});
+    ++depth_;
+    const size_t index = entries_.size() - 1;
+    if (!OwnerAlive(entries_[index].owner)) {
+        entries_[index].stopped = true;
+    } else {
+        Step(entries_[index], now, frame);
+    }
+    --depth_;
+    if (depth_ == 0) Sweep();
+    return id;
+}
+
+bool RoutineScheduler::Step(Entry& entry, double now, uint64_t frame) {
+    // The routine may start other routines and grow `entries_`, so resume a local copy and
+    // find the entry again by id afterwards.
+    const RoutineId id = entry.id;
+    Routine local = std::move(entry.routine);
+    bool alive = false;
+    try {
+        alive = local.MoveNext();
+    } catch (const std::exception& ex) {
+        Log::Error(std::string("Timed sequence ended by an error: ") + ex.what());
+    } catch (...) {
+        Log::Error("Timed sequence ended by an unknown error");
+    }
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [id](const Entry& e) { return e.id == id; });
+    if (!alive) {
+        if (it != entries_.end()) it->stopped = true;
+        return false;  // `local` frees the frame now that it is suspended at its end
+    }
+    it->wait = local.Current();
+    it->yieldTime = now;
+    it->yieldFrame = frame;
+    it->routine = std::move(local);
+    return true;
+}
+
+void RoutineScheduler::ResumeDue(double now, uint64_t frame) {
+    ++depth_;
+    const size_t n = entries_.size();  // routines started during this pass wait for next frame
+    for (size_t i = 0; i < n; ++i) {
+        Entry& e = entries_[i];
+        if (e.stopped) continue;
+        if (!OwnerAlive(e.owner)) {
+            e.stopped = true;
+            continue;
+        }
+        if (e.yieldFrame >= frame) continue;
+        if (e.wait.kind == Wait::Kind::Seconds && now < e.yieldTime + e.wait.seconds) continue;
+        Step(e, now, frame);
+    }
+    --depth_;
+    if (depth_ == 0) Sweep();
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+    for (auto& e : entries_)
+        if (e.id == id) e.stopped = true;
+    if (depth_ == 0) Sweep();
+}
+
+void RoutineScheduler::StopAll(const Component& owner) {
+    for (auto& e : entries_)
+        if (e.owner.Get() == &owner) e.stopped = true;
+    if (depth_ == 0) Sweep();
+}
+
+void RoutineScheduler::Sweep() {
+    std::erase_if(entries_, [](const Entry& e) { return e.stopped; });
+}
+
+void RoutineScheduler::Clear() { entries_.clear(); }
+
+size_t RoutineScheduler::Count() const {
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+}
+
+bool RoutineScheduler::IsRunning(RoutineId id) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [id](const Entry& e) { return e.id == id && !e.stopped; });
+}
+
+}  // namespace engine

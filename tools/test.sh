@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Frostmine and runs every test: installs missing Debian packages first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
