@@ -16,7 +16,9 @@ AudioDevice& AudioDevice::Current() {
     return device != nullptr ? *device : Headless();
 }
 
-void AudioDevice::SetCurrent(AudioDevice* device) { Installed() = device; }
+void AudioDevice::SetCurrent(AudioDevice* device) {
+    Installed() = device;
+}
 
 HeadlessAudioDevice& AudioDevice::Headless() {
     static HeadlessAudioDevice device;

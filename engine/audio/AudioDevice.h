@@ -17,7 +17,7 @@ struct AudioClip {
 class HeadlessAudioDevice;
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     /// Plays `clip` once at `volume` (0..1) on top of whatever is playing.
     virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
@@ -34,7 +34,7 @@ public:
 
 /// Plays nothing; records every call in order.
 class HeadlessAudioDevice : public AudioDevice {
-public:
+  public:
     struct Play {
         std::string clip;
         float volume = 1.0f;
@@ -47,7 +47,7 @@ public:
     /// Forgets the plays.
     void Clear() { plays.clear(); }
 
-private:
+  private:
     std::vector<Play> plays;
 };
 

@@ -60,7 +60,9 @@ std::string KeyName(std::string_view key) {
     return name;
 }
 
-float Clamped(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f); }
+float Clamped(float value) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+}
 
 bool AnyHeld(const std::string_view (&keys)[2]) {
     const auto& held = State().held;
@@ -116,27 +118,41 @@ void Input::SetAxis(std::string_view name, float value) {
         WarnUnknownAxis(name);
 }
 
-void Input::PressKey(std::string_view key) { State().pressed.insert(KeyName(key)); }
+void Input::PressKey(std::string_view key) {
+    State().pressed.insert(KeyName(key));
+}
 
-bool Input::GetKeyDown(std::string_view key) { return State().pressed.contains(KeyName(key)); }
+bool Input::GetKeyDown(std::string_view key) {
+    return State().pressed.contains(KeyName(key));
+}
 
-void Input::EndFrame() { State().pressed.clear(); }
+void Input::EndFrame() {
+    State().pressed.clear();
+}
 
 void Input::SetJoystick(float horizontal, float vertical) {
     State().joystickH = Clamped(horizontal);
     State().joystickV = Clamped(vertical);
 }
 
-float Input::JoystickHorizontal() { return State().joystickH; }
+float Input::JoystickHorizontal() {
+    return State().joystickH;
+}
 
-float Input::JoystickVertical() { return State().joystickV; }
+float Input::JoystickVertical() {
+    return State().joystickV;
+}
 
-void Input::PushPointer(PointerEvent event) { State().pointers.push_back(event); }
+void Input::PushPointer(PointerEvent event) {
+    State().pointers.push_back(event);
+}
 
 std::vector<Input::PointerEvent> Input::TakePointerEvents() {
     return std::exchange(State().pointers, {});
 }
 
-void Input::ResetForTests() { State() = InputState{}; }
+void Input::ResetForTests() {
+    State() = InputState{};
+}
 
 }  // namespace engine

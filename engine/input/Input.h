@@ -9,7 +9,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     struct PointerEvent {
         enum Kind { Down, Move, Up } kind = Down;
         float x = 0.0f;  // screen pixels, origin bottom left

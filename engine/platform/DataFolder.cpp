@@ -34,8 +34,8 @@ std::optional<fs::path> AbsoluteEnv(const char* name) {
 
 fs::path Home() {
     if (auto home = AbsoluteEnv("HOME")) return *home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr &&
-                                                   fs::path(pw->pw_dir).is_absolute())
+    if (const passwd* pw = ::getpwuid(::getuid());
+        pw != nullptr && pw->pw_dir != nullptr && fs::path(pw->pw_dir).is_absolute())
         return pw->pw_dir;
     throw FileError({}, "Cannot find the home folder: HOME is not set and the user has none");
 }
@@ -52,11 +52,17 @@ fs::path DataFolder::Path() {
     return BaseFolder("XDG_DATA_HOME", ".local/share");
 }
 
-fs::path DataFolder::StatePath() { return BaseFolder("XDG_STATE_HOME", ".local/state"); }
+fs::path DataFolder::StatePath() {
+    return BaseFolder("XDG_STATE_HOME", ".local/state");
+}
 
-void DataFolder::SetOverride(fs::path folder) { Override() = std::move(folder); }
+void DataFolder::SetOverride(fs::path folder) {
+    Override() = std::move(folder);
+}
 
-void DataFolder::ClearOverride() { Override().reset(); }
+void DataFolder::ClearOverride() {
+    Override().reset();
+}
 
 fs::path DataFolder::EnsureExists() {
     fs::path folder = Path();

@@ -7,7 +7,7 @@
 namespace engine {
 
 class DataFolder {
-public:
+  public:
     /// The override when set, else `$XDG_DATA_HOME/frostmine`; an unset, empty or relative
     /// XDG_DATA_HOME means `$HOME/.local/share`. Throws FileError when no home can be found.
     static std::filesystem::path Path();

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,11 +56,13 @@ bool Files::Delete(const fs::path& path) {
 std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
     return bytes;
 }
 
@@ -72,7 +73,7 @@ Files::Result Files::WriteAllBytesAtomic(const fs::path& path, std::span<const u
     temp += ".tmp";
 
     mode_t mode = 0644;
-    struct stat old{};
+    struct stat old {};
     if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
@@ -108,6 +109,8 @@ Files::Result Files::CreateDirectory(const fs::path& path) {
     return {false, "Cannot create folder " + path.string() + ": " + reason};
 }
 
-fs::path Files::Join(const fs::path& a, const fs::path& b) { return a / b; }
+fs::path Files::Join(const fs::path& a, const fs::path& b) {
+    return a / b;
+}
 
 }  // namespace engine

@@ -15,19 +15,19 @@ namespace engine {
 
 /// A file or folder problem that stops the caller; what() names the path and the reason.
 class FileError : public std::runtime_error {
-public:
+  public:
     /// `message` is the whole line shown to the user; `path` is the file it is about.
     FileError(std::filesystem::path path, const std::string& message)
         : std::runtime_error(message), path_(std::move(path)) {}
     /// The file or folder the error is about.
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class Files {
-public:
+  public:
     /// Outcome of a write: ok, or a one-line error naming the path and the reason.
     struct Result {
         bool ok = true;

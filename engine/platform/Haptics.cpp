@@ -32,27 +32,39 @@ std::optional<int> HapticView::Constant(std::string_view name) {
 
 std::string_view HapticStylePlugin::Name(ImpactStyle style) {
     switch (style) {
-        case ImpactStyle::Light: return "Light";
-        case ImpactStyle::Medium: return "Medium";
-        case ImpactStyle::Heavy: return "Heavy";
+        case ImpactStyle::Light:
+            return "Light";
+        case ImpactStyle::Medium:
+            return "Medium";
+        case ImpactStyle::Heavy:
+            return "Heavy";
     }
     return "Light";
 }
 
 std::string_view HapticStylePlugin::Name(NotificationStyle style) {
     switch (style) {
-        case NotificationStyle::Success: return "Success";
-        case NotificationStyle::Warning: return "Warning";
-        case NotificationStyle::Error: return "Error";
+        case NotificationStyle::Success:
+            return "Success";
+        case NotificationStyle::Warning:
+            return "Warning";
+        case NotificationStyle::Error:
+            return "Error";
     }
     return "Success";
 }
 
-HapticView* Haptics::View() { return Current().view; }
+HapticView* Haptics::View() {
+    return Current().view;
+}
 
-HapticStylePlugin& Haptics::Plugin() { return *Current().plugin; }
+HapticStylePlugin& Haptics::Plugin() {
+    return *Current().plugin;
+}
 
-void Haptics::SetView(HapticView* view) { Current().view = view; }
+void Haptics::SetView(HapticView* view) {
+    Current().view = view;
+}
 
 void Haptics::SetPlugin(HapticStylePlugin* plugin) {
     Current().plugin = plugin != nullptr ? plugin : &Headless();

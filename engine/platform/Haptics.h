@@ -12,7 +12,7 @@ namespace engine {
 
 /// The platform view that can give short system haptic pulses.
 class HapticView {
-public:
+  public:
     virtual ~HapticView() = default;
     /// Plays the platform pulse `feedbackConstant`; false when the platform refused it.
     virtual bool PerformHapticFeedback(int feedbackConstant) = 0;
@@ -23,7 +23,7 @@ public:
 
 /// The style plug-in: named impact and notification feedback.
 class HapticStylePlugin {
-public:
+  public:
     enum class ImpactStyle { Light, Medium, Heavy };
     enum class NotificationStyle { Success, Warning, Error };
 
@@ -43,7 +43,7 @@ class HeadlessHaptics;
 
 /// The process-wide current haptics platform.
 class Haptics {
-public:
+  public:
     /// The installed view; nullptr when the platform has none (then no pulses are played).
     static HapticView* View();
     /// The installed plug-in, never missing.
@@ -60,7 +60,7 @@ public:
 
 /// Feels nothing; records every call in order. Pulses succeed.
 class HeadlessHaptics : public HapticView, public HapticStylePlugin {
-public:
+  public:
     struct Call {
         std::string kind;   // "pulse", "impact" or "notification"
         std::string value;  // the pulse constant as a number, or the style name
@@ -81,7 +81,7 @@ public:
     /// Forgets the calls.
     void Clear() { calls.clear(); }
 
-private:
+  private:
     std::vector<Call> calls;
 };
 

@@ -46,7 +46,9 @@ void Log::Write(Level level, std::string_view text) {
     s.lines.push_back(std::move(line));
 }
 
-const std::vector<std::string>& Log::Lines() { return State().lines; }
+const std::vector<std::string>& Log::Lines() {
+    return State().lines;
+}
 
 void Log::Clear() {
     std::lock_guard lock(State().mutex);
@@ -75,10 +77,14 @@ bool Log::ParseLevel(std::string_view text, Level& level) {
 
 std::string_view Log::LevelName(Level level) {
     switch (level) {
-        case Level::Debug: return "debug";
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Debug:
+            return "debug";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }

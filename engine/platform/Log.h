@@ -11,7 +11,7 @@
 namespace engine {
 
 class Log {
-public:
+  public:
     enum class Level { Debug, Info, Warning, Error };
 
     /// Logs `line` at Debug level.

@@ -69,9 +69,13 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(offset));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
-void Random::InitState(uint32_t seed) { Shared().state = Seeded(seed); }
+void Random::InitState(uint32_t seed) {
+    Shared().state = Seeded(seed);
+}
 
 void Random::PushTestValue(float value) {
     Shared().testValues.push_back(std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f));

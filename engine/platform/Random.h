@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     /// Uniform in [0, 1], both ends included.
     static float Value();
     /// Uniform integer in [min, max); min when max <= min.
@@ -25,7 +25,7 @@ public:
 
 /// A pseudo-random integer generator (PCG32); not shared, so its owner's draws are its own.
 class SystemRandom {
-public:
+  public:
     /// Starts from a fixed default seed.
     SystemRandom();
     /// Starts from `seed`; equal seeds give equal sequences.
@@ -33,7 +33,7 @@ public:
     /// A non-negative integer below INT32_MAX.
     int Next();
 
-private:
+  private:
     uint64_t state = 0;
 };
 

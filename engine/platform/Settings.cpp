@@ -26,7 +26,9 @@ SettingsState& State() {
     return state;
 }
 
-fs::path FileIn(const fs::path& folder) { return folder / "settings.json"; }
+fs::path FileIn(const fs::path& folder) {
+    return folder / "settings.json";
+}
 
 // nlohmann's messages open with "[json.exception.parse_error.101] "; the log wants the rest.
 std::string PlainReason(const std::string& what) {
@@ -127,7 +129,9 @@ void Settings::SetInt(std::string_view key, int value) {
     WriteThrough(s);
 }
 
-bool Settings::HasKey(std::string_view key) { return State().values.contains(key); }
+bool Settings::HasKey(std::string_view key) {
+    return State().values.contains(key);
+}
 
 void Settings::DeleteKey(std::string_view key) {
     SettingsState& s = State();

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Settings {
-public:
+  public:
     /// Replaces what is in memory with `<folder>/settings.json` (empty when missing) and writes
     /// every later change there. A damaged file is logged, kept as `settings.json.bad`, and the
     /// settings start empty. The folder itself is created on the first write.

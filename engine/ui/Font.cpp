@@ -26,7 +26,9 @@ struct Font::Metrics {
 
 namespace {
 
-uint32_t Read16(const std::vector<uint8_t>& b, size_t at) { return (b[at] << 8) | b[at + 1]; }
+uint32_t Read16(const std::vector<uint8_t>& b, size_t at) {
+    return (b[at] << 8) | b[at + 1];
+}
 
 uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
     return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
@@ -52,10 +54,15 @@ bool TablesInside(const std::vector<uint8_t>& bytes, size_t start) {
 char32_t NextCodePoint(std::string_view& text) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(0);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                    : (lead >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F
-                                                                                : lead & 0x07;
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
+    char32_t cp = length == 1   ? lead
+                  : length == 2 ? lead & 0x1F
+                  : length == 3 ? lead & 0x0F
+                                : lead & 0x07;
     bool ok = length != 0 && length <= text.size();
     for (size_t i = 1; ok && i < length; ++i) {
         ok = (byte(i) & 0xC0) == 0x80;
@@ -121,14 +128,18 @@ std::shared_ptr<Font> Font::Get(const fs::path& ttf) {
     return font;
 }
 
-fs::path Font::DefaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+fs::path Font::DefaultFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
 void Font::ResetForTests() {
     std::lock_guard lock(FontCache().mutex);
     FontCache().fonts.clear();
 }
 
-float Font::Scale(float pixelSize) const { return pixelSize / metrics->unitsPerEm; }
+float Font::Scale(float pixelSize) const {
+    return pixelSize / metrics->unitsPerEm;
+}
 
 float Font::LineHeight(float pixelSize) const {
     const Metrics& m = *metrics;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Font {
-public:
+  public:
     /// Reads and parses `ttf`; throws FileError with the path and the reason when the file is
     /// missing, unreadable or not a font.
     static std::shared_ptr<Font> Load(const std::filesystem::path& ttf);
@@ -40,7 +40,7 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-private:
+  private:
     struct Metrics;
     Font();
 

@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Input::ResetForTests();
         Log::ResetForTests();
@@ -46,9 +46,9 @@ TEST_F(InputTest, KeyboardAxesRampUpCapAndFallBack) {
         float sign;
     };
     const Case cases[] = {
-        {"d", "Horizontal", 1},  {"right", "Horizontal", 1}, {"a", "Horizontal", -1},
-        {"left", "Horizontal", -1}, {"w", "Vertical", 1},    {"up", "Vertical", 1},
-        {"s", "Vertical", -1},   {"down", "Vertical", -1},
+        {"d", "Horizontal", 1},     {"right", "Horizontal", 1}, {"a", "Horizontal", -1},
+        {"left", "Horizontal", -1}, {"w", "Vertical", 1},       {"up", "Vertical", 1},
+        {"s", "Vertical", -1},      {"down", "Vertical", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -75,18 +75,19 @@ TEST_F(InputTest, ReversingSnapsToZeroBeforeMovingTheOtherWay) {
 
 TEST_F(InputTest, StickOverridesKeyboardOnlyOutsideTheDeadZone) {
     Input::SetKeyHeld("w", true);
-    Frames("Vertical", 1);  // keyboard Vertical is now 0.3
+    Frames("Vertical", 1);
     struct Case {
         float stick;
-        float expected;
+        float vertical;  // keyboard Vertical is 0.3, keyboard Horizontal is 0
+        float horizontal;
     };
-    const Case cases[] = {{0.0f, 0.3f}, {0.19f, 0.3f}, {-0.19f, 0.3f},
-                          {0.2f, 0.2f}, {-0.5f, -0.5f}, {1.0f, 1.0f}};
+    const Case cases[] = {{0.0f, 0.3f, 0.0f}, {0.19f, 0.3f, 0.0f},   {-0.19f, 0.3f, 0.0f},
+                          {0.2f, 0.2f, 0.2f}, {-0.5f, -0.5f, -0.5f}, {1.0f, 1.0f, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stick);
         Input::SetStick(c.stick, c.stick);
-        EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), c.expected);
-        EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), c.expected == 0.3f ? 0.0f : c.expected);
+        EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), c.vertical);
+        EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), c.horizontal);
     }
 }
 
@@ -118,8 +119,8 @@ TEST_F(InputTest, UnknownAxisReadsZeroAndIsLoggedOncePerName) {
     EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
     Input::SetAxis("horizontal", 1.0f);
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "axis names are case-sensitive";
-    EXPECT_THAT(Log::Lines(), ElementsAre("Unknown input axis \"Jump\"",
-                                          "Unknown input axis \"horizontal\""));
+    EXPECT_THAT(Log::Lines(),
+                ElementsAre("Unknown input axis \"Jump\"", "Unknown input axis \"horizontal\""));
 }
 
 TEST_F(InputTest, JoystickAndPointerEventsPassThrough) {

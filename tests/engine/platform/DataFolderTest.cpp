@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Sets (or unsets, with nullopt) an environment variable for one scope.
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, std::optional<std::string> value) : name(name) {
         if (const char* old = std::getenv(name)) saved = old;
         if (value)
@@ -33,13 +33,13 @@ public:
     EnvVar(const EnvVar&) = delete;
     EnvVar& operator=(const EnvVar&) = delete;
 
-private:
+  private:
     const char* name;
     std::optional<std::string> saved;
 };
 
 class DataFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { DataFolder::ResetForTests(); }
     void TearDown() override { DataFolder::ResetForTests(); }
 };

@@ -50,8 +50,7 @@ TEST(FilesTest, FailedAtomicWriteKeepsTheOldFile) {
              TempFolder::WriteText(file.parent_path() / "occupied" / "inner", "x");
          },
          [](const fs::path& file) { return file.parent_path() / "occupied"; }},
-        {"the target's folder is a file",
-         [](const fs::path&) {},
+        {"the target's folder is a file", [](const fs::path&) {},
          [](const fs::path& file) { return file / "child"; }},
     };
     for (const Case& c : cases) {

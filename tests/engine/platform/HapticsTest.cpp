@@ -10,7 +10,7 @@ using ::testing::ElementsAre;
 using Style = HapticStylePlugin;
 
 class HapticsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Haptics::ResetForTests(); }
     void TearDown() override { Haptics::ResetForTests(); }
 };

@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class LogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::ResetForTests(); }
     void TearDown() override { Log::ResetForTests(); }
 };

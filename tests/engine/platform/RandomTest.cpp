@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 class RandomTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Random::ResetForTests(); }
     void TearDown() override { Random::ResetForTests(); }
 };

@@ -18,7 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Settings::ResetForTests();
         Log::ResetForTests();
@@ -56,9 +56,9 @@ TEST_F(SettingsTest, EveryChangeIsOnDiskAtOnce) {
     EXPECT_EQ(Settings::GetInt("Highest"), INT_MAX);
     EXPECT_FALSE(Settings::HasKey("Gone"));
     EXPECT_EQ(Settings::GetInt("Gone", -3), -3);
-    EXPECT_EQ(Settings::All(), (std::map<std::string, int>{
-                                   {"Highest", INT_MAX}, {"Lowest", INT_MIN}, {"Sound", 1},
-                                   {"sound", 7}}));
+    EXPECT_EQ(Settings::All(),
+              (std::map<std::string, int>{
+                  {"Highest", INT_MAX}, {"Lowest", INT_MIN}, {"Sound", 1}, {"sound", 7}}));
     EXPECT_THAT(Log::Lines(), ElementsAre());
 }
 
@@ -84,14 +84,9 @@ TEST_F(SettingsTest, BeforeOpenValuesLiveInMemoryOnly) {
 
 TEST_F(SettingsTest, DamagedFileIsKeptAsideAndSettingsStartEmpty) {
     const char* damaged[] = {
-        "not json at all",
-        R"([1, 2, 3])",
-        R"({"Sound": 1, "Volume": 0.5})",
-        R"({"Sound": "on"})",
-        R"({"Sound": true})",
-        R"({"Sound": 2147483648})",
-        R"({"Sound": -2147483649})",
-        R"({"Sound": 1)",
+        "not json at all",           R"([1, 2, 3])",       R"({"Sound": 1, "Volume": 0.5})",
+        R"({"Sound": "on"})",        R"({"Sound": true})", R"({"Sound": 2147483648})",
+        R"({"Sound": -2147483649})", R"({"Sound": 1)",
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
