@@ -1,0 +1,95 @@
+#include "CoreTestScene.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine::test {
+namespace {
+
+class FrameLoopTest : public CoreTest {};
+
+TEST_F(FrameLoopTest, FrameTimeIsClampedThenScaled) {
+    NewScene();
+    Start();
+    engine.Frame(0.1f);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.1f);
+    Time::SetTimeScale(0.5f);
+    engine.Frame(2.0f);  // a long stall counts as at most 1/3 s
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.5f / 3);
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 2.0f);
+    EXPECT_NEAR(Time::Now(), 0.1 + 0.5 / 3, 1e-6);
+    EXPECT_EQ(Time::FrameCount(), 2u);
+}
+
+TEST_F(FrameLoopTest, PhysicsRunsFixedStepsForTheScaledTime) {
+    NewScene();
+    Start();
+    int steps = 0;
+    engine.onFixedStep = [&](float dt) {
+        EXPECT_FLOAT_EQ(dt, 0.02f);
+        ++steps;
+    };
+    engine.Frame(0.05f);  // 2 steps, 0.01 carried over
+    EXPECT_EQ(steps, 2);
+    engine.Frame(0.05f);  // 0.06 -> 3 steps
+    EXPECT_EQ(steps, 5);
+    Time::SetTimeScale(0);
+    engine.Frame(0.05f);
+    EXPECT_EQ(steps, 5);
+}
+
+TEST_F(FrameLoopTest, TimeScaleSurvivesSceneLoadsAndLoadsHappenAtFrameEnd) {
+    int built = 0;
+    engine.SetSceneSource([&](const std::string& name, std::string& error) -> std::unique_ptr<Scene> {
+        if (name == "Missing") {
+            error = "no scene named \"Missing\"";
+            return nullptr;
+        }
+        ++built;
+        return std::make_unique<Scene>(name);
+    });
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("First", error));
+    Time::SetTimeScale(0);
+    SceneManager::LoadScene("Second");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "First");
+    Frames(1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Second");
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    SceneManager::LoadScene("Missing");
+    Frames(1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Second");  // a failed load keeps the scene
+    EXPECT_EQ(engine.LastLoadError(), "no scene named \"Missing\"");
+    EXPECT_EQ(built, 2);
+}
+
+TEST_F(FrameLoopTest, PhasesRunInOrder) {
+    static std::vector<std::string> order;
+    order.clear();
+    struct Phases : Component {
+        bool started = false;
+        void Update() override {
+            order.push_back("update");
+            if (!started) {
+                started = true;
+                StartCoroutine(Seq());
+            }
+        }
+        void LateUpdate() override { order.push_back("late"); }
+        Routine Seq() {
+            for (;;) {
+                co_yield Wait::NextFrame();
+                order.push_back("routine");
+            }
+        }
+    };
+    Scene& s = NewScene();
+    s.CreateObject("P")->AddComponent<Phases>();
+    Start();
+    engine.onFixedStep = [](float) { order.push_back("physics"); };
+    engine.onRender = [] { order.push_back("render"); };
+    Frames(2, 0.02f);
+    EXPECT_EQ(order, (std::vector<std::string>{"physics", "update", "late", "render", "physics", "update",
+                                               "routine", "late", "render"}));
+}
+
+}  // namespace
+}  // namespace engine::test
