@@ -41,11 +41,12 @@ void Engine::Frame(float unscaledDt) {
     Input::Tick(unscaledDt);
     if (scene_) {
         Scene& s = *scene_;
-        if (onFixedStep) {
+        {
             physicsAccumulator_ += Time::DeltaTime();
             int steps = 0;
-            while (physicsAccumulator_ >= Time::kFixedDeltaTime && steps < 32) {
-                onFixedStep(Time::kFixedDeltaTime);
+            while (physicsAccumulator_ >= Time::kFixedDeltaTime - 1e-6f && steps < 32) {
+                s.FixedStep(Time::kFixedDeltaTime);
+                if (onFixedStep) onFixedStep(Time::kFixedDeltaTime);
                 physicsAccumulator_ -= Time::kFixedDeltaTime;
                 ++steps;
             }

@@ -15,6 +15,14 @@ namespace engine {
 
 class TweenManager;
 
+/// A per-scene engine service (physics world, navigation mesh, ...) that lives and dies with
+/// the scene, after its objects. The frame loop calls FixedStep once per physics step.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void FixedStep(float /*dt*/) {}
+};
+
 class Scene {
 public:
     explicit Scene(std::string name);
@@ -83,6 +91,26 @@ public:
     void BroadcastPause(bool pause);
     void BroadcastQuit();
 
+    /// The scene's system of type T, made on first use.
+    template <class T>
+    T& System() {
+        for (auto& sys : systems_)
+            if (auto* t = dynamic_cast<T*>(sys.get())) return *t;
+        systems_.push_back(std::make_unique<T>(*this));
+        return static_cast<T&>(*systems_.back());
+    }
+    /// The scene's system of type T, or nullptr when none was made.
+    template <class T>
+    T* FindSystem() const {
+        for (auto& sys : systems_)
+            if (auto* t = dynamic_cast<T*>(sys.get())) return t;
+        return nullptr;
+    }
+    /// One physics step for every system.
+    void FixedStep(float dt) {
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
+    }
+
     RoutineScheduler& Routines() { return routines_; }
     TweenManager& Tweens() { return *tweens_; }
 
@@ -113,6 +141,7 @@ private:
     bool Live() const { return running_ && building_ == 0; }
 
     std::string name_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;  // declared first: outlives the objects
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Bucket> buckets_;  // update lists by execution order, ascending
