@@ -1,0 +1,52 @@
+// Animator: an animation controller's named parameters (floats and bools). The game drives its
+// characters through these; the renderer and tests read them back. The parameter set is editor
+// data, so a typo in a name is caught (one log line) instead of silently creating a parameter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/data/Reflect.h"
+
+namespace engine {
+
+class Animator : public Component {
+public:
+    struct Parameter {
+        std::string name;
+        bool isBool = false;
+        float value = 0;  // bools are 0 or 1
+    };
+    /// Editor data: the controller's parameters with their start values.
+    std::vector<Parameter> parameters;
+    /// Playback speed of the controller's clips.
+    float speed = 1;
+
+    float GetFloat(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    bool GetBool(std::string_view name) const;
+    void SetBool(std::string_view name, bool value);
+    bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("parameters", &Animator::parameters);
+        b.Field("speed", &Animator::speed);
+    }
+
+private:
+    const Parameter* Find(std::string_view name) const;
+    Parameter* FindFor(std::string_view name, bool wantBool, const char* op);
+};
+
+}  // namespace engine
+
+template <>
+struct engine::RecordTraits<engine::Animator::Parameter> {
+    static void Describe(RecordBuilder<Animator::Parameter>& b) {
+        b.Field("name", &Animator::Parameter::name);
+        b.Field("isBool", &Animator::Parameter::isBool);
+        b.Field("value", &Animator::Parameter::value);
+    }
+};
