@@ -1,27 +1,74 @@
 // TweenManager: the running tweens of one scene, advanced once per frame after the timed
-// sequences. The tween API itself is in Tween.h.
+// sequences. The tween API itself is in Tween.h; handles to single tweens in TweenHandle.h.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Ease.h"
 
 namespace engine {
 
+class TweenHandle;
+
 class TweenManager {
-public:
+  public:
+    /// One tween: what it drives, where it goes, how far it is.
+    struct Record {
+        enum class Kind : uint8_t {
+            Position,
+            LocalPosition,
+            Rotation,
+            LocalRotation,
+            LocalScale,
+            Alpha,
+            SizeDelta
+        };
+        Kind kind = Kind::Position;
+        Handle<Component> target;  // a Transform, Graphic or RectTransform, as `kind` says
+        Vec4 from{0};              // read at the first tick (quaternions as x, y, z, w)
+        Vec4 to{0};
+        float duration = 0;
+        float elapsed = 0;
+        Ease ease = Ease::OutQuad;
+        uint64_t createdFrame = 0;  // the tween sits out the tween phase of this frame
+        bool started = false;
+        bool killed =
+            false;  // by Kill(), by its target going away or by Clear(): no completion call
+        bool finished = false;
+        std::function<void()> onComplete;
+
+        /// Target still there and not about to be destroyed.
+        bool TargetAlive() const;
+        bool Playing() const { return !killed && !finished && TargetAlive(); }
+    };
+
     TweenManager();
     ~TweenManager();
-    /// Advances every tween by `dt` scaled seconds; removes finished tweens and tweens whose
-    /// target has been destroyed.
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    /// Advances every tween by `dt` scaled seconds (tweens created in this frame wait for the
+    /// next one); removes finished tweens and tweens whose target has gone. No allocation.
     void Tick(float dt);
+    /// Drops every tween without completing it (scene teardown). Safe inside Tick.
     void Clear();
+    /// Tweens still playing.
     size_t Count() const;
 
-    struct Impl;
-    Impl& Internals() { return *impl_; }
+    /// Takes a new tween and returns its handle. Called by Tween.
+    TweenHandle Add(Record record);
+    /// Kills every playing tween on `target`; returns how many.
+    int KillTarget(const Component& target);
 
-private:
-    std::unique_ptr<Impl> impl_;
+  private:
+    std::vector<std::shared_ptr<Record>> records_;
+    bool ticking_ = false;
 };
 
 }  // namespace engine

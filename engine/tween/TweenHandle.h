@@ -1,0 +1,33 @@
+// TweenHandle: the caller's grip on one tween. It never keeps the tween alive: once the tween
+// ends, is killed or its scene goes, the handle reports not playing and ignores changes.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+class TweenHandle {
+  public:
+    TweenHandle() = default;
+
+    /// True from creation until the tween finishes, is killed or loses its target; false for a
+    /// default handle.
+    bool IsPlaying() const;
+    /// Stops the tween where it is; its completion callback is not called.
+    void Kill();
+    /// Sets the easing curve (takes effect from the next tick). No-op once it stopped playing.
+    TweenHandle& SetEase(Ease ease);
+    /// Called once when the tween reaches its end normally (not when killed). Replaces an
+    /// earlier callback. No-op once it stopped playing.
+    TweenHandle& OnComplete(std::function<void()> fn);
+
+  private:
+    friend class TweenManager;
+    explicit TweenHandle(std::weak_ptr<TweenManager::Record> record) : record_(std::move(record)) {}
+    std::weak_ptr<TweenManager::Record> record_;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Reflect.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+FM_REGISTER_COMPONENT(Canvas);
+
+bool Canvas::IsRootCanvas() const {
+    const Transform* parent = GetTransform().Parent();
+    return !parent || !parent->GetObject().GetComponentInParent<Canvas>();
+}
+
+float Canvas::ScaleFactor() const {
+    if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0)) {
+        if (!warnedBadReference_) {
+            warnedBadReference_ = true;
+            Log::Error("Canvas " + GetObject().Path() +
+                       ": referenceResolution must be positive; using scale 1");
+        }
+        return 1.0f;
+    }
+    // Blend in log space, so that a screen twice as wide and half as high keeps scale 1 at 0.5.
+    const float w = std::log2(static_cast<float>(Screen::Width()) / referenceResolution.x);
+    const float h = std::log2(static_cast<float>(Screen::Height()) / referenceResolution.y);
+    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(w + (h - w) * m);
+}
+
+Vec2 Canvas::Size() const {
+    return Screen::Size() / ScaleFactor();
+}
+
+Rect Canvas::ScreenRect() const {
+    return {0, 0, Screen::Size().x, Screen::Size().y};
+}
+
+void Canvas::SyncTransform() {
+    if (!IsRootCanvas()) return;
+    Transform& t = GetTransform();
+    const float f = ScaleFactor();
+    const Vec3 centre(Screen::Size() * 0.5f, 0.0f);
+    if (!t.Parent()) {
+        t.SetLocalPosition(centre);
+        t.SetLocalRotation(Quat(1, 0, 0, 0));
+        t.SetLocalScale(Vec3(f));
+        return;
+    }
+    // A screen canvas under a world object (an igloo's panel) ignores where that object is.
+    t.SetRotation(Quat(1, 0, 0, 0));
+    const Vec3 ps = t.Parent()->LossyScale();
+    auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+    t.SetLocalScale({div(f, ps.x), div(f, ps.y), div(f, ps.z)});
+    t.SetPosition(centre);
+}
+
+namespace {
+void SyncBelow(Transform& t) {
+    for (Transform* child : t.Children()) {
+        SceneObject& o = child->GetObject();
+        if (!o.ActiveInHierarchy()) continue;
+        if (auto* rt = o.GetComponent<RectTransform>()) rt->SyncSelf();
+        SyncBelow(*child);
+    }
+}
+}  // namespace
+
+void Canvas::SyncTree() {
+    SyncTransform();
+    if (auto* own = GetComponent<RectTransform>()) own->Sync();
+    SyncBelow(GetTransform());
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// Canvas: the root of a screen-space UI. A root canvas (no canvas above it) covers the whole
+// screen and scales with it: it places its object's transform at the screen centre with the
+// scale factor, so the world position of every UI element below is in screen pixels (origin
+// bottom left) and sizes are in canvas units (pixels at the reference resolution).
+// A canvas under another canvas is laid out like any other element.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Canvas : public Component {
+  public:
+    /// Screen size the UI is designed for, in pixels.
+    Vec2 referenceResolution{1920, 1080};
+    /// 0 scales with the screen width, 1 with its height, in between a blend of both.
+    float matchWidthOrHeight = 0.5f;
+    /// Root canvases draw in ascending order (ties: hierarchy order); higher ones get clicks first.
+    int sortingOrder = 0;
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("referenceResolution", &Canvas::referenceResolution);
+        b.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        b.Field("sortingOrder", &Canvas::sortingOrder);
+    }
+
+    /// No canvas on any object above this one.
+    bool IsRootCanvas() const;
+    /// Screen pixels per canvas unit (from engine::Screen and the reference resolution).
+    float ScaleFactor() const;
+    /// Size in canvas units: the screen size divided by the scale factor.
+    Vec2 Size() const;
+    /// The screen rectangle of a root canvas: the whole screen.
+    Rect ScreenRect() const;
+    /// Places a root canvas's transform (screen centre, no rotation, scale factor). Cheap; the
+    /// UI calls it whenever it measures, so a screen resize shows at once.
+    void SyncTransform();
+    /// SyncTransform, then brings every shown RectTransform below up to date, parents first.
+    void SyncTree();
+
+    void Awake() override { SyncTransform(); }
+    void OnEnable() override { SyncTransform(); }
+    void LateUpdate() override { SyncTree(); }
+
+  private:
+    mutable bool warnedBadReference_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/ui/HorizontalLayoutGroup.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+FM_REGISTER_COMPONENT(HorizontalLayoutGroup);
+
+void HorizontalLayoutGroup::Rebuild() {
+    auto* self = GetComponent<RectTransform>();
+    if (!self) return;
+    self->Sync();
+    const Rect box = self->LocalRect();
+    const float left = box.x + static_cast<float>(padding.left);
+    const float bottom = box.y + static_cast<float>(padding.bottom);
+    const float innerWidth = box.width - static_cast<float>(padding.left + padding.right);
+    const float innerHeight = box.height - static_cast<float>(padding.top + padding.bottom);
+
+    float rowWidth = 0;
+    int shown = 0;
+    for (Transform* child : GetTransform().Children()) {
+        const SceneObject& o = child->GetObject();
+        const auto* rt = o.GetComponent<RectTransform>();
+        if (!o.ActiveSelf() || !rt) continue;
+        rowWidth += rt->RectSize().x;
+        ++shown;
+    }
+    if (shown == 0) return;
+    rowWidth += spacing * static_cast<float>(shown - 1);
+
+    const Vec2 align = AnchorFraction(childAlignment);
+    float x = left + (innerWidth - rowWidth) * align.x;
+    for (Transform* child : GetTransform().Children()) {
+        const SceneObject& o = child->GetObject();
+        auto* rt = o.GetComponent<RectTransform>();
+        if (!o.ActiveSelf() || !rt) continue;
+        const Vec2 size = rt->RectSize();
+        const Vec2 min(x, bottom + (innerHeight - size.y) * align.y);
+        rt->Sync();  // take any pending move first, so this placement is the last word
+        rt->anchoredPosition = min + rt->pivot * size - rt->AnchorReference();
+        rt->SyncSelf();
+        x += size.x + spacing;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/ui/Image.h"
+
+namespace engine {
+
+FM_REGISTER_COMPONENT(Image);
+
+}  // namespace engine

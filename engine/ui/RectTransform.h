@@ -1,0 +1,71 @@
+// RectTransform: the layout of a UI element, beside its object's Transform. The anchors are
+// fractions of the parent's rectangle, the pivot a fraction of this one; anchoredPosition puts
+// the pivot relative to the anchors, sizeDelta adds to the anchors' span (all in canvas units).
+//
+// The object's Transform mirrors the layout (local position = anchor point + anchoredPosition),
+// so a UI element can be moved and tweened like any object, in screen pixels under a root
+// canvas. Sync() reconciles the two: a new anchoredPosition wins; else a move of the Transform
+// (or a new parent) is taken into anchoredPosition; else the Transform follows the layout (the
+// parent may have been resized). ScreenRect() syncs first, so it always measures the truth.
+// Rotation is not taken into account when measuring.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Canvas;
+
+class RectTransform : public Component {
+  public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("anchorMin", &RectTransform::anchorMin);
+        b.Field("anchorMax", &RectTransform::anchorMax);
+        b.Field("pivot", &RectTransform::pivot);
+        b.Field("anchoredPosition", &RectTransform::anchoredPosition);
+        b.Field("sizeDelta", &RectTransform::sizeDelta);
+    }
+
+    /// The on-screen rectangle in pixels, origin bottom left (syncs this element and its parents
+    /// first). An element on no canvas measures its world position as pixels.
+    Rect ScreenRect() const;
+    /// Width and height in canvas units: the parent's size times the anchor span, plus sizeDelta.
+    Vec2 RectSize() const;
+    /// The rectangle in this element's own local space (relative to the pivot), canvas units.
+    Rect LocalRect() const;
+    /// Where anchoredPosition (0, 0) puts the pivot, in the parent's local space.
+    Vec2 AnchorReference() const;
+    /// The nearest canvas on this object or above, or nullptr.
+    Canvas* GetCanvas() const;
+
+    /// Brings the parents, then this element, up to date (see the header comment).
+    void Sync();
+    /// Sync of this element alone, for walks that already synced the parents.
+    void SyncSelf();
+
+    void Awake() override { Sync(); }
+
+  private:
+    struct Span {
+        Vec2 min{0};
+        Vec2 size{0};
+    };
+    Span ParentSpan() const;
+    Canvas* DrivingCanvas() const;  // a root canvas on this object drives this rect
+
+    bool synced_ = false;
+    Vec3 writtenLocal_{0};
+    Vec2 syncedAnchored_{0};
+    Handle<Transform> syncedParent_;
+};
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+namespace {
+
+// Which control each pointer went down on (none when it went down elsewhere).
+std::vector<std::pair<int, Handle<Selectable>>>& Pressed() {
+    static std::vector<std::pair<int, Handle<Selectable>>> pressed;
+    return pressed;
+}
+
+void WalkShown(SceneObject& o, const auto& visit) {
+    if (!o.ActiveInHierarchy()) return;
+    if (const auto* c = o.GetComponent<Canvas>(); c && !c->IsEnabled()) return;
+    visit(o);
+    for (Transform* child : o.GetTransform().Children()) WalkShown(child->GetObject(), visit);
+}
+
+// Visits every shown object of every drawn root canvas, bottom first.
+void ForEachInDrawOrder(Scene& scene, const auto& visit) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
+        if (c->IsEnabled() && c->IsRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (Canvas* c : roots) WalkShown(c->GetObject(), visit);
+}
+
+}  // namespace
+
+Selectable* UiSystem::HitTest(Scene& scene, Vec2 screenPoint) {
+    Selectable* top = nullptr;
+    ForEachInDrawOrder(scene, [&](SceneObject& o) {
+        const auto* rt = o.GetComponent<RectTransform>();
+        if (!rt) return;
+        for (Selectable* s : o.GetComponents<Selectable>())
+            if (s->IsInteractable() && rt->ScreenRect().Contains(screenPoint)) top = s;
+    });
+    return top;
+}
+
+bool UiSystem::ClickPath(Scene& scene, std::string_view objectPath, std::string& error) {
+    const std::string path(objectPath);
+    SceneObject* o = scene.Find(objectPath);
+    if (!o) {
+        error = "No UI element at \"" + path + "\"";
+        return false;
+    }
+    if (!o->ActiveInHierarchy()) {
+        error = "UI element \"" + path + "\" is hidden";
+        return false;
+    }
+    auto* s = o->GetComponent<Selectable>();
+    if (!s) {
+        error = "UI element \"" + path + "\" is not a button or toggle";
+        return false;
+    }
+    if (!s->Click()) {
+        error = "UI element \"" + path + "\" is not interactable";
+        return false;
+    }
+    return true;
+}
+
+bool UiSystem::DispatchPointer(Scene& scene, const Input::PointerEvent& event) {
+    auto& pressed = Pressed();
+    auto it = std::find_if(pressed.begin(), pressed.end(),
+                           [&](const auto& p) { return p.first == event.id; });
+    const Vec2 at(event.x, event.y);
+    switch (event.kind) {
+        case Input::PointerEvent::Down: {
+            Selectable* s = HitTest(scene, at);
+            if (it == pressed.end())
+                pressed.emplace_back(event.id, s);
+            else
+                it->second = s;
+            return s != nullptr;
+        }
+        case Input::PointerEvent::Move:
+            return it != pressed.end() && it->second;
+        case Input::PointerEvent::Up: {
+            if (it == pressed.end()) return false;
+            Selectable* down = it->second.Get();
+            pressed.erase(it);
+            if (!down) return false;
+            if (HitTest(scene, at) == down) down->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void UiSystem::CollectGraphics(Scene& scene, std::vector<Graphic*>& out) {
+    out.clear();
+    ForEachInDrawOrder(scene, [&](SceneObject& o) {
+        for (Graphic* g : o.GetComponents<Graphic>())
+            if (g->IsEnabled()) out.push_back(g);
+    });
+}
+
+void UiSystem::ResetForTests() {
+    Pressed().clear();
+}
+
+}  // namespace engine

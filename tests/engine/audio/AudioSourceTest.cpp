@@ -1,0 +1,68 @@
+#include "engine/audio/AudioSource.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+
+class AudioSourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AudioDevice::ResetForTests();
+        Log::ResetForTests();
+        Log::SetStderr(false);
+        engine.SetScene(std::make_unique<Scene>("Sound"));
+        source = engine.ActiveScene()->CreateObject("AudioHolder")->AddComponent<AudioSource>();
+        clip.name = "levelup";
+        auto data = std::make_shared<SoundClip>();
+        data->name = "levelup";
+        data->clip.name = "levelup";
+        clip.data = data;
+    }
+    void TearDown() override { AudioDevice::ResetForTests(); }
+    const std::vector<HeadlessAudioDevice::Play>& Plays() {
+        return AudioDevice::Headless().Plays();
+    }
+
+    Engine engine;
+    AudioSource* source = nullptr;
+    AssetRef<SoundClip> clip;
+};
+
+TEST_F(AudioSourceTest, OneShotPlaysAtSourceVolumeTimesScale) {
+    source->volume = 0.5f;
+    source->PlayOneShot(clip);
+    source->PlayOneShot(clip, 2.0f);  // a scale above 1 (the wind) is kept
+    source->volume = 3.0f;            // a source is never louder than full
+    source->PlayOneShot(clip, 0.25f);
+    ASSERT_EQ(Plays().size(), 3u);
+    EXPECT_EQ(Plays()[0].clip, "levelup");
+    EXPECT_FLOAT_EQ(Plays()[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(Plays()[1].volume, 1.0f);
+    EXPECT_FLOAT_EQ(Plays()[2].volume, 0.25f);
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(AudioSourceTest, NothingToPlayOrNowhereToPlayIsOneLogLine) {
+    AssetRef<SoundClip> none;
+    AssetRef<SoundClip> unloaded;
+    unloaded.name = "puff";
+    source->PlayOneShot(none);
+    source->PlayOneShot(unloaded);
+    ASSERT_EQ(Log::Lines().size(), 2u);
+    EXPECT_NE(Log::Lines()[1].find("puff"), std::string::npos) << Log::Lines()[1];
+
+    source->SetEnabled(false);
+    source->PlayOneShot(clip);
+    EXPECT_EQ(Log::Lines().size(), 3u);
+    EXPECT_TRUE(Plays().empty());
+}
+
+}  // namespace
+}  // namespace engine
