@@ -64,8 +64,11 @@ void FieldCodec<EventHook>::Read(EventHook& v, const Json& j, LoadContext& c) {
         if (e.contains("arg")) {
             const Json& a = e["arg"];
             if (a.is_boolean()) call.arg = a.get<bool>();
-            else if (a.is_number_integer()) call.arg = static_cast<int>(a.get<int64_t>());
-            else if (a.is_number()) call.arg = a.get<float>();
+            else if (a.is_number_integer()) {
+                int n = 0;
+                FieldCodec<int>::Read(n, a, c);  // reports a value outside 32 bits
+                call.arg = n;
+            } else if (a.is_number()) call.arg = a.get<float>();
             else if (a.is_string()) call.arg = a.get<std::string>();
             else c.Error("hook argument must be a bool, number or string, got " + a.dump());
             // An int literal may feed a float method.

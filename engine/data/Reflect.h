@@ -123,6 +123,9 @@ template <>
 struct FieldCodec<int> {
     static const char* Name() { return "int"; }
     static void Read(int& v, const Json& j, LoadContext& c) {
+        // Unsigned first: a huge unsigned value read as int64 wraps into range.
+        if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max()))
+            return c.Error("integer out of 32-bit range: " + j.dump());
         if (j.is_number_integer()) {
             const auto x = j.get<int64_t>();
             if (x >= std::numeric_limits<int32_t>::min() && x <= std::numeric_limits<int32_t>::max()) {
@@ -131,7 +134,6 @@ struct FieldCodec<int> {
             }
             return c.Error("integer out of 32-bit range: " + j.dump());
         }
-        if (j.is_number_unsigned()) return c.Error("integer out of 32-bit range: " + j.dump());
         c.Error("expected an integer, got " + j.dump());
     }
     static Json Write(const int& v) { return v; }

@@ -1,0 +1,464 @@
+#include "engine/data/AssetDatabase.h"
+
+#include <array>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "engine/data/JsonFile.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Font.h"
+
+#ifndef FROSTMINE_DEFAULT_ASSETS
+#define FROSTMINE_DEFAULT_ASSETS "assets"
+#endif
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Normalised(fs::path p) {
+    p = p.lexically_normal();
+    if (p.filename().empty() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+    return p;
+}
+
+struct TemplateEntry {
+    std::shared_ptr<const Template> data;
+    std::vector<std::string> errors;
+};
+
+struct State {
+    fs::path root = Normalised(FROSTMINE_DEFAULT_ASSETS);
+    bool logErrors = true;
+
+    bool catalogueLoaded = false;
+    // kind -> name -> asset
+    std::map<std::string, std::map<std::string, std::shared_ptr<const Asset>, std::less<>>,
+             std::less<>>
+        assets;
+    std::vector<std::string> catalogueErrors;
+
+    bool projectLoaded = false;
+    std::map<std::string, int, std::less<>> layers;
+    std::array<std::string, 32> layerNames;
+    std::set<std::string, std::less<>> tags;
+    std::vector<std::string> projectErrors;
+
+    std::map<std::string, TemplateEntry, std::less<>> templates;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void Forget() {
+    State& s = S();
+    s.catalogueLoaded = false;
+    s.assets.clear();
+    s.catalogueErrors.clear();
+    s.projectLoaded = false;
+    s.layers.clear();
+    s.layerNames = {};
+    s.tags.clear();
+    s.projectErrors.clear();
+    s.templates.clear();
+}
+
+// Reads catalogue fields with the same codecs scene fields use; errors name the entry.
+class EntryContext : public LoadContext {
+  public:
+    EntryContext(std::vector<std::string>& errors, std::string where)
+        : errors_(errors), where_(std::move(where)) {}
+    void SetField(std::string field) { field_ = std::move(field); }
+    void Error(const std::string& message) override {
+        errors_.push_back(where_ + "." + field_ + ": " + message);
+        ++count;
+    }
+    void Defer(std::function<void()> fn) override { fn(); }
+    SceneObject* ResolveObject(std::string_view) override { return nullptr; }
+    std::shared_ptr<const Template> FindTemplate(std::string_view) override { return nullptr; }
+    std::shared_ptr<const Asset> FindAsset(std::string_view, std::string_view) override {
+        return nullptr;
+    }
+    int count = 0;
+
+  private:
+    std::vector<std::string>& errors_;
+    std::string where_;
+    std::string field_;
+};
+
+// Width and height from a PNG's IHDR chunk; nullopt when the bytes are not a PNG.
+std::optional<Vec2> PngSize(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[24] = {};
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return std::nullopt;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::equal(sig, sig + 8, b) == false || std::string(b + 12, b + 16) != "IHDR")
+        return std::nullopt;
+    auto be32 = [&](int at) {
+        return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
+               uint32_t(b[at + 3]);
+    };
+    return Vec2(float(be32(16)), float(be32(20)));
+}
+
+bool IsPngName(const fs::path& file) {
+    std::string ext = file.extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+struct Section {
+    const char* key;   // in assets.json
+    const char* kind;  // as Find takes it
+};
+constexpr Section kSections[] = {{"sprites", Sprite::kKind},
+                                 {"sounds", SoundClip::kKind},
+                                 {"fonts", FontAsset::kKind},
+                                 {"materials", Material::kKind},
+                                 {"renderTargets", RenderTarget::kKind}};
+
+// Reads the listed keys of `entry` through `read(key, value)`; other keys are errors.
+template <class F>
+void ReadKeys(const Json& entry, std::initializer_list<const char*> allowed, EntryContext& c,
+              const std::string& where, std::vector<std::string>& errors, F&& read) {
+    for (auto& [key, value] : entry.items()) {
+        bool known = false;
+        for (const char* a : allowed) known = known || key == a;
+        if (!known) {
+            std::string list;
+            for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+            errors.push_back(where + ": unknown key \"" + key + "\" (known: " + list + ")");
+            ++c.count;
+            continue;
+        }
+        c.SetField(key);
+        read(key, value);
+    }
+}
+
+}  // namespace
+
+void AssetDatabase::SetRoot(fs::path assetsDir) {
+    S().root = Normalised(std::move(assetsDir));
+    Forget();
+}
+
+const fs::path& AssetDatabase::Root() {
+    return S().root;
+}
+
+void AssetDatabase::SetLogErrors(bool on) {
+    S().logErrors = on;
+}
+
+void AssetDatabase::ResetForTests() {
+    S().root = Normalised(FROSTMINE_DEFAULT_ASSETS);
+    S().logErrors = true;
+    Forget();
+}
+
+std::string AssetDatabase::DisplayPath(const fs::path& file) {
+    const fs::path& root = S().root;
+    const fs::path rel = file.lexically_normal().lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") return file.string();
+    return (root.filename() / rel).generic_string();
+}
+
+void AssetDatabase::LoadCatalogue() {
+    State& s = S();
+    if (s.catalogueLoaded) return;
+    s.catalogueLoaded = true;
+    std::vector<std::string>& errors = s.catalogueErrors;
+    const fs::path file = s.root / "assets.json";
+    const std::string shown = DisplayPath(file);
+    std::vector<std::string> parseErrors;
+    JsonFile::Failure failure;
+    auto json = JsonFile::Read(file, parseErrors, &failure);
+    if (!json) {
+        if (failure == JsonFile::Failure::Missing)
+            errors.push_back("no asset catalogue at " + file.string());
+        else if (failure == JsonFile::Failure::Unreadable)
+            errors.push_back(shown + ": cannot read the file");
+        for (auto& e : parseErrors) errors.push_back(shown + ": " + e);
+    } else if (!json->is_object()) {
+        errors.push_back(shown + ": expected an object of sections (sprites, sounds, fonts, " +
+                         "materials, renderTargets), got " + json->dump());
+    } else {
+        for (auto& [sectionKey, section] : json->items()) {
+            const Section* sec = nullptr;
+            for (auto& x : kSections)
+                if (sectionKey == x.key) sec = &x;
+            if (!sec) {
+                errors.push_back(shown + ": unknown section \"" + sectionKey +
+                                 "\" (known: sprites, sounds, fonts, materials, renderTargets)");
+                continue;
+            }
+            if (!section.is_object()) {
+                errors.push_back(shown + ": " + sectionKey +
+                                 " must be an object of name -> entry, got " + section.dump());
+                continue;
+            }
+            auto& bucket = s.assets[sec->kind];
+            for (auto& [name, entry] : section.items()) {
+                const std::string where = shown + ": " + sectionKey + "." + name;
+                if (!entry.is_object()) {
+                    errors.push_back(where + ": expected an object, got " + entry.dump());
+                    continue;
+                }
+                EntryContext c(errors, where);
+                auto resolve = [&](const std::string& f) { return s.root / fs::path(f); };
+                // A file named but not there: reported, the entry still usable without it.
+                auto checkFile = [&](const fs::path& p, const char* key) {
+                    std::error_code ec;
+                    if (!fs::is_regular_file(p, ec))
+                        errors.push_back(where + "." + key + ": no file at " + p.string());
+                };
+                std::shared_ptr<Asset> asset;
+                if (sec->kind == std::string_view(Sprite::kKind)) {
+                    auto a = std::make_shared<Sprite>();
+                    std::string f;
+                    bool hasSize = false;
+                    ReadKeys(entry, {"file", "color", "size"}, c, where, errors,
+                             [&](const std::string& k, const Json& v) {
+                                 if (k == "file") FieldCodec<std::string>::Read(f, v, c);
+                                 if (k == "color") FieldCodec<Vec4>::Read(a->color, v, c);
+                                 if (k == "size") {
+                                     FieldCodec<Vec2>::Read(a->size, v, c);
+                                     hasSize = true;
+                                 }
+                             });
+                    if (c.count) continue;
+                    if (!f.empty()) {
+                        a->file = resolve(f);
+                        checkFile(a->file, "file");
+                        if (fs::exists(a->file) && IsPngName(a->file)) {
+                            if (auto size = PngSize(a->file)) {
+                                if (!hasSize) a->size = *size;
+                            } else {
+                                errors.push_back(where +
+                                                 ".file: not a PNG image: " + a->file.string());
+                            }
+                        }
+                    }
+                    asset = a;
+                } else if (sec->kind == std::string_view(SoundClip::kKind)) {
+                    auto a = std::make_shared<SoundClip>();
+                    std::string f;
+                    ReadKeys(entry, {"file"}, c, where, errors,
+                             [&](const std::string&, const Json& v) {
+                                 FieldCodec<std::string>::Read(f, v, c);
+                             });
+                    if (c.count) continue;
+                    a->clip.name = name;
+                    if (!f.empty()) {
+                        a->clip.file = resolve(f);
+                        checkFile(a->clip.file, "file");
+                    }
+                    asset = a;
+                } else if (sec->kind == std::string_view(FontAsset::kKind)) {
+                    auto a = std::make_shared<FontAsset>();
+                    std::string f;
+                    ReadKeys(entry, {"file"}, c, where, errors,
+                             [&](const std::string&, const Json& v) {
+                                 FieldCodec<std::string>::Read(f, v, c);
+                             });
+                    if (c.count) continue;
+                    if (f.empty()) {
+                        errors.push_back(where + ": a font needs a \"file\"");
+                        continue;
+                    }
+                    a->file = resolve(f);
+                    try {
+                        a->font = Font::Get(a->file);
+                    } catch (const std::exception& e) {
+                        errors.push_back(where + ".file: " + e.what());
+                        continue;
+                    }
+                    asset = a;
+                } else if (sec->kind == std::string_view(Material::kKind)) {
+                    auto a = std::make_shared<Material>();
+                    std::string f;
+                    ReadKeys(entry, {"color", "texture"}, c, where, errors,
+                             [&](const std::string& k, const Json& v) {
+                                 if (k == "color") FieldCodec<Vec4>::Read(a->color, v, c);
+                                 if (k == "texture") FieldCodec<std::string>::Read(f, v, c);
+                             });
+                    if (c.count) continue;
+                    if (!f.empty()) {
+                        a->texture = resolve(f);
+                        checkFile(a->texture, "texture");
+                    }
+                    asset = a;
+                } else {
+                    auto a = std::make_shared<RenderTarget>();
+                    bool w = false, h = false;
+                    ReadKeys(entry, {"width", "height"}, c, where, errors,
+                             [&](const std::string& k, const Json& v) {
+                                 int& dst = k == "width" ? a->width : a->height;
+                                 (k == "width" ? w : h) = true;
+                                 const int before = c.count;
+                                 FieldCodec<int>::Read(dst, v, c);
+                                 if (c.count == before && dst <= 0)
+                                     c.Error("must be at least 1, got " + v.dump());
+                             });
+                    if (c.count) continue;
+                    if (!w || !h) {
+                        errors.push_back(where +
+                                         ": a render target needs \"width\" and \"height\"");
+                        continue;
+                    }
+                    asset = a;
+                }
+                asset->name = name;
+                bucket[name] = std::move(asset);
+            }
+        }
+    }
+    if (s.logErrors)
+        for (auto& e : errors) Log::Error(e);
+}
+
+void AssetDatabase::LoadProject() {
+    State& s = S();
+    if (s.projectLoaded) return;
+    s.projectLoaded = true;
+    std::vector<std::string>& errors = s.projectErrors;
+    const fs::path file = s.root / "project.json";
+    const std::string shown = DisplayPath(file);
+    std::vector<std::string> parseErrors;
+    JsonFile::Failure failure;
+    auto json = JsonFile::Read(file, parseErrors, &failure);
+    if (!json) {
+        if (failure == JsonFile::Failure::Missing)
+            errors.push_back("no project table at " + file.string());
+        else if (failure == JsonFile::Failure::Unreadable)
+            errors.push_back(shown + ": cannot read the file");
+        for (auto& e : parseErrors) errors.push_back(shown + ": " + e);
+    } else if (!json->is_object()) {
+        errors.push_back(shown + ": expected {\"layers\": {...}, \"tags\": [...]}, got " +
+                         json->dump());
+    } else {
+        for (auto& [key, value] : json->items()) {
+            if (key == "layers") {
+                if (!value.is_object()) {
+                    errors.push_back(shown + ": layers must map names to numbers 0..31, got " +
+                                     value.dump());
+                    continue;
+                }
+                for (auto& [name, number] : value.items()) {
+                    const std::string where = shown + ": layers.\"" + name + "\": ";
+                    if (!number.is_number_integer() || number.get<int64_t>() < 0 ||
+                        number.get<int64_t>() > 31) {
+                        errors.push_back(where + "expected a layer number 0..31, got " +
+                                         number.dump());
+                        continue;
+                    }
+                    const int n = number.get<int>();
+                    if (!s.layerNames[size_t(n)].empty()) {
+                        errors.push_back(where + "layer " + std::to_string(n) +
+                                         " is already named \"" + s.layerNames[size_t(n)] + "\"");
+                        continue;
+                    }
+                    s.layerNames[size_t(n)] = name;
+                    s.layers[name] = n;
+                }
+            } else if (key == "tags") {
+                if (!value.is_array()) {
+                    errors.push_back(shown + ": tags must be a list of names, got " + value.dump());
+                    continue;
+                }
+                for (auto& tag : value) {
+                    if (!tag.is_string() || tag.get<std::string>().empty())
+                        errors.push_back(shown + ": tags: expected a tag name, got " + tag.dump());
+                    else if (!s.tags.insert(tag.get<std::string>()).second)
+                        errors.push_back(shown + ": tags: " + tag.dump() + " is listed twice");
+                }
+            } else {
+                errors.push_back(shown + ": unknown key \"" + key + "\" (known: layers, tags)");
+            }
+        }
+    }
+    // Every project has these two; a table may rename layer 0 but never loses "Untagged".
+    if (s.layerNames[0].empty() && !s.layers.contains("Default")) {
+        s.layerNames[0] = "Default";
+        s.layers["Default"] = 0;
+    }
+    s.tags.insert("Untagged");
+    if (s.logErrors)
+        for (auto& e : errors) Log::Error(e);
+}
+
+std::shared_ptr<const Asset> AssetDatabase::Find(std::string_view kind, std::string_view name) {
+    LoadCatalogue();
+    auto& assets = S().assets;
+    auto bucket = assets.find(kind);
+    if (bucket == assets.end()) return nullptr;
+    auto it = bucket->second.find(name);
+    return it == bucket->second.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> AssetDatabase::Names(std::string_view kind) {
+    LoadCatalogue();
+    std::vector<std::string> out;
+    auto& assets = S().assets;
+    if (auto bucket = assets.find(kind); bucket != assets.end())
+        for (auto& [name, asset] : bucket->second) out.push_back(name);
+    return out;
+}
+
+const std::vector<std::string>& AssetDatabase::CatalogueErrors() {
+    LoadCatalogue();
+    return S().catalogueErrors;
+}
+
+std::shared_ptr<const Template> AssetDatabase::FindTemplate(std::string_view name,
+                                                            std::vector<std::string>* errors) {
+    State& s = S();
+    auto it = s.templates.find(name);
+    if (it == s.templates.end()) {
+        TemplateEntry entry;
+        const std::string n(name);
+        // A template name is a file name in templates/, never a path out of it.
+        if (n.empty() || n.find_first_of("/\\") != std::string::npos || n[0] == '.')
+            entry.errors.push_back("bad template name \"" + n + "\"");
+        else
+            entry.data = Template::LoadFile(s.root / "templates" / (n + ".json"), n, entry.errors);
+        it = s.templates.emplace(n, std::move(entry)).first;
+    }
+    if (!it->second.data && errors)
+        errors->insert(errors->end(), it->second.errors.begin(), it->second.errors.end());
+    return it->second.data;
+}
+
+std::optional<int> AssetDatabase::LayerByName(std::string_view name) {
+    LoadProject();
+    auto& layers = S().layers;
+    auto it = layers.find(name);
+    if (it == layers.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string AssetDatabase::LayerName(int layer) {
+    LoadProject();
+    if (layer < 0 || layer > 31) return {};
+    return S().layerNames[size_t(layer)];
+}
+
+bool AssetDatabase::IsKnownTag(std::string_view tag) {
+    LoadProject();
+    return S().tags.contains(tag);
+}
+
+const std::vector<std::string>& AssetDatabase::ProjectErrors() {
+    LoadProject();
+    return S().projectErrors;
+}
+
+}  // namespace engine

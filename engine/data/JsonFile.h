@@ -1,0 +1,31 @@
+// JsonFile: reads a data file (scene, template, catalogue, project table) into JSON with
+// errors a level designer can act on: the parse position from nlohmann, and duplicate keys,
+// which the parser would otherwise resolve silently by keeping the last one.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class JsonFile {
+  public:
+    /// Why a read failed.
+    enum class Failure { None, Missing, Unreadable, Malformed };
+
+    /// Parses `file`. On a missing or unreadable file: nullopt and `failure` set. On bad JSON:
+    /// nullopt with one message per problem in `errors` (no file name; the caller adds it),
+    /// e.g. "parse error at line 3, column 5: ...". Duplicate keys are reported the same way.
+    static std::optional<nlohmann::json> Read(const std::filesystem::path& file,
+                                              std::vector<std::string>& errors,
+                                              Failure* failure = nullptr);
+    /// Parses text the same way (for tests and in-memory data).
+    static std::optional<nlohmann::json> Parse(const std::string& text,
+                                               std::vector<std::string>& errors);
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "DataTestComponents.h"
+
+namespace engine::test {
+FM_REGISTER_COMPONENT(LoaderReceiver);
+FM_REGISTER_COMPONENT(LoaderAllFields);
+FM_REGISTER_COMPONENT(LoaderProbe);
+}  // namespace engine::test
