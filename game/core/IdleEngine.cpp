@@ -1,0 +1,168 @@
+#include "game/core/IdleEngine.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/data/Instantiate.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT_ORDER(IdleEngine, IdleEngine::kExecutionOrder);
+
+namespace {
+
+// Counts are not clamped to zero, but they must not wrap around either: a sum beyond the
+// 32-bit range stops at its end instead of turning into a debt.
+int SaturatingAdd(int a, int64_t b) {
+    const int64_t sum = int64_t{a} + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Wallet.
+
+bool IdleEngine::CheckValid(const ResourceMap& expense) const {
+    for (const auto& [type, amount] : expense) {
+        const int* have = resources.Find(type);
+        if (!have || *have < amount) return false;
+    }
+    return true;
+}
+
+bool IdleEngine::Consume(const ResourceMap& expense) {
+    if (!CheckValid(expense)) return false;
+    for (const auto& [type, amount] : expense) resources[type] = SaturatingAdd(resources[type], -int64_t{amount});
+    UpdateDashBoard();
+    return true;
+}
+
+bool IdleEngine::Exchange(ResourceAmount rIn, std::optional<ResourceAmount> rOut, bool dryrun) {
+    ResourceMap expense;
+    expense.TryAdd(rIn.first, rIn.second);
+    if (!CheckValid(expense)) return false;
+    if (dryrun) return true;
+    resources[rIn.first] = SaturatingAdd(resources[rIn.first], -int64_t{rIn.second});
+    if (rOut) Credit(rOut->first, rOut->second, "Exchange");
+    UpdateDashBoard();
+    return true;
+}
+
+void IdleEngine::Collect(const Resource& r) {
+    Credit(r.type, r.n, "Collect");
+    UpdateDashBoard();
+}
+
+void IdleEngine::Credit(Resource::Type type, int delta, std::string_view operation) {
+    int* have = resources.Find(type);
+    if (!have) {
+        // Every kind has an entry after the creation step; keep what was earned all the same.
+        engine::Log::Error("IdleEngine." + std::string(operation) + ": the wallet had no " +
+                           Utils::ToText(type) + " entry; added one");
+        have = &resources[type];
+    }
+    *have = SaturatingAdd(*have, delta);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle.
+
+OrderedMap<Resource::Type, engine::AssetRef<engine::Sprite>> IdleEngine::ListToDict(
+    const std::vector<ResourceImages>& list) {
+    OrderedMap<Resource::Type, engine::AssetRef<engine::Sprite>> map;
+    for (const auto& e : list)
+        if (!map.TryAdd(e.type, e.sprite))
+            Utils::LogDuplicateKey("IdleEngine.resourcesImagesTmp", Utils::ToText(e.type));
+    return map;
+}
+
+void IdleEngine::Awake() {
+    resourceImages = ListToDict(resourcesImagesTmp);
+    resources = Utils::ListToDict(resourcesTmp, "IdleEngine.resourcesTmp");
+    for (Resource::Type type : Resource::kTypes)
+        if (!resources.Contains(type)) resources.TryAdd(type, 0);
+    facilities = Utils::ListToDict(facilitiesTmp, "IdleEngine.facilitiesTmp");
+    // Finding the player, the upgrades, the igloo, the tent camp and the bridges comes with
+    // those components.
+}
+
+void IdleEngine::Start() {
+    engine::Application::SetTargetFrameRate(30);
+    InitDashBoard();
+    // Restoring the saved level (Load) joins here, between building and refreshing.
+    UpdateDashBoard();
+    if (engine::Text* label = levelTxt.Get())
+        label->text = LevelLabel(engine::Settings::GetInt("Level", 1));
+    else
+        engine::Log::Error("IdleEngine: levelTxt is not set; the level label stays empty");
+}
+
+void IdleEngine::Update() {
+    if (engine::Input::GetKeyDown("r"))
+        engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
+    // "t" saves before the reload once saving exists.
+    if (engine::Input::GetKeyDown("t"))
+        engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
+    if (engine::Input::GetKeyDown("space"))
+        engine::Time::SetTimeScale(1 - engine::Time::TimeScale());
+    // "c" adds a cart once the cart train exists.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dashboard.
+
+void IdleEngine::InitDashBoard() {
+    if (resourceImages.Empty()) return;
+    if (!resourceUIPrefab) {
+        engine::Log::Error("IdleEngine: resourceUIPrefab is not set; the dashboard stays empty");
+        return;
+    }
+    engine::SceneObject* holder = resourceHolder.Get();
+    if (!holder) engine::Log::Error("IdleEngine: resourceHolder is not set; entries go to the scene root");
+
+    for (const auto& [type, sprite] : resourceImages) {
+        engine::SceneObject* entry = engine::Instantiate(GetScene(), resourceUIPrefab);
+        if (!entry) return;  // Instantiate has logged why; every entry would fail the same way
+        // Keep the world placement; the container's layout arranges the entries.
+        if (holder) entry->GetTransform().SetParent(&holder->GetTransform(), true);
+
+        engine::Image* icon = nullptr;
+        for (engine::Image* image : entry->GetComponentsInChildren<engine::Image>(false))
+            if (image->GetObject().tag == kDashBoardImageTag) {
+                icon = image;
+                break;
+            }
+        if (icon)
+            icon->sprite = sprite;
+        else
+            engine::Log::Error("IdleEngine: dashboard entry template \"" + resourceUIPrefab.name +
+                               "\" has no image tagged " + std::string(kDashBoardImageTag));
+        resourceUIs.TryAdd(type, entry);
+    }
+}
+
+engine::Text* IdleEngine::DashBoardLabel(Resource::Type type) const {
+    const auto* entry = resourceUIs.Find(type);
+    engine::SceneObject* e = entry ? entry->Get() : nullptr;
+    return e ? e->GetComponentInChildren<engine::Text>(false) : nullptr;
+}
+
+void IdleEngine::UpdateDashBoard() {
+    for (auto& element : resourcesTmp)
+        if (const int* n = resources.Find(element.type)) element.n = *n;
+    for (const auto& [type, entry] : resourceUIs) {
+        const int count = resources[type];
+        if (engine::Text* label = DashBoardLabel(type)) label->text = std::to_string(count);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,126 @@
+// IdleEngine: the game manager of a level scene. Sections:
+//   - the resource wallet and its four operations (CheckValid, Consume, Exchange, Collect);
+//     every change refreshes the dashboard
+//   - the creation step (editor lists into maps, a wallet entry for every resource kind)
+//   - the level start (frame rate, dashboard, level label)
+//   - the dashboard: one entry per kind with an icon (InitDashBoard, UpdateDashBoard)
+//   - the debug keys "r", "t" and "space"
+// Other components find the scene's single IdleEngine and read `resources` at each use.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Reflect.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/OrderedMap.h"
+#include "game/core/Resource.h"
+#include "game/core/Utils.h"
+#include "game/facilities/Facility.h"
+
+namespace game {
+
+class IdleEngine : public engine::Component {
+public:
+    /// The dashboard icon of a resource kind.
+    struct ResourceImages {
+        Resource::Type type = Resource::Type::Coin;
+        engine::AssetRef<engine::Sprite> sprite;
+    };
+
+    /// Tag of the icon image inside a dashboard entry template.
+    static constexpr std::string_view kDashBoardImageTag = "DashBoardImage";
+    /// Runs after the facilities, so their first-frame steps come before the level start.
+    static constexpr int kExecutionOrder = 100;
+
+    // Fields in editor order. Editor: filled by the scene data; built: made by this component.
+    std::vector<ResourceImages> resourcesImagesTmp;                      // editor, dashboard order
+    OrderedMap<Resource::Type, engine::AssetRef<engine::Sprite>> resourceImages;  // built
+    engine::TemplateRef resourceUIPrefab;                                // editor: one entry
+    OrderedMap<Resource::Type, engine::Handle<engine::SceneObject>> resourceUIs;  // built
+    engine::Handle<engine::SceneObject> resourceHolder;                  // editor: entry container
+    std::vector<Utils::ResourceCount> resourcesTmp;  // editor: starting counts; then a mirror
+    ResourceMap resources;                           // the wallet
+    std::vector<Utils::FacilityElement> facilitiesTmp;                   // editor
+    Utils::FacilityMap facilities;                                       // built
+    engine::Handle<engine::Transform> stacking;                          // editor
+    bool autoCollect = false;
+    float mineSpeed = 1.0f;
+    int mineStrength = 0;
+    int exchangeReduction = 0;
+    engine::TemplateRef collectedGem;                                    // editor
+    engine::Handle<engine::Image> curtain;                               // editor
+    engine::Handle<engine::Text> levelTxt;                               // editor
+    engine::Handle<engine::SceneObject> outPortal;                       // editor
+    engine::Handle<engine::Transform> globalCam;                         // editor
+    // player (PlayerCTRL), upgrades (Upgrades), igloo (Facility_Igloo), tent
+    // (Facility_TentCamp) and bridges (BridgeBrick list) arrive with their components.
+
+    /// Creation step: editor lists into maps; every resource kind gets a wallet entry.
+    void Awake() override;
+    /// Level start: target frame rate 30, dashboard built and refreshed, level label shown.
+    void Start() override;
+    /// Debug keys: "r" reloads the scene, "t" reloads it, "space" freezes or releases time.
+    void Update() override;
+    // Focus loss, pause and quit will save once saving exists; nothing else happens on them.
+
+    /// Pays `expense` when the wallet covers every entry (checked before any change), then
+    /// refreshes the dashboard. False, with nothing changed, otherwise.
+    bool Consume(const ResourceMap& expense);
+    /// Pays `rIn` and receives `rOut` when the wallet covers `rIn`. A dry run only answers
+    /// whether it would; a real exchange refreshes the dashboard and always succeeds.
+    bool Exchange(ResourceAmount rIn, std::optional<ResourceAmount> rOut, bool dryrun);
+    /// Credits a collected resource without any check, then refreshes the dashboard.
+    void Collect(const Resource& r);
+    /// Mirrors the wallet into resourcesTmp and shows each dashboard entry's count.
+    void UpdateDashBoard();
+
+    /// The count label of the dashboard entry of `type`; nullptr when the kind has no entry.
+    engine::Text* DashBoardLabel(Resource::Type type) const;
+
+    /// The text the level label shows for a level counter.
+    static std::string LevelLabel(int level) { return "Level - " + std::to_string(level); }
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("resourcesImagesTmp", &IdleEngine::resourcesImagesTmp);
+        b.Field("resourceUIPrefab", &IdleEngine::resourceUIPrefab);
+        b.Field("resourceHolder", &IdleEngine::resourceHolder);
+        b.Field("resourcesTmp", &IdleEngine::resourcesTmp);
+        b.Field("facilitiesTmp", &IdleEngine::facilitiesTmp);
+        b.Field("stacking", &IdleEngine::stacking);
+        b.Field("autoCollect", &IdleEngine::autoCollect);
+        b.Field("mineSpeed", &IdleEngine::mineSpeed);
+        b.Field("mineStrength", &IdleEngine::mineStrength);
+        b.Field("exchangeReduction", &IdleEngine::exchangeReduction);
+        b.Field("collectedGem", &IdleEngine::collectedGem);
+        b.Field("curtain", &IdleEngine::curtain);
+        b.Field("levelTxt", &IdleEngine::levelTxt);
+        b.Field("outPortal", &IdleEngine::outPortal);
+        b.Field("globalCam", &IdleEngine::globalCam);
+    }
+
+private:
+    bool CheckValid(const ResourceMap& expense) const;
+    void InitDashBoard();
+    static OrderedMap<Resource::Type, engine::AssetRef<engine::Sprite>> ListToDict(
+        const std::vector<ResourceImages>& list);
+    // wallet[type] += delta; a kind without an entry gets one, with one error line.
+    void Credit(Resource::Type type, int delta, std::string_view operation);
+};
+
+}  // namespace game
+
+template <>
+struct engine::RecordTraits<game::IdleEngine::ResourceImages> {
+    static void Describe(RecordBuilder<game::IdleEngine::ResourceImages>& b) {
+        b.Field("type", &game::IdleEngine::ResourceImages::type);
+        b.Field("sprite", &game::IdleEngine::ResourceImages::sprite);
+    }
+};

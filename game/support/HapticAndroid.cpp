@@ -1,0 +1,28 @@
+#include "game/support/HapticAndroid.h"
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(HapticAndroid);
+
+HapticAndroid::HapticFeedbackManager::HapticFeedbackManager()
+    : HapticFeedbackConstantsKey(engine::HapticView::Constant("VIRTUAL_KEY")),
+      playerView(engine::Haptics::View()) {
+    if (!HapticFeedbackConstantsKey)
+        engine::Log::Error("Haptics: the platform has no VIRTUAL_KEY feedback; pulses are off");
+}
+
+bool HapticAndroid::HapticFeedbackManager::Execute() {
+    if (!playerView || !HapticFeedbackConstantsKey) return false;
+    return playerView->PerformHapticFeedback(*HapticFeedbackConstantsKey);
+}
+
+bool HapticAndroid::HapticFeedback() {
+    if (engine::Settings::GetInt("ToggleHaptic", 1) != 1) return false;
+    if (!mHapticFeedbackManager) mHapticFeedbackManager = std::make_unique<HapticFeedbackManager>();
+    return mHapticFeedbackManager->Execute();
+}
+
+}  // namespace game

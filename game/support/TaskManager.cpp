@@ -1,0 +1,67 @@
+#include "game/support/TaskManager.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(TaskManager);
+
+TaskManager* TaskManager::Runner(bool reportMissing) {
+    if (TaskManager* live = singleton.Get()) return live;
+    engine::Scene* scene = engine::SceneManager::ActiveScene();
+    if (!scene) {
+        if (reportMissing) engine::Log::Error("TaskManager: no active scene to run tasks in");
+        return nullptr;
+    }
+    engine::SceneObject* obj = scene->CreateObject("TaskManager");
+    singleton = obj->AddComponent<TaskManager>();
+    return singleton.Get();
+}
+
+std::shared_ptr<TaskManager::TaskState> TaskManager::CreateTask(engine::Routine coroutine) {
+    Runner(false);  // Start reports a missing scene, once
+    return std::make_shared<TaskState>(std::move(coroutine));
+}
+
+void TaskManager::TaskState::Start() {
+    running = true;
+    // A scene change between CreateTask and Start leaves no runner; make the next one then.
+    TaskManager* runner = Runner(true);
+    if (!runner) {
+        running = false;
+        return;
+    }
+    runner->StartCoroutine(CallWrapper(shared_from_this()));
+}
+
+engine::Routine TaskManager::TaskState::CallWrapper(std::shared_ptr<TaskState> self) {
+    co_yield engine::Wait::NextFrame();
+    engine::Routine& e = self->coroutine;
+    while (self->running) {
+        if (self->paused) {
+            co_yield engine::Wait::NextFrame();
+            continue;
+        }
+        bool next = false;
+        try {
+            next = e.MoveNext();
+        } catch (const std::exception& ex) {
+            // Ends the task like a finished sequence, so pollers and handlers still hear of it.
+            engine::Log::Error(std::string("Task ended by an error: ") + ex.what());
+        } catch (...) {
+            engine::Log::Error("Task ended by an unknown error");
+        }
+        if (next)
+            co_yield e.Current();
+        else
+            self->running = false;
+    }
+    self->finished.Invoke(self->stopped);
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+// GameTest: the fixture of game tests. Each test gets a clean process state (clock, frame
+// rate, stored settings in memory, log, input, audio and haptics recorders, the task runner)
+// and an engine with a fixed frame step.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Settings.h"
+#include "game/support/HapticAndroid.h"
+#include "game/support/TaskManager.h"
+
+namespace game::test {
+
+class GameTest : public ::testing::Test {
+protected:
+    static constexpr float kStep = 1.0f / 30;
+
+    void SetUp() override { ResetProcess(); }
+    void TearDown() override {
+        engine.SetScene(nullptr);
+        ResetProcess();
+    }
+
+    static void ResetProcess() {
+        engine::Time::ResetForTests();
+        engine::Application::ResetForTests();
+        engine::Settings::ResetForTests();
+        engine::Log::ResetForTests();
+        engine::Log::SetStderr(false);
+        engine::Input::ResetForTests();
+        engine::AudioDevice::ResetForTests();
+        engine::Haptics::ResetForTests();
+        engine::Random::ResetForTests();
+        HapticAndroid::ResetForTests();
+        TaskManager::singleton.Reset();
+    }
+
+    /// A new running scene, replacing the current one.
+    engine::Scene& NewScene(const std::string& name = "Test") {
+        engine.SetScene(std::make_unique<engine::Scene>(name));
+        return *engine.ActiveScene();
+    }
+    engine::Scene& Scene() { return *engine.ActiveScene(); }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kStep);
+    }
+    /// Runs frames until `seconds` of unscaled time have passed.
+    void Run(double seconds) {
+        const double end = engine::Time::UnscaledNow() + seconds - 1e-6;
+        while (engine::Time::UnscaledNow() < end) engine.Frame(kStep);
+    }
+    /// Presses `key` for the next frame and runs it.
+    void PressAndFrame(const char* key) {
+        engine::Input::PressKey(key);
+        engine.Frame(kStep);
+    }
+
+    engine::Engine engine;
+};
+
+}  // namespace game::test

@@ -1,0 +1,138 @@
+// The shipped scenes, loaded through the real loader from the real assets folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ambient/AudioHolder.h"
+#include "game/core/IdleEngine.h"
+#include "game/levels/Loader.h"
+#include "tests/game/GameTest.h"
+
+namespace game::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using Type = Resource::Type;
+
+class LevelScenesTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::AssetDatabase::ResetForTests();
+        engine::UiSystem::ResetForTests();
+        engine.SetSceneSource([this](const std::string& name, std::string& error) {
+            loaded.push_back(name);
+            std::vector<std::string> errors;
+            auto scene = engine::SceneLoader::Load(name, errors);
+            for (auto& e : errors) error += e + "\n";
+            EXPECT_THAT(errors, IsEmpty()) << "scene " << name;
+            return scene;
+        });
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        engine::AssetDatabase::ResetForTests();
+        engine::UiSystem::ResetForTests();
+    }
+    void Load(const std::string& name) {
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow(name, error)) << error;
+    }
+    std::vector<std::string> loaded;
+};
+
+TEST_F(LevelScenesTest, Level1StartsWithItsDashboardLabelAndSounds) {
+    Load("Level1");
+    IdleEngine* id = Scene().FindObjectOfType<IdleEngine>();
+    ASSERT_NE(id, nullptr);
+    EXPECT_THAT(id->resources, ElementsAre(Pair(Type::Coin, 0), Pair(Type::Gem, 0)));
+    EXPECT_EQ(id->levelTxt->text, "Level - 1");
+    EXPECT_TRUE(id->curtain);
+    EXPECT_EQ(id->curtain->Alpha(), 0.0f) << "the curtain starts clear";
+    EXPECT_NE(engine::Camera::Main(Scene()), nullptr);
+
+    // One entry per icon, under the dashboard container, icon on the tagged image.
+    engine::SceneObject* dashboard = Scene().Find("Canvas/Dashboard");
+    ASSERT_EQ(dashboard->GetTransform().ChildCount(), 2);
+    EXPECT_THAT(id->resourceUIs.Keys(), ElementsAre(Type::Coin, Type::Gem));
+    for (auto [type, sprite] : {std::pair{Type::Coin, "coin"}, std::pair{Type::Gem, "gem"}}) {
+        engine::SceneObject* entry = id->resourceUIs.Find(type)->Get();
+        EXPECT_EQ(&entry->GetTransform().Parent()->GetObject(), dashboard);
+        engine::Image* icon = nullptr;
+        for (auto* image : entry->GetComponentsInChildren<engine::Image>())
+            if (image->GetObject().tag == "DashBoardImage") icon = image;
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->sprite.name, sprite);
+        EXPECT_EQ(id->DashBoardLabel(type)->text, "0");
+    }
+
+    // Nineteen clips in SFX order: a clip's index is its enumeration value.
+    AudioHolder* ah = Scene().FindObjectOfType<AudioHolder>();
+    ASSERT_EQ(ah->sfx.size(), size_t(AudioHolder::kClipCount));
+    for (int i = 0; i < AudioHolder::kClipCount; ++i)
+        EXPECT_EQ(ah->sfx[size_t(i)].name, engine::EnumName(AudioHolder::SFX(i)));
+    EXPECT_EQ(ah->Clip(AudioHolder::SFX::levelup)->name, "levelup");
+
+    Frames(1);
+    ASSERT_FALSE(engine::AudioDevice::Headless().Plays().empty());
+    EXPECT_EQ(engine::AudioDevice::Headless().Plays()[0].clip, "wind");
+    EXPECT_FLOAT_EQ(engine::AudioDevice::Headless().Plays()[0].volume, 2.0f);
+}
+
+TEST_F(LevelScenesTest, ReloadButtonRestartsTheLevelAtFullSpeed) {
+    Load("Level1");
+    Frames(1);
+    PressAndFrame("space");
+    ASSERT_EQ(engine::Time::TimeScale(), 0.0f);
+    Scene().FindObjectOfType<IdleEngine>()->Consume({{Type::Coin, -5}});
+
+    std::string error;
+    ASSERT_TRUE(engine::UiSystem::ClickPath(Scene(), "Canvas/ReloadButton", error)) << error;
+    Frames(1);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_THAT(loaded, ElementsAre("Level1", "Level1"));
+    EXPECT_EQ(*Scene().FindObjectOfType<IdleEngine>()->resources.Find(Type::Coin), 0);
+}
+
+TEST_F(LevelScenesTest, LoadSceneGoesOnToTheLevelScene) {
+    Load("Load");
+    EXPECT_NE(engine::Camera::Main(Scene()), nullptr);
+    Frames(1);
+    EXPECT_THAT(loaded, ElementsAre("Load", "Level1"));
+    EXPECT_EQ(Scene().Name(), "Level1");
+}
+
+TEST_F(LevelScenesTest, LoaderPicksTheSceneFromTheStoredCounter) {
+    struct Case {
+        int stored;  // 0: never stored
+        int start, end;
+        const char* expected;
+    };
+    for (const Case& c : {Case{0, 1, 5, "Level1"}, Case{5, 1, 5, "Level5"}, Case{6, 1, 5, "Level1"},
+                          Case{7, 1, 5, "Level2"}, Case{12, 3, 5, "Level3"}}) {
+        engine::Settings::ResetForTests();
+        if (c.stored) engine::Settings::SetInt("Level", c.stored);
+        auto scene = std::make_unique<engine::Scene>("Load");
+        Loader* loader = scene->CreateObject("Loader")->AddComponent<Loader>();
+        loader->startLevel = c.start;
+        loader->endLevel = c.end;
+        std::vector<std::string> asked;
+        engine.SetSceneSource([&](const std::string& name, std::string&) {
+            asked.push_back(name);
+            return std::make_unique<engine::Scene>(name);
+        });
+        engine.SetScene(std::move(scene));
+        Frames(2);
+        EXPECT_THAT(asked, ElementsAre(c.expected)) << "stored " << c.stored;
+    }
+}
+
+}  // namespace
+}  // namespace game::test
