@@ -1,2 +1,7 @@
 #include <iostream>
-int main() { std::cout << "frostmine\n"; return 0; }
+
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+    return app::App::Run(argc, argv, std::cout, std::cerr);
+}

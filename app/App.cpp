@@ -1,0 +1,81 @@
+#include "app/App.h"
+
+#include <exception>
+#include <ostream>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "app/ValidateCommand.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+
+#ifdef FROSTMINE_HAS_FRONTEND
+#include "frontend/WindowRunner.h"
+#endif
+
+namespace app {
+
+namespace {
+
+int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::ostream& err) {
+#ifdef FROSTMINE_HAS_FRONTEND
+    using namespace engine;
+    frontend::WindowRunner window;
+    std::string error;
+    if (!window.Open({}, error)) {
+        GameSession::ReportError(err, error);
+        return 1;
+    }
+    try {
+        Log::OpenFile(DataFolder::StatePath() / "frostmine.log");
+    } catch (const FileError& e) {
+        Log::Warning(std::string("No log file: ") + e.what());
+    }
+    Log::Info("Frostmine " FROSTMINE_VERSION " starting");
+    if (!GameSession::OpenDataFolder(options, error)) {
+        GameSession::ReportError(err, error);
+        return 1;
+    }
+    Engine eng(std::move(scenes));
+    if (!eng.LoadSceneNow(options.scene, error)) {
+        GameSession::ReportError(err, error);
+        return 1;
+    }
+    window.Run(eng);
+    Log::CloseFile();
+    return 0;
+#else
+    (void)options;
+    (void)scenes;
+    err << "frostmine: error: this build has no window support; run it with --headless\n";
+    return 1;
+#endif
+}
+
+}  // namespace
+
+int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+             engine::Engine::SceneSource scenes) {
+    CommandLine::Result parsed = CommandLine::Parse(argc, argv, out, err);
+    if (!parsed.options) return parsed.exitCode;
+    const Options& options = *parsed.options;
+    engine::Log::SetLevel(options.logLevel);
+
+    // Whatever the game throws ends the run with one line, never a crash.
+    try {
+        switch (options.mode) {
+            case Options::Mode::Validate: return ValidateCommand::Run(options.validateDir, out, err);
+            case Options::Mode::Headless:
+                return HeadlessRunner::Run(options, scenes ? std::move(scenes) : GameSession::GameScenes(), out, err);
+            case Options::Mode::Window:
+                return RunWindow(options, scenes ? std::move(scenes) : GameSession::GameScenes(), err);
+        }
+    } catch (const std::exception& e) {
+        err << "frostmine: error: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+}  // namespace app

@@ -1,2 +1,0 @@
-// The command-line front of the game lives here.
-void AppPlaceholder() {}

@@ -1,0 +1,149 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+namespace {
+
+constexpr const char* kVersionLine = "frostmine " FROSTMINE_VERSION;
+
+void UsageError(std::ostream& err, const std::string& what) {
+    err << "frostmine: error: " << what << " (see frostmine --help)\n";
+}
+
+}  // namespace
+
+bool CommandLine::ParsePref(const std::string& text, std::pair<std::string, int>& pref, std::string& error) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        error = "--pref expects KEY=INT, got \"" + text + "\"";
+        return false;
+    }
+    const std::string value = text.substr(eq + 1);
+    int number = 0;
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    if (!value.empty() && *first == '+') ++first;  // from_chars takes no plus sign
+    const auto [end, ec] = std::from_chars(first, last, number);
+    if (value.empty() || ec != std::errc() || end != last) {
+        error = "--pref " + text.substr(0, eq) + ": \"" + value + "\" is not a 32-bit integer";
+        return false;
+    }
+    pref = {text.substr(0, eq), number};
+    return true;
+}
+
+CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App cli("Frostmine: mine crystals on snowy islands, trade gems for coins, build your way on.",
+                 "frostmine");
+    cli.set_version_flag("--version", kVersionLine, "Print the version and exit");
+
+    bool headless = false;
+    std::string dataDir;
+    std::string scene = "Load";
+    std::vector<std::string> prefs;
+    int64_t frames = 0;
+    double seconds = 0;
+    std::string input;
+    std::string stateOut;
+    std::string logLevel = "info";
+    std::string validateDir;
+
+    CLI::Option* headlessOpt =
+        cli.add_flag("--headless", headless, "Run without a window, audio or real time, with a fixed frame time");
+    CLI::Option* dataDirOpt =
+        cli.add_option("--data-dir", dataDir, "Folder for the save file and settings (default: $XDG_DATA_HOME/frostmine)")->type_name("DIR");
+    CLI::Option* sceneOpt = cli.add_option("--scene", scene, "Scene to start in")->type_name("NAME")->capture_default_str();
+    CLI::Option* prefOpt = cli.add_option("--pref", prefs, "Store setting KEY as INT before the start (repeatable)")
+                               ->type_name("KEY=INT")
+                               ->expected(1)
+                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    CLI::Option* framesOpt =
+        cli.add_option("--frames", frames, "Headless: frames to run (default 300)")->type_name("N");
+    CLI::Option* secondsOpt = cli.add_option("--seconds", seconds, "Headless: seconds of unscaled game time to run")->type_name("S");
+    CLI::Option* inputOpt = cli.add_option("--input", input, "Headless: timeline of input actions, one JSON object a line")->type_name("FILE");
+    CLI::Option* stateOutOpt = cli.add_option("--state-out", stateOut, "Headless: write the game's state as JSON at exit")->type_name("FILE");
+    cli.add_option("--log-level", logLevel, "debug, info, warning or error")->type_name("LEVEL")->capture_default_str();
+    framesOpt->excludes(secondsOpt);
+    for (CLI::Option* o : {framesOpt, secondsOpt, inputOpt, stateOutOpt}) o->needs(headlessOpt);
+
+    CLI::App* validate = cli.add_subcommand("validate", "Check every scene and template for errors without running them");
+    validate->add_option("DIR", validateDir, "Assets folder to check (default: the game's own)");
+    validate->fallthrough();  // --log-level may come after the subcommand
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        cli.exit(e, out, err);
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& e) {
+        UsageError(err, e.what());
+        return {std::nullopt, kUsageError};
+    }
+
+    Options o;
+    if (!engine::Log::ParseLevel(logLevel, o.logLevel)) {
+        UsageError(err, "--log-level must be debug, info, warning or error, got \"" + logLevel + "\"");
+        return {std::nullopt, kUsageError};
+    }
+    if (validate->parsed()) {
+        for (CLI::Option* opt : {headlessOpt, dataDirOpt, sceneOpt, prefOpt, framesOpt, secondsOpt, inputOpt, stateOutOpt}) {
+            if (opt->count() > 0) {
+                UsageError(err, "validate takes no " + opt->get_name() + " option");
+                return {std::nullopt, kUsageError};
+            }
+        }
+        o.mode = Options::Mode::Validate;
+        o.validateDir = validateDir;
+        return {o, 0};
+    }
+
+    o.mode = headless ? Options::Mode::Headless : Options::Mode::Window;
+    if (dataDirOpt->count() > 0) {
+        if (dataDir.empty()) {
+            UsageError(err, "--data-dir needs a folder");
+            return {std::nullopt, kUsageError};
+        }
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(dataDir, ec);
+        o.dataDir = ec ? std::filesystem::path(dataDir) : absolute;
+    }
+    if (scene.empty()) {
+        UsageError(err, "--scene needs a scene name");
+        return {std::nullopt, kUsageError};
+    }
+    o.scene = scene;
+    for (const std::string& text : prefs) {
+        std::pair<std::string, int> pref;
+        std::string error;
+        if (!ParsePref(text, pref, error)) {
+            UsageError(err, error);
+            return {std::nullopt, kUsageError};
+        }
+        o.prefs.push_back(pref);
+    }
+    if (framesOpt->count() > 0) {
+        if (frames < 0) {
+            UsageError(err, "--frames must be a number of frames, 0 or more");
+            return {std::nullopt, kUsageError};
+        }
+        o.frames = frames;
+    }
+    if (secondsOpt->count() > 0) {
+        if (!std::isfinite(seconds) || seconds < 0) {
+            UsageError(err, "--seconds must be a number of seconds, 0 or more");
+            return {std::nullopt, kUsageError};
+        }
+        o.seconds = seconds;
+    }
+    if (inputOpt->count() > 0) o.input = input;
+    if (stateOutOpt->count() > 0) o.stateOut = stateOut;
+    return {o, 0};
+}
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "app/HeadlessRunner.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "app/GameSession.h"
+#include "app/InputTimeline.h"
+#include "app/StateWriter.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
+
+namespace app {
+
+namespace {
+
+// Same slack as the timeline: a run of S seconds takes the frames that reach S.
+constexpr double kTimeTolerance = 1e-5;
+
+}  // namespace
+
+int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource source, std::ostream& out,
+                        std::ostream& err) {
+    using namespace engine;
+
+    // A bad timeline is a usage error: say so before anything runs or is written.
+    InputTimeline timeline;
+    if (options.input) {
+        std::string error;
+        std::optional<InputTimeline> loaded = InputTimeline::Load(*options.input, error);
+        if (!loaded) {
+            GameSession::ReportError(err, error);
+            return CommandLine::kUsageError;
+        }
+        timeline = std::move(*loaded);
+    }
+
+    std::string error;
+    if (!GameSession::OpenDataFolder(options, error)) {
+        GameSession::ReportError(err, error);
+        return 1;
+    }
+
+    // No devices: the recorders take every sound and pulse, for the state summary.
+    AudioDevice::SetCurrent(nullptr);
+    Haptics::SetPlugin(nullptr);
+    Haptics::SetView(&Haptics::Headless());
+
+    Engine eng(std::move(source));
+    if (!eng.LoadSceneNow(options.scene, error)) {
+        GameSession::ReportError(err, error);
+        return 1;
+    }
+
+    const double start = Time::UnscaledNow();
+    const int64_t frameLimit = options.FrameLimit();
+    int64_t frames = 0;
+    bool loadFailed = false;
+    for (;;) {
+        const double elapsed = Time::UnscaledNow() - start;
+        if (options.seconds ? elapsed >= *options.seconds - kTimeTolerance : frames >= frameLimit) break;
+        const float dt = 1.0f / static_cast<float>(Application::EffectiveFrameRate());
+        timeline.ApplyDue(elapsed + dt, eng);
+        eng.Frame(dt);
+        ++frames;
+        // The engine has logged why; a run that could not reach its scene did not succeed.
+        if (!eng.LastLoadError().empty()) {
+            loadFailed = true;
+            break;
+        }
+    }
+    eng.Quit();
+
+    const std::string sceneName = eng.ActiveScene() ? eng.ActiveScene()->Name() : std::string();
+    if (options.stateOut && !StateWriter::Write(*options.stateOut, StateWriter::Build(sceneName, frames), error)) {
+        GameSession::ReportError(err, error);
+        return 1;
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", Time::UnscaledNow() - start);
+    out << "frostmine: " << frames << " frames, " << seconds << " s, scene \"" << sceneName << "\""
+        << (loadFailed ? ", stopped: a scene failed to load" : "") << "\n";
+    return loadFailed ? 1 : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#include "app/StateWriter.h"
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/StateReport.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
+
+namespace app {
+
+nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames) {
+    using namespace engine;
+    nlohmann::json out = StateReport::Build();
+    out["scene"] = sceneName;
+    out["frames"] = frames;
+    out["time"] = Time::Now();
+    out["unscaledTime"] = Time::UnscaledNow();
+    out["timeScale"] = Time::TimeScale();
+
+    nlohmann::json settings = nlohmann::json::object();
+    for (const auto& [key, value] : Settings::All()) settings[key] = value;
+    out["settings"] = std::move(settings);
+
+    out["log"] = Log::Lines();
+
+    nlohmann::json sounds = nlohmann::json::object();
+    for (const HeadlessAudioDevice::Play& p : AudioDevice::Headless().Plays())
+        sounds[p.clip] = sounds.value(p.clip, 0) + 1;
+    out["sounds"] = std::move(sounds);
+
+    out["haptics"] = Haptics::Headless().Describe();
+    try {
+        out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
+    } catch (const FileError&) {
+        out["saveFileExists"] = false;  // no data folder at all, so no save file either
+    }
+    return out;
+}
+
+bool StateWriter::Write(const std::filesystem::path& file, const nlohmann::json& state, std::string& error) {
+    const engine::Files::Result r = engine::Files::WriteAllBytesAtomic(file, state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    if (!r) error = "cannot write the state file: " + r.error;
+    return r.ok;
+}
+
+}  // namespace app

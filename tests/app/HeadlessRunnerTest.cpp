@@ -1,0 +1,123 @@
+// Headless runs driven through App::Run with scenes built in code: where a run stops, what it
+// does before it starts (data folder, --pref), the quit step before the state file, and the
+// failures that must not pass as success.
+#include "tests/app/AppTestSupport.h"
+
+namespace app::test {
+namespace {
+
+using HeadlessRunnerTest = AppTest;
+
+TEST_F(HeadlessRunnerTest, StopsAfterFramesOrSecondsOfUnscaledTime) {
+    struct Case {
+        std::vector<std::string> args;
+        size_t frames;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "5"}, 5},
+        {{"--frames", "0"}, 0},
+        {{}, Options::kDefaultFrames},
+        {{"--seconds", "1"}, 30},    // the first frame reaching 1 s is the 30th
+        {{"--seconds", "0.5"}, 15},
+        {{"--seconds", "0.51"}, 16},
+        {{"--seconds", "0"}, 0},
+        {{"--scene", "Fast", "--seconds", "1"}, 60},  // the rate the game sets is used at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        SetUp();
+        journal = {};
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), "--scene") == args.end()) args.insert(args.end(), {"--scene", "Probe"});
+        ASSERT_EQ(Run(Headless(args)), 0) << err.str();
+        EXPECT_EQ(journal.frames.size(), c.frames);
+        // Fixed frame time: frame k runs at k times the frame time.
+        if (!journal.frames.empty()) {
+            const FrameSeen& last = journal.frames.back();
+            const double rate = c.args.size() > 1 && c.args[1] == "Fast" ? 60.0 : 30.0;
+            EXPECT_NEAR(last.unscaled, static_cast<double>(last.frame) / rate, 1e-4);
+        }
+        ASSERT_FALSE(journal.events.empty());
+        EXPECT_EQ(journal.events.back(), "quit@" + std::to_string(c.frames));
+    }
+}
+
+TEST_F(HeadlessRunnerTest, PrefsAreStoredInTheDataFolderBeforeTheSceneWakes) {
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--pref", "Level=6", "--pref", "Coin=120"})), 0)
+        << err.str();
+    EXPECT_EQ(journal.levelAtAwake, 6);
+    const nlohmann::json stored = ReadJson((data.path / "settings.json").string());
+    EXPECT_EQ(stored["Level"], 6);
+    EXPECT_EQ(stored["Coin"], 120);
+
+    // A later run keeps what is stored and overwrites only what it is told to.
+    SetUp();
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--pref", "Coin=5"})), 0) << err.str();
+    EXPECT_EQ(journal.levelAtAwake, 6);
+    EXPECT_EQ(engine::Settings::GetInt("Coin"), 5);
+}
+
+TEST_F(HeadlessRunnerTest, StateFileIsWrittenAfterTheQuitStep) {
+    const std::string state = (files.path / "s.json").string();
+    ASSERT_EQ(Run(Headless({"--scene", "Noisy", "--frames", "4", "--pref", "Level=2", "--state-out", state})), 0)
+        << err.str();
+    const nlohmann::json s = ReadJson(state);
+    for (const char* key : {"scene", "frames", "time", "unscaledTime", "timeScale", "settings", "log", "sounds",
+                            "haptics", "saveFileExists"})
+        EXPECT_TRUE(s.contains(key)) << key;
+    EXPECT_EQ(s["scene"], "Noisy");
+    EXPECT_EQ(s["frames"], 4);
+    EXPECT_NEAR(s["unscaledTime"].get<double>(), 4.0 / 30, 1e-5);
+    EXPECT_NEAR(s["time"].get<double>(), 4.0 / 30, 1e-5);
+    EXPECT_EQ(s["timeScale"], 1.0);
+    EXPECT_EQ(s["settings"], nlohmann::json({{"Level", 2}}));
+    EXPECT_EQ(s["sounds"], nlohmann::json({{"ding", 2}, {"clack", 1}}));
+    EXPECT_EQ(s["haptics"], nlohmann::json({"impact Medium"}));
+    EXPECT_EQ(s["saveFileExists"], false);
+    // The quit step's own log line made it into the file.
+    ASSERT_TRUE(s["log"].is_array());
+    EXPECT_NE(std::find(s["log"].begin(), s["log"].end(), "probe quit"), s["log"].end());
+
+    engine::test::TempFolder::WriteText(data.path / "saveFile.dat", "x");
+    SetUp();
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--state-out", state})), 0) << err.str();
+    EXPECT_EQ(ReadJson(state)["saveFileExists"], true);
+}
+
+TEST_F(HeadlessRunnerTest, FollowsADeferredSceneLoad) {
+    const std::string state = (files.path / "s.json").string();
+    ASSERT_EQ(Run(Headless({"--scene", "Hop", "--frames", "3", "--state-out", state})), 0) << err.str();
+    EXPECT_EQ(ReadJson(state)["scene"], "Probe");
+    EXPECT_EQ(journal.frames.size(), 2u);  // Hop had the first frame
+}
+
+TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    engine::test::TempFolder::WriteText(files / "plainfile", "not a folder");
+    const std::vector<Case> cases = {
+        {Headless({"--scene", "Nowhere"}), "Nowhere"},
+        {Headless({"--scene", "HopNowhere", "--frames", "5"}), ""},  // the engine logged the reason
+        {{"--headless", "--data-dir", (files / "plainfile").string(), "--scene", "Probe"}, "plainfile"},
+        {Headless({"--scene", "Probe", "--frames", "1", "--state-out", (files / "plainfile" / "s.json").string()}),
+         "s.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        SetUp();
+        EXPECT_EQ(Run(c.args), 1);
+        if (c.mentions.empty()) {
+            EXPECT_EQ(err.str(), "");
+            EXPECT_EQ(engine::Log::Lines().size(), 1u);
+            EXPECT_NE(engine::Log::Lines().back().find("Nowhere"), std::string::npos);
+        } else {
+            EXPECT_EQ(Lines(err.str()), 1) << err.str();
+            EXPECT_NE(err.str().find(c.mentions), std::string::npos) << err.str();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace app::test
