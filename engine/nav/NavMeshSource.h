@@ -1,0 +1,53 @@
+// NavMeshSource: marks its object as static geometry for the navigation mesh, in one of three
+// shapes given in the object's local space (its transform places them in the world):
+//   Box         `center`, `size`: a solid box; its top is walkable, its sides block.
+//   HeightField a grid of `heights` with `columns` samples per row along x and rows along z,
+//               spread over `size.x` by `size.z` around `center`; height = center.y +
+//               sample * size.y (so samples may be normalised 0..1 as terrains keep them).
+//   Triangles   `vertices` and `indices` (three per triangle), either winding.
+// With `walkable` false the shape only blocks: nothing on it becomes walkable.
+// Read when the scene's NavigationWorld builds; changing one later needs another Build().
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/data/Reflect.h"
+#include "engine/nav/NavMeshBuilder.h"
+
+namespace engine {
+
+class NavMeshSource : public Component {
+public:
+    enum class Shape { Box = 0, HeightField = 1, Triangles = 2 };
+
+    Shape shape = Shape::Box;
+    Vec3 center{0};
+    Vec3 size{1};
+    std::vector<float> heights;
+    int columns = 0;
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    bool walkable = true;
+
+    /// Adds this source's triangles, in world space, to `geometry`. False with a one-line
+    /// reason (nothing added) when the shape's data is inconsistent.
+    bool AppendTo(NavMeshBuilder::Geometry& geometry, std::string& error) const;
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("shape", &NavMeshSource::shape);
+        b.Field("center", &NavMeshSource::center);
+        b.Field("size", &NavMeshSource::size);
+        b.Field("heights", &NavMeshSource::heights);
+        b.Field("columns", &NavMeshSource::columns);
+        b.Field("vertices", &NavMeshSource::vertices);
+        b.Field("indices", &NavMeshSource::indices);
+        b.Field("walkable", &NavMeshSource::walkable);
+    }
+};
+
+}  // namespace engine
+
+FM_ENUM(engine::NavMeshSource::Shape, {"Box", 0}, {"HeightField", 1}, {"Triangles", 2});

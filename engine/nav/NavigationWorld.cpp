@@ -1,0 +1,106 @@
+#include "engine/nav/NavigationWorld.h"
+
+#include <algorithm>
+
+#include <DetourCrowd.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+void NavigationWorld::CrowdFree::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+
+NavigationWorld::NavigationWorld(Scene& scene) : scene_(scene) {}
+
+NavigationWorld::~NavigationWorld() = default;
+
+bool NavigationWorld::Build() {
+    built_ = true;
+    NavMeshBuilder::Geometry geometry;
+    for (NavMeshSource* source : scene_.FindObjectsOfType<NavMeshSource>()) {
+        if (!source->IsEnabled()) continue;
+        std::string error;
+        if (!source->AppendTo(geometry, error))
+            Log::Error("NavMeshSource on \"" + source->GetObject().Path() + "\": " + error);
+    }
+    std::vector<uint8_t> data;
+    std::string error;
+    const bool ok = NavMeshBuilder::Build(geometry, settings, data, error) && mesh_.Load(data, error);
+    if (!ok) {
+        Log::Error("Navigation mesh of scene \"" + scene_.Name() + "\": " + error);
+        mesh_.Clear();
+    }
+    MeshReplaced();
+    return ok;
+}
+
+NavMesh& NavigationWorld::Mesh() {
+    if (!built_) Build();
+    return mesh_;
+}
+
+Files::Result NavigationWorld::Bake(const std::filesystem::path& path) { return Mesh().Save(path); }
+
+bool NavigationWorld::LoadBaked(const std::filesystem::path& path, std::string& error) {
+    if (!mesh_.LoadFile(path, error)) {
+        Log::Error(error);
+        return false;
+    }
+    built_ = true;
+    MeshReplaced();
+    return true;
+}
+
+void NavigationWorld::MeshReplaced() {
+    // Agents leave the old crowd before it goes; each is placed again at its next step.
+    for (auto& h : agents_)
+        if (NavMeshAgent* a = h.Get()) a->Detach(crowd_.get());
+    crowd_.reset();
+}
+
+dtCrowd* NavigationWorld::Crowd() {
+    if (!built_) Build();
+    if (mesh_.IsEmpty()) return nullptr;
+    if (!crowd_) {
+        crowd_.reset(dtAllocCrowd());
+        if (!crowd_ || !crowd_->init(kMaxAgents, std::max(settings.agentRadius, 1.0f), mesh_.Detour())) {
+            Log::Error("Navigation crowd of scene \"" + scene_.Name() + "\": out of memory");
+            crowd_.reset();
+            return nullptr;
+        }
+    }
+    return crowd_.get();
+}
+
+void NavigationWorld::Register(NavMeshAgent& agent) {
+    for (auto& h : agents_)
+        if (h.Get() == &agent) return;
+    agents_.emplace_back(&agent);
+}
+
+void NavigationWorld::Unregister(NavMeshAgent& agent) {
+    agent.Detach(crowd_.get());
+    std::erase_if(agents_, [&](const Handle<NavMeshAgent>& h) { return !h || h.Get() == &agent; });
+}
+
+int NavigationWorld::AgentCount() const {
+    return static_cast<int>(std::count_if(agents_.begin(), agents_.end(), [](auto& h) { return bool(h); }));
+}
+
+void NavigationWorld::FixedStep(float dt) {
+    std::erase_if(agents_, [](const Handle<NavMeshAgent>& h) { return !h; });
+    if (agents_.empty()) return;
+    dtCrowd* crowd = Crowd();
+    if (!crowd) return;
+    const std::vector<Handle<NavMeshAgent>> agents = agents_;
+    for (auto& h : agents)
+        if (NavMeshAgent* a = h.Get()) a->BeforeStep();
+    crowd->update(dt, nullptr);
+    for (auto& h : agents)
+        if (NavMeshAgent* a = h.Get()) a->AfterStep(dt);
+}
+
+}  // namespace engine

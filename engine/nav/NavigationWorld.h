@@ -1,0 +1,83 @@
+// NavigationWorld: the scene's navigation service (get it with scene.System<NavigationWorld>()).
+// It owns
+//   - the build settings (agent radius, height, climb, slope, voxel size),
+//   - the scene's NavMesh (one Detour tile) and its queries,
+//   - the DetourCrowd that moves the scene's enabled NavMeshAgents, one step per physics step.
+// When the mesh is built: on the first thing that needs it (a query through Mesh(), an agent
+// being placed or stepped), i.e. as the level loads when it has agents; again on every
+// explicit Build(). A build gathers the scene's shown, enabled NavMeshSource components as
+// they are at that moment; sources changed later count from the next Build(). LoadBaked
+// replaces the mesh with a baked file instead. After a rebuild or load every agent is placed
+// again where it stands and keeps its destination.
+// Coordinates: the engine's (+x right, +y up, +z forward), in world units. Recast and Detour
+// are y-up too, so positions pass through unchanged; only handedness differs, and nothing
+// here depends on it (surfaces count as walkable from either side).
+// The world outlives the scene's objects; it keeps agents by handle.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
+
+class dtCrowd;
+
+namespace engine {
+
+class NavMeshAgent;
+
+class NavigationWorld : public SceneSystem {
+public:
+    /// Most agents moving at once; more are refused with an error line.
+    static constexpr int kMaxAgents = 256;
+
+    explicit NavigationWorld(Scene& scene);
+    ~NavigationWorld() override;
+
+    /// Used by the next Build().
+    NavMeshBuilder::Settings settings;
+
+    /// Builds the mesh from the scene's sources now. False, with one error line in the log,
+    /// when nothing walkable comes out (the mesh is then empty and queries find nothing).
+    bool Build();
+    /// True once a build or load has been attempted (lazily or explicitly).
+    bool IsBuilt() const { return built_; }
+    /// The mesh, built first if no build was attempted yet.
+    NavMesh& Mesh();
+
+    /// Builds if needed and writes the mesh to `path` for LoadBaked.
+    Files::Result Bake(const std::filesystem::path& path);
+    /// Uses a baked mesh instead of building one. False with a one-line error naming the file
+    /// (also logged); the scene then keeps the mesh it had, or builds lazily as usual.
+    bool LoadBaked(const std::filesystem::path& path, std::string& error);
+
+    /// Moves the crowd by one physics step and writes the agents' transforms.
+    void FixedStep(float dt) override;
+
+    // For NavMeshAgent.
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    /// The crowd on the current mesh (built on demand), or nullptr when the mesh is empty.
+    dtCrowd* Crowd();
+    /// Agents currently registered (enabled, shown), for tests and the state report.
+    int AgentCount() const;
+
+private:
+    void MeshReplaced();
+
+    Scene& scene_;
+    NavMesh mesh_;
+    struct CrowdFree {
+        void operator()(dtCrowd* c) const;
+    };
+    std::unique_ptr<dtCrowd, CrowdFree> crowd_;
+    std::vector<Handle<NavMeshAgent>> agents_;
+    bool built_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// BoxCollider: an oriented box around the object's origin.
+#pragma once
+
+#include "engine/data/Reflect.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+public:
+    Vec3 center{0};
+    Vec3 size{1};
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("isTrigger", &Collider::isTrigger);
+        b.Field("center", &BoxCollider::center);
+        b.Field("size", &BoxCollider::size);
+    }
+
+protected:
+    bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
+    void FillShapeKey(ShapeKey& key) const override;
+};
+
+}  // namespace engine

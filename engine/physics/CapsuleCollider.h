@@ -1,0 +1,30 @@
+// CapsuleCollider: a capsule along one local axis; `height` is the whole length, caps included.
+#pragma once
+
+#include "engine/data/Reflect.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class CapsuleCollider : public Collider {
+public:
+    Vec3 center{0};
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;  // 0 = x, 1 = y, 2 = z
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("isTrigger", &Collider::isTrigger);
+        b.Field("center", &CapsuleCollider::center);
+        b.Field("radius", &CapsuleCollider::radius);
+        b.Field("height", &CapsuleCollider::height);
+        b.Field("direction", &CapsuleCollider::direction);
+    }
+
+protected:
+    bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
+    void FillShapeKey(ShapeKey& key) const override;
+};
+
+}  // namespace engine

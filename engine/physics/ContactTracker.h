@@ -1,0 +1,73 @@
+// ContactTracker: the contact pairs of a physics world between steps, and the delivery of
+// enter / stay / exit events to the listeners of both sides (rules in PhysicsWorld.h).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/physics/Collision.h"
+
+class btCollisionDispatcher;
+
+namespace engine {
+
+class Collider;
+class Component;
+class PhysicsWorld;
+class SceneObject;
+
+class ContactTracker {
+public:
+    explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
+
+    /// Reads the step's manifolds, updates the pairs and sends this step's events.
+    void AfterStep(btCollisionDispatcher& dispatcher, uint64_t step);
+    /// `c` leaves the world: its pairs end now, and the other sides get Exit when `notify`.
+    void ColliderLeft(Collider& c, bool notify);
+    size_t PairCount() const { return pairs_.size(); }
+
+private:
+    enum class Kind { Enter, Stay, Exit };
+    struct Key {
+        uint64_t lo, hi;  // collider serials, lo < hi
+        bool trigger;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Pair {
+        Handle<Collider> a, b;  // a has the lower serial
+        uint64_t step = 0;      // last step it was seen touching
+        bool entered = false;   // its Enter was delivered (an Exit may follow)
+    };
+    struct RawPoint {
+        Key key;
+        Collider* a;
+        Collider* b;
+        Vec3 onA, onB, normalOnB;
+        float distance;
+    };
+    struct Event {
+        Kind kind;
+        Key key;
+        Handle<Collider> a, b;
+        uint32_t first = 0, count = 0;  // range in points_
+    };
+
+    void Dispatch();
+    void Deliver(const Event& e);
+    void DeliverSide(const Event& e, Collider& self, Collider& other, bool selfIsA);
+    void CollectListeners(Collider& self);
+
+    PhysicsWorld& world_;
+    std::map<Key, Pair> pairs_;
+    std::vector<RawPoint> raw_;
+    std::vector<RawPoint> points_;  // this step's points, grouped by pair
+    std::vector<Event> queue_;
+    size_t queueHead_ = 0;
+    bool dispatching_ = false;
+    std::vector<ContactPoint> scratch_;
+    std::vector<std::pair<Handle<Component>, class ContactListener*>> listeners_;
+};
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+// PhysicsWorld: the scene's physics service, on Bullet. One per scene (scene.System<
+// PhysicsWorld>()), made when the first collider or rigid body is enabled; it outlives the
+// scene's objects.
+//
+// What it owns: the btDiscreteDynamicsWorld (gravity (0, -9.81, 0)) with its dispatcher,
+// broad phase and solver; one Bullet object per standalone collider (static colliders,
+// triggers, character controllers, colliders under a body that cannot join it); one
+// btRigidBody per Rigidbody, whose shape is a compound of the solid colliders on its object and
+// on children without a body of their own. Components own their shapes; the world owns the
+// lists of what is registered and the contact pairs of the last step.
+//
+// One physics step (FixedStep, called by the frame loop every 0.02 s of scaled time):
+//   1. Sync: colliders whose data, scale, trigger flag or body changed are rebuilt; static
+//      colliders, triggers, controllers and kinematic bodies are placed where their transform
+//      (or MovePosition) says; a dynamic body whose transform a script moved is teleported;
+//      script-set velocities and the forces added since the last step are applied.
+//   2. Bullet steps exactly dt, with no substeps of its own.
+//   3. Dynamic bodies write position, rotation and velocity back to their components;
+//      kinematic bodies moved by MovePosition write their transform.
+//   4. Contact events (below) are sent.
+//
+// Contact events. A contact is a pair of colliders whose shapes overlap at the end of the
+// step. It is a trigger contact when either collider is a trigger, else a solid contact.
+//   - Trigger contacts need, on at least one side, a rigid body (kinematic or not) or a
+//     character controller that the collider moves with. Two static colliders never meet.
+//   - Solid contacts need a non-kinematic rigid body on at least one side.
+//   - Colliders of one body or controller never meet each other.
+//   - Enter on the first step the pair touches, Stay on every following step it still
+//     touches, Exit on the first step it does not. Changing a collider's trigger flag or
+//     its body's kinematic flag ends the old kind of contact and may begin the other.
+//   - A collider that is disabled, hidden or destroyed leaves at once: its contacts end
+//     right then and the other sides get Exit (it gets nothing). Nothing is sent while a
+//     scene unloads.
+//   - Events go to every enabled ContactListener on the collider's object and, when the
+//     collider moves with a rigid body or controller on a parent, on that parent too.
+//     Within a step, pairs are handled in registration order of their colliders; events
+//     caused by listeners (a collider disabled from inside an event) are delivered after
+//     the one being delivered.
+//
+// Queries (Physics::OverlapSphere, Raycast, character controller sweeps) see poses as of the
+// last step; colliders registered since then are brought in before the query.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+
+class btBroadphaseInterface;
+class btCollisionShape;
+class btCollisionDispatcher;
+class btConvexShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class CharacterController;
+class Collider;
+class ContactTracker;
+class Rigidbody;
+class SceneObject;
+
+class PhysicsWorld : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    /// One physics step of exactly dt seconds: sync, step, write back, contact events.
+    void FixedStep(float dt) override;
+
+    Vec3 Gravity() const;
+    void SetGravity(const Vec3& g);
+    /// Steps taken so far.
+    uint64_t StepCount() const { return steps_; }
+    Scene& GetScene() const { return scene_; }
+    /// The underlying Bullet world (for benchmarks and tests that compare with bare Bullet).
+    btDiscreteDynamicsWorld& BulletWorld() const { return *world_; }
+    /// Contact pairs alive after the last step.
+    size_t ContactCount() const;
+
+    /// Brings colliders and bodies registered or removed since the last step into the world.
+    void SyncStructure();
+
+    struct SweepHit {
+        Collider* collider = nullptr;
+        Vec3 point{0};
+        Vec3 normal{0};
+        float fraction = 1;
+    };
+    /// Closest solid surface hit by sweeping `shape` (upright) from `from` to `to`. Triggers,
+    /// colliders in `ignore`'s hierarchy and surfaces the motion leaves are skipped.
+    bool SweepConvex(const btConvexShape& shape, const Vec3& from, const Vec3& to,
+                     const SceneObject* ignore, SweepHit& hit);
+    /// See Physics::OverlapSphere.
+    std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask);
+    /// See Physics::Raycast.
+    bool Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit, float maxDistance,
+                 int layerMask, bool hitTriggers);
+
+    // Registration, called by the components when they are enabled and disabled.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    /// Places a controller's own collision object at its transform (after a Move).
+    void PlaceController(CharacterController& cc);
+    /// True while listeners may hear events (the scene is the engine's running scene).
+    bool EventsAllowed() const;
+
+private:
+    friend class ContactTracker;
+
+    void SyncAll();
+    void SyncCollider(Collider& c);
+    void SyncBody(Rigidbody& rb);
+    void RebuildCompound(Rigidbody& rb);
+    void ApplyBodySettings(Rigidbody& rb, bool force);
+    void WriteBack();
+    bool RebuildShape(Collider& c, const Vec3& scale);
+    void PlaceStandalone(Collider& c);
+    void AddStandalone(Collider& c);
+    void RemoveStandalone(Collider& c);
+    void RemoveFromCompound(Collider& c);
+    Rigidbody* FindBody(const Collider& c) const;
+    CharacterController* FindController(const Collider& c) const;
+
+    Scene& scene_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<ContactTracker> contacts_;
+
+    std::vector<Collider*> colliders_;  // registered, in registration order
+    std::vector<Rigidbody*> bodies_;
+    std::vector<std::unique_ptr<btCollisionShape>> retired_;  // freed after the compounds let go
+    uint64_t nextSerial_ = 1;
+    uint64_t steps_ = 0;
+    float lastDt_ = 0.02f;
+    bool structureDirty_ = false;
+    bool syncing_ = false;
+};
+
+}  // namespace engine

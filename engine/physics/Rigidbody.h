@@ -1,0 +1,94 @@
+// Rigidbody: makes its object's solid colliders (on the object and on children without a body
+// of their own) one moving body. Dynamic bodies are moved by the world and write their pose
+// back to the transform after each step; kinematic bodies follow their transform (or
+// MovePosition) and push dynamic ones without being pushed.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/data/Reflect.h"
+
+namespace engine {
+
+struct RigidbodyState;
+
+class Rigidbody : public Component {
+public:
+    /// How AddForce's vector is applied at the next physics step.
+    enum class ForceMode {
+        Force,          // continuous force in newtons, applied over the next step (mass matters)
+        Acceleration,   // continuous acceleration over the next step (mass ignored)
+        Impulse,        // instant change of momentum
+        VelocityChange  // instant change of velocity (mass ignored)
+    };
+    /// Frozen axes, in world space; values match the usual engine bit layout.
+    enum class Constraints : int {
+        None = 0,
+        FreezePositionX = 2,
+        FreezePositionY = 4,
+        FreezePositionZ = 8,
+        FreezeRotationX = 16,
+        FreezeRotationY = 32,
+        FreezeRotationZ = 64,
+        FreezePosition = 14,
+        FreezeRotation = 112,
+        FreezeAll = 126
+    };
+
+    float mass = 1;
+    float drag = 0;             // linear damping per second
+    float angularDrag = 0.05f;  // angular damping per second
+    bool useGravity = true;
+    bool isKinematic = false;
+    Constraints constraints = Constraints::None;
+    /// Linear and angular velocity: read after each step, written by scripts to set them.
+    Vec3 velocity{0};
+    Vec3 angularVelocity{0};
+
+    Rigidbody();
+    ~Rigidbody() override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Adds a force for the next physics step (Force and Acceleration last that one step).
+    void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+    /// Kinematic: the body travels to `position` during the next step (pushing what is in
+    /// the way); dynamic: it is placed there before the next step.
+    void MovePosition(const Vec3& position);
+    /// As MovePosition, for the rotation.
+    void MoveRotation(const Quat& rotation);
+    /// True when every bit of `c` is set in `constraints`.
+    bool HasConstraint(Constraints c) const;
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("mass", &Rigidbody::mass);
+        b.Field("drag", &Rigidbody::drag);
+        b.Field("angularDrag", &Rigidbody::angularDrag);
+        b.Field("useGravity", &Rigidbody::useGravity);
+        b.Field("isKinematic", &Rigidbody::isKinematic);
+        b.Field("constraints", &Rigidbody::constraints);
+    }
+
+private:
+    friend class PhysicsWorld;
+    friend class ContactTracker;
+    std::unique_ptr<RigidbodyState> state_;
+};
+
+constexpr Rigidbody::Constraints operator|(Rigidbody::Constraints a, Rigidbody::Constraints b) {
+    return static_cast<Rigidbody::Constraints>(static_cast<int>(a) | static_cast<int>(b));
+}
+
+/// Scene data: a number (the bit mask), one name or a list of names ("FreezePositionY").
+template <>
+struct FieldCodec<Rigidbody::Constraints> {
+    static const char* Name() { return "constraints"; }
+    static void Read(Rigidbody::Constraints& v, const Json& j, LoadContext& c);
+    static Json Write(const Rigidbody::Constraints& v);
+};
+
+}  // namespace engine

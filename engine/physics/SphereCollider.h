@@ -1,0 +1,26 @@
+// SphereCollider: a sphere; its radius scales with the largest axis of the object's scale.
+#pragma once
+
+#include "engine/data/Reflect.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class SphereCollider : public Collider {
+public:
+    Vec3 center{0};
+    float radius = 0.5f;
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("isTrigger", &Collider::isTrigger);
+        b.Field("center", &SphereCollider::center);
+        b.Field("radius", &SphereCollider::radius);
+    }
+
+protected:
+    bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
+    void FillShapeKey(ShapeKey& key) const override;
+};
+
+}  // namespace engine
