@@ -1,6 +1,7 @@
 // BoxCollider: an oriented box around the object's origin.
 #pragma once
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 
@@ -16,6 +17,7 @@ public:
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("center", &BoxCollider::center);
         b.Field("size", &BoxCollider::size);
+        FieldAtLeast(b, &BoxCollider::size, Vec3(0));
     }
 
 protected:

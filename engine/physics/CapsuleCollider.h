@@ -1,6 +1,7 @@
 // CapsuleCollider: a capsule along one local axis; `height` is the whole length, caps included.
 #pragma once
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 
@@ -18,8 +19,11 @@ public:
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("center", &CapsuleCollider::center);
         b.Field("radius", &CapsuleCollider::radius);
+        FieldAtLeast(b, &CapsuleCollider::radius, 0.0f);
         b.Field("height", &CapsuleCollider::height);
+        FieldAtLeast(b, &CapsuleCollider::height, 0.0f);
         b.Field("direction", &CapsuleCollider::direction);
+        FieldInRange(b, &CapsuleCollider::direction, 0, 2);
     }
 
 protected:

@@ -6,13 +6,10 @@
 // than slopeLimit act as walls; a step that would land on one is taken back.
 #pragma once
 
-#include <memory>
-#include <vector>
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
-
-class btCapsuleShape;
 
 namespace engine {
 
@@ -34,9 +31,6 @@ public:
     Vec3 velocity{0};  // displacement of the last Move divided by that frame's time
     CollisionFlags collisionFlags = None;
 
-    CharacterController();
-    ~CharacterController() override;
-
     /// Moves by `motion` (world units, this frame) with collide-and-slide; returns what was
     /// touched. Listeners on this object get OnControllerColliderHit once per touched
     /// collider, after the move.
@@ -46,11 +40,17 @@ public:
     static void Reflect(B& b) {
         b.Field("center", &CharacterController::center);
         b.Field("radius", &CharacterController::radius);
+        FieldAtLeast(b, &CharacterController::radius, 0.0f);
         b.Field("height", &CharacterController::height);
+        FieldAtLeast(b, &CharacterController::height, 0.0f);
         b.Field("slopeLimit", &CharacterController::slopeLimit);
+        FieldInRange(b, &CharacterController::slopeLimit, 0.0f, 180.0f);
         b.Field("stepOffset", &CharacterController::stepOffset);
+        FieldAtLeast(b, &CharacterController::stepOffset, 0.0f);
         b.Field("skinWidth", &CharacterController::skinWidth);
+        FieldAtLeast(b, &CharacterController::skinWidth, 0.0f);
         b.Field("minMoveDistance", &CharacterController::minMoveDistance);
+        FieldAtLeast(b, &CharacterController::minMoveDistance, 0.0f);
     }
 
 protected:
@@ -60,19 +60,23 @@ protected:
     bool IsController() const override { return true; }
 
 private:
-    struct Hit;
-    struct Pass;
     struct Attempt;
-    /// Capsule radius and cylinder length after scaling; false (with an error logged) when bad.
-    bool Dimensions(float& r, float& cylinder) const;
+    /// Capsule radius and half height after scaling; false when the shape cannot be built.
+    bool Dimensions(float& radius, float& halfHeight) const;
+    /// One try of the three passes from `start`; `lift` is the step height used.
     void RunPasses(Attempt& a, const Vec3& start, const Vec3& motion, float lift) const;
-    void Slide(Attempt& a, Vec3& pos, const Vec3& motion, int pass) const;
-    bool Sweep(const Vec3& from, const Vec3& to, Hit& hit) const;
-    void NoteHit(Attempt& a, const Hit& hit) const;
+    /// Collide-and-slide of `pos` by `delta`; pass 0 = sideways, 1 = down.
+    void Slide(Attempt& a, Vec3& pos, const Vec3& delta, int pass, float bottomAtStart) const;
+    /// One sweep, stopping skinWidth short of what it hits; true on a hit.
+    bool SweepStep(Attempt& a, Vec3& pos, const Vec3& delta, Vec3& normal, Vec3& point) const;
+    void NoteHit(Attempt& a, Collider* c, const Vec3& point, const Vec3& normal) const;
 
-    std::unique_ptr<btCapsuleShape> sweepShape_;
-    float sweepRadius_ = -1, sweepCylinder_ = -1;
-    bool loggedBadShape_ = false;
+    static constexpr int kMaxHits = 8;
+    struct HitNote {
+        Collider* collider;
+        Vec3 point, normal;
+    };
+    bool loggedInactive_ = false;
 };
 
 }  // namespace engine

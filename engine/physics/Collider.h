@@ -56,12 +56,15 @@ protected:
     virtual bool CanJoinBody() const { return true; }
     /// True for the character controller, which is a collider of its own kind.
     virtual bool IsController() const { return false; }
+    /// True for shapes laid out along the world axes whatever the object's rotation (terrain).
+    virtual bool IgnoresRotation() const { return false; }
     /// The world this collider registered with, or null while it is not registered.
     PhysicsWorld* World() const;
 
 private:
     friend class PhysicsWorld;
     friend class ContactTracker;
+    friend class CharacterController;
     std::unique_ptr<ColliderState> state_;
 };
 

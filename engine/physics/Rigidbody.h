@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
@@ -66,8 +67,11 @@ public:
     template <class B>
     static void Reflect(B& b) {
         b.Field("mass", &Rigidbody::mass);
+        FieldRule(b, &Rigidbody::mass, [](float m) { return m > 0; }, "must be positive");
         b.Field("drag", &Rigidbody::drag);
+        FieldAtLeast(b, &Rigidbody::drag, 0.0f);
         b.Field("angularDrag", &Rigidbody::angularDrag);
+        FieldAtLeast(b, &Rigidbody::angularDrag, 0.0f);
         b.Field("useGravity", &Rigidbody::useGravity);
         b.Field("isKinematic", &Rigidbody::isKinematic);
         b.Field("constraints", &Rigidbody::constraints);

@@ -1,6 +1,7 @@
 // SphereCollider: a sphere; its radius scales with the largest axis of the object's scale.
 #pragma once
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 
@@ -16,6 +17,7 @@ public:
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("center", &SphereCollider::center);
         b.Field("radius", &SphereCollider::radius);
+        FieldAtLeast(b, &SphereCollider::radius, 0.0f);
     }
 
 protected:

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 
@@ -26,7 +27,9 @@ public:
     static void Reflect(B& b) {
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("size", &TerrainCollider::size);
+        FieldAtLeast(b, &TerrainCollider::size, Vec3(0));
         b.Field("resolution", &TerrainCollider::resolution);
+        FieldAtLeast(b, &TerrainCollider::resolution, 2);
         b.Field("heights", &TerrainCollider::heights);
     }
 
@@ -34,6 +37,7 @@ protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
     bool CanJoinBody() const override { return false; }
+    bool IgnoresRotation() const override { return true; }
 
 private:
     int version_ = 0;
