@@ -32,7 +32,8 @@ void FieldRule(TypeBuilder<T>& b, F C::*member, Ok ok, std::string what) {
     if (fields.empty()) return;
     FieldInfo& f = fields.back();
     auto read = f.read;
-    f.read = [read, member, ok, what, name = f.name](Component& comp, const Json& j, LoadContext& c) {
+    f.read = [read, member, ok, what, name = f.name](Component& comp, const Json& j,
+                                                     LoadContext& c) {
         read(comp, j, c);
         const F& v = static_cast<const C&>(static_cast<const T&>(comp)).*member;
         if (!ok(v)) c.Error(name + " " + what + ", got " + j.dump());
@@ -43,7 +44,9 @@ void FieldRule(TypeBuilder<T>& b, F C::*member, Ok ok, std::string what) {
 template <class T, class F, class C>
 void FieldAtLeast(TypeBuilder<T>& b, F C::*member, F min) {
     if constexpr (std::is_arithmetic_v<F>) {
-        FieldRule(b, member, [min](const F& v) { return v >= min; }, "must be at least " + detail::RuleText(min));
+        FieldRule(
+            b, member, [min](const F& v) { return v >= min; },
+            "must be at least " + detail::RuleText(min));
     } else {
         FieldRule(
             b, member,
@@ -59,8 +62,9 @@ void FieldAtLeast(TypeBuilder<T>& b, F C::*member, F min) {
 /// Refuses values outside [lo, hi].
 template <class T, class F, class C>
 void FieldInRange(TypeBuilder<T>& b, F C::*member, F lo, F hi) {
-    FieldRule(b, member, [lo, hi](const F& v) { return v >= lo && v <= hi; },
-              "must be in " + detail::RuleText(lo) + ".." + detail::RuleText(hi));
+    FieldRule(
+        b, member, [lo, hi](const F& v) { return v >= lo && v <= hi; },
+        "must be in " + detail::RuleText(lo) + ".." + detail::RuleText(hi));
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 center{0};
     Vec3 size{1};
 
@@ -20,7 +20,7 @@ public:
         FieldAtLeast(b, &BoxCollider::size, Vec3(0));
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
 };

@@ -22,9 +22,12 @@ bool CapsuleCollider::BuildShape(const Vec3& scale, ShapeBuild& out, std::string
     const int a = direction, b = (direction + 1) % 3, c = (direction + 2) % 3;
     const float r = radius * std::max(s[b], s[c]);
     const float cylinder = std::max(0.0f, height * s[a] - 2 * r);
-    if (direction == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-    else if (direction == 1) out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
-    else out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    if (direction == 0)
+        out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+    else if (direction == 1)
+        out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+    else
+        out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
     out.offset = center * scale;
     return true;
 }

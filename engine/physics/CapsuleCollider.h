@@ -8,7 +8,7 @@
 namespace engine {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     Vec3 center{0};
     float radius = 0.5f;
     float height = 2;
@@ -26,7 +26,7 @@ public:
         FieldInRange(b, &CapsuleCollider::direction, 0, 2);
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
 };

@@ -63,7 +63,8 @@ CharacterController::CollisionFlags CharacterController::Move(const Vec3& motion
     if (!world || !IsActiveAndEnabled()) {
         if (!loggedInactive_) {
             loggedInactive_ = true;
-            Log::Error(GetObject().Path() + ": CharacterController.Move called on an inactive controller");
+            Log::Error(GetObject().Path() +
+                       ": CharacterController.Move called on an inactive controller");
         }
         return None;
     }
@@ -71,7 +72,8 @@ CharacterController::CollisionFlags CharacterController::Move(const Vec3& motion
     if (!world->EnsureShape(*this)) return collisionFlags = None;
     const float length = glm::length(motion);
     if (!std::isfinite(length)) {
-        Log::Error(GetObject().Path() + ": CharacterController.Move with a motion that is not finite");
+        Log::Error(GetObject().Path() +
+                   ": CharacterController.Move with a motion that is not finite");
         return None;
     }
     if (length < minMoveDistance || length < kEpsilon) {
@@ -120,13 +122,15 @@ CharacterController::CollisionFlags CharacterController::Move(const Vec3& motion
         for (size_t k = 0; k < GetObject().Components().size(); ++k) {
             Component* comp = GetObject().Components()[k].get();
             auto* l = dynamic_cast<ContactListener*>(comp);
-            if (l && comp->IsActiveAndEnabled() && !comp->IsDestroyPending()) l->OnControllerColliderHit(hit);
+            if (l && comp->IsActiveAndEnabled() && !comp->IsDestroyPending())
+                l->OnControllerColliderHit(hit);
         }
     }
     return collisionFlags;
 }
 
-void CharacterController::RunPasses(Attempt& a, const Vec3& start, const Vec3& motion, float lift) const {
+void CharacterController::RunPasses(Attempt& a, const Vec3& start, const Vec3& motion,
+                                    float lift) const {
     float r = 0, half = 0;
     Dimensions(r, half);
     const float bottomAtStart = start.y - half;
@@ -154,7 +158,8 @@ void CharacterController::RunPasses(Attempt& a, const Vec3& start, const Vec3& m
     a.end = pos;
 }
 
-void CharacterController::Slide(Attempt& a, Vec3& pos, const Vec3& delta, int pass, float bottomAtStart) const {
+void CharacterController::Slide(Attempt& a, Vec3& pos, const Vec3& delta, int pass,
+                                float bottomAtStart) const {
     Vec3 remaining = delta;
     Vec3 firstNormal(0);
     for (int i = 0; i < kMaxSlides; ++i) {
@@ -167,7 +172,7 @@ void CharacterController::Slide(Attempt& a, Vec3& pos, const Vec3& delta, int pa
         const Vec3 left = remaining * (1.0f - std::min(travelled / len, 1.0f));
         const bool walkable = n.y >= a.cosSlope - 1e-4f;
         if (pass == 1) {
-            if (walkable) {
+            if (walkable || OnStepEdge(a, point, n, bottomAtStart)) {
                 a.flags |= Below;
                 return;  // standing: no sliding down gentle slopes
             }
@@ -195,7 +200,8 @@ void CharacterController::Slide(Attempt& a, Vec3& pos, const Vec3& delta, int pa
     }
 }
 
-bool CharacterController::SweepStep(Attempt& a, Vec3& pos, const Vec3& delta, Vec3& normal, Vec3& point) const {
+bool CharacterController::SweepStep(Attempt& a, Vec3& pos, const Vec3& delta, Vec3& normal,
+                                    Vec3& point) const {
     const float len = glm::length(delta);
     if (len < kEpsilon) return false;
     PhysicsWorld::SweepHit hit;
@@ -206,14 +212,33 @@ bool CharacterController::SweepStep(Attempt& a, Vec3& pos, const Vec3& delta, Ve
     const Vec3 dir = delta / len;
     normal = hit.normal;
     point = hit.point;
-    const float approach = std::max(-glm::dot(dir, normal), 0.2f);
-    const float travel = std::max(0.0f, hit.fraction * len - skinWidth / approach);
-    pos += dir * travel;
+    // Keep skinWidth off the surface: back along the motion for a head-on hit, out along the
+    // normal for a grazing one (backing off along a grazing motion would undo the whole step).
+    const float approach = std::clamp(-glm::dot(dir, normal), 0.0f, 1.0f);
+    pos += dir * std::max(0.0f, hit.fraction * len - skinWidth) +
+           normal * (skinWidth * (1.0f - approach));
     NoteHit(a, hit.collider, hit.point, normal);
     return true;
 }
 
-void CharacterController::NoteHit(Attempt& a, Collider* c, const Vec3& point, const Vec3& normal) const {
+bool CharacterController::OnStepEdge(Attempt& a, const Vec3& point, const Vec3& normal,
+                                     float bottomAtStart) const {
+    // Resting on an edge gives a slanted normal although the top behind the edge is flat:
+    // look just past the edge, straight down, for ground we could stand on.
+    Vec3 into(-normal.x, 0, -normal.z);
+    const float len = glm::length(into);
+    if (len < 1e-4f) return false;
+    into /= len;
+    static const btSphereShape probe(0.01f);
+    const Vec3 from = point + into * 0.05f + Vec3(0, 0.1f, 0);
+    PhysicsWorld::SweepHit hit;
+    return a.world->SweepConvex(probe, from, from - Vec3(0, 0.25f, 0), &GetObject(), hit) &&
+           hit.normal.y >= a.cosSlope - 1e-4f &&
+           hit.point.y - bottomAtStart <= stepOffset + skinWidth;
+}
+
+void CharacterController::NoteHit(Attempt& a, Collider* c, const Vec3& point,
+                                  const Vec3& normal) const {
     for (int i = 0; i < a.hitCount; ++i)
         if (a.hits[static_cast<size_t>(i)].collider == c) {
             a.hits[static_cast<size_t>(i)].point = point;

@@ -6,7 +6,6 @@
 // than slopeLimit act as walls; a step that would land on one is taken back.
 #pragma once
 
-
 #include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
@@ -14,16 +13,16 @@
 namespace engine {
 
 class CharacterController : public Collider {
-public:
+  public:
     /// Which sides the last Move touched something on.
     enum CollisionFlags : int { None = 0, Sides = 1, Above = 2, Below = 4 };
 
     Vec3 center{0};
     float radius = 0.5f;
-    float height = 2;  // whole length, caps included
+    float height = 2;       // whole length, caps included
     float slopeLimit = 45;  // degrees; steeper ground is a wall
     float stepOffset = 0.3f;
-    float skinWidth = 0.08f;  // gap kept between the capsule and what it touches
+    float skinWidth = 0.08f;    // gap kept between the capsule and what it touches
     float minMoveDistance = 0;  // shorter motions are not carried out
 
     /// Results of the last Move.
@@ -53,13 +52,13 @@ public:
         FieldAtLeast(b, &CharacterController::minMoveDistance, 0.0f);
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
     bool CanJoinBody() const override { return false; }
     bool IsController() const override { return true; }
 
-private:
+  private:
     struct Attempt;
     /// Capsule radius and half height after scaling; false when the shape cannot be built.
     bool Dimensions(float& radius, float& halfHeight) const;
@@ -69,6 +68,9 @@ private:
     void Slide(Attempt& a, Vec3& pos, const Vec3& delta, int pass, float bottomAtStart) const;
     /// One sweep, stopping skinWidth short of what it hits; true on a hit.
     bool SweepStep(Attempt& a, Vec3& pos, const Vec3& delta, Vec3& normal, Vec3& point) const;
+    /// True when a down-pass hit on a slanted `normal` is the rim of a step whose top can be
+    /// stood on and lies within stepOffset of where the move began.
+    bool OnStepEdge(Attempt& a, const Vec3& point, const Vec3& normal, float bottomAtStart) const;
     void NoteHit(Attempt& a, Collider* c, const Vec3& point, const Vec3& normal) const;
 
     static constexpr int kMaxHits = 8;

@@ -14,7 +14,9 @@ Collider::~Collider() {
     if (state_->registered && state_->world) state_->world->Unregister(*this);
 }
 
-void Collider::OnEnable() { GetScene().System<PhysicsWorld>().Register(*this); }
+void Collider::OnEnable() {
+    GetScene().System<PhysicsWorld>().Register(*this);
+}
 
 void Collider::OnDisable() {
     if (state_->registered && state_->world) state_->world->Unregister(*this);
@@ -27,10 +29,16 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return nullptr;
 }
 
-bool Collider::InWorld() const { return state_->inWorld || state_->compoundOf != nullptr; }
+bool Collider::InWorld() const {
+    return state_->inWorld || state_->compoundOf != nullptr;
+}
 
-uint64_t Collider::Serial() const { return state_->serial; }
+uint64_t Collider::Serial() const {
+    return state_->serial;
+}
 
-PhysicsWorld* Collider::World() const { return state_->registered ? state_->world : nullptr; }
+PhysicsWorld* Collider::World() const {
+    return state_->registered ? state_->world : nullptr;
+}
 
 }  // namespace engine

@@ -17,7 +17,9 @@ constexpr float kContactOffset = 0.01f;
 
 Rigidbody* ContactTracker::BodyOf(const Collider& c) {
     if (c.state_->compoundOf) return c.state_->compoundOf;
-    return c.state_->tag.owner ? dynamic_cast<Rigidbody*>(const_cast<Component*>(c.state_->tag.owner)) : nullptr;
+    return c.state_->tag.owner
+               ? dynamic_cast<Rigidbody*>(const_cast<Component*>(c.state_->tag.owner))
+               : nullptr;
 }
 
 const Component* ContactTracker::OwnerOf(const Collider& c) {
@@ -48,12 +50,14 @@ void ContactTracker::AfterStep(btCollisionDispatcher& dispatcher, uint64_t step)
             // Bullet's normal points from body 1 toward body 0; ours from b toward a.
             const Vec3 normal = ToVec(p.m_normalWorldOnB);
             r.point.normal = firstLow ? normal : -normal;
-            r.point.point = (ToVec(p.getPositionWorldOnA()) + ToVec(p.getPositionWorldOnB())) * 0.5f;
+            r.point.point =
+                (ToVec(p.getPositionWorldOnA()) + ToVec(p.getPositionWorldOnB())) * 0.5f;
             r.point.separation = p.getDistance();
             raw_.push_back(r);
         }
     }
-    std::stable_sort(raw_.begin(), raw_.end(), [](const RawPoint& x, const RawPoint& y) { return x.key < y.key; });
+    std::stable_sort(raw_.begin(), raw_.end(),
+                     [](const RawPoint& x, const RawPoint& y) { return x.key < y.key; });
 
     points_.clear();
     for (size_t i = 0; i < raw_.size();) {
@@ -78,7 +82,8 @@ void ContactTracker::AfterStep(btCollisionDispatcher& dispatcher, uint64_t step)
         Pair& p = it->second;
         if (p.step == step) {
             if (notify)
-                queue_.push_back({p.born == step ? Kind::Enter : Kind::Stay, it->first, p.a, p.b, nullptr, p.first, p.count});
+                queue_.push_back({p.born == step ? Kind::Enter : Kind::Stay, it->first, p.a, p.b,
+                                  nullptr, p.first, p.count});
             ++it;
         } else {
             if (notify) queue_.push_back({Kind::Exit, it->first, p.a, p.b, nullptr, 0, 0});
@@ -131,7 +136,8 @@ void ContactTracker::CollectListeners(Collider& self) {
     listeners_.clear();
     auto add = [&](SceneObject& o) {
         for (auto& comp : o.Components())
-            if (auto* l = dynamic_cast<ContactListener*>(comp.get())) listeners_.emplace_back(comp.get(), l);
+            if (auto* l = dynamic_cast<ContactListener*>(comp.get()))
+                listeners_.emplace_back(comp.get(), l);
     };
     add(self.GetObject());
     if (const Component* owner = OwnerOf(self); owner && &owner->GetObject() != &self.GetObject())
@@ -158,19 +164,32 @@ void ContactTracker::DeliverSide(const Event& e, Collider& self, Collider& other
     // Deliveries never nest (Dispatch is not re-entered), so listeners_ stays put meanwhile.
     for (auto& [handle, listener] : listeners_) {
         Component* comp = handle.Get();
-        if (!comp || !comp->IsActiveAndEnabled() || comp->IsDestroyPending() || comp->GetObject().IsDestroyPending())
+        if (!comp || !comp->IsActiveAndEnabled() || comp->IsDestroyPending() ||
+            comp->GetObject().IsDestroyPending())
             continue;
         if (e.key.trigger) {
             switch (e.kind) {
-                case Kind::Enter: listener->OnTriggerEnter(other); break;
-                case Kind::Stay: listener->OnTriggerStay(other); break;
-                case Kind::Exit: listener->OnTriggerExit(other); break;
+                case Kind::Enter:
+                    listener->OnTriggerEnter(other);
+                    break;
+                case Kind::Stay:
+                    listener->OnTriggerStay(other);
+                    break;
+                case Kind::Exit:
+                    listener->OnTriggerExit(other);
+                    break;
             }
         } else {
             switch (e.kind) {
-                case Kind::Enter: listener->OnCollisionEnter(col); break;
-                case Kind::Stay: listener->OnCollisionStay(col); break;
-                case Kind::Exit: listener->OnCollisionExit(col); break;
+                case Kind::Enter:
+                    listener->OnCollisionEnter(col);
+                    break;
+                case Kind::Stay:
+                    listener->OnCollisionStay(col);
+                    break;
+                case Kind::Exit:
+                    listener->OnCollisionExit(col);
+                    break;
             }
         }
     }

@@ -23,7 +23,7 @@ class PhysicsWorld;
 class Rigidbody;
 
 class ContactTracker {
-public:
+  public:
     explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
 
     /// Reads the step's manifolds, updates the pairs and sends this step's events.
@@ -33,7 +33,7 @@ public:
     /// Contact pairs alive after the last step.
     size_t PairCount() const { return pairs_.size(); }
 
-private:
+  private:
     enum class Kind { Enter, Stay, Exit };
     struct Key {
         uint64_t lo, hi;  // collider serials, lo < hi
@@ -41,9 +41,9 @@ private:
         auto operator<=>(const Key&) const = default;
     };
     struct Pair {
-        Handle<Collider> a, b;  // a has the lower serial
-        uint64_t born = 0;      // step it began in
-        uint64_t step = 0;      // last step it was seen touching
+        Handle<Collider> a, b;          // a has the lower serial
+        uint64_t born = 0;              // step it began in
+        uint64_t step = 0;              // last step it was seen touching
         uint32_t first = 0, count = 0;  // this step's points in points_
     };
     struct RawPoint {

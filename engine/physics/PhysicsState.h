@@ -19,11 +19,21 @@ class Component;
 class Rigidbody;
 class PhysicsWorld;
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 ToVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat ToQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 /// What the broad-phase filter and the contact rules know of a Bullet object. Stored in the
 /// object's user pointer; exactly one of `collider` (a collider standing on its own) and
@@ -35,7 +45,7 @@ struct ObjectTag {
     bool hasBody = false;  // moves with a rigid body or is / belongs to a character controller
     bool dynamic = false;  // a non-kinematic rigid body's compound
     const Component* owner = nullptr;  // the body or controller it moves with (no pairs within one)
-    bool empty = false;  // a body without solid colliders: integrates, never touches
+    bool empty = false;                // a body without solid colliders: integrates, never touches
 
     bool operator==(const ObjectTag&) const = default;
 };

@@ -27,7 +27,9 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-bool Pending(const Component& c) { return c.IsDestroyPending() || c.GetObject().IsDestroyPending(); }
+bool Pending(const Component& c) {
+    return c.IsDestroyPending() || c.GetObject().IsDestroyPending();
+}
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
@@ -46,8 +48,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
       contacts_(std::make_unique<ContactTracker>(*this)) {
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -73,13 +75,21 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-Vec3 PhysicsWorld::Gravity() const { return ToVec(world_->getGravity()); }
+Vec3 PhysicsWorld::Gravity() const {
+    return ToVec(world_->getGravity());
+}
 
-void PhysicsWorld::SetGravity(const Vec3& g) { world_->setGravity(ToBt(g)); }
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    world_->setGravity(ToBt(g));
+}
 
-size_t PhysicsWorld::ContactCount() const { return contacts_->PairCount(); }
+size_t PhysicsWorld::ContactCount() const {
+    return contacts_->PairCount();
+}
 
-bool PhysicsWorld::EventsAllowed() const { return scene_.IsRunning() && !scene_.IsUnloading(); }
+bool PhysicsWorld::EventsAllowed() const {
+    return scene_.IsRunning() && !scene_.IsUnloading();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Registration
@@ -207,7 +217,8 @@ bool PhysicsWorld::EnsureShape(Collider& c) {
         s.shapeData.clear();
         s.failed = true;
         if (!wasFailed) {
-            Log::Error(c.GetObject().Path() + ": " + c.TypeName() + ": " + error + "; the collider is left out");
+            Log::Error(c.GetObject().Path() + ": " + c.TypeName() + ": " + error +
+                       "; the collider is left out");
             contacts_->ColliderLeft(c, EventsAllowed());
         }
         return false;
@@ -234,7 +245,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         const Transform& bt = body->GetTransform();
         const Transform& ct = c.GetTransform();
         const btTransform bodyFrame = ToBt(bt.Position(), bt.Rotation());
-        const btTransform shapeFrame = ToBt(ct.Position() + ct.Rotation() * s.offset, ct.Rotation());
+        const btTransform shapeFrame =
+            ToBt(ct.Position() + ct.Rotation() * s.offset, ct.Rotation());
         body->state_->wanted.push_back({&c, s.shape.get(), bodyFrame.inverse() * shapeFrame});
         return;
     }
@@ -247,8 +259,10 @@ void PhysicsWorld::SyncCollider(Collider& c) {
                 : body           ? static_cast<const Component*>(body)
                                  : static_cast<const Component*>(cc);
     if (s.inWorld && !(s.tag == tag)) RemoveStandalone(c);
-    if (!s.inWorld) AddStandalone(c, tag);
-    else PlaceStandalone(c);
+    if (!s.inWorld)
+        AddStandalone(c, tag);
+    else
+        PlaceStandalone(c);
 }
 
 void PhysicsWorld::PlaceStandalone(Collider& c) {
@@ -267,7 +281,8 @@ void PhysicsWorld::AddStandalone(Collider& c, const ObjectTag& tag) {
     if (!s.object) s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.shape.get());
     s.object->setUserPointer(&s.tag);
-    int flags = tag.hasBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    int flags =
+        tag.hasBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
     s.object->forceActivationState(DISABLE_DEACTIVATION);
@@ -296,7 +311,8 @@ void PhysicsWorld::RemoveFromCompound(Collider& c) {
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
         for (auto& comp : t->GetObject().Components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->state_->registered && !Pending(*rb))
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                rb && rb->state_->registered && !Pending(*rb))
                 return rb;
     return nullptr;
 }
@@ -304,7 +320,8 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 CharacterController* PhysicsWorld::FindController(const Collider& c) const {
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
         for (auto& comp : t->GetObject().Components())
-            if (auto* cc = dynamic_cast<CharacterController*>(comp.get()); cc && cc->state_->registered)
+            if (auto* cc = dynamic_cast<CharacterController*>(comp.get());
+                cc && cc->state_->registered)
                 return cc;
     return nullptr;
 }
@@ -346,7 +363,8 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
     }
     bool same = b.wanted.size() == b.members.size();
     for (size_t i = 0; same && i < b.wanted.size(); ++i)
-        same = b.wanted[i].collider == b.members[i].collider && b.wanted[i].shape == b.members[i].shape &&
+        same = b.wanted[i].collider == b.members[i].collider &&
+               b.wanted[i].shape == b.members[i].shape &&
                SameTransform(b.wanted[i].local, b.members[i].local);
     if (!same || !b.compound) {
         for (auto& m : b.members) m.collider->state_->compoundOf = nullptr;
@@ -366,7 +384,8 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb) {
     if (wasIn) RemoveBody(rb);
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
     for (auto& m : b.members) compound->addChildShape(m.local, m.shape);
-    b.body->setCollisionShape(b.members.empty() ? b.placeholder.get() : static_cast<btCollisionShape*>(compound.get()));
+    b.body->setCollisionShape(b.members.empty() ? b.placeholder.get()
+                                                : static_cast<btCollisionShape*>(compound.get()));
     b.compound = std::move(compound);
     b.builtMass = -1;  // inertia follows the shape
     ApplyBodySettings(rb);
@@ -390,14 +409,16 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     if (rb.isKinematic != b.builtKinematic || mass != b.builtMass) {
         if (rb.isKinematic) {
             body.setMassProps(0, btVector3(0, 0, 0));
-            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setCollisionFlags(body.getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
         } else {
             btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
             if (!b.members.empty()) b.compound->calculateLocalInertia(mass, inertia);
             body.setMassProps(mass, inertia);
-            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setCollisionFlags(body.getCollisionFlags() &
+                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
         }
         body.updateInertiaTensor();
         b.builtKinematic = rb.isKinematic;
@@ -413,12 +434,15 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     if (cons != b.builtConstraints) {
         auto bit = [&](Rigidbody::Constraints c) { return rb.HasConstraint(c) ? 0.0f : 1.0f; };
         using C = Rigidbody::Constraints;
-        body.setLinearFactor(btVector3(bit(C::FreezePositionX), bit(C::FreezePositionY), bit(C::FreezePositionZ)));
-        body.setAngularFactor(btVector3(bit(C::FreezeRotationX), bit(C::FreezeRotationY), bit(C::FreezeRotationZ)));
+        body.setLinearFactor(
+            btVector3(bit(C::FreezePositionX), bit(C::FreezePositionY), bit(C::FreezePositionZ)));
+        body.setAngularFactor(
+            btVector3(bit(C::FreezeRotationX), bit(C::FreezeRotationY), bit(C::FreezeRotationZ)));
         b.builtConstraints = cons;
     }
     if (rb.drag != b.builtDrag || rb.angularDrag != b.builtAngularDrag) {
-        // Our drag is a rate per second (v' = -drag v); Bullet's damping is the share lost per second.
+        // Our drag is a rate per second (v' = -drag v); Bullet's damping is the share lost per
+        // second.
         auto share = [](float d) { return d > 0 ? 1.0f - std::exp(-d) : 0.0f; };
         body.setDamping(share(rb.drag), share(rb.angularDrag));
         b.builtDrag = rb.drag;
@@ -434,7 +458,8 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
     const Vec3 pos = t.Position();
     const Quat rot = t.Rotation();
     if (rb.isKinematic) {
-        const btTransform target = ToBt(b.hasMoveTarget ? b.moveTarget : pos, b.hasMoveRotation ? b.moveRotation : rot);
+        const btTransform target =
+            ToBt(b.hasMoveTarget ? b.moveTarget : pos, b.hasMoveRotation ? b.moveRotation : rot);
         b.motion->setWorldTransform(target);
         if (!b.poseWritten) {
             body.setWorldTransform(target);
@@ -444,14 +469,15 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
     } else {
         if (!b.poseWritten || pos != b.lastPosition || rot != b.lastRotation || b.hasMoveTarget ||
             b.hasMoveRotation) {
-            const btTransform tr =
-                ToBt(b.hasMoveTarget ? b.moveTarget : pos, b.hasMoveRotation ? b.moveRotation : rot);
+            const btTransform tr = ToBt(b.hasMoveTarget ? b.moveTarget : pos,
+                                        b.hasMoveRotation ? b.moveRotation : rot);
             body.setWorldTransform(tr);
             body.setInterpolationWorldTransform(tr);
             b.motion->setWorldTransform(tr);
             world_->updateSingleAabb(&body);
         }
-        if (!b.poseWritten || rb.velocity != b.lastVelocity) body.setLinearVelocity(ToBt(rb.velocity));
+        if (!b.poseWritten || rb.velocity != b.lastVelocity)
+            body.setLinearVelocity(ToBt(rb.velocity));
         if (!b.poseWritten || rb.angularVelocity != b.lastAngularVelocity)
             body.setAngularVelocity(ToBt(rb.angularVelocity));
         if (b.force != Vec3(0)) body.applyCentralForce(ToBt(b.force));
@@ -485,19 +511,26 @@ bool InHierarchy(const Collider& c, const SceneObject* root) {
 }
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const PhysicsWorld& w, const btVector3& from, const btVector3& to, const SceneObject* ignore)
-        : ClosestConvexResultCallback(from, to), world(w), ignore(ignore), dir((to - from).normalized()) {}
+    SweepCallback(const PhysicsWorld& w, const btVector3& from, const btVector3& to,
+                  const SceneObject* ignore)
+        : ClosestConvexResultCallback(from, to),
+          world(w),
+          ignore(ignore),
+          dir((to - from).normalized()) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!t || t->trigger || t->empty) return false;
         if (t->collider && InHierarchy(*t->collider, ignore)) return false;
-        if (t->body && ignore && t->body->GetTransform().IsChildOf(ignore->GetTransform())) return false;
+        if (t->body && ignore && t->body->GetTransform().IsChildOf(ignore->GetTransform()))
+            return false;
         return true;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
         if (n.dot(dir) > -1e-3f) return 1;  // a surface the motion leaves or grazes
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = world.ColliderOf(r.m_hitCollisionObject, child);
@@ -513,7 +546,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const PhysicsWorld& w, int mask, std::vector<Collider*>& out) : world(w), mask(mask), out(out) {}
+    OverlapCallback(const PhysicsWorld& w, int mask, std::vector<Collider*>& out)
+        : world(w), mask(mask), out(out) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return t && !t->empty;
@@ -535,13 +569,15 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const PhysicsWorld& w, const btVector3& from, const btVector3& to, int mask, bool triggers)
+    RayCallback(const PhysicsWorld& w, const btVector3& from, const btVector3& to, int mask,
+                bool triggers)
         : ClosestRayResultCallback(from, to), world(w), mask(mask), triggers(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return t && !t->empty && (triggers || !t->trigger);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = world.ColliderOf(r.m_collisionObject, child);
         if (!c || !(mask & (1 << (c->GetObject().layer & 31)))) return 1;
@@ -572,15 +608,18 @@ bool PhysicsWorld::SweepConvex(const btConvexShape& shape, const Vec3& from, con
     return true;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
+                                                   int layerMask) {
     std::vector<Collider*> out;
     OverlapSphere(center, radius, out, layerMask);
     return out;
 }
 
-size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask) {
+size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                   int layerMask) {
     out.clear();
-    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x + center.y + center.z)) {
+    if (!(radius >= 0) || !std::isfinite(radius) ||
+        !std::isfinite(center.x + center.y + center.z)) {
         Log::Error("OverlapSphere: radius must be a finite number of at least 0");
         return 0;
     }
@@ -591,12 +630,13 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     OverlapCallback cb(*this, layerMask, out);
     world_->contactTest(&probe, cb);
-    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
     return out.size();
 }
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit, float maxDistance,
-                           int layerMask, bool hitTriggers) {
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit,
+                           float maxDistance, int layerMask, bool hitTriggers) {
     const float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance >= 0) || !std::isfinite(len)) {
         Log::Error("Raycast: direction must be non-zero and maxDistance at least 0");

@@ -69,7 +69,7 @@ class SceneObject;
 struct ObjectTag;
 
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
@@ -102,12 +102,13 @@ public:
     /// See Physics::OverlapSphere.
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask);
     /// As above into `out` (cleared first; keeps its capacity, so repeated calls do not allocate).
-    size_t OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask);
+    size_t OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                         int layerMask);
     /// The collider a Bullet object stands for (a compound child by its index), or null.
     Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
     /// See Physics::Raycast.
-    bool Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit, float maxDistance,
-                 int layerMask, bool hitTriggers);
+    bool Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit,
+                 float maxDistance, int layerMask, bool hitTriggers);
 
     // Registration, called by the components when they are enabled and disabled.
     void Register(Collider& c);
@@ -119,7 +120,7 @@ public:
     /// True while listeners may hear events (the scene is the engine's running scene).
     bool EventsAllowed() const;
 
-private:
+  private:
     friend class ContactTracker;
     friend class CharacterController;
 

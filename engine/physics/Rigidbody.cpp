@@ -14,7 +14,9 @@ Rigidbody::~Rigidbody() {
     if (state_->registered && state_->world) state_->world->Unregister(*this);
 }
 
-void Rigidbody::OnEnable() { GetScene().System<PhysicsWorld>().Register(*this); }
+void Rigidbody::OnEnable() {
+    GetScene().System<PhysicsWorld>().Register(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (state_->registered && state_->world) state_->world->Unregister(*this);
@@ -23,10 +25,18 @@ void Rigidbody::OnDisable() {
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: state_->force += force; break;
-        case ForceMode::Acceleration: state_->force += force * mass; break;
-        case ForceMode::Impulse: state_->impulse += force; break;
-        case ForceMode::VelocityChange: state_->impulse += force * mass; break;
+        case ForceMode::Force:
+            state_->force += force;
+            break;
+        case ForceMode::Acceleration:
+            state_->force += force * mass;
+            break;
+        case ForceMode::Impulse:
+            state_->impulse += force;
+            break;
+        case ForceMode::VelocityChange:
+            state_->impulse += force * mass;
+            break;
     }
 }
 
@@ -71,12 +81,14 @@ bool ConstraintBits(const Json& j, int& bits) {
 }
 }  // namespace
 
-void FieldCodec<Rigidbody::Constraints>::Read(Rigidbody::Constraints& v, const Json& j, LoadContext& c) {
+void FieldCodec<Rigidbody::Constraints>::Read(Rigidbody::Constraints& v, const Json& j,
+                                              LoadContext& c) {
     int bits = 0;
     if (j.is_number_integer()) {
         const auto x = j.get<int64_t>();
         if (x < 0 || (x & ~int64_t(kAllConstraintBits)) != 0)
-            return c.Error("constraint bits must be a combination of 2..64 (126 = all), got " + j.dump());
+            return c.Error("constraint bits must be a combination of 2..64 (126 = all), got " +
+                           j.dump());
         bits = static_cast<int>(x);
     } else if (j.is_array()) {
         for (auto& e : j) {
@@ -85,7 +97,8 @@ void FieldCodec<Rigidbody::Constraints>::Read(Rigidbody::Constraints& v, const J
             bits |= one;
         }
     } else if (!ConstraintBits(j, bits)) {
-        return c.Error("expected a constraint name, a list of names or a bit mask, got " + j.dump());
+        return c.Error("expected a constraint name, a list of names or a bit mask, got " +
+                       j.dump());
     }
     v = static_cast<Rigidbody::Constraints>(bits);
 }

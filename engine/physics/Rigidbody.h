@@ -16,7 +16,7 @@ namespace engine {
 struct RigidbodyState;
 
 class Rigidbody : public Component {
-public:
+  public:
     /// How AddForce's vector is applied at the next physics step.
     enum class ForceMode {
         Force,          // continuous force in newtons, applied over the next step (mass matters)
@@ -67,7 +67,8 @@ public:
     template <class B>
     static void Reflect(B& b) {
         b.Field("mass", &Rigidbody::mass);
-        FieldRule(b, &Rigidbody::mass, [](float m) { return m > 0; }, "must be positive");
+        FieldRule(
+            b, &Rigidbody::mass, [](float m) { return m > 0; }, "must be positive");
         b.Field("drag", &Rigidbody::drag);
         FieldAtLeast(b, &Rigidbody::drag, 0.0f);
         b.Field("angularDrag", &Rigidbody::angularDrag);
@@ -77,7 +78,7 @@ public:
         b.Field("constraints", &Rigidbody::constraints);
     }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class ContactTracker;
     std::unique_ptr<RigidbodyState> state_;

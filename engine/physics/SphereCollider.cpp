@@ -20,6 +20,8 @@ bool SphereCollider::BuildShape(const Vec3& scale, ShapeBuild& out, std::string&
     return true;
 }
 
-void SphereCollider::FillShapeKey(ShapeKey& key) const { key = {center.x, center.y, center.z, radius}; }
+void SphereCollider::FillShapeKey(ShapeKey& key) const {
+    key = {center.x, center.y, center.z, radius};
+}
 
 }  // namespace engine

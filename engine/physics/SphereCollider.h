@@ -8,7 +8,7 @@
 namespace engine {
 
 class SphereCollider : public Collider {
-public:
+  public:
     Vec3 center{0};
     float radius = 0.5f;
 
@@ -20,7 +20,7 @@ public:
         FieldAtLeast(b, &SphereCollider::radius, 0.0f);
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
 };

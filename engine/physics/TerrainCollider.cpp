@@ -51,8 +51,8 @@ bool TerrainCollider::BuildShape(const Vec3& scale, ShapeBuild& out, std::string
     const auto [lo, hi] = std::minmax_element(out.data.begin(), out.data.end());
     float minH = *lo, maxH = *hi;
     if (maxH - minH < 1e-4f) maxH = minH + 1e-4f;  // Bullet wants a non-empty height range
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, out.data.data(), 1.0f, minH, maxH, 1,
-                                                             PHY_FLOAT, false);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, out.data.data(), 1.0f, minH,
+                                                             maxH, 1, PHY_FLOAT, false);
     const float cell = static_cast<float>(n - 1);
     shape->setLocalScaling(btVector3(extent.x / cell, 1.0f, extent.z / cell));
     // Bullet centres the grid on its origin and on the middle of the height range.
@@ -70,8 +70,14 @@ void TerrainCollider::FillShapeKey(ShapeKey& key) const {
     float flo, fhi;
     std::memcpy(&flo, &lo, sizeof(flo));
     std::memcpy(&fhi, &hi, sizeof(fhi));
-    key = {g.size.x, g.size.y, g.size.z, static_cast<float>(g.resolution), static_cast<float>(g.heights->size()),
-           flo, fhi, static_cast<float>(version_)};
+    key = {g.size.x,
+           g.size.y,
+           g.size.z,
+           static_cast<float>(g.resolution),
+           static_cast<float>(g.heights->size()),
+           flo,
+           fhi,
+           static_cast<float>(version_)};
 }
 
 }  // namespace engine

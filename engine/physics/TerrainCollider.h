@@ -15,7 +15,7 @@
 namespace engine {
 
 class TerrainCollider : public Collider {
-public:
+  public:
     Vec3 size{100, 10, 100};
     int resolution = 2;
     std::vector<float> heights;
@@ -33,13 +33,13 @@ public:
         b.Field("heights", &TerrainCollider::heights);
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
     bool CanJoinBody() const override { return false; }
     bool IgnoresRotation() const override { return true; }
 
-private:
+  private:
     int version_ = 0;
 };
 

@@ -10,7 +10,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-enum class Mover { StaticSolid, StaticTrigger, KinematicSolid, KinematicTrigger, DynamicSolid, Controller };
+enum class Mover {
+    StaticSolid,
+    StaticTrigger,
+    KinematicSolid,
+    KinematicTrigger,
+    DynamicSolid,
+    Controller
+};
 
 struct PairCase {
     const char* name;
@@ -27,11 +34,24 @@ TEST_P(ContactRules, PairReportsOnlyWhenTheRulesSaySo) {
     auto* recA = Listen(*a);
     Collider* b = nullptr;
     switch (pc.b) {
-        case Mover::StaticSolid: b = Box("B", Vec3(0.5f, 0, 0), Vec3(1)); break;
-        case Mover::StaticTrigger: b = Box("B", Vec3(0.5f, 0, 0), Vec3(1), true); break;
-        case Mover::KinematicSolid: b = Box("B", Vec3(0.5f, 0, 0), Vec3(1)); Body(*b, true); break;
-        case Mover::KinematicTrigger: b = Box("B", Vec3(0.5f, 0, 0), Vec3(1), true); Body(*b, true); break;
-        case Mover::DynamicSolid: b = Box("B", Vec3(0.5f, 1.4f, 0), Vec3(1)); Body(*b); break;
+        case Mover::StaticSolid:
+            b = Box("B", Vec3(0.5f, 0, 0), Vec3(1));
+            break;
+        case Mover::StaticTrigger:
+            b = Box("B", Vec3(0.5f, 0, 0), Vec3(1), true);
+            break;
+        case Mover::KinematicSolid:
+            b = Box("B", Vec3(0.5f, 0, 0), Vec3(1));
+            Body(*b, true);
+            break;
+        case Mover::KinematicTrigger:
+            b = Box("B", Vec3(0.5f, 0, 0), Vec3(1), true);
+            Body(*b, true);
+            break;
+        case Mover::DynamicSolid:
+            b = Box("B", Vec3(0.5f, 1.4f, 0), Vec3(1));
+            Body(*b);
+            break;
         case Mover::Controller: {
             auto* cc = Controller(Vec3(0.5f, -0.5f, 0));
             cc->GetObject().name = "B";
@@ -42,7 +62,8 @@ TEST_P(ContactRules, PairReportsOnlyWhenTheRulesSaySo) {
     auto* recB = Listen(*b);
     Start();
     Steps(3);
-    const bool trigger = pc.aTrigger || pc.b == Mover::StaticTrigger || pc.b == Mover::KinematicTrigger;
+    const bool trigger =
+        pc.aTrigger || pc.b == Mover::StaticTrigger || pc.b == Mover::KinematicTrigger;
     const std::string kind = trigger ? "Trigger" : "Collision";
     if (!pc.reports) {
         EXPECT_THAT(recA->events, IsEmpty());
@@ -127,7 +148,7 @@ TEST_F(PhysicsTest, DisablingHidingOrDestroyingAColliderEndsItsContactsAtOnce) {
 
 /// Destroys the other party's object from inside the event.
 class Destroyer : public Component, public ContactListener {
-public:
+  public:
     int enters = 0, exits = 0;
     void OnTriggerEnter(Collider& other) override {
         ++enters;
@@ -156,7 +177,7 @@ TEST_F(PhysicsTest, ObjectDestroyedMidContactGetsNoMoreEventsAndOthersHearExit) 
 
 /// Counts its stay events in a counter that outlives it.
 class StayCounter : public Component, public ContactListener {
-public:
+  public:
     int* count = nullptr;
     void OnTriggerStay(Collider&) override { ++*count; }
 };

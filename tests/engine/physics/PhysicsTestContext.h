@@ -27,15 +27,21 @@ namespace engine::test {
 
 /// Records contact events and controller hits on its object.
 class ContactRecorder : public Component, public ContactListener {
-public:
+  public:
     std::vector<std::string> events;
     std::vector<ControllerColliderHit> hits;  // pointers valid only during the call: compare names
     std::vector<std::string> hitNames;
     std::vector<Vec3> collisionNormals;  // first contact normal of each solid Enter/Stay
 
-    void OnTriggerEnter(Collider& o) override { events.push_back("TriggerEnter:" + o.GetObject().name); }
-    void OnTriggerStay(Collider& o) override { events.push_back("TriggerStay:" + o.GetObject().name); }
-    void OnTriggerExit(Collider& o) override { events.push_back("TriggerExit:" + o.GetObject().name); }
+    void OnTriggerEnter(Collider& o) override {
+        events.push_back("TriggerEnter:" + o.GetObject().name);
+    }
+    void OnTriggerStay(Collider& o) override {
+        events.push_back("TriggerStay:" + o.GetObject().name);
+    }
+    void OnTriggerExit(Collider& o) override {
+        events.push_back("TriggerExit:" + o.GetObject().name);
+    }
     void OnCollisionEnter(const Collision& c) override { Solid("CollisionEnter:", c); }
     void OnCollisionStay(const Collision& c) override { Solid("CollisionStay:", c); }
     void OnCollisionExit(const Collision& c) override { Solid("CollisionExit:", c); }
@@ -44,7 +50,9 @@ public:
         hitNames.push_back(h.object->name);
     }
     /// How many recorded events equal `e`.
-    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+    int Count(const std::string& e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
     void Clear() {
         events.clear();
         hits.clear();
@@ -52,7 +60,7 @@ public:
         collisionNormals.clear();
     }
 
-private:
+  private:
     void Solid(const char* kind, const Collision& c) {
         events.push_back(kind + c.object->name);
         if (!c.contacts.empty()) collisionNormals.push_back(c.contacts[0].normal);
@@ -60,7 +68,7 @@ private:
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::ResetForTests();
         Application::ResetForTests();
@@ -95,14 +103,15 @@ protected:
         return o;
     }
     /// A box collider object (static unless given a body).
-    BoxCollider* Box(const std::string& name, const Vec3& pos, const Vec3& size, bool trigger = false,
-                     SceneObject* parent = nullptr) {
+    BoxCollider* Box(const std::string& name, const Vec3& pos, const Vec3& size,
+                     bool trigger = false, SceneObject* parent = nullptr) {
         auto* b = Object(name, pos, parent)->AddComponent<BoxCollider>();
         b->size = size;
         b->isTrigger = trigger;
         return b;
     }
-    SphereCollider* Ball(const std::string& name, const Vec3& pos, float radius, bool trigger = false) {
+    SphereCollider* Ball(const std::string& name, const Vec3& pos, float radius,
+                         bool trigger = false) {
         auto* s = Object(name, pos)->AddComponent<SphereCollider>();
         s->radius = radius;
         s->isTrigger = trigger;
@@ -116,7 +125,9 @@ protected:
     }
     ContactRecorder* Listen(Component& c) { return c.GetObject().AddComponent<ContactRecorder>(); }
     /// A flat floor whose top is at y = 0.
-    BoxCollider* Floor(float size = 40) { return Box("Floor", Vec3(0, -0.5f, 0), Vec3(size, 1, size)); }
+    BoxCollider* Floor(float size = 40) {
+        return Box("Floor", Vec3(0, -0.5f, 0), Vec3(size, 1, size));
+    }
     /// A character controller 2 high, radius 0.5, feet at `feet`.
     CharacterController* Controller(const Vec3& feet) {
         auto* cc = Object("Player", feet)->AddComponent<CharacterController>();
@@ -127,7 +138,7 @@ protected:
 
     Engine engine;
 
-private:
+  private:
     std::unique_ptr<Scene> staged_;
     Scene* building_ = nullptr;
 };

@@ -53,7 +53,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
         Steps(1);
     }
     EXPECT_NEAR(pusher->GetTransform().Position().x, 2.0f, 1e-4f);  // kinematic: exactly where told
-    EXPECT_GT(crate->GetTransform().Position().x, 2.5f);             // pushed ahead of it
+    EXPECT_GT(crate->GetTransform().Position().x, 2.5f);            // pushed ahead of it
 }
 
 TEST_F(PhysicsTest, ContinuousForceGravityAndFrozenAxes) {
@@ -61,7 +61,8 @@ TEST_F(PhysicsTest, ContinuousForceGravityAndFrozenAxes) {
     auto* ra = Body(*a, false, false);
     auto* b = Ball("B", Vec3(10, 10, 0), 0.5f);
     auto* rb = Body(*b);
-    rb->constraints = Rigidbody::Constraints::FreezePositionY | Rigidbody::Constraints::FreezeRotation;
+    rb->constraints =
+        Rigidbody::Constraints::FreezePositionY | Rigidbody::Constraints::FreezeRotation;
     rb->mass = 2;
     Start();
     for (int i = 0; i < 50; ++i) {
@@ -110,7 +111,7 @@ TEST_F(PhysicsTest, CollidersFollowParentMovesScaleAndActivation) {
     parent->SetActive(false);
     EXPECT_FALSE(overlaps(Vec3(10, 0, 0)));  // hidden: out at once
     parent->SetActive(true);
-    EXPECT_TRUE(overlaps(Vec3(10, 0, 0)));   // shown: back before the next step
+    EXPECT_TRUE(overlaps(Vec3(10, 0, 0)));  // shown: back before the next step
     child->SetEnabled(false);
     EXPECT_FALSE(overlaps(Vec3(10, 0, 0)));
 }
@@ -129,9 +130,11 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersAndTriggersByLayer) {
         for (auto* c : cs) out.push_back(c->GetObject().name);
         return out;
     };
-    EXPECT_THAT(names(Physics::OverlapSphere(S(), Vec3(0), 1.0f)), ElementsAre("Solid", "Trigger", "Body"));
+    EXPECT_THAT(names(Physics::OverlapSphere(S(), Vec3(0), 1.0f)),
+                ElementsAre("Solid", "Trigger", "Body"));
     EXPECT_THAT(names(Physics::OverlapSphere(S(), Vec3(0), 1.0f, 1 << 3)), ElementsAre("Trigger"));
-    EXPECT_THAT(names(Physics::OverlapSphere(S(), Vec3(0), 1.0f, ~(1 << 3))), ElementsAre("Solid", "Body"));
+    EXPECT_THAT(names(Physics::OverlapSphere(S(), Vec3(0), 1.0f, ~(1 << 3))),
+                ElementsAre("Solid", "Body"));
     EXPECT_TRUE(Physics::OverlapSphere(S(), Vec3(0, 5, 0), 1.0f).empty());
     // A negative radius is refused with one log line.
     Log::Clear();
