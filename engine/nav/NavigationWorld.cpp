@@ -11,7 +11,9 @@
 
 namespace engine {
 
-void NavigationWorld::CrowdFree::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+void NavigationWorld::CrowdFree::operator()(dtCrowd* c) const {
+    dtFreeCrowd(c);
+}
 
 NavigationWorld::NavigationWorld(Scene& scene) : scene_(scene) {}
 
@@ -19,6 +21,9 @@ NavigationWorld::~NavigationWorld() = default;
 
 bool NavigationWorld::Build() {
     built_ = true;
+    dirty_ = false;
+    baked_ = false;
+    ++builds_;
     NavMeshBuilder::Geometry geometry;
     for (NavMeshSource* source : scene_.FindObjectsOfType<NavMeshSource>()) {
         if (!source->IsEnabled()) continue;
@@ -28,7 +33,8 @@ bool NavigationWorld::Build() {
     }
     std::vector<uint8_t> data;
     std::string error;
-    const bool ok = NavMeshBuilder::Build(geometry, settings, data, error) && mesh_.Load(data, error);
+    const bool ok =
+        NavMeshBuilder::Build(geometry, settings, data, error) && mesh_.Load(data, error);
     if (!ok) {
         Log::Error("Navigation mesh of scene \"" + scene_.Name() + "\": " + error);
         mesh_.Clear();
@@ -38,11 +44,13 @@ bool NavigationWorld::Build() {
 }
 
 NavMesh& NavigationWorld::Mesh() {
-    if (!built_) Build();
+    if (!built_ || (dirty_ && !baked_)) Build();
     return mesh_;
 }
 
-Files::Result NavigationWorld::Bake(const std::filesystem::path& path) { return Mesh().Save(path); }
+Files::Result NavigationWorld::Bake(const std::filesystem::path& path) {
+    return Mesh().Save(path);
+}
 
 bool NavigationWorld::LoadBaked(const std::filesystem::path& path, std::string& error) {
     if (!mesh_.LoadFile(path, error)) {
@@ -50,6 +58,8 @@ bool NavigationWorld::LoadBaked(const std::filesystem::path& path, std::string& 
         return false;
     }
     built_ = true;
+    baked_ = true;
+    dirty_ = false;
     MeshReplaced();
     return true;
 }
@@ -62,11 +72,12 @@ void NavigationWorld::MeshReplaced() {
 }
 
 dtCrowd* NavigationWorld::Crowd() {
-    if (!built_) Build();
+    Mesh();
     if (mesh_.IsEmpty()) return nullptr;
     if (!crowd_) {
         crowd_.reset(dtAllocCrowd());
-        if (!crowd_ || !crowd_->init(kMaxAgents, std::max(settings.agentRadius, 1.0f), mesh_.Detour())) {
+        if (!crowd_ ||
+            !crowd_->init(kMaxAgents, std::max(settings.agentRadius, 1.0f), mesh_.Detour())) {
             Log::Error("Navigation crowd of scene \"" + scene_.Name() + "\": out of memory");
             crowd_.reset();
             return nullptr;
@@ -87,10 +98,12 @@ void NavigationWorld::Unregister(NavMeshAgent& agent) {
 }
 
 int NavigationWorld::AgentCount() const {
-    return static_cast<int>(std::count_if(agents_.begin(), agents_.end(), [](auto& h) { return bool(h); }));
+    return static_cast<int>(
+        std::count_if(agents_.begin(), agents_.end(), [](auto& h) { return bool(h); }));
 }
 
 void NavigationWorld::FixedStep(float dt) {
+    Mesh();  // the level's first step builds it; a changed source rebuilds it
     std::erase_if(agents_, [](const Handle<NavMeshAgent>& h) { return !h; });
     if (agents_.empty()) return;
     dtCrowd* crowd = Crowd();

@@ -3,12 +3,13 @@
 //   - the build settings (agent radius, height, climb, slope, voxel size),
 //   - the scene's NavMesh (one Detour tile) and its queries,
 //   - the DetourCrowd that moves the scene's enabled NavMeshAgents, one step per physics step.
-// When the mesh is built: on the first thing that needs it (a query through Mesh(), an agent
-// being placed or stepped), i.e. as the level loads when it has agents; again on every
+// When the mesh is built: at the first physics step of a scene that has sources or agents (so
+// as the level loads), or earlier on the first query through Mesh(); again whenever a source
+// was enabled or disabled since (a bridge that opens), at the next step or query; and on every
 // explicit Build(). A build gathers the scene's shown, enabled NavMeshSource components as
-// they are at that moment; sources changed later count from the next Build(). LoadBaked
-// replaces the mesh with a baked file instead. After a rebuild or load every agent is placed
-// again where it stands and keeps its destination.
+// they are at that moment; moving a source later needs an explicit Build(). LoadBaked
+// replaces the mesh with a baked file instead (and stops automatic rebuilds). After a rebuild
+// or load every agent is placed again where it stands and keeps its destination.
 // Coordinates: the engine's (+x right, +y up, +z forward), in world units. Recast and Detour
 // are y-up too, so positions pass through unchanged; only handedness differs, and nothing
 // here depends on it (surfaces count as walkable from either side).
@@ -32,7 +33,7 @@ namespace engine {
 class NavMeshAgent;
 
 class NavigationWorld : public SceneSystem {
-public:
+  public:
     /// Most agents moving at once; more are refused with an error line.
     static constexpr int kMaxAgents = 256;
 
@@ -47,8 +48,12 @@ public:
     bool Build();
     /// True once a build or load has been attempted (lazily or explicitly).
     bool IsBuilt() const { return built_; }
-    /// The mesh, built first if no build was attempted yet.
+    /// The mesh, (re)built first when no build was attempted yet or the sources changed.
     NavMesh& Mesh();
+    /// Called by sources that are enabled or disabled: the next step or query rebuilds.
+    void SourcesChanged() { dirty_ = true; }
+    /// Builds done so far (explicit and automatic), for tests and diagnostics.
+    int BuildCount() const { return builds_; }
 
     /// Builds if needed and writes the mesh to `path` for LoadBaked.
     Files::Result Bake(const std::filesystem::path& path);
@@ -67,7 +72,7 @@ public:
     /// Agents currently registered (enabled, shown), for tests and the state report.
     int AgentCount() const;
 
-private:
+  private:
     void MeshReplaced();
 
     Scene& scene_;
@@ -78,6 +83,9 @@ private:
     std::unique_ptr<dtCrowd, CrowdFree> crowd_;
     std::vector<Handle<NavMeshAgent>> agents_;
     bool built_ = false;
+    bool dirty_ = false;
+    bool baked_ = false;  // a baked mesh is used as it is: sources do not rebuild it
+    int builds_ = 0;
 };
 
 }  // namespace engine
