@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kArriveSlack = 0.05f;      // how near a stoppingDistance of 0 counts as there
 constexpr float kMovedExternally = 1e-3f;  // transform moved by someone else
-constexpr float kMinBrakeSpeed = 0.5f;     // keeps braking from stalling short of the stop
+constexpr float kMinBrakeSpeed = 0.2f;     // keeps braking from stalling short of the stop
 constexpr int kMaxCorners = 256;
 constexpr float kMinRadius = 0.05f;  // DetourCrowd divides by the radius when slowing down
 

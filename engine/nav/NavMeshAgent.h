@@ -1,5 +1,5 @@
 // NavMeshAgent: a walker on the scene's navigation mesh, moved by the NavigationWorld's crowd
-// (DetourCrowd: path corridor, steering, avoidance of other agents) one step per physics step.
+// (DetourCrowd: path corridor, steering, avoidance of other agents) one step per frame.
 // After each step, with `updatePosition`, it writes its position to its Transform (the point
 // on the mesh under its feet; NextPosition() has it either way) and, with `updateRotation`,
 // turns its heading toward its velocity at `angularSpeed`.
@@ -38,7 +38,7 @@ class NavMeshAgent : public Component {
     /// Starts walking to the mesh point nearest `target` (snapped within twice the agent
     /// radius across and the agent height up or down). False when the agent is not on a
     /// mesh or the target is off it; the previous path is kept then. The path itself is
-    /// computed at the next physics step (PathPending until then).
+    /// computed at the next frame step (PathPending until then).
     bool SetDestination(const Vec3& target);
     /// The snapped destination last set.
     Vec3 Destination() const { return destination_; }

@@ -9,7 +9,7 @@
 //               position; `center` and `size` are not used).
 // With `walkable` false the shape only blocks: nothing on it becomes walkable.
 // Read when the scene's NavigationWorld builds. Enabling or disabling one (or its object)
-// rebuilds the mesh at the next physics step; moving or editing one needs another Build().
+// rebuilds the mesh at the next frame; moving or editing one needs another Build().
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "engine/nav/NavigationWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <DetourCrowd.h>
 
@@ -102,18 +103,25 @@ int NavigationWorld::AgentCount() const {
         std::count_if(agents_.begin(), agents_.end(), [](auto& h) { return bool(h); }));
 }
 
-void NavigationWorld::FixedStep(float dt) {
-    Mesh();  // the level's first step builds it; a changed source rebuilds it
+void NavigationWorld::FrameStep(float dt) {
+    Mesh();  // the level's first frame builds it; a changed source rebuilds it
     std::erase_if(agents_, [](const Handle<NavMeshAgent>& h) { return !h; });
-    if (agents_.empty()) return;
-    dtCrowd* crowd = Crowd();
-    if (!crowd) return;
-    const std::vector<Handle<NavMeshAgent>> agents = agents_;
-    for (auto& h : agents)
-        if (NavMeshAgent* a = h.Get()) a->BeforeStep();
-    crowd->update(dt, nullptr);
-    for (auto& h : agents)
-        if (NavMeshAgent* a = h.Get()) a->AfterStep(dt);
+    if (agents_.empty() || !(dt > 0)) return;
+    if (!Crowd()) return;
+    // Long frames (up to a third of a second) go in short steps, so that steering does not
+    // cut corners or run past a stop. A scratch copy: agents may register or leave meanwhile.
+    const int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxStep - 1e-4f)));
+    for (int i = 0; i < steps; ++i) {
+        stepping_.assign(agents_.begin(), agents_.end());
+        for (auto& h : stepping_)
+            if (NavMeshAgent* a = h.Get()) a->BeforeStep();
+        dtCrowd* crowd = Crowd();
+        if (!crowd) return;
+        crowd->update(dt / static_cast<float>(steps), nullptr);
+        for (auto& h : stepping_)
+            if (NavMeshAgent* a = h.Get()) a->AfterStep(dt / static_cast<float>(steps));
+    }
+    stepping_.clear();
 }
 
 }  // namespace engine

@@ -2,10 +2,12 @@
 // It owns
 //   - the build settings (agent radius, height, climb, slope, voxel size),
 //   - the scene's NavMesh (one Detour tile) and its queries,
-//   - the DetourCrowd that moves the scene's enabled NavMeshAgents, one step per physics step.
-// When the mesh is built: at the first physics step of a scene that has sources or agents (so
-// as the level loads), or earlier on the first query through Mesh(); again whenever a source
-// was enabled or disabled since (a bridge that opens), at the next step or query; and on every
+//   - the DetourCrowd that moves the scene's enabled NavMeshAgents, one step per frame (after
+//     Update, with the frame time, so destinations set in Update move the agent that frame
+//     and the motion is as smooth as the frames; a stopped clock moves nothing).
+// When the mesh is built: at the first frame of a scene that has sources or agents (so as the
+// level loads), or earlier on the first query through Mesh(); again whenever a source was
+// enabled or disabled since (a bridge that opens), at the next frame or query; and on every
 // explicit Build(). A build gathers the scene's shown, enabled NavMeshSource components as
 // they are at that moment; moving a source later needs an explicit Build(). LoadBaked
 // replaces the mesh with a baked file instead (and stops automatic rebuilds). After a rebuild
@@ -36,6 +38,8 @@ class NavigationWorld : public SceneSystem {
   public:
     /// Most agents moving at once; more are refused with an error line.
     static constexpr int kMaxAgents = 256;
+    /// Longest crowd step; longer frames are split.
+    static constexpr float kMaxStep = 1.0f / 20;
 
     explicit NavigationWorld(Scene& scene);
     ~NavigationWorld() override;
@@ -61,8 +65,8 @@ class NavigationWorld : public SceneSystem {
     /// (also logged); the scene then keeps the mesh it had, or builds lazily as usual.
     bool LoadBaked(const std::filesystem::path& path, std::string& error);
 
-    /// Moves the crowd by one physics step and writes the agents' transforms.
-    void FixedStep(float dt) override;
+    /// Moves the crowd by `dt` seconds and writes the agents' transforms.
+    void FrameStep(float dt) override;
 
     // For NavMeshAgent.
     void Register(NavMeshAgent& agent);
@@ -82,6 +86,7 @@ class NavigationWorld : public SceneSystem {
     };
     std::unique_ptr<dtCrowd, CrowdFree> crowd_;
     std::vector<Handle<NavMeshAgent>> agents_;
+    std::vector<Handle<NavMeshAgent>> stepping_;  // reused each step: no allocation per frame
     bool built_ = false;
     bool dirty_ = false;
     bool baked_ = false;  // a baked mesh is used as it is: sources do not rebuild it

@@ -97,6 +97,24 @@ TEST_F(NavMeshAgentTest, TurnsNoFasterThanItsAngularSpeed) {
         << "updateRotation off leaves it";
 }
 
+TEST_F(NavMeshAgentTest, MovesWithTheFrameClock) {
+    Begin();
+    Floor("Floor", -10, 10, -5, 5);
+    NavMeshAgent* agent = Agent("Walker", Vec3(-8, 0, 0));
+    Frames(1);
+    agent->SetDestination(Vec3(8, 0, 0));  // as an Update would
+    Frames(1);
+    EXPECT_GT(agent->GetTransform().Position().x, -8 + 1e-3f) << "moving within the next frame";
+    Time::SetTimeScale(0);
+    const Vec3 frozen = agent->GetTransform().Position();
+    Frames(10);
+    EXPECT_EQ(agent->GetTransform().Position(), frozen) << "a stopped clock moves nothing";
+    Time::SetTimeScale(1);
+    // Long frames (a third of a second) walk the same way, in shorter steps.
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 3);
+    EXPECT_LT(Flat(agent->GetTransform().Position(), Vec3(8, 0, 0)), 0.1f);
+}
+
 TEST_F(NavMeshAgentTest, StopsAtTheStoppingDistance) {
     Begin();
     Floor("Floor", -10, 10, -5, 5);
@@ -111,7 +129,7 @@ TEST_F(NavMeshAgentTest, StopsAtTheStoppingDistance) {
         ASSERT_GT(frames, 0);
         const float left = Flat(agent->GetTransform().Position(), Vec3(8, 0, 0));
         EXPECT_LE(left, stop + 0.1f);
-        EXPECT_GE(left, stop - 0.25f) << "it brakes instead of running past";
+        EXPECT_GE(left, stop - 0.15f) << "it brakes instead of running past";
         EXPECT_NEAR(agent->RemainingDistance(), left, 0.05f);
         Frames(30);
         EXPECT_NEAR(Flat(agent->GetTransform().Position(), Vec3(8, 0, 0)), left, 1e-3f)

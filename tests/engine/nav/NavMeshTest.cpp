@@ -247,7 +247,7 @@ TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
     SceneObject* bridge = Floor("Bridge", -1.5f, 1.5f, -1, 1);
     bridge->SetActive(false);
     Frames(1);
-    EXPECT_EQ(World().BuildCount(), 1) << "built by the scene's first physics step";
+    EXPECT_EQ(World().BuildCount(), 1) << "built by the scene's first frame";
     NavMeshPath path;
     Mesh().CalculatePath(Vec3(-5, 0, 0), Vec3(5, 0, 0), path);
     EXPECT_EQ(path.status, NavMeshPath::Status::Partial);
