@@ -89,6 +89,18 @@ void SceneBuilder::Finish() {
         }
     }
     deferred_.clear();
+    std::vector<std::string> problems;
+    for (const Made& m : made_) {
+        problems.clear();
+        try {
+            m.component->Validate(problems);
+        } catch (const std::exception& e) {
+            problems.push_back(e.what());
+        }
+        *current_ = m.at;
+        for (auto& p : problems) Error(p);
+    }
+    made_.clear();
     *current_ = {};
 }
 
@@ -376,6 +388,7 @@ SceneObject* SceneBuilder::Build(ObjectSpec& spec, Transform* parent, int depth)
             continue;
         }
         Component* c = obj->AddComponent(type->create());
+        made_.push_back({{comp.src.ctx, obj, "", comp.type, ""}, c});
         for (FieldSrc& f : comp.fields) {
             *current_ = {f.src.ctx, obj, "", comp.type, f.name};
             const FieldInfo* field = type->FindField(f.name);

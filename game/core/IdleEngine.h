@@ -22,7 +22,7 @@
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
 #include "game/core/Utils.h"
-#include "game/facilities/Facility.h"
+#include "game/facilities/FacilityKinds.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@
 #include "engine/routine/Routine.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
-#include "game/facilities/Facility.h"
+#include "game/facilities/FacilityKinds.h"
 
 namespace game {
 
@@ -43,7 +43,7 @@ public:
     };
     /// The template placed for a kind of facility.
     struct FacilityElement {
-        Facility::Type type = Facility::Type::MoneyCan;
+        FacilityKinds::Type type = FacilityKinds::Type::MoneyCan;
         engine::TemplateRef g;
     };
 
@@ -57,7 +57,7 @@ public:
         }
     };
     using ObjMap = OrderedMap<engine::TemplateRef, int, TemplateKeyHash, TemplateKeyEq>;
-    using FacilityMap = OrderedMap<Facility::Type, engine::TemplateRef>;
+    using FacilityMap = OrderedMap<FacilityKinds::Type, engine::TemplateRef>;
 
     /// Map of an editor list, first to last, keeping the first entry of a repeated key. Each
     /// repeat is a configuration error logged as one line naming `where` (e.g.

@@ -4,4 +4,5 @@ namespace engine::test {
 FM_REGISTER_COMPONENT(LoaderReceiver);
 FM_REGISTER_COMPONENT(LoaderAllFields);
 FM_REGISTER_COMPONENT(LoaderProbe);
+FM_REGISTER_COMPONENT(LoaderLimits);
 }  // namespace engine::test

@@ -203,6 +203,9 @@ TEST_F(SceneLoaderTest, BadDataIsOneClearErrorPerProblem) {
          {"bad/templates/LoopB.json: object \"LoopA\": ",
           "template cycle: LoopA -> LoopB -> LoopA"}},
         {"Malformed", {"bad/scenes/Malformed.json: ", "parse error at line 3, column"}},
+        {"Limits",  // a component's own Validate, after the forward reference resolved
+         {"bad/scenes/Limits.json: object \"Root/Checker\", LoaderLimits: ",
+          "target value 2 is below 5"}},
         {"BrokenInside",
          {"bad/templates/BrokenUI.json: object \"Icon\", LoaderAllFields.speed: ",
           "expected a number"}},
