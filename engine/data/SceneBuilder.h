@@ -7,6 +7,8 @@
 // An object: {"name": "Player", "tag": "Player", "layer": "Default" (or 0..31), "active": true,
 //   "position": [x,y,z], "rotation": [ex,ey,ez] (local Euler degrees), "scale": [x,y,z],
 //   "components": [{"type": "IdleEngine", "enabled": true, "<field>": value, ...}],
+//   (a component with an editor field named "type" names its own type under "component":
+//   {"component": "Resource", "type": "Gem", "n": 1}),
 //   "children": [OBJECT, ...]}; only "name" is required ("enabled" is the behaviour's flag
 //   unless the type has a field of that name).
 // A template instance: {"template": "ResourceUI", ...the same keys...}: the template's root,

@@ -5,4 +5,5 @@ FM_REGISTER_COMPONENT(LoaderReceiver);
 FM_REGISTER_COMPONENT(LoaderAllFields);
 FM_REGISTER_COMPONENT(LoaderProbe);
 FM_REGISTER_COMPONENT(LoaderLimits);
+FM_REGISTER_COMPONENT(LoaderTyped);
 }  // namespace engine::test

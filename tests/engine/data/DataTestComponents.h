@@ -104,6 +104,18 @@ class LoaderLimits : public Component {
     }
 };
 
+/// A component with an editor field called "type" (scene data names it under "component").
+class LoaderTyped : public Component {
+  public:
+    Mood type = Mood::Calm;
+    int n = 0;
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("type", &LoaderTyped::type);
+        b.Field("n", &LoaderTyped::n);
+    }
+};
+
 /// Appends "Step:ObjectName" to Events() for Awake, OnEnable, Start and Update.
 class LoaderProbe : public Component {
   public:

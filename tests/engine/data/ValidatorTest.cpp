@@ -18,8 +18,8 @@ TEST_F(ValidatorTest, CleanFolderPassesAndTheDatabaseIsPointedBack) {
     AssetDatabase::SetRoot(Fixture("bad"));
     const ValidationReport report = Validator::ValidateAll(Fixture("basic"));
     EXPECT_THAT(report.errors, IsEmpty()) << Joined(report.errors);
-    EXPECT_EQ(report.scenes, 1);
-    EXPECT_EQ(report.templates, 3);
+    EXPECT_EQ(report.scenes, 2);
+    EXPECT_EQ(report.templates, 4);
     EXPECT_EQ(AssetDatabase::Root(), Fixture("bad").lexically_normal());
 }
 
