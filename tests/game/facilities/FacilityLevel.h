@@ -82,6 +82,18 @@ protected:
         Id().resources[Resource::Type::Coin] = coins;
         Id().resources[Resource::Type::Gem] = gems;
     }
+    /// Times `clip` was played so far.
+    static int Played(const std::string& clip) {
+        int n = 0;
+        for (auto& p : engine::AudioDevice::Headless().Plays()) n += p.clip == clip;
+        return n;
+    }
+    /// Haptic calls so far described as `what` ("impact Light", "notification Warning", ...).
+    static int Felt(const std::string& what) {
+        int n = 0;
+        for (auto& d : engine::Haptics::Headless().Describe()) n += d == what;
+        return n;
+    }
     /// Runs frames of `dt` seconds.
     void FramesOf(int n, float dt) {
         for (int i = 0; i < n; ++i) engine.Frame(dt);
