@@ -55,6 +55,11 @@ public:
     virtual void OnApplicationPause(bool /*pause*/) {}
     virtual void OnApplicationQuit() {}
 
+    /// Checks the limits this component's editor data must keep. The scene loader calls it once
+    /// every reference of the load is resolved (no life-cycle step has run yet) and reports each
+    /// appended message as a load error naming file, object and component.
+    virtual void Validate(std::vector<std::string>& /*errors*/) const {}
+
     /// Starts a timed sequence owned by this component: runs it at once up to its first wait.
     /// It ends without further resumption when this component's object is destroyed or hidden.
     RoutineId StartCoroutine(Routine routine);
