@@ -47,6 +47,9 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    /// False for components that never use Update or LateUpdate (transforms, plain data):
+    /// they stay off the scene's update lists, so a frame does not pay a call for them.
+    virtual bool ReceivesFrameSteps() const { return true; }
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationPause(bool /*pause*/) {}
