@@ -1,5 +1,6 @@
 // The cargo ship, the igloo, the tent camp, the holders and the facility button on the shop
 // fixture scene.
+#include "engine/core/StateReport.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -290,6 +291,29 @@ TEST_F(ShopTest, GameManagerFindsItsFacilitiesAndTheHiddenUpgrades) {
     ASSERT_TRUE(id.upgrades) << "found on the hidden panel";
     EXPECT_EQ(&id.upgrades->GetObject(), &Obj("Igloo/Panel"));
     EXPECT_TRUE(id.bridges.empty());
+}
+
+TEST_F(ShopTest, StateReportListsFacilitiesUpgradesAndTheRate) {
+    SetWallet(0, 23);
+    Area("Igloo").TapParent();
+    Seconds(2);
+    const nlohmann::json state = engine::StateReport::Build();
+    ASSERT_TRUE(state.contains("facilities"));
+    const nlohmann::json* igloo = nullptr;
+    for (auto& f : state["facilities"])
+        if (f["path"] == "Igloo") igloo = &f;
+    ASSERT_NE(igloo, nullptr) << state["facilities"].dump();
+    EXPECT_EQ((*igloo)["class"], "Facility_Igloo");
+    EXPECT_EQ((*igloo)["status"], "Constructing");
+    EXPECT_EQ((*igloo)["enableConstruct"], true);
+    EXPECT_EQ((*igloo)["paidCost"], 20);
+    EXPECT_EQ((*igloo)["label"], "20/50");
+    EXPECT_EQ(state["facilities"].size(), 3u);
+    EXPECT_EQ(state["cargoRate"]["in"]["n"], 10);
+    EXPECT_EQ(state["cargoRate"]["out"]["type"], "Coin");
+    ASSERT_EQ(state["upgrades"].size(), 5u) << "from the hidden panel";
+    EXPECT_EQ(state["upgrades"][4]["name"], "exchangeRate");
+    EXPECT_EQ(state["upgrades"][4]["level"], 0);
 }
 
 }  // namespace
