@@ -267,6 +267,64 @@ TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
         << "the agent keeps its destination over the rebuild and crosses";
 }
 
+TEST_F(NavMeshTest, BakedMeshLoadsBackAndDamagedFilesAreRefused) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fm_navbake_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "Level.navmesh";
+    Begin();
+    Floor("Floor", -5, 5, -5, 5);
+    Box("Rock", Vec3(0, 1, 0), Vec3(2, 2, 2), false);
+    ASSERT_TRUE(World().Bake(file).ok);
+    const auto original = Mesh().CalculateTriangulation();
+
+    // Another scene without sources uses the baked file: the same mesh, no rebuild.
+    Begin();
+    std::string error;
+    ASSERT_TRUE(World().LoadBaked(file, error)) << error;
+    Frames(2);
+    EXPECT_EQ(World().BuildCount(), 0);
+    const auto loaded = Mesh().CalculateTriangulation();
+    EXPECT_EQ(loaded.vertices, original.vertices);
+    EXPECT_EQ(loaded.indices, original.indices);
+    NavMeshAgent* agent = Agent("Walker", Vec3(-3, 0, 0));
+    agent->SetDestination(Vec3(3, 0, 0));
+    EXPECT_GT(RunUntil([&] { return agent->GetTransform().Position().x > 2.9f; }, 30 * 5), 0);
+
+    // Damaged, cut short, foreign or missing: refused with the file named; the mesh stays.
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    auto write = [&](const std::vector<char>& b) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+    };
+    struct Case {
+        const char* what;
+        std::vector<char> data;
+        const char* says;
+    };
+    std::vector<char> flipped = bytes;
+    flipped[flipped.size() / 2] ^= 0x5a;
+    std::vector<char> version = bytes;
+    version[8] = 9;
+    const Case cases[] = {
+        {"flipped byte", flipped, "checksum mismatch"},
+        {"cut short", std::vector<char>(bytes.begin(), bytes.end() - 10), "truncated"},
+        {"other format", std::vector<char>(40, 'x'), "not a baked navigation mesh"},
+        {"newer version", version, "format version 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.data);
+        EXPECT_FALSE(World().LoadBaked(file, error));
+        EXPECT_THAT(error, HasSubstr(file.string()));
+        EXPECT_THAT(error, HasSubstr(c.says));
+        EXPECT_EQ(Mesh().CalculateTriangulation().indices, original.indices) << "the loaded mesh is kept";
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(World().LoadBaked(file, error));
+    EXPECT_THAT(error, HasSubstr("missing"));
+}
+
 TEST_F(NavMeshTest, SceneDataDeclaresSourcesAndAgents) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("fm_nav_" + std::to_string(::getpid()));
