@@ -11,6 +11,7 @@
 
 #include "NavTestScene.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/nav/NavMeshSettings.h"
 #include "engine/terrain/Terrain.h"
 
 namespace engine::test {
@@ -240,6 +241,48 @@ TEST_F(NavMeshTest, BadSourcesAreReportedByObjectAndSkipped) {
     EXPECT_THAT(lines[3], HasSubstr("\"Tris\": triangle index 3 is out of range"));
 }
 
+TEST_F(NavMeshTest, SceneSettingsCarveTheMeshForTheirAgent) {
+    struct Case {
+        float radius;
+        float climb;
+        float edge;       // where the walkable floor ends
+        bool stepWalked;  // a 0.5 high step is climbed
+        bool error;
+    };
+    const Case cases[] = {
+        {1.0f, 0.6f, 4.0f, true, false},
+        {0.25f, 0.4f, 4.75f, false, false},
+        {-1.0f, 0.4f, 4.5f, false, true},  // refused: the defaults stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        Log::Clear();
+        Begin();
+        SceneObject* o = nullptr;
+        {  // filled before it wakes, as scene data is
+            Scene::BuildScope scope(*scene);
+            o = scene->CreateObject("Navigation");
+            auto* s = o->AddComponent<NavMeshSettings>();
+            s->agentRadius = c.radius;
+            s->maxClimb = c.climb;
+        }
+        scene->WakeTree(*o);
+        Floor("Floor", -5, 5, -5, 5);
+        Box("Step", Vec3(-2, 0.25f, -2), Vec3(2.5f, 0.5f, 2.5f));
+        Frames(1);
+        EXPECT_NEAR(Sample(Vec3(8, 0, 1), 5).x, c.edge, 0.02f);
+        NavMeshPath path;
+        ASSERT_TRUE(Mesh().CalculatePath(Vec3(3, 0, 3), Vec3(-2, 0.5f, -2), path));
+        EXPECT_EQ(path.status == NavMeshPath::Status::Complete, c.stepWalked) << "up onto the step";
+        EXPECT_EQ(Log::Lines().size(), c.error ? 1u : 0u) << ::testing::PrintToString(Log::Lines());
+        if (c.error) {
+            EXPECT_THAT(
+                Log::Lines()[0],
+                HasSubstr("NavMeshSettings on \"Navigation\": navigation setting agentRadius"));
+        }
+    }
+}
+
 TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
     Begin();
     Floor("West", -10, -1, -3, 3);
@@ -268,7 +311,8 @@ TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
 }
 
 TEST_F(NavMeshTest, BakedMeshLoadsBackAndDamagedFilesAreRefused) {
-    const auto dir = std::filesystem::temp_directory_path() / ("fm_navbake_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fm_navbake_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "Level.navmesh";
     Begin();
@@ -292,10 +336,12 @@ TEST_F(NavMeshTest, BakedMeshLoadsBackAndDamagedFilesAreRefused) {
 
     // Damaged, cut short, foreign or missing: refused with the file named; the mesh stays.
     std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     in.close();
     auto write = [&](const std::vector<char>& b) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(b.data(), static_cast<std::streamsize>(b.size()));
     };
     struct Case {
         const char* what;
@@ -318,7 +364,8 @@ TEST_F(NavMeshTest, BakedMeshLoadsBackAndDamagedFilesAreRefused) {
         EXPECT_FALSE(World().LoadBaked(file, error));
         EXPECT_THAT(error, HasSubstr(file.string()));
         EXPECT_THAT(error, HasSubstr(c.says));
-        EXPECT_EQ(Mesh().CalculateTriangulation().indices, original.indices) << "the loaded mesh is kept";
+        EXPECT_EQ(Mesh().CalculateTriangulation().indices, original.indices)
+            << "the loaded mesh is kept";
     }
     std::filesystem::remove_all(dir);
     EXPECT_FALSE(World().LoadBaked(file, error));
