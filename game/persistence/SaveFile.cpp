@@ -36,6 +36,28 @@ engine::Files::Result SaveFile::Write(const saveData& data) {
     }
 }
 
+std::optional<std::vector<uint8_t>> SaveFile::ReadBytes(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status)) {
+        error = file.string() + ": no such file";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = file.string() + ": not a file";
+        return std::nullopt;
+    }
+    const uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size > kMaxBytes) {
+        error =
+            file.string() + ": " + std::to_string(size) + " bytes is more than a save file can be";
+        return std::nullopt;
+    }
+    std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadAllBytes(file);
+    if (!bytes) error = file.string() + ": the file cannot be read";
+    return bytes;
+}
+
 SaveFile::Loaded SaveFile::Read(const fs::path& file) {
     Loaded out;
     std::error_code ec;
@@ -43,9 +65,10 @@ SaveFile::Loaded SaveFile::Read(const fs::path& file) {
         out.missing = true;
         return out;
     }
-    const std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadAllBytes(file);
+    std::string error;
+    const std::optional<std::vector<uint8_t>> bytes = ReadBytes(file, error);
     if (!bytes) {
-        out.error = "Cannot load " + file.string() + ": the file cannot be read";
+        out.error = "Cannot load " + error;
         return out;
     }
     SaveDataCodec::Decoded decoded = SaveDataCodec::Decode(*bytes);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/Files.h"
 #include "game/persistence/saveData.h"
@@ -19,6 +20,8 @@ class SaveFile {
   public:
     static constexpr std::string_view kFileName = "saveFile.dat";
     static constexpr std::string_view kCorruptSuffix = ".corrupt";
+    /// Larger files are refused before they are read: a real save is a few kilobytes.
+    static constexpr uintmax_t kMaxBytes = 64u << 20;
 
     /// Outcome of a read: the record, nothing (no file), or one error line.
     struct Loaded {
@@ -37,6 +40,10 @@ class SaveFile {
     static engine::Files::Result Write(const std::filesystem::path& file, const saveData& data);
     /// Write(Path(), data); a missing data folder is an error result, not an exception.
     static engine::Files::Result Write(const saveData& data);
+    /// The bytes of `file`, or nullopt with `error` ("<path>: <reason>") when it is missing,
+    /// not a regular file, larger than kMaxBytes or unreadable.
+    static std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file,
+                                                         std::string& error);
     /// Reads and decodes `file`.
     static Loaded Read(const std::filesystem::path& file);
     /// Read(Path()).
