@@ -30,8 +30,13 @@ void Cart::Roll() {
 }
 
 int Cart::GemCount() const {
+    // Gems already spent this frame are still children until the frame ends; they no longer
+    // count as carried.
     const engine::Transform* r = resources.Get();
-    return r ? r->ChildCount() : 0;
+    if (!r) return 0;
+    int n = 0;
+    for (const engine::Transform* g : r->Children()) n += g->GetObject().IsDestroyPending() ? 0 : 1;
+    return n;
 }
 
 int Cart::FillIndexFor(int n, int cartCapacity) const {

@@ -31,7 +31,7 @@ class Cart : public engine::Component {
 
     /// Turns the wheels by 10 degrees about their own x axis.
     void Roll();
-    /// Gems carried: the children of `resources` (0 without one).
+    /// Gems carried: the children of `resources` not already destroyed (0 without one).
     int GemCount() const;
     /// Fill visual for `n` gems at `cartCapacity` per cart: the first of levels 0..L (L from
     /// the fill ratio) with at least n children, else L; -1 when n is 0.

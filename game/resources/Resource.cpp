@@ -22,6 +22,9 @@ void Resource::Awake() {
     id = GetScene().FindObjectOfType<IdleEngine>();
     if (IdleEngine* e = id.Get())
         idCanvas = e->GetObject().GetComponentInChildren<engine::Canvas>();
+    // Levels keep their canvas beside the game manager rather than under it: the icon then
+    // flies on the scene's canvas instead of not at all.
+    if (!idCanvas) idCanvas = GetScene().FindObjectOfType<engine::Canvas>();
     cam = engine::Camera::Main(GetScene());
     render = GetComponent<engine::MeshRenderer>();
     ft = GetComponent<FollowTrace>();

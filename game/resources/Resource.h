@@ -52,7 +52,8 @@ class Resource : public engine::Component {
 
     template <class B>
     static void Reflect(B& b) {
-        b.Field("type", &Resource::type);
+        // "type" names the component itself in scene data, so the kind goes by another name.
+        b.Field("resourceType", &Resource::type);
         b.Field("n", &Resource::n);
         b.Field("collectMethod", &Resource::collectMethod);
         b.Field("imagePrefab", &Resource::imagePrefab);
