@@ -138,7 +138,7 @@ void Scene::RunPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || c->destroyPending_ || !c->IsActiveAndEnabled()) continue;
             c->started_ = true;
-            ListForUpdate(*c);
+            if (c->ReceivesFrameSteps()) ListForUpdate(*c);
             c->Start();
         }
         if (pendingStart_.capacity() == 0) pendingStart_.swap(batch), pendingStart_.clear();
@@ -176,13 +176,15 @@ void Scene::CompactBuckets() {
 template <class F>
 void Scene::ForEachUpdatable(F&& f) {
     // Components are listed only when their Start runs (before this phase), and unlisted only
-    // at the end of the frame, so the lists do not change while we walk them.
+    // at the end of the frame, so the lists do not change while we walk them. `enableCalled_`
+    // is true exactly while a component is enabled and shown (OnEnable ran, OnDisable did not
+    // yet), and it lives in the component itself, so the walk touches no object.
     for (auto& b : buckets_) {
         Component** items = b.items.data();
         const size_t n = b.items.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = items[i];
-            if (c && c->enabled_ && c->object_->activeInHierarchy_) f(*c);
+            if (c && c->enableCalled_) f(*c);
         }
     }
 }

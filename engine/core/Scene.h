@@ -16,11 +16,14 @@ namespace engine {
 class TweenManager;
 
 /// A per-scene engine service (physics world, navigation mesh, ...) that lives and dies with
-/// the scene, after its objects. The frame loop calls FixedStep once per physics step.
+/// the scene, after its objects. The frame loop calls FixedStep once per physics step, and
+/// FrameStep once per frame with the frame time, after the tweens and before LateUpdate (so
+/// what Update asked for moves in the same frame and cameras follow it in LateUpdate).
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
+    virtual void FrameStep(float /*dt*/) {}
 };
 
 class Scene {
@@ -109,6 +112,10 @@ public:
     /// One physics step for every system.
     void FixedStep(float dt) {
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
+    }
+    /// The frame step of every system.
+    void SystemsFrameStep(float dt) {
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameStep(dt);
     }
 
     RoutineScheduler& Routines() { return routines_; }

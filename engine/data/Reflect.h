@@ -371,20 +371,6 @@ public:
         return *this;
     }
 
-    /// Declares an int editor field whose scene data must be at least `min`; a smaller value
-    /// is refused with an error naming the field (the default stays).
-    template <class C>
-    TypeBuilder& FieldAtLeast(const char* name, int C::*member, int min) {
-        Field(name, member);
-        auto read = info_.fields.back().read;
-        info_.fields.back().read = [read, min](Component& comp, const Json& j, LoadContext& c) {
-            if (j.is_number_integer() && j.get<int64_t>() < min)
-                return c.Error("must be at least " + std::to_string(min) + ", got " + j.dump());
-            read(comp, j, c);
-        };
-        return *this;
-    }
-
     /// Declares a method that event hooks may call: void(), void(bool), void(int),
     /// void(float) or void(std::string).
     template <class C>

@@ -1,7 +1,8 @@
 #include "game/ambient/TrailScript.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/fx/ParticleSystem.h"
+#include "engine/platform/Log.h"
 
 namespace game {
 
@@ -9,16 +10,20 @@ FM_REGISTER_COMPONENT(TrailScript);
 
 void TrailScript::Start() {
     lastP = GetTransform().Position();
+    if (!leftPs || !rightPs)
+        engine::Log::Warning("TrailScript on \"" + GetObject().Path() +
+                             "\": " + (!leftPs ? "leftPs" : "rightPs") +
+                             " is not set; that foot leaves no footprints");
 }
 
 void TrailScript::Update() {
-    const engine::Vec3 p = GetTransform().Position();
-    if (glm::length(p - lastP) <= distance) return;
-    lastP = p;
-    engine::ParticleSystem* ps = leftFoot ? leftPs.Get() : rightPs.Get();
-    if (ps) {
-        ps->GetTransform().SetLocalPosition(leftFoot ? engine::Vec3(-0.2f, -0.3f, 0.25f)
-                                                     : engine::Vec3(0.2f, -0.3f, 0.25f));
+    const engine::Vec3 here = GetTransform().Position();
+    if (glm::distance(lastP, here) <= distance) return;
+    lastP = here;
+    if (engine::ParticleSystem* ps = (leftFoot ? leftPs : rightPs).Get()) {
+        const engine::Vec3 foot =
+            leftFoot ? kLeftFoot : engine::Vec3(-kLeftFoot.x, kLeftFoot.y, kLeftFoot.z);
+        ps->GetTransform().SetLocalPosition(foot);
         ps->Emit(1);
     }
     leftFoot = !leftFoot;

@@ -1,6 +1,8 @@
-// TrailScript: lays the walker's footprints, one every 0.9 units walked, alternating right
-// and left foot (the first one is a right one). The player switches it on only on snowy
-// ground; while disabled it does nothing, and it keeps its last position and foot.
+// TrailScript: lays the walker's footprints. Every 0.9 units walked it moves the next foot's
+// particle effect beside the walker (right foot first, then alternating) and emits one
+// particle from it. The player switches it on only on snowy ground; while it is off it does
+// nothing and keeps where the last footprint was made, so the first step back on snow after a
+// longer walk lays a footprint at once.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -12,15 +14,21 @@ namespace game {
 
 class TrailScript : public engine::Component {
   public:
+    /// Local position (relative to its parent) of the left foot's effect when it emits; the
+    /// right foot's mirrors it in x.
+    static constexpr engine::Vec3 kLeftFoot{-0.2f, -0.3f, 0.25f};
+
+    /// Effect of the left footprint.
     engine::Handle<engine::ParticleSystem> leftPs;
+    /// Effect of the right footprint.
     engine::Handle<engine::ParticleSystem> rightPs;
 
-    /// Remembers where the walker starts.
+    /// Remembers the start position; names the object once when an effect is missing.
     void Start() override;
-    /// One footprint each time the walker is more than 0.9 units from the last one.
+    /// Lays a footprint when the walker is more than 0.9 units from the last one.
     void Update() override;
 
-    /// Whether the next footprint is a left one.
+    /// Whether the next footprint is the left one.
     bool NextIsLeft() const { return leftFoot; }
 
     template <class B>

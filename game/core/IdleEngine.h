@@ -23,11 +23,15 @@
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
 #include "game/core/Utils.h"
-#include "game/facilities/Facility.h"
+#include "game/facilities/FacilityKinds.h"
 
 namespace game {
 
 class PlayerCTRL;
+class Upgrades;
+class Facility_Igloo;
+class Facility_TentCamp;
+class BridgeBrick;
 
 class IdleEngine : public engine::Component {
   public:
@@ -62,15 +66,18 @@ class IdleEngine : public engine::Component {
     engine::Handle<engine::Text> levelTxt;          // editor
     engine::Handle<engine::SceneObject> outPortal;  // editor
     engine::Handle<engine::Transform> globalCam;    // editor
-    engine::Handle<PlayerCTRL> player;              // found
-    // upgrades (Upgrades), igloo (Facility_Igloo), tent (Facility_TentCamp) and bridges
-    // (BridgeBrick list) arrive with their components.
+    // Found at creation.
+    engine::Handle<PlayerCTRL> player;
+    engine::Handle<Upgrades> upgrades;  // searched on hidden objects too
+    engine::Handle<Facility_Igloo> igloo;
+    engine::Handle<Facility_TentCamp> tent;
+    std::vector<engine::Handle<BridgeBrick>> bridges;
 
     /// Name of the save file in the persistent data folder.
     static constexpr std::string_view kSaveFileName = "saveFile.dat";
 
-    /// Creation step: editor lists into maps; every resource kind gets a wallet entry; the
-    /// scene's player is found.
+    /// Creation step: editor lists into maps; every resource kind gets a wallet entry; finds
+    /// the player, the upgrades, the igloo, the tent camp and every brick bridge.
     void Awake() override;
     /// Level start: target frame rate 30, dashboard built, the arrival sequence when no save
     /// file exists, dashboard refreshed, level label shown.
@@ -90,6 +97,10 @@ class IdleEngine : public engine::Component {
     void Collect(const Resource& r);
     /// Mirrors the wallet into resourcesTmp and shows each dashboard entry's count.
     void UpdateDashBoard();
+
+    /// Places a new facility from the `facilities` template of `type`, named after the type,
+    /// at a random point 5 to 20 units around the world origin.
+    void TapPlace(FacilityKinds::Type type);
 
     /// The count label of the dashboard entry of `type`; nullptr when the kind has no entry.
     engine::Text* DashBoardLabel(Resource::Type type) const;

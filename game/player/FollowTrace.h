@@ -30,6 +30,8 @@ class FollowTrace : public engine::Component {
 
     /// Finds the Cart on this object (none on stacked resources), then Init.
     void Awake() override;
+    /// behindSteps below 1 is refused at load.
+    void Validate(std::vector<std::string>& errors) const override;
 
     /// Fills the ring with behindSteps copies of the object's current pose.
     void Init();
@@ -44,7 +46,7 @@ class FollowTrace : public engine::Component {
 
     template <class B>
     static void Reflect(B& b) {
-        b.FieldAtLeast("behindSteps", &FollowTrace::behindSteps, 1);
+        b.Field("behindSteps", &FollowTrace::behindSteps);
         b.Field("follower", &FollowTrace::follower);
     }
 

@@ -70,6 +70,8 @@ class PlayerCTRL : public engine::Component {
     void Awake() override;
     /// Full label, ground and gravity, then exactly one CombinedMove from the input.
     void Update() override;
+    /// cartCapacity below 1 is refused at load.
+    void Validate(std::vector<std::string>& errors) const override;
 
     /// One movement step: `y` toward where the camera looks, `x` toward its right.
     void CombinedMove(float y, float x);
@@ -110,7 +112,7 @@ class PlayerCTRL : public engine::Component {
         b.Field("shovel", &PlayerCTRL::shovel);
         b.Field("words", &PlayerCTRL::words);
         b.Field("follower", &PlayerCTRL::follower);
-        b.FieldAtLeast("cartCapacity", &PlayerCTRL::cartCapacity, 1);
+        b.Field("cartCapacity", &PlayerCTRL::cartCapacity);
         b.Field("maxCart", &PlayerCTRL::maxCart);
         b.Field("carts", &PlayerCTRL::carts);
         b.Field("cartPrefab", &PlayerCTRL::cartPrefab);

@@ -52,8 +52,7 @@ class Resource : public engine::Component {
 
     template <class B>
     static void Reflect(B& b) {
-        // "type" names the component itself in scene data, so the kind goes by another name.
-        b.Field("resourceType", &Resource::type);
+        b.Field("type", &Resource::type);  // scene data names the component under "component"
         b.Field("n", &Resource::n);
         b.Field("collectMethod", &Resource::collectMethod);
         b.Field("imagePrefab", &Resource::imagePrefab);

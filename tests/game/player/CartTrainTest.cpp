@@ -164,9 +164,9 @@ TEST_F(CartTrainTest, TheLoaderRefusesTraceAndCapacityLimitsBelowOne) {
     engine::SceneLoader::Load("BadLimits", errors);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_THAT(errors[0],
-                HasSubstr("\"Trace\", FollowTrace.behindSteps: must be at least 1, got 0"));
+                HasSubstr("\"Trace\", FollowTrace: behindSteps must be at least 1, got 0"));
     EXPECT_THAT(errors[1],
-                HasSubstr("\"Player\", PlayerCTRL.cartCapacity: must be at least 1, got 0"));
+                HasSubstr("\"Player\", PlayerCTRL: cartCapacity must be at least 1, got 0"));
 }
 
 }  // namespace
