@@ -87,6 +87,10 @@ class IdleEngine : public engine::Component {
     void Update() override;
     // Focus loss, pause and quit will save once saving exists; nothing else happens on them.
 
+    /// Writes what carries across levels to the stored settings (Coin and, with an upgrade
+    /// panel, the five upgrade levels) before anything else is saved.
+    void Save();
+
     /// Pays `expense` when the wallet covers every entry (checked before any change), then
     /// refreshes the dashboard. False, with nothing changed, otherwise.
     bool Consume(const ResourceMap& expense);
