@@ -87,6 +87,7 @@ class NavMeshAgent : public Component {
         b.Field("updatePosition", &NavMeshAgent::updatePosition);
         b.Field("updateRotation", &NavMeshAgent::updateRotation);
         b.Method("ResetPath", &NavMeshAgent::ResetPath);
+        b.Method("SetStopped", &NavMeshAgent::SetStopped);
     }
 
   private:
