@@ -48,8 +48,16 @@ NavigationWorld* NavMeshAgent::World() const {
 }
 
 dtCrowd* NavMeshAgent::Crowd() const {
+    // Never builds: a query on an agent must not rebuild the mesh under the others.
     NavigationWorld* w = World();
-    return w ? w->Crowd() : nullptr;
+    return w ? w->CurrentCrowd() : nullptr;
+}
+
+dtCrowd* NavMeshAgent::ReadyCrowd() {
+    NavigationWorld* w = World();
+    if (!w) return nullptr;
+    w->Mesh();  // a due rebuild happens first, so the placement below is on the new mesh
+    return EnsurePlaced() ? Crowd() : nullptr;
 }
 
 const dtCrowdAgent* NavMeshAgent::CrowdAgent() const {
@@ -96,9 +104,9 @@ bool NavMeshAgent::PlaceAt(const Vec3& position) {
     dtCrowdAgentParams params;
     std::memset(&params, 0, sizeof(params));
     params.radius = SafeRadius(radius);
-    params.height = std::max(height, 0.01f);
-    params.maxAcceleration = std::max(acceleration, 0.0f);
-    params.maxSpeed = std::max(speed, 0.0f);
+    params.height = std::isfinite(height) ? std::max(height, 0.01f) : 2.0f;
+    params.maxAcceleration = std::isfinite(acceleration) ? std::max(acceleration, 0.0f) : 0.0f;
+    params.maxSpeed = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
     params.collisionQueryRange = params.radius * 12;
     params.pathOptimizationRange = params.radius * 30;
     params.separationWeight = 2;
@@ -126,9 +134,9 @@ void NavMeshAgent::Detach(dtCrowd* crowd) {
 
 bool NavMeshAgent::RequestTarget() {
     NavigationWorld* world = World();
-    dtCrowd* crowd = world ? world->Crowd() : nullptr;
-    if (!crowd || crowdIndex_ < 0) return false;
-    NavMesh& mesh = world->Mesh();
+    dtCrowd* crowd = Crowd();
+    if (!world || !crowd || crowdIndex_ < 0) return false;
+    const NavMesh& mesh = world->CurrentMesh();
     dtPolyRef ref = 0;
     float pt[3];
     const Vec3 ext = mesh.SnapExtents();
@@ -141,10 +149,9 @@ bool NavMeshAgent::RequestTarget() {
 bool NavMeshAgent::SetDestination(const Vec3& target) {
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
         return false;
-    if (!EnsurePlaced()) return false;
-    NavigationWorld* world = World();
-    dtCrowd* crowd = world->Crowd();
-    NavMesh& mesh = world->Mesh();
+    dtCrowd* crowd = ReadyCrowd();
+    if (!crowd) return false;
+    NavMesh& mesh = World()->Mesh();
     dtPolyRef ref = 0;
     float pt[3];
     const Vec3 ext = mesh.SnapExtents();
@@ -193,9 +200,9 @@ bool NavMeshAgent::Warp(const Vec3& position) {
 }
 
 void NavMeshAgent::Move(const Vec3& offset) {
-    if (!EnsurePlaced()) return;
+    dtCrowd* crowd = ReadyCrowd();
+    if (!crowd) return;
     NavigationWorld* world = World();
-    dtCrowd* crowd = world->Crowd();
     dtCrowdAgent* ag = crowd->getEditableAgent(crowdIndex_);
     const Vec3 target = ToVec(ag->npos) + offset;
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return;
@@ -237,15 +244,17 @@ float NavMeshAgent::RemainingDistance() const {
     if (arrived_ || stopped_) {
         // The crowd forgets the corridor of an agent without a target: ask the mesh instead.
         NavMeshPath path;
-        return world->Mesh().CalculatePath(ToVec(ag->npos), destination_, path) ? path.Length()
-                                                                                : INFINITY;
+        return world->CurrentMesh().CalculatePath(ToVec(ag->npos), destination_, path)
+                   ? path.Length()
+                   : INFINITY;
     }
     const dtPathCorridor& c = ag->corridor;
     if (c.getPathCount() == 0) return INFINITY;
     std::vector<float> corners(kMaxCorners * 3);
     int n = 0;
-    world->Mesh().Query()->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(),
-                                            corners.data(), nullptr, nullptr, &n, kMaxCorners);
+    world->CurrentMesh().Query()->findStraightPath(ag->npos, c.getTarget(), c.getPath(),
+                                                   c.getPathCount(), corners.data(), nullptr,
+                                                   nullptr, &n, kMaxCorners);
     float sum = 0;
     for (int i = 1; i < n; ++i) sum += dtVdist(&corners[3 * (i - 1)], &corners[3 * i]);
     return sum;

@@ -100,6 +100,8 @@ class NavMeshAgent : public Component {
 
     NavigationWorld* World() const;
     dtCrowd* Crowd() const;
+    /// The crowd with this agent placed in it (rebuilding a due mesh first), or nullptr.
+    dtCrowd* ReadyCrowd();
     const dtCrowdAgent* CrowdAgent() const;
     /// Placed on the mesh, trying where the transform stands when not yet.
     bool EnsurePlaced();
