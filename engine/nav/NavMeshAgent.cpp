@@ -88,8 +88,9 @@ bool NavMeshAgent::PlaceAt(const Vec3& position) {
     NavigationWorld* world = World();
     dtCrowd* crowd = world ? world->Crowd() : nullptr;
     auto fail = [&](const std::string& why) {
-        if (failedAt_.x == INFINITY || failedAt_ != position)
-            Log::Error("NavMeshAgent on \"" + GetObject().Path() + "\": " + why);
+        // One line per stretch off the mesh, not one per frame of walking about off it.
+        if (!reportedOff_) Log::Error("NavMeshAgent on \"" + GetObject().Path() + "\": " + why);
+        reportedOff_ = true;
         failedAt_ = position;
         return false;
     };
@@ -122,6 +123,7 @@ bool NavMeshAgent::PlaceAt(const Vec3& position) {
     pushed_ = Params{};  // pushed again with validation at the next step
     speedCap_ = INFINITY;
     failedAt_ = Vec3(INFINITY);
+    reportedOff_ = false;
     WriteTransform(ToVec(pt));
     if (hasDestination_ && !arrived_ && !stopped_) RequestTarget();
     return true;

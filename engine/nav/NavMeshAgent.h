@@ -119,7 +119,8 @@ class NavMeshAgent : public Component {
     int crowdIndex_ = -1;
     Vec3 destination_{0};
     Vec3 lastWritten_{0};
-    Vec3 failedAt_{INFINITY};  // where placement last failed (retried once the transform moves)
+    Vec3 failedAt_{INFINITY};   // where placement last failed (retried once the transform moves)
+    bool reportedOff_ = false;  // the last failure was logged; quiet until placed again
     NavMeshPath::Status status_ = NavMeshPath::Status::Invalid;
     Params pushed_;
     float speedCap_ = INFINITY;  // braking toward stoppingDistance

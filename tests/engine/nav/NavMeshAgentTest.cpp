@@ -344,9 +344,17 @@ TEST_F(NavMeshAgentTest, AgentOffTheMeshReportsOnceAndWaits) {
     ASSERT_EQ(Log::Lines().size(), 1u) << ::testing::PrintToString(Log::Lines());
     EXPECT_THAT(Log::Lines()[0],
                 HasSubstr("NavMeshAgent on \"Lost\": no navigation mesh near (0, 0, 40)"));
+    for (int i = 0; i < 10; ++i) {  // moved about off the mesh (a character falling, say)
+        agent->GetTransform().SetPosition(Vec3(0, -static_cast<float>(i), 40));
+        Frames(1);
+    }
+    EXPECT_EQ(Log::Lines().size(), 1u) << "one line for the whole stretch";
     agent->GetTransform().SetPosition(Vec3(0, 0, 0));
     Frames(1);
     EXPECT_TRUE(agent->IsOnNavMesh());
+    agent->GetTransform().SetPosition(Vec3(0, 0, 50));
+    Frames(1);
+    EXPECT_EQ(Log::Lines().size(), 2u) << "leaving the mesh again is a new stretch";
 }
 
 }  // namespace
