@@ -11,6 +11,7 @@ namespace engine {
 Scene::Scene(std::string name) : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
 
 Scene::~Scene() {
+    unloading_ = true;
     // Unloading: every live component is disabled and destroyed, parents before children.
     std::vector<Handle<Component>> all;
     for (Transform* r : std::vector<Transform*>(roots_))

@@ -58,6 +58,8 @@ public:
     /// order (stable in hierarchy order), then every Start in the same order.
     void Activate();
     bool IsRunning() const { return running_; }
+    /// True from the start of the scene's destruction: services stay silent while it unloads.
+    bool IsUnloading() const { return unloading_; }
 
     /// Asks for destruction of a scene object (with its subtree) or a component. Takes effect
     /// at the end of the frame; until then the target stays reachable.
@@ -160,6 +162,7 @@ private:
     int building_ = 0;
     bool running_ = false;
     bool tearingDown_ = false;
+    bool unloading_ = false;
 };
 
 }  // namespace engine
