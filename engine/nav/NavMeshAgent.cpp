@@ -66,6 +66,24 @@ const dtCrowdAgent* NavMeshAgent::CrowdAgent() const {
     return crowd ? crowd->getAgent(crowdIndex_) : nullptr;
 }
 
+void NavMeshAgent::Validate(std::vector<std::string>& errors) const {
+    const struct {
+        const char* name;
+        float value;
+        bool zeroOk;
+    } limits[] = {{"speed", speed, true},
+                  {"angularSpeed", angularSpeed, true},
+                  {"acceleration", acceleration, true},
+                  {"stoppingDistance", stoppingDistance, true},
+                  {"radius", radius, true},
+                  {"height", height, false}};
+    for (const auto& l : limits)
+        if (!std::isfinite(l.value) || l.value < 0 || (!l.zeroOk && l.value == 0))
+            errors.push_back(std::string(l.name) +
+                             (l.zeroOk ? " must be 0 or more" : " must be above 0") + ", got " +
+                             std::to_string(l.value));
+}
+
 void NavMeshAgent::OnEnable() {
     GetScene().System<NavigationWorld>().Register(*this);
 }

@@ -73,6 +73,8 @@ class NavMeshAgent : public Component {
     /// leaving the mesh (a player-steered agent); a path, if any, is kept and adjusted.
     void Move(const Vec3& offset);
 
+    /// Refuses negative or non-finite speeds, distances and sizes at load.
+    void Validate(std::vector<std::string>& errors) const override;
     void OnEnable() override;
     void OnDisable() override;
 

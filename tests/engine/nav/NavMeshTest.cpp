@@ -347,6 +347,42 @@ TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
         << "the agent keeps its destination over the rebuild and crosses";
 }
 
+TEST_F(NavMeshTest, BadNavigationDataIsRefusedAtLoadNamingTheObject) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fm_navbad_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* component;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"type": "NavMeshAgent", "speed": -1})", "speed must be 0 or more, got -1"},
+        {R"({"type": "NavMeshAgent", "height": 0})", "height must be above 0"},
+        {R"({"type": "NavMeshAgent", "stoppingDistance": -0.5})",
+         "stoppingDistance must be 0 or more"},
+        {R"({"type": "NavMeshSource", "size": [2, 0, 2]})", "a box needs a positive size"},
+        {R"({"type": "NavMeshSource", "shape": "Terrain"})", "needs a Terrain component"},
+        {R"({"type": "NavMeshSource", "shape": "HeightField", "columns": 2, "heights": [0, 0, 0]})",
+         "a height field needs at least 2 x 2 samples"},
+        {R"({"type": "NavMeshSettings", "maxSlope": 95})", "maxSlope must be in [0, 90)"},
+        {R"({"type": "FloatingJoystick", "radius": 0})", "radius must be above 0"},
+        {R"({"type": "FloatingJoystick", "deadZone": 1})", "deadZone must be in [0, 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        const auto file = dir / "Bad.json";
+        std::ofstream(file) << R"({"scene": "Bad", "objects": [{"name": "Thing", "components": [)"
+                            << c.component << "]}]}";
+        std::vector<std::string> errors;
+        EXPECT_FALSE(SceneLoader::LoadFile(file, errors));
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_THAT(errors[0], HasSubstr("Bad.json"));
+        EXPECT_THAT(errors[0], HasSubstr("\"Thing\""));
+        EXPECT_THAT(errors[0], HasSubstr(c.says));
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(NavMeshTest, BakedMeshLoadsBackAndDamagedFilesAreRefused) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("fm_navbake_" + std::to_string(::getpid()));
