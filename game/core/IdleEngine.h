@@ -4,7 +4,8 @@
 //   - the creation step (editor lists into maps, a wallet entry for every resource kind)
 //   - the level start (frame rate, dashboard, level label)
 //   - the dashboard: one entry per kind with an icon (InitDashBoard, UpdateDashBoard)
-//   - the debug keys "r", "t" and "space"
+//   - the debug keys "r", "t", "space" and "c"
+//   - the arrival sequence: the player steps out of the arrival portal (fresh level only)
 // Other components find the scene's single IdleEngine and read `resources` at each use.
 #pragma once
 
@@ -22,12 +23,18 @@
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
 #include "game/core/Utils.h"
-#include "game/facilities/Facility.h"
+#include "game/facilities/FacilityKinds.h"
 
 namespace game {
 
+class PlayerCTRL;
+class Upgrades;
+class Facility_Igloo;
+class Facility_TentCamp;
+class BridgeBrick;
+
 class IdleEngine : public engine::Component {
-public:
+  public:
     /// The dashboard icon of a resource kind.
     struct ResourceImages {
         Resource::Type type = Resource::Type::Coin;
@@ -40,35 +47,49 @@ public:
     static constexpr int kExecutionOrder = 100;
 
     // Fields in editor order. Editor: filled by the scene data; built: made by this component.
-    std::vector<ResourceImages> resourcesImagesTmp;                      // editor, dashboard order
+    std::vector<ResourceImages> resourcesImagesTmp;  // editor, dashboard order
     OrderedMap<Resource::Type, engine::AssetRef<engine::Sprite>> resourceImages;  // built
-    engine::TemplateRef resourceUIPrefab;                                // editor: one entry
+    engine::TemplateRef resourceUIPrefab;  // editor: one entry
     OrderedMap<Resource::Type, engine::Handle<engine::SceneObject>> resourceUIs;  // built
-    engine::Handle<engine::SceneObject> resourceHolder;                  // editor: entry container
-    std::vector<Utils::ResourceCount> resourcesTmp;  // editor: starting counts; then a mirror
-    ResourceMap resources;                           // the wallet
-    std::vector<Utils::FacilityElement> facilitiesTmp;                   // editor
-    Utils::FacilityMap facilities;                                       // built
-    engine::Handle<engine::Transform> stacking;                          // editor
+    engine::Handle<engine::SceneObject> resourceHolder;  // editor: entry container
+    std::vector<Utils::ResourceCount> resourcesTmp;      // editor: starting counts; then a mirror
+    ResourceMap resources;                               // the wallet
+    std::vector<Utils::FacilityElement> facilitiesTmp;   // editor
+    Utils::FacilityMap facilities;                       // built
+    engine::Handle<engine::Transform> stacking;          // editor
     bool autoCollect = false;
     float mineSpeed = 1.0f;
     int mineStrength = 0;
     int exchangeReduction = 0;
-    engine::TemplateRef collectedGem;                                    // editor
-    engine::Handle<engine::Image> curtain;                               // editor
-    engine::Handle<engine::Text> levelTxt;                               // editor
-    engine::Handle<engine::SceneObject> outPortal;                       // editor
-    engine::Handle<engine::Transform> globalCam;                         // editor
-    // player (PlayerCTRL), upgrades (Upgrades), igloo (Facility_Igloo), tent
-    // (Facility_TentCamp) and bridges (BridgeBrick list) arrive with their components.
+    engine::TemplateRef collectedGem;               // editor
+    engine::Handle<engine::Image> curtain;          // editor
+    engine::Handle<engine::Text> levelTxt;          // editor
+    engine::Handle<engine::SceneObject> outPortal;  // editor
+    engine::Handle<engine::Transform> globalCam;    // editor
+    // Found at creation.
+    engine::Handle<PlayerCTRL> player;
+    engine::Handle<Upgrades> upgrades;  // searched on hidden objects too
+    engine::Handle<Facility_Igloo> igloo;
+    engine::Handle<Facility_TentCamp> tent;
+    std::vector<engine::Handle<BridgeBrick>> bridges;
 
-    /// Creation step: editor lists into maps; every resource kind gets a wallet entry.
+    /// Name of the save file in the persistent data folder.
+    static constexpr std::string_view kSaveFileName = "saveFile.dat";
+
+    /// Creation step: editor lists into maps; every resource kind gets a wallet entry; finds
+    /// the player, the upgrades, the igloo, the tent camp and every brick bridge.
     void Awake() override;
-    /// Level start: target frame rate 30, dashboard built and refreshed, level label shown.
+    /// Level start: target frame rate 30, dashboard built, the arrival sequence when no save
+    /// file exists, dashboard refreshed, level label shown.
     void Start() override;
-    /// Debug keys: "r" reloads the scene, "t" reloads it, "space" freezes or releases time.
+    /// Debug keys: "r" reloads the scene, "t" reloads it, "space" freezes or releases time,
+    /// "c" adds a cart.
     void Update() override;
     // Focus loss, pause and quit will save once saving exists; nothing else happens on them.
+
+    /// Writes what carries across levels to the stored settings (Coin and, with an upgrade
+    /// panel, the five upgrade levels) before anything else is saved.
+    void Save();
 
     /// Pays `expense` when the wallet covers every entry (checked before any change), then
     /// refreshes the dashboard. False, with nothing changed, otherwise.
@@ -80,6 +101,10 @@ public:
     void Collect(const Resource& r);
     /// Mirrors the wallet into resourcesTmp and shows each dashboard entry's count.
     void UpdateDashBoard();
+
+    /// Places a new facility from the `facilities` template of `type`, named after the type,
+    /// at a random point 5 to 20 units around the world origin.
+    void TapPlace(FacilityKinds::Type type);
 
     /// The count label of the dashboard entry of `type`; nullptr when the kind has no entry.
     engine::Text* DashBoardLabel(Resource::Type type) const;
@@ -106,7 +131,10 @@ public:
         b.Field("globalCam", &IdleEngine::globalCam);
     }
 
-private:
+  private:
+    /// The arrival sequence: the portal grows, the player appears and takes ten steps, the
+    /// portal shrinks away.
+    engine::Routine PlayerMoveCoroutine();
     bool CheckValid(const ResourceMap& expense) const;
     void InitDashBoard();
     static OrderedMap<Resource::Type, engine::AssetRef<engine::Sprite>> ListToDict(
