@@ -11,6 +11,7 @@
 
 #include "NavTestScene.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/nav/NavMeshSettings.h"
 #include "engine/terrain/Terrain.h"
 
 namespace engine::test {
@@ -159,6 +160,43 @@ TEST_F(NavMeshTest, TerrainHeightFieldFollowsItsSlope) {
     EXPECT_FALSE(std::isfinite(Sample(Vec3(12, 2, 0), 1.0f).x)) << "beyond the terrain's edge";
 }
 
+TEST_F(NavMeshTest, HeightFieldAndTriangleSourcesGiveTheirSurfaces) {
+    Begin();
+    // A height field of 3 x 3 samples over 10 x 10 around (-15, 0, 0), rising 2 along +z.
+    SceneObject* hf = scene->CreateObject("Field");
+    hf->GetTransform().SetPosition(Vec3(-15, 0, 0));
+    auto* field = hf->AddComponent<NavMeshSource>();
+    field->shape = NavMeshSource::Shape::HeightField;
+    field->size = Vec3(10, 2, 10);
+    field->columns = 3;
+    field->heights = {0, 0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 1};
+    // A quad of two triangles at height 1, wound one each way, moved by its object.
+    SceneObject* quad = scene->CreateObject("Quad");
+    quad->GetTransform().SetPosition(Vec3(15, 1, 0));
+    auto* tris = quad->AddComponent<NavMeshSource>();
+    tris->shape = NavMeshSource::Shape::Triangles;
+    tris->vertices = {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(5, 0, 5), Vec3(-5, 0, 5)};
+    tris->indices = {0, 1, 2, 0, 3, 2};
+    ASSERT_TRUE(World().Build()) << ::testing::PrintToString(Log::Lines());
+
+    struct Case {
+        Vec3 at;
+        float height;
+    };
+    const Case cases[] = {
+        {{-15, 3, -3}, 0.4f}, {{-15, 3, 0}, 1.0f}, {{-13, 3, 3}, 1.6f},  // 0.2 up per unit of z
+        {{15, 3, 0}, 1.0f},   {{12, 3, -3}, 1.0f}, {{18, 3, 3}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.at.x) + "," + ::testing::PrintToString(c.at.z));
+        const Vec3 p = Sample(c.at, 4);
+        ASSERT_TRUE(std::isfinite(p.x));
+        EXPECT_NEAR(p.x, c.at.x, 1e-3f);
+        EXPECT_NEAR(p.z, c.at.z, 1e-3f);
+        EXPECT_NEAR(p.y, c.height, 0.05f);
+    }
+}
+
 TEST_F(NavMeshTest, SteepSlopesAreNotWalkable) {
     Begin();
     Floor("Floor", -5, 5, -5, 5);
@@ -240,6 +278,48 @@ TEST_F(NavMeshTest, BadSourcesAreReportedByObjectAndSkipped) {
     EXPECT_THAT(lines[3], HasSubstr("\"Tris\": triangle index 3 is out of range"));
 }
 
+TEST_F(NavMeshTest, SceneSettingsCarveTheMeshForTheirAgent) {
+    struct Case {
+        float radius;
+        float climb;
+        float edge;       // where the walkable floor ends
+        bool stepWalked;  // a 0.5 high step is climbed
+        bool error;
+    };
+    const Case cases[] = {
+        {1.0f, 0.6f, 4.0f, true, false},
+        {0.25f, 0.4f, 4.75f, false, false},
+        {-1.0f, 0.4f, 4.5f, false, true},  // refused: the defaults stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        Log::Clear();
+        Begin();
+        SceneObject* o = nullptr;
+        {  // filled before it wakes, as scene data is
+            Scene::BuildScope scope(*scene);
+            o = scene->CreateObject("Navigation");
+            auto* s = o->AddComponent<NavMeshSettings>();
+            s->agentRadius = c.radius;
+            s->maxClimb = c.climb;
+        }
+        scene->WakeTree(*o);
+        Floor("Floor", -5, 5, -5, 5);
+        Box("Step", Vec3(-2, 0.25f, -2), Vec3(2.5f, 0.5f, 2.5f));
+        Frames(1);
+        EXPECT_NEAR(Sample(Vec3(8, 0, 1), 5).x, c.edge, 0.02f);
+        NavMeshPath path;
+        ASSERT_TRUE(Mesh().CalculatePath(Vec3(3, 0, 3), Vec3(-2, 0.5f, -2), path));
+        EXPECT_EQ(path.status == NavMeshPath::Status::Complete, c.stepWalked) << "up onto the step";
+        EXPECT_EQ(Log::Lines().size(), c.error ? 1u : 0u) << ::testing::PrintToString(Log::Lines());
+        if (c.error) {
+            EXPECT_THAT(
+                Log::Lines()[0],
+                HasSubstr("NavMeshSettings on \"Navigation\": navigation setting agentRadius"));
+        }
+    }
+}
+
 TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
     Begin();
     Floor("West", -10, -1, -3, 3);
@@ -265,6 +345,104 @@ TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
     EXPECT_EQ(path.status, NavMeshPath::Status::Complete);
     EXPECT_GT(RunUntil([&] { return agent->GetTransform().Position().x > 4.9f; }, 30 * 10), 0)
         << "the agent keeps its destination over the rebuild and crosses";
+}
+
+TEST_F(NavMeshTest, BadNavigationDataIsRefusedAtLoadNamingTheObject) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fm_navbad_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* component;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"type": "NavMeshAgent", "speed": -1})", "speed must be 0 or more, got -1"},
+        {R"({"type": "NavMeshAgent", "height": 0})", "height must be above 0"},
+        {R"({"type": "NavMeshAgent", "stoppingDistance": -0.5})",
+         "stoppingDistance must be 0 or more"},
+        {R"({"type": "NavMeshSource", "size": [2, 0, 2]})", "a box needs a positive size"},
+        {R"({"type": "NavMeshSource", "shape": "Terrain"})", "needs a Terrain component"},
+        {R"({"type": "NavMeshSource", "shape": "HeightField", "columns": 2, "heights": [0, 0, 0]})",
+         "a height field needs at least 2 x 2 samples"},
+        {R"({"type": "NavMeshSettings", "maxSlope": 95})", "maxSlope must be in [0, 90)"},
+        {R"({"type": "FloatingJoystick", "radius": 0})", "radius must be above 0"},
+        {R"({"type": "FloatingJoystick", "deadZone": 1})", "deadZone must be in [0, 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        const auto file = dir / "Bad.json";
+        std::ofstream(file) << R"({"scene": "Bad", "objects": [{"name": "Thing", "components": [)"
+                            << c.component << "]}]}";
+        std::vector<std::string> errors;
+        EXPECT_FALSE(SceneLoader::LoadFile(file, errors));
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_THAT(errors[0], HasSubstr("Bad.json"));
+        EXPECT_THAT(errors[0], HasSubstr("\"Thing\""));
+        EXPECT_THAT(errors[0], HasSubstr(c.says));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(NavMeshTest, BakedMeshLoadsBackAndDamagedFilesAreRefused) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fm_navbake_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "Level.navmesh";
+    Begin();
+    Floor("Floor", -5, 5, -5, 5);
+    Box("Rock", Vec3(0, 1, 0), Vec3(2, 2, 2), false);
+    ASSERT_TRUE(World().Bake(file).ok);
+    const auto original = Mesh().CalculateTriangulation();
+
+    // Another scene without sources uses the baked file: the same mesh, no rebuild.
+    Begin();
+    std::string error;
+    ASSERT_TRUE(World().LoadBaked(file, error)) << error;
+    Frames(2);
+    EXPECT_EQ(World().BuildCount(), 0);
+    const auto loaded = Mesh().CalculateTriangulation();
+    EXPECT_EQ(loaded.vertices, original.vertices);
+    EXPECT_EQ(loaded.indices, original.indices);
+    NavMeshAgent* agent = Agent("Walker", Vec3(-3, 0, 0));
+    agent->SetDestination(Vec3(3, 0, 0));
+    EXPECT_GT(RunUntil([&] { return agent->GetTransform().Position().x > 2.9f; }, 30 * 5), 0);
+
+    // Damaged, cut short, foreign or missing: refused with the file named; the mesh stays.
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    in.close();
+    auto write = [&](const std::vector<char>& b) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(b.data(), static_cast<std::streamsize>(b.size()));
+    };
+    struct Case {
+        const char* what;
+        std::vector<char> data;
+        const char* says;
+    };
+    std::vector<char> flipped = bytes;
+    flipped[flipped.size() / 2] ^= 0x5a;
+    std::vector<char> version = bytes;
+    version[8] = 9;
+    const Case cases[] = {
+        {"flipped byte", flipped, "checksum mismatch"},
+        {"cut short", std::vector<char>(bytes.begin(), bytes.end() - 10), "truncated"},
+        {"other format", std::vector<char>(40, 'x'), "not a baked navigation mesh"},
+        {"newer version", version, "format version 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.data);
+        EXPECT_FALSE(World().LoadBaked(file, error));
+        EXPECT_THAT(error, HasSubstr(file.string()));
+        EXPECT_THAT(error, HasSubstr(c.says));
+        EXPECT_EQ(Mesh().CalculateTriangulation().indices, original.indices)
+            << "the loaded mesh is kept";
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(World().LoadBaked(file, error));
+    EXPECT_THAT(error, HasSubstr("missing"));
 }
 
 TEST_F(NavMeshTest, SceneDataDeclaresSourcesAndAgents) {
