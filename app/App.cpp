@@ -11,13 +11,41 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
+#include "engine/render/RenderCapture.h"
+
 #ifdef FROSTMINE_HAS_FRONTEND
+#include "frontend/OffscreenRenderer.h"
 #include "frontend/WindowRunner.h"
 #endif
 
 namespace app {
 
 namespace {
+
+// A headless run that wants a picture gets an offscreen renderer for the length of the run.
+int RunHeadless(const Options& options, engine::Engine::SceneSource scenes, std::ostream& out, std::ostream& err) {
+#ifdef FROSTMINE_HAS_FRONTEND
+    std::unique_ptr<frontend::OffscreenRenderer> offscreen;
+    engine::RenderCapture* previous = engine::RenderCapture::Current();
+    if (options.screenshot) {
+        std::string error;
+        offscreen = frontend::OffscreenRenderer::Create(error);
+        if (!offscreen) {
+            GameSession::ReportError(err, "--screenshot: " + error);
+            return 1;
+        }
+        engine::RenderCapture::SetCurrent(offscreen.get());
+    }
+    struct Restore {
+        engine::RenderCapture* previous;
+        bool active;
+        ~Restore() {
+            if (active) engine::RenderCapture::SetCurrent(previous);
+        }
+    } restore{previous, offscreen != nullptr};
+#endif
+    return HeadlessRunner::Run(options, std::move(scenes), out, err);
+}
 
 int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::ostream& err) {
 #ifdef FROSTMINE_HAS_FRONTEND
@@ -68,7 +96,7 @@ int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream&
         switch (options.mode) {
             case Options::Mode::Validate: return ValidateCommand::Run(options.validateDir, out, err);
             case Options::Mode::Headless:
-                return HeadlessRunner::Run(options, scenes ? std::move(scenes) : GameSession::GameScenes(), out, err);
+                return RunHeadless(options, scenes ? std::move(scenes) : GameSession::GameScenes(), out, err);
             case Options::Mode::Window:
                 return RunWindow(options, scenes ? std::move(scenes) : GameSession::GameScenes(), err);
         }

@@ -7,19 +7,18 @@
 #include <vector>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "frontend/Renderer.h"
 
 namespace frontend {
 
 namespace {
-
-// A soft winter sky until the renderer draws the level.
-constexpr Uint8 kSky[3] = {172, 206, 232};
 
 // Touch ids start above the mouse buttons so the UI can tell them apart.
 constexpr int kFirstTouchId = 16;
@@ -38,7 +37,8 @@ float StickValue(Sint16 raw) {
 
 struct WindowRunner::State {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_GLContext gl = nullptr;
+    std::unique_ptr<Renderer> renderer;
     std::vector<SDL_GameController*> pads;
     std::set<std::string> heldKeys;  // released by hand on focus loss, when no key-up comes
     float stickX = 0, stickY = 0;
@@ -47,7 +47,8 @@ struct WindowRunner::State {
 
     ~State() {
         for (SDL_GameController* p : pads) SDL_GameControllerClose(p);
-        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer.reset();  // its GL objects go while the context is still there
+        if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
@@ -193,12 +194,32 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
         return false;
     }
     auto state = std::make_unique<State>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                     config.height, SDL_WINDOW_RESIZABLE);
-    if (state->window) state->renderer = SDL_CreateRenderer(state->window, -1, 0);
-    if (!state->renderer) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+                                     config.height, flags);
+    if (!state->window) {
+        // Some displays offer no multisampled visuals: try again without.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         config.width, config.height, flags);
+    }
+    if (state->window) state->gl = SDL_GL_CreateContext(state->window);
+    if (!state->gl) {
+        error = std::string("cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")";
         return false;  // State's destructor closes what was opened
+    }
+    SDL_GL_SetSwapInterval(0);  // the loop paces itself at the target frame rate
+    state->renderer = std::make_unique<Renderer>();
+    if (!state->renderer->Init(ShaderProgram::Target::Desktop, error)) {
+        error = "cannot start the renderer: " + error;
+        return false;
     }
     // A game without a gamepad is still a game.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -223,9 +244,11 @@ void WindowRunner::Run(engine::Engine& eng) {
         eng.Frame(static_cast<float>(static_cast<double>(frameStart - last) / frequency));
         last = frameStart;
 
-        SDL_SetRenderDrawColor(s.renderer, kSky[0], kSky[1], kSky[2], 255);
-        SDL_RenderClear(s.renderer);
-        SDL_RenderPresent(s.renderer);
+        int pw = 0, ph = 0;
+        SDL_GL_GetDrawableSize(s.window, &pw, &ph);
+        s.renderer->Begin(eng.ActiveScene(), nullptr, pw, ph, 0, true);
+        s.renderer->Finish();
+        SDL_GL_SwapWindow(s.window);
 
         // Re-read every frame: the game sets its own rate once a level starts.
         const double target = 1.0 / engine::Application::EffectiveFrameRate();

@@ -1,0 +1,46 @@
+// MeshRenderer: shows a mesh on its object with a material. The mesh is one of the built-in
+// primitives and models (`mesh`), unless code assigned its own shared mesh. Bounds are in world
+// space, from the mesh's box moved by the object's transform.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/data/Assets.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PrimitiveMesh.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+  public:
+    PrimitiveType mesh = PrimitiveType::Box;
+    /// The surface look; none draws the mesh in its own colours on white.
+    AssetRef<Material> material;
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("mesh", &MeshRenderer::mesh);
+        b.Field("material", &MeshRenderer::material);
+        b.Field("castShadows", &MeshRenderer::castShadows);
+        b.Field("receiveShadows", &MeshRenderer::receiveShadows);
+    }
+
+    /// The mesh drawn: the one assigned with SetSharedMesh, else the primitive of `mesh`.
+    std::shared_ptr<const Mesh> SharedMesh() const;
+    /// Draws `m` from now on (nullptr goes back to the primitive). Mesh data is never changed in
+    /// place: assign a changed copy, so every user of the old one keeps a consistent mesh.
+    void SetSharedMesh(std::shared_ptr<const Mesh> m) { own_ = std::move(m); }
+    /// The world-space box around the mesh.
+    Bounds WorldBounds() const;
+    /// The material's colour (white without a material).
+    Vec4 Color() const { return material.data ? material->color : Vec4(1); }
+
+  private:
+    std::shared_ptr<const Mesh> own_;
+};
+
+}  // namespace engine
