@@ -209,7 +209,6 @@ Mesh Igloo() {
     // Entrance tunnel: a half cylinder toward +z with a dark door.
     b.Cylinder(At({0, 0.35f, 2.0f}, {1.5f, 1.3f, 1.6f}, {90, 0, 0}), 12, kTinted);
     b.Box(At({0, 0.45f, 2.82f}, {0.9f, 0.9f, 0.04f}), kDoor);
-    b.Box(At({0, 0.02f, 0}, {4.6f, 0.04f, 5.6f}), kSnowCap);
     return b.mesh;
 }
 
