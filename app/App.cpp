@@ -52,7 +52,11 @@ int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::o
     using namespace engine;
     frontend::WindowRunner window;
     std::string error;
-    if (!window.Open({}, error)) {
+    frontend::WindowRunner::Config config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    if (!window.Open(config, error)) {
         GameSession::ReportError(err, error);
         return 1;
     }
