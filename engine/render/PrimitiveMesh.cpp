@@ -207,8 +207,9 @@ Mesh Igloo() {
     Builder b;
     b.Sphere(At({0, 0, 0}, {4.2f, 3.4f, 4.2f}), 6, 14, kTinted, true);
     // Entrance tunnel: a half cylinder toward +z with a dark door.
-    b.Cylinder(At({0, 0.35f, 2.0f}, {1.5f, 1.3f, 1.6f}, {90, 0, 0}), 12, kTinted);
-    b.Box(At({0, 0.45f, 2.82f}, {0.9f, 0.9f, 0.04f}), kDoor);
+    b.Box(At({0, 0.45f, 2.0f}, {1.5f, 0.9f, 1.6f}), kTinted);
+    b.Cylinder(At({0, 0.9f, 2.0f}, {1.5f, 1.6f, 1.0f}, {90, 0, 0}), 12, kTinted);
+    b.Box(At({0, 0.5f, 2.82f}, {0.9f, 1.0f, 0.04f}), kDoor);
     return b.mesh;
 }
 
