@@ -15,8 +15,9 @@ OffscreenRenderer::~OffscreenRenderer() {
     if (context_ && context_->MakeCurrent()) FreeTargets();
 }
 
-std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(std::string& error) {
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(std::string& error, int samples) {
     std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer());
+    r->wantSamples_ = std::max(samples, 0);
     r->context_ = OffscreenContext::Create(OffscreenContext::Api::Desktop33, error);
     if (!r->context_) return nullptr;
     if (!r->renderer_.Init(ShaderProgram::Target::Desktop, error)) return nullptr;
@@ -56,7 +57,7 @@ bool OffscreenRenderer::Resize(int width, int height, std::string& error) {
     // Smooth edges when the driver can; plain single samples otherwise.
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::min(4, int(maxSamples));
+    samples_ = std::min(wantSamples_, int(maxSamples));
     if (samples_ > 1 && !make(msFbo_, msColor_, msDepth_, samples_)) {
         glDeleteFramebuffers(1, &msFbo_);
         GLuint rbs[] = {msColor_, msDepth_};

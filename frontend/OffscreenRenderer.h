@@ -16,9 +16,10 @@ namespace frontend {
 class OffscreenRenderer : public engine::RenderCapture {
   public:
     ~OffscreenRenderer() override;
-    /// A renderer with its own context; nullptr with a one-line `error` when this machine
-    /// cannot make one.
-    static std::unique_ptr<OffscreenRenderer> Create(std::string& error);
+    /// A renderer with its own context, smoothing edges with up to `samples` samples a pixel
+    /// (0 or 1: none; a software renderer draws several times faster without); nullptr with a
+    /// one-line `error` when this machine cannot make one.
+    static std::unique_ptr<OffscreenRenderer> Create(std::string& error, int samples = 4);
 
     /// Draws the request's scene and reads the picture back (top row first).
     std::optional<engine::Texture2D> Capture(const Request& request, std::string& error) override;
@@ -36,7 +37,7 @@ class OffscreenRenderer : public engine::RenderCapture {
 
     std::unique_ptr<OffscreenContext> context_;
     Renderer renderer_;
-    int width_ = 0, height_ = 0, samples_ = 4;
+    int width_ = 0, height_ = 0, samples_ = 0, wantSamples_ = 4;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
 };

@@ -99,7 +99,7 @@ class SceneRenderer {
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     GLuint white_ = 0;
-    static constexpr int kShadowSize = 2048;
+    static constexpr int kShadowSize = 1024;
     std::unordered_map<const engine::Mesh*, GpuMesh> gpuMeshes_;
     std::map<std::string, GLuint> textures_;
     std::unordered_map<const engine::Terrain*, TerrainMesh> terrains_;
