@@ -58,6 +58,8 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     Screen::SetSize(options.width, options.height);
 
     Engine eng(std::move(source));
+    std::vector<std::string> scenesLoaded;
+    eng.onSceneLoaded = [&scenesLoaded](const std::string& name) { scenesLoaded.push_back(name); };
     if (!eng.LoadSceneNow(options.scene, error)) {
         GameSession::ReportError(err, error);
         return 1;
@@ -85,7 +87,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     eng.Quit();
 
     const std::string sceneName = eng.ActiveScene() ? eng.ActiveScene()->Name() : std::string();
-    if (options.stateOut && !StateWriter::Write(*options.stateOut, StateWriter::Build(sceneName, frames), error)) {
+    if (options.stateOut && !StateWriter::Write(*options.stateOut, StateWriter::Build(sceneName, frames, scenesLoaded), error)) {
         GameSession::ReportError(err, error);
         return 1;
     }

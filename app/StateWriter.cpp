@@ -11,7 +11,8 @@
 
 namespace app {
 
-nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames) {
+nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
+                                  const std::vector<std::string>& scenesLoaded) {
     using namespace engine;
     nlohmann::json out = StateReport::Build();
     out["scene"] = sceneName;
@@ -19,6 +20,7 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames) 
     out["time"] = Time::Now();
     out["unscaledTime"] = Time::UnscaledNow();
     out["timeScale"] = Time::TimeScale();
+    out["scenesLoaded"] = scenesLoaded;
 
     nlohmann::json settings = nlohmann::json::object();
     for (const auto& [key, value] : Settings::All()) settings[key] = value;

@@ -23,14 +23,23 @@ engine::Routine EveryFrame(int& counter) {
     }
 }
 
+// The same sequence written by hand as an enumerator object with a virtual step: what a routine
+// would cost if it were an ordinary polymorphic class instead of a coroutine.
 class Step {
 public:
     virtual ~Step() = default;
-    virtual void Run(int& counter) = 0;
+    virtual bool MoveNext() = 0;
+    engine::Wait current;
 };
 class CountStep : public Step {
 public:
-    void Run(int& counter) override { ++counter; }
+    explicit CountStep(int& c) : counter(c) {}
+    bool MoveNext() override {
+        ++counter;
+        current = engine::Wait::NextFrame();
+        return true;
+    }
+    int& counter;
 };
 
 void ReportAllocations(benchmark::State& state, uint64_t before, double resumesPerIteration) {
@@ -50,13 +59,10 @@ BENCHMARK(BM_RoutineMoveNext);
 
 void BM_VirtualCall(benchmark::State& state) {
     int counter = 0;
-    std::unique_ptr<Step> step = std::make_unique<CountStep>();
+    std::unique_ptr<Step> step = std::make_unique<CountStep>(counter);
     Step* volatile opaque = step.get();  // keep the compiler from seeing through the call
     const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
-        opaque->Run(counter);
-        benchmark::DoNotOptimize(counter);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(opaque->MoveNext());
     ReportAllocations(state, before, 1);
 }
 BENCHMARK(BM_VirtualCall);

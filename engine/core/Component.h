@@ -47,10 +47,18 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    /// False for components that never use Update or LateUpdate (transforms, plain data):
+    /// they stay off the scene's update lists, so a frame does not pay a call for them.
+    virtual bool ReceivesFrameSteps() const { return true; }
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationPause(bool /*pause*/) {}
     virtual void OnApplicationQuit() {}
+
+    /// Checks the limits this component's editor data must keep. The scene loader calls it once
+    /// every reference of the load is resolved (no life-cycle step has run yet) and reports each
+    /// appended message as a load error naming file, object and component.
+    virtual void Validate(std::vector<std::string>& /*errors*/) const {}
 
     /// Starts a timed sequence owned by this component: runs it at once up to its first wait.
     /// It ends without further resumption when this component's object is destroyed or hidden.

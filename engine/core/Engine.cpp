@@ -55,6 +55,7 @@ void Engine::Frame(float unscaledDt) {
         s.UpdatePhase();
         s.Routines().ResumeDue(Time::Now(), Time::FrameCount());
         s.Tweens().Tick(Time::DeltaTime());
+        s.SystemsFrameStep(Time::DeltaTime());
         s.LateUpdatePhase();
         if (onRender) onRender();
         s.FlushDestroyed();

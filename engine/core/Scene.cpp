@@ -11,6 +11,7 @@ namespace engine {
 Scene::Scene(std::string name) : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
 
 Scene::~Scene() {
+    unloading_ = true;
     // Unloading: every live component is disabled and destroyed, parents before children.
     std::vector<Handle<Component>> all;
     for (Transform* r : std::vector<Transform*>(roots_))
@@ -138,7 +139,7 @@ void Scene::RunPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || c->destroyPending_ || !c->IsActiveAndEnabled()) continue;
             c->started_ = true;
-            ListForUpdate(*c);
+            if (c->ReceivesFrameSteps()) ListForUpdate(*c);
             c->Start();
         }
         if (pendingStart_.capacity() == 0) pendingStart_.swap(batch), pendingStart_.clear();
@@ -176,13 +177,15 @@ void Scene::CompactBuckets() {
 template <class F>
 void Scene::ForEachUpdatable(F&& f) {
     // Components are listed only when their Start runs (before this phase), and unlisted only
-    // at the end of the frame, so the lists do not change while we walk them.
+    // at the end of the frame, so the lists do not change while we walk them. `enableCalled_`
+    // is true exactly while a component is enabled and shown (OnEnable ran, OnDisable did not
+    // yet), and it lives in the component itself, so the walk touches no object.
     for (auto& b : buckets_) {
         Component** items = b.items.data();
         const size_t n = b.items.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = items[i];
-            if (c && c->enabled_ && c->object_->activeInHierarchy_) f(*c);
+            if (c && c->enableCalled_) f(*c);
         }
     }
 }

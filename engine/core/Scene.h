@@ -16,11 +16,14 @@ namespace engine {
 class TweenManager;
 
 /// A per-scene engine service (physics world, navigation mesh, ...) that lives and dies with
-/// the scene, after its objects. The frame loop calls FixedStep once per physics step.
+/// the scene, after its objects. The frame loop calls FixedStep once per physics step, and
+/// FrameStep once per frame with the frame time, after the tweens and before LateUpdate (so
+/// what Update asked for moves in the same frame and cameras follow it in LateUpdate).
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
+    virtual void FrameStep(float /*dt*/) {}
 };
 
 class Scene {
@@ -55,6 +58,8 @@ public:
     /// order (stable in hierarchy order), then every Start in the same order.
     void Activate();
     bool IsRunning() const { return running_; }
+    /// True from the start of the scene's destruction: services stay silent while it unloads.
+    bool IsUnloading() const { return unloading_; }
 
     /// Asks for destruction of a scene object (with its subtree) or a component. Takes effect
     /// at the end of the frame; until then the target stays reachable.
@@ -110,6 +115,10 @@ public:
     void FixedStep(float dt) {
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
     }
+    /// The frame step of every system.
+    void SystemsFrameStep(float dt) {
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameStep(dt);
+    }
 
     RoutineScheduler& Routines() { return routines_; }
     TweenManager& Tweens() { return *tweens_; }
@@ -153,6 +162,7 @@ private:
     int building_ = 0;
     bool running_ = false;
     bool tearingDown_ = false;
+    bool unloading_ = false;
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@ namespace engine {
 
 class Transform : public Component {
 public:
+    bool ReceivesFrameSteps() const override { return false; }
+
     // Local placement.
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vec3& p) { localPosition_ = p; }

@@ -89,6 +89,18 @@ void SceneBuilder::Finish() {
         }
     }
     deferred_.clear();
+    std::vector<std::string> problems;
+    for (const Made& m : made_) {
+        problems.clear();
+        try {
+            m.component->Validate(problems);
+        } catch (const std::exception& e) {
+            problems.push_back(e.what());
+        }
+        *current_ = m.at;
+        for (auto& p : problems) Error(p);
+    }
+    made_.clear();
     *current_ = {};
 }
 
@@ -252,11 +264,14 @@ bool SceneBuilder::Expand(const Src& src, SceneObject* parent, bool isCtxRoot, O
                 continue;
             }
             for (auto& c : value) {
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    Error("a component needs a \"type\" name, got " + Short(c));
+                // The type name is under "component" when the component has an editor field
+                // called "type" (a resource's kind), else under "type".
+                const char* typeKey = c.is_object() && c.contains("component") ? "component" : "type";
+                if (!c.is_object() || !c.contains(typeKey) || !c[typeKey].is_string()) {
+                    Error(std::string("a component needs a \"") + typeKey + "\" name, got " + Short(c));
                     continue;
                 }
-                const std::string type = c["type"];
+                const std::string type = c[typeKey];
                 // Only the template's own components are matched; the instance's are added.
                 ComponentSpec* target = nullptr;
                 for (size_t i = 0; i < fromTemplate; ++i)
@@ -269,7 +284,7 @@ bool SceneBuilder::Expand(const Src& src, SceneObject* parent, bool isCtxRoot, O
                     target = &spec.components.back();
                 }
                 for (auto& [field, fieldValue] : c.items()) {
-                    if (field == "type") continue;
+                    if (field == typeKey) continue;
                     const Src fieldSrc{&fieldValue, src.ctx};
                     auto it = std::find_if(target->fields.begin(), target->fields.end(),
                                            [&](const FieldSrc& f) { return f.name == field; });
@@ -376,6 +391,7 @@ SceneObject* SceneBuilder::Build(ObjectSpec& spec, Transform* parent, int depth)
             continue;
         }
         Component* c = obj->AddComponent(type->create());
+        made_.push_back({{comp.src.ctx, obj, "", comp.type, ""}, c});
         for (FieldSrc& f : comp.fields) {
             *current_ = {f.src.ctx, obj, "", comp.type, f.name};
             const FieldInfo* field = type->FindField(f.name);

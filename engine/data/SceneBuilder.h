@@ -7,6 +7,8 @@
 // An object: {"name": "Player", "tag": "Player", "layer": "Default" (or 0..31), "active": true,
 //   "position": [x,y,z], "rotation": [ex,ey,ez] (local Euler degrees), "scale": [x,y,z],
 //   "components": [{"type": "IdleEngine", "enabled": true, "<field>": value, ...}],
+//   (a component with an editor field named "type" names its own type under "component":
+//   {"component": "Resource", "type": "Gem", "n": 1}),
 //   "children": [OBJECT, ...]}; only "name" is required ("enabled" is the behaviour's flag
 //   unless the type has a field of that name).
 // A template instance: {"template": "ResourceUI", ...the same keys...}: the template's root,
@@ -50,7 +52,8 @@ class SceneBuilder : public LoadContext {
     SceneObject* BuildTemplate(const std::shared_ptr<const Template>& t, Transform* parent);
     /// Reports an error against a whole file (no object).
     void FileError(const std::filesystem::path& file, const std::string& message);
-    /// Resolves every reference read so far. Call once, after the last Build call.
+    /// Resolves every reference read so far, then lets every component made check its data
+    /// (Component::Validate). Call once, after the last Build call.
     void Finish();
 
     /// The errors of building `t` on its own, worked out once per template in a scratch scene
@@ -109,6 +112,11 @@ class SceneBuilder : public LoadContext {
         Location at;
         std::function<void()> fn;
     };
+    // A component made by this builder, validated once references are resolved.
+    struct Made {
+        Location at;
+        Component* component = nullptr;
+    };
 
     bool Expand(const Src& src, SceneObject* parent, bool isCtxRoot, ObjectSpec& spec, int depth);
     SceneObject* Build(ObjectSpec& spec, Transform* parent, int depth);
@@ -125,6 +133,7 @@ class SceneBuilder : public LoadContext {
     std::deque<FileCtx> ctxs_;  // stable addresses; locations point at them
     std::unique_ptr<Location> current_;
     std::vector<Deferred> deferred_;
+    std::vector<Made> made_;
     std::vector<std::shared_ptr<const Template>> used_;  // keeps the JSON we point into alive
 };
 

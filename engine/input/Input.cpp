@@ -128,6 +128,7 @@ bool Input::GetKeyDown(std::string_view key) {
 
 void Input::EndFrame() {
     State().pressed.clear();
+    State().pointers.clear();
 }
 
 void Input::SetJoystick(float horizontal, float vertical) {

@@ -43,7 +43,7 @@ class Input {
     static void PressKey(std::string_view key);
     /// True when `key` was pressed this frame.
     static bool GetKeyDown(std::string_view key);
-    /// Ends the frame: forgets the keys pressed in it.
+    /// Ends the frame: forgets the keys pressed in it and the pointer events nobody took.
     static void EndFrame();
 
     /// The on-screen joystick direction, each part clamped to [-1, 1].
@@ -53,7 +53,8 @@ class Input {
     /// The on-screen joystick's vertical part.
     static float JoystickVertical();
 
-    /// Queues a pointer or touch event for the UI.
+    /// Queues a pointer or touch event for the on-screen joystick (FloatingJoystick), which
+    /// takes the frame's events in its frame step; the rest are dropped at the end of the frame.
     static void PushPointer(PointerEvent event);
     /// Every queued pointer event, oldest first, leaving the queue empty.
     static std::vector<PointerEvent> TakePointerEvents();

@@ -52,14 +52,18 @@ dtQueryFilter MakeFilter(int areaMask) {
     return f;
 }
 
-bool FiniteVec(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool FiniteVec(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Bytes a tile with this header needs, laid out as dtNavMesh::addTile reads it.
 size_t TileLayoutSize(const dtMeshHeader& h) {
-    return static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader))) + dtAlign4(sizeof(float) * 3 * h.vertCount) +
-           dtAlign4(sizeof(dtPoly) * h.polyCount) + dtAlign4(sizeof(dtLink) * h.maxLinkCount) +
-           dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) + dtAlign4(sizeof(float) * 3 * h.detailVertCount) +
-           dtAlign4(4 * h.detailTriCount) + dtAlign4(sizeof(dtBVNode) * h.bvNodeCount) +
+    return static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader))) +
+           dtAlign4(sizeof(float) * 3 * h.vertCount) + dtAlign4(sizeof(dtPoly) * h.polyCount) +
+           dtAlign4(sizeof(dtLink) * h.maxLinkCount) +
+           dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+           dtAlign4(sizeof(float) * 3 * h.detailVertCount) + dtAlign4(4 * h.detailTriCount) +
+           dtAlign4(sizeof(dtBVNode) * h.bvNodeCount) +
            dtAlign4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
 }
 
@@ -71,8 +75,12 @@ float NavMeshPath::Length() const {
     return sum;
 }
 
-void NavMesh::DetourFree::operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
-void NavMesh::DetourFree::operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+void NavMesh::DetourFree::operator()(dtNavMesh* p) const {
+    dtFreeNavMesh(p);
+}
+void NavMesh::DetourFree::operator()(dtNavMeshQuery* p) const {
+    dtFreeNavMeshQuery(p);
+}
 
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
@@ -93,8 +101,9 @@ bool NavMesh::Load(const std::vector<uint8_t>& tileData, std::string& error) {
         error = "navigation tile data has the wrong magic or version";
         return false;
     }
-    const int counts[] = {header.polyCount,   header.vertCount,      header.maxLinkCount,  header.detailMeshCount,
-                          header.detailVertCount, header.detailTriCount, header.bvNodeCount, header.offMeshConCount};
+    const int counts[] = {header.polyCount,       header.vertCount,       header.maxLinkCount,
+                          header.detailMeshCount, header.detailVertCount, header.detailTriCount,
+                          header.bvNodeCount,     header.offMeshConCount};
     for (int c : counts)
         if (c < 0 || c > (1 << 24)) {
             error = "navigation tile data has impossible counts";
@@ -105,14 +114,16 @@ bool NavMesh::Load(const std::vector<uint8_t>& tileData, std::string& error) {
         return false;
     }
 
-    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tileData.size()), DT_ALLOC_PERM));
+    auto* copy =
+        static_cast<unsigned char*>(dtAlloc(static_cast<int>(tileData.size()), DT_ALLOC_PERM));
     if (!copy) {
         error = "out of memory for the navigation mesh";
         return false;
     }
     std::memcpy(copy, tileData.data(), tileData.size());
     std::unique_ptr<dtNavMesh, DetourFree> mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(copy, static_cast<int>(tileData.size()), DT_TILE_FREE_DATA))) {
+    if (!mesh ||
+        dtStatusFailed(mesh->init(copy, static_cast<int>(tileData.size()), DT_TILE_FREE_DATA))) {
         dtFree(copy);  // a refused tile is not owned by the mesh
         error = "Detour refused the navigation tile data";
         return false;
@@ -125,12 +136,14 @@ bool NavMesh::Load(const std::vector<uint8_t>& tileData, std::string& error) {
     query_.reset();
     mesh_ = std::move(mesh);
     query_ = std::move(query);
-    snapExtents_ = Vec3(std::max(2 * header.walkableRadius, 0.5f), std::max(header.walkableHeight, 1.0f),
-                        std::max(2 * header.walkableRadius, 0.5f));
+    snapExtents_ =
+        Vec3(std::max(2 * header.walkableRadius, 0.5f), std::max(header.walkableHeight, 1.0f),
+             std::max(2 * header.walkableRadius, 0.5f));
     return true;
 }
 
-bool NavMesh::SamplePosition(const Vec3& source, float maxDistance, NavMeshHit& hit, int areaMask) const {
+bool NavMesh::SamplePosition(const Vec3& source, float maxDistance, NavMeshHit& hit,
+                             int areaMask) const {
     hit = NavMeshHit{};
     if (!query_ || !FiniteVec(source) || !(maxDistance > 0)) return false;
     const dtQueryFilter filter = MakeFilter(areaMask);
@@ -162,7 +175,8 @@ bool NavMesh::SamplePosition(const Vec3& source, float maxDistance, NavMeshHit& 
     }
 }
 
-bool NavMesh::FindPath(const Vec3& from, const Vec3& to, NavMeshPath& path, int areaMask) const {
+bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
+                            int areaMask) const {
     path = NavMeshPath{};
     if (!query_ || !FiniteVec(from) || !FiniteVec(to)) return false;
     const dtQueryFilter filter = MakeFilter(areaMask);
@@ -175,8 +189,8 @@ bool NavMesh::FindPath(const Vec3& from, const Vec3& to, NavMeshPath& path, int 
 
     std::vector<dtPolyRef> polys(kMaxPathPolys);
     int npolys = 0;
-    const dtStatus st =
-        query_->findPath(startRef, endRef, spos, epos, &filter, polys.data(), &npolys, kMaxPathPolys);
+    const dtStatus st = query_->findPath(startRef, endRef, spos, epos, &filter, polys.data(),
+                                         &npolys, kMaxPathPolys);
     if (dtStatusFailed(st) || npolys == 0) return false;
     const bool partial = polys[npolys - 1] != endRef;
     float end[3] = {epos[0], epos[1], epos[2]};
@@ -186,9 +200,10 @@ bool NavMesh::FindPath(const Vec3& from, const Vec3& to, NavMeshPath& path, int 
     std::vector<unsigned char> flags(kMaxCorners);
     std::vector<dtPolyRef> refs(kMaxCorners);
     int ncorners = 0;
-    query_->findStraightPath(spos, end, polys.data(), npolys, straight.data(), flags.data(), refs.data(), &ncorners,
-                             kMaxCorners);
-    for (int i = 0; i < ncorners; ++i) path.corners.emplace_back(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]);
+    query_->findStraightPath(spos, end, polys.data(), npolys, straight.data(), flags.data(),
+                             refs.data(), &ncorners, kMaxCorners);
+    for (int i = 0; i < ncorners; ++i)
+        path.corners.emplace_back(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]);
     if (path.corners.empty()) return false;
     path.status = partial ? NavMeshPath::Status::Partial : NavMeshPath::Status::Complete;
     return true;
@@ -199,7 +214,8 @@ NavMeshTriangulation NavMesh::CalculateTriangulation() const {
     if (!mesh_) return out;
     std::map<std::tuple<float, float, float>, int> welded;
     auto index = [&](const float* v) {
-        auto [it, added] = welded.try_emplace({v[0], v[1], v[2]}, static_cast<int>(out.vertices.size()));
+        auto [it, added] =
+            welded.try_emplace({v[0], v[1], v[2]}, static_cast<int>(out.vertices.size()));
         if (added) out.vertices.emplace_back(v[0], v[1], v[2]);
         return it->second;
     };
@@ -214,9 +230,10 @@ NavMeshTriangulation NavMesh::CalculateTriangulation() const {
             for (int j = 0; j < pd.triCount; ++j) {
                 const unsigned char* t = &tile->detailTris[(pd.triBase + j) * 4];
                 for (int k = 0; k < 3; ++k) {
-                    const float* v = t[k] < poly.vertCount
-                                         ? &tile->verts[poly.verts[t[k]] * 3]
-                                         : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
+                    const float* v =
+                        t[k] < poly.vertCount
+                            ? &tile->verts[poly.verts[t[k]] * 3]
+                            : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
                     out.indices.push_back(index(v));
                 }
                 out.areas.push_back(poly.getArea());
@@ -236,7 +253,8 @@ std::vector<uint8_t> NavMesh::Data() const {
 
 Files::Result NavMesh::Save(const std::filesystem::path& path) const {
     const std::vector<uint8_t> blob = Data();
-    if (blob.empty()) return {false, "Cannot bake navigation mesh to " + path.string() + ": no mesh is built"};
+    if (blob.empty())
+        return {false, "Cannot bake navigation mesh to " + path.string() + ": no mesh is built"};
     std::vector<uint8_t> bytes(kMagic, kMagic + 8);
     PutLe<uint32_t>(bytes, kFileVersion);
     PutLe<uint32_t>(bytes, static_cast<uint32_t>(blob.size()));
@@ -259,7 +277,8 @@ bool NavMesh::LoadFile(const std::filesystem::path& path, std::string& error) {
     }
     const uint32_t version = GetLe<uint32_t>(&b[8]);
     if (version != kFileVersion) {
-        error = prefix + "format version " + std::to_string(version) + ", expected " + std::to_string(kFileVersion);
+        error = prefix + "format version " + std::to_string(version) + ", expected " +
+                std::to_string(kFileVersion);
         return false;
     }
     const uint32_t size = GetLe<uint32_t>(&b[12]);

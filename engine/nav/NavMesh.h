@@ -23,7 +23,7 @@ namespace engine {
 
 /// Result of a nearest-point query.
 struct NavMeshHit {
-    Vec3 position{INFINITY};  ///< the point on the mesh; infinite when nothing was hit
+    Vec3 position{INFINITY};    ///< the point on the mesh; infinite when nothing was hit
     float distance = INFINITY;  ///< from the query point to `position`
     int mask = 0;               ///< area mask bit of the polygon hit
     bool hit = false;
@@ -46,7 +46,7 @@ struct NavMeshTriangulation {
 };
 
 class NavMesh {
-public:
+  public:
     static constexpr int kAllAreas = -1;
 
     NavMesh();
@@ -64,12 +64,14 @@ public:
 
     /// Nearest point on the mesh within `maxDistance` (straight-line) of `source`, polygons
     /// limited to `areaMask`. False (hit.hit false, position infinite) when there is none.
-    bool SamplePosition(const Vec3& source, float maxDistance, NavMeshHit& hit, int areaMask = kAllAreas) const;
+    bool SamplePosition(const Vec3& source, float maxDistance, NavMeshHit& hit,
+                        int areaMask = kAllAreas) const;
 
     /// Path from `from` to `to`. Both ends are snapped onto the mesh within twice the agent
     /// radius across and the agent height up or down. True for a complete or partial path;
     /// false (status Invalid, no corners) when an end is off the mesh.
-    bool FindPath(const Vec3& from, const Vec3& to, NavMeshPath& path, int areaMask = kAllAreas) const;
+    bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
+                       int areaMask = kAllAreas) const;
 
     /// Every polygon as detail triangles (following the surface height), vertices welded.
     NavMeshTriangulation CalculateTriangulation() const;
@@ -89,7 +91,7 @@ public:
     /// Half extents used to snap points onto the mesh (path ends, agent placement).
     Vec3 SnapExtents() const { return snapExtents_; }
 
-private:
+  private:
     struct DetourFree {
         void operator()(dtNavMesh* p) const;
         void operator()(dtNavMeshQuery* p) const;

@@ -21,12 +21,19 @@ FM_REGISTER_COMPONENT(NavMeshAgent);
 
 namespace {
 
-constexpr float kArriveSlack = 0.05f;    // how near a stoppingDistance of 0 counts as there
+constexpr float kArriveSlack = 0.05f;      // how near a stoppingDistance of 0 counts as there
 constexpr float kMovedExternally = 1e-3f;  // transform moved by someone else
-constexpr float kMinBrakeSpeed = 0.5f;   // keeps braking from stalling short of the stop
+constexpr float kMinBrakeSpeed = 0.2f;     // keeps braking from stalling short of the stop
 constexpr int kMaxCorners = 256;
+constexpr float kMinRadius = 0.05f;  // DetourCrowd divides by the radius when slowing down
 
-Vec3 ToVec(const float* p) { return Vec3(p[0], p[1], p[2]); }
+float SafeRadius(float r) {
+    return std::isfinite(r) ? std::max(r, kMinRadius) : 0.5f;
+}
+
+Vec3 ToVec(const float* p) {
+    return Vec3(p[0], p[1], p[2]);
+}
 
 std::string Describe(const Vec3& p) {
     char buf[96];
@@ -36,7 +43,9 @@ std::string Describe(const Vec3& p) {
 
 }  // namespace
 
-NavigationWorld* NavMeshAgent::World() const { return GetScene().FindSystem<NavigationWorld>(); }
+NavigationWorld* NavMeshAgent::World() const {
+    return GetScene().FindSystem<NavigationWorld>();
+}
 
 dtCrowd* NavMeshAgent::Crowd() const {
     NavigationWorld* w = World();
@@ -49,7 +58,9 @@ const dtCrowdAgent* NavMeshAgent::CrowdAgent() const {
     return crowd ? crowd->getAgent(crowdIndex_) : nullptr;
 }
 
-void NavMeshAgent::OnEnable() { GetScene().System<NavigationWorld>().Register(*this); }
+void NavMeshAgent::OnEnable() {
+    GetScene().System<NavigationWorld>().Register(*this);
+}
 
 void NavMeshAgent::OnDisable() {
     if (NavigationWorld* w = World()) w->Unregister(*this);
@@ -84,20 +95,21 @@ bool NavMeshAgent::PlaceAt(const Vec3& position) {
     Detach(crowd);
     dtCrowdAgentParams params;
     std::memset(&params, 0, sizeof(params));
-    params.radius = std::max(radius, 0.0f);
+    params.radius = SafeRadius(radius);
     params.height = std::max(height, 0.01f);
     params.maxAcceleration = std::max(acceleration, 0.0f);
     params.maxSpeed = std::max(speed, 0.0f);
     params.collisionQueryRange = params.radius * 12;
     params.pathOptimizationRange = params.radius * 30;
     params.separationWeight = 2;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
+                         DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
     const int idx = crowd->addAgent(pt, &params);
     if (idx < 0)
-        return fail("too many agents (at most " + std::to_string(NavigationWorld::kMaxAgents) + " move at once)");
+        return fail("too many agents (at most " + std::to_string(NavigationWorld::kMaxAgents) +
+                    " move at once)");
     crowdIndex_ = idx;
     pushed_ = Params{};  // pushed again with validation at the next step
     speedCap_ = INFINITY;
@@ -127,7 +139,8 @@ bool NavMeshAgent::RequestTarget() {
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
-    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return false;
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+        return false;
     if (!EnsurePlaced()) return false;
     NavigationWorld* world = World();
     dtCrowd* crowd = world->Crowd();
@@ -157,8 +170,10 @@ void NavMeshAgent::SetStopped(bool stopped) {
     stopped_ = stopped;
     dtCrowd* crowd = crowdIndex_ >= 0 ? Crowd() : nullptr;
     if (!crowd) return;
-    if (stopped_) crowd->resetMoveTarget(crowdIndex_);
-    else if (hasDestination_ && !arrived_) RequestTarget();
+    if (stopped_)
+        crowd->resetMoveTarget(crowdIndex_);
+    else if (hasDestination_ && !arrived_)
+        RequestTarget();
 }
 
 bool NavMeshAgent::Warp(const Vec3& position) {
@@ -190,6 +205,11 @@ void NavMeshAgent::Move(const Vec3& offset) {
     WriteTransform(ToVec(ag->npos));
 }
 
+Vec3 NavMeshAgent::NextPosition() const {
+    const dtCrowdAgent* ag = CrowdAgent();
+    return ag ? ToVec(ag->npos) : GetTransform().Position();
+}
+
 Vec3 NavMeshAgent::Velocity() const {
     const dtCrowdAgent* ag = CrowdAgent();
     return ag ? ToVec(ag->vel) : Vec3(0);
@@ -204,7 +224,9 @@ bool NavMeshAgent::PathPending() const {
            ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-bool NavMeshAgent::HasPath() const { return hasDestination_ && status_ != NavMeshPath::Status::Invalid; }
+bool NavMeshAgent::HasPath() const {
+    return hasDestination_ && status_ != NavMeshPath::Status::Invalid;
+}
 
 float NavMeshAgent::RemainingDistance() const {
     if (!hasDestination_) return 0;
@@ -212,12 +234,18 @@ float NavMeshAgent::RemainingDistance() const {
     const dtCrowdAgent* ag = CrowdAgent();
     NavigationWorld* world = World();
     if (!ag || !world) return INFINITY;
+    if (arrived_ || stopped_) {
+        // The crowd forgets the corridor of an agent without a target: ask the mesh instead.
+        NavMeshPath path;
+        return world->Mesh().CalculatePath(ToVec(ag->npos), destination_, path) ? path.Length()
+                                                                                : INFINITY;
+    }
     const dtPathCorridor& c = ag->corridor;
     if (c.getPathCount() == 0) return INFINITY;
     std::vector<float> corners(kMaxCorners * 3);
     int n = 0;
-    world->Mesh().Query()->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), corners.data(),
-                                            nullptr, nullptr, &n, kMaxCorners);
+    world->Mesh().Query()->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(),
+                                            corners.data(), nullptr, nullptr, &n, kMaxCorners);
     float sum = 0;
     for (int i = 1; i < n; ++i) sum += dtVdist(&corners[3 * (i - 1)], &corners[3 * i]);
     return sum;
@@ -225,9 +253,11 @@ float NavMeshAgent::RemainingDistance() const {
 
 bool NavMeshAgent::CornerDistanceToEnd(float& distance) const {
     const dtCrowdAgent* ag = CrowdAgent();
-    if (!ag || ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) return false;
+    if (!ag || ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        return false;
     distance = dtVdist(ag->npos, &ag->cornerVerts[0]);
-    for (int i = 1; i < ag->ncorners; ++i) distance += dtVdist(&ag->cornerVerts[3 * (i - 1)], &ag->cornerVerts[3 * i]);
+    for (int i = 1; i < ag->ncorners; ++i)
+        distance += dtVdist(&ag->cornerVerts[3 * (i - 1)], &ag->cornerVerts[3 * i]);
     return true;
 }
 
@@ -239,9 +269,10 @@ void NavMeshAgent::PushParams() {
     if (want == pushed_ && crowd->getAgent(crowdIndex_)->params.maxSpeed == cap) return;
     if (!(want == pushed_)) {
         auto check = [&](const char* name, float v, bool ok) {
-            if (!ok) Log::Error("NavMeshAgent on \"" + GetObject().Path() + "\": " + name + " must be >= 0" +
-                                (std::string(name) == "height" ? " (and > 0)" : "") + ", got " + std::to_string(v) +
-                                "; using the nearest valid value");
+            if (!ok)
+                Log::Error("NavMeshAgent on \"" + GetObject().Path() + "\": " + name +
+                           " must be >= 0" + (std::string(name) == "height" ? " (and > 0)" : "") +
+                           ", got " + std::to_string(v) + "; using the nearest valid value");
         };
         check("speed", speed, speed >= 0);
         check("acceleration", acceleration, acceleration >= 0);
@@ -250,7 +281,7 @@ void NavMeshAgent::PushParams() {
         pushed_ = want;
     }
     dtCrowdAgentParams p = crowd->getAgent(crowdIndex_)->params;
-    p.radius = std::isfinite(radius) ? std::max(radius, 0.0f) : 0.5f;
+    p.radius = SafeRadius(radius);
     p.height = std::isfinite(height) ? std::max(height, 0.01f) : 2.0f;
     p.maxAcceleration = std::isfinite(acceleration) ? std::max(acceleration, 0.0f) : 0.0f;
     p.maxSpeed = std::isfinite(cap) ? cap : 0.0f;
@@ -260,6 +291,7 @@ void NavMeshAgent::PushParams() {
 }
 
 void NavMeshAgent::WriteTransform(const Vec3& position) {
+    if (!updatePosition) return;
     GetTransform().SetPosition(position);
     lastWritten_ = GetTransform().Position();
 }
@@ -267,7 +299,8 @@ void NavMeshAgent::WriteTransform(const Vec3& position) {
 void NavMeshAgent::BeforeStep() {
     if (crowdIndex_ < 0) {
         if (!EnsurePlaced()) return;
-    } else if (glm::distance(GetTransform().Position(), lastWritten_) > kMovedExternally) {
+    } else if (updatePosition &&
+               glm::distance(GetTransform().Position(), lastWritten_) > kMovedExternally) {
         if (!PlaceAt(GetTransform().Position())) {
             Detach(Crowd());  // off the mesh now: wait there until moved back
             return;
@@ -276,9 +309,11 @@ void NavMeshAgent::BeforeStep() {
     // Brake so as to stand still at stoppingDistance rather than run past it.
     speedCap_ = INFINITY;
     float left = 0;
-    if (hasDestination_ && !arrived_ && !stopped_ && stoppingDistance > 0 && CornerDistanceToEnd(left))
-        speedCap_ = std::sqrt(2 * std::max(acceleration, 0.0f) * std::max(left - stoppingDistance, 0.0f)) +
-                    kMinBrakeSpeed;
+    if (hasDestination_ && !arrived_ && !stopped_ && stoppingDistance > 0 &&
+        CornerDistanceToEnd(left))
+        speedCap_ =
+            std::sqrt(2 * std::max(acceleration, 0.0f) * std::max(left - stoppingDistance, 0.0f)) +
+            kMinBrakeSpeed;
     PushParams();
 }
 

@@ -1,7 +1,8 @@
 // NavMeshAgent: a walker on the scene's navigation mesh, moved by the NavigationWorld's crowd
-// (DetourCrowd: path corridor, steering, avoidance of other agents) one step per physics step.
-// After each step it writes its position to its Transform (the point on the mesh under its
-// feet) and, with `updateRotation`, turns its heading toward its velocity at `angularSpeed`.
+// (DetourCrowd: path corridor, steering, avoidance of other agents) one step per frame.
+// After each step, with `updatePosition`, it writes its position to its Transform (the point
+// on the mesh under its feet; NextPosition() has it either way) and, with `updateRotation`,
+// turns its heading toward its velocity at `angularSpeed`.
 // It is placed on the mesh where its transform stands the first time it is needed; moving
 // the transform directly later (a restored save, a teleport) places it there again with its
 // destination kept. Disabling or hiding it removes it from the crowd and forgets its path.
@@ -24,19 +25,20 @@ namespace engine {
 class NavigationWorld;
 
 class NavMeshAgent : public Component {
-public:
+  public:
     float speed = 3.5f;          ///< top speed, units per second
     float angularSpeed = 120;    ///< turning rate, degrees per second
     float acceleration = 8;      ///< units per second squared, speeding up and braking
     float stoppingDistance = 0;  ///< arrive when the path's end is this close
     float radius = 0.5f;         ///< for avoiding other agents (the mesh uses the world's setting)
     float height = 2;
-    bool updateRotation = true;
+    bool updatePosition = true;  ///< write the simulated position to the transform
+    bool updateRotation = true;  ///< turn the transform toward the velocity
 
     /// Starts walking to the mesh point nearest `target` (snapped within twice the agent
     /// radius across and the agent height up or down). False when the agent is not on a
     /// mesh or the target is off it; the previous path is kept then. The path itself is
-    /// computed at the next physics step (PathPending until then).
+    /// computed at the next frame step (PathPending until then).
     bool SetDestination(const Vec3& target);
     /// The snapped destination last set.
     Vec3 Destination() const { return destination_; }
@@ -49,7 +51,9 @@ public:
     bool PathPending() const;
     /// Complete, Partial (the destination is unreachable: the agent walks as near as it can),
     /// or Invalid (no path).
-    NavMeshPath::Status PathStatus() const { return hasDestination_ ? status_ : NavMeshPath::Status::Invalid; }
+    NavMeshPath::Status PathStatus() const {
+        return hasDestination_ ? status_ : NavMeshPath::Status::Invalid;
+    }
     /// Holding still (true) or following the path (false). The path is kept either way.
     bool IsStopped() const { return stopped_; }
     void SetStopped(bool stopped);
@@ -57,6 +61,8 @@ public:
     Vec3 Velocity() const;
     /// True once placed on the mesh.
     bool IsOnNavMesh() const { return crowdIndex_ >= 0; }
+    /// The simulated position on the mesh (the transform's, unless `updatePosition` is off).
+    Vec3 NextPosition() const;
 
     /// Teleports to the mesh point nearest `position` and forgets the path. False (nothing
     /// changes) when no mesh point is near.
@@ -78,11 +84,12 @@ public:
         b.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
         b.Field("radius", &NavMeshAgent::radius);
         b.Field("height", &NavMeshAgent::height);
+        b.Field("updatePosition", &NavMeshAgent::updatePosition);
         b.Field("updateRotation", &NavMeshAgent::updateRotation);
         b.Method("ResetPath", &NavMeshAgent::ResetPath);
     }
 
-private:
+  private:
     friend class NavigationWorld;
 
     struct Params {

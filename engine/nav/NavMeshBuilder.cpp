@@ -1,7 +1,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -26,26 +26,32 @@ struct RecastFree {
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFree>;
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 
 }  // namespace
 
 bool NavMeshBuilder::Settings::Validate(std::string& error) const {
     auto bad = [&](const char* name, float v, const char* rule) {
-        error = std::string("navigation setting ") + name + " must be " + rule + ", got " + std::to_string(v);
+        error = std::string("navigation setting ") + name + " must be " + rule + ", got " +
+                std::to_string(v);
         return false;
     };
     if (!Finite(agentRadius) || agentRadius < 0) return bad("agentRadius", agentRadius, ">= 0");
     if (!Finite(agentHeight) || agentHeight <= 0) return bad("agentHeight", agentHeight, "> 0");
     if (!Finite(maxClimb) || maxClimb < 0) return bad("maxClimb", maxClimb, ">= 0");
-    if (!Finite(maxSlope) || maxSlope < 0 || maxSlope >= 90) return bad("maxSlope", maxSlope, "in [0, 90)");
+    if (!Finite(maxSlope) || maxSlope < 0 || maxSlope >= 90)
+        return bad("maxSlope", maxSlope, "in [0, 90)");
     if (!Finite(cellSize) || cellSize <= 0) return bad("cellSize", cellSize, "> 0");
     if (!Finite(cellHeight) || cellHeight <= 0) return bad("cellHeight", cellHeight, "> 0");
-    if (!Finite(minRegionArea) || minRegionArea < 0) return bad("minRegionArea", minRegionArea, ">= 0");
+    if (!Finite(minRegionArea) || minRegionArea < 0)
+        return bad("minRegionArea", minRegionArea, ">= 0");
     return true;
 }
 
-void NavMeshBuilder::Geometry::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, bool isWalkable) {
+void NavMeshBuilder::Geometry::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c,
+                                           bool isWalkable) {
     const int base = static_cast<int>(vertices.size());
     vertices.push_back(a);
     vertices.push_back(b);
@@ -54,8 +60,8 @@ void NavMeshBuilder::Geometry::AddTriangle(const Vec3& a, const Vec3& b, const V
     walkable.push_back(isWalkable ? 1 : 0);
 }
 
-bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s, std::vector<uint8_t>& tileData,
-                           std::string& error) {
+bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
+                           std::vector<uint8_t>& tileData, std::string& error) {
     tileData.clear();
     if (!s.Validate(error)) return false;
     const int nt = static_cast<int>(geometry.TriangleCount());
@@ -65,8 +71,8 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s, std::vec
         return false;
     }
     if (geometry.indices.size() != static_cast<size_t>(nt) * 3) {
-        error = "navigation geometry has " + std::to_string(geometry.indices.size()) + " indices for " +
-                std::to_string(nt) + " triangles";
+        error = "navigation geometry has " + std::to_string(geometry.indices.size()) +
+                " indices for " + std::to_string(nt) + " triangles";
         return false;
     }
     for (int i : geometry.indices)
@@ -76,7 +82,8 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s, std::vec
         }
 
     const float* verts = &geometry.vertices[0].x;
-    static_assert(sizeof(Vec3) == 3 * sizeof(float), "vertices are passed to Recast as a float array");
+    static_assert(sizeof(Vec3) == 3 * sizeof(float),
+                  "vertices are passed to Recast as a float array");
 
     rcConfig cfg;
     std::memset(&cfg, 0, sizeof(cfg));
@@ -92,7 +99,8 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s, std::vec
     cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
     cfg.mergeRegionArea = 400;
     cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleDist =
+        cfg.cs * 3;  // fine enough that steps and terrain bumps keep their height
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
     for (int k = 0; k < 3; ++k)
@@ -104,8 +112,8 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s, std::vec
     const double gh = std::ceil((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
     if (gw > kMaxGridSide || gh > kMaxGridSide) {
         error = "navigation geometry spans " + std::to_string(static_cast<long>(gw)) + " x " +
-                std::to_string(static_cast<long>(gh)) + " cells; at most " + std::to_string(kMaxGridSide) +
-                " per side fit one tile (raise cellSize)";
+                std::to_string(static_cast<long>(gh)) + " cells; at most " +
+                std::to_string(kMaxGridSide) + " per side fit one tile (raise cellSize)";
         return false;
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
@@ -132,33 +140,43 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s, std::vec
     }
 
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
         return fail("allocating the voxel grid");
-    if (!rcRasterizeTriangles(&ctx, verts, nv, geometry.indices.data(), areas.data(), nt, *solid, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, verts, nv, geometry.indices.data(), areas.data(), nt, *solid,
+                              cfg.walkableClimb))
         return fail("rasterising triangles");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    // No ledge filter: it drops the outermost cell above every drop on top of the erosion
+    // below, which already keeps the agent radius from unconnected edges, so the walkable
+    // area would end one cell short at ledges and exactly right at walls.
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return fail("compacting the voxel grid");
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding by the agent radius");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+        return fail("eroding by the agent radius");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("building the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("building regions");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("building regions");
 
     RecastPtr<rcContourSet> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
         return fail("tracing contours");
     RecastPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("building polygons");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+        return fail("building polygons");
     if (pmesh->npolys == 0) {
-        error = "no walkable surface left after filtering by slope, climb, head room and agent radius";
+        error =
+            "no walkable surface left after filtering by slope, climb, head room and agent radius";
         return false;
     }
     RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh))
         return fail("building the height detail");
 
     // Every walkable polygon is area 0 ("Walkable"); its flag bit is the area's mask bit.
@@ -199,7 +217,8 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s, std::vec
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
-        error = "navigation mesh too large for one tile (" + std::to_string(pmesh->nverts) + " vertices)";
+        error = "navigation mesh too large for one tile (" + std::to_string(pmesh->nverts) +
+                " vertices)";
         return false;
     }
     tileData.assign(data, data + size);

@@ -2,15 +2,29 @@
 
 #include <cmath>
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavigationWorld.h"
+#include "engine/terrain/Terrain.h"
 
 namespace engine {
 
 FM_REGISTER_COMPONENT(NavMeshSource);
 
+void NavMeshSource::OnEnable() {
+    GetScene().System<NavigationWorld>().SourcesChanged();
+}
+
+void NavMeshSource::OnDisable() {
+    if (NavigationWorld* world = GetScene().FindSystem<NavigationWorld>()) world->SourcesChanged();
+}
+
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -29,16 +43,18 @@ bool NavMeshSource::AppendTo(NavMeshBuilder::Geometry& geometry, std::string& er
     switch (shape) {
         case Shape::Box: {
             if (size.x <= 0 || size.y <= 0 || size.z <= 0) {
-                error = "a box needs a positive size, got (" + std::to_string(size.x) + ", " + std::to_string(size.y) +
-                        ", " + std::to_string(size.z) + ")";
+                error = "a box needs a positive size, got (" + std::to_string(size.x) + ", " +
+                        std::to_string(size.y) + ", " + std::to_string(size.z) + ")";
                 return false;
             }
             const Vec3 h = size * 0.5f;
             Vec3 c[8];
             for (int i = 0; i < 8; ++i)
-                c[i] = center + Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+                c[i] =
+                    center + Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
             // Faces as corner quads (bit 0 = +x, bit 1 = +y, bit 2 = +z).
-            const int faces[6][4] = {{0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+            const int faces[6][4] = {{0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1},
+                                     {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
             for (auto& f : faces) {
                 tri(c[f[0]], c[f[1]], c[f[2]]);
                 tri(c[f[0]], c[f[2]], c[f[3]]);
@@ -48,8 +64,11 @@ bool NavMeshSource::AppendTo(NavMeshBuilder::Geometry& geometry, std::string& er
         case Shape::HeightField: {
             if (columns < 2 || heights.size() % static_cast<size_t>(columns) != 0 ||
                 heights.size() / static_cast<size_t>(columns) < 2) {
-                error = "a height field needs at least 2 x 2 samples with heights a whole number of rows of `columns`; got " +
-                        std::to_string(heights.size()) + " heights and columns " + std::to_string(columns);
+                error =
+                    "a height field needs at least 2 x 2 samples with heights a whole number of "
+                    "rows of `columns`; got " +
+                    std::to_string(heights.size()) + " heights and columns " +
+                    std::to_string(columns);
                 return false;
             }
             if (size.x <= 0 || size.z <= 0) {
@@ -92,8 +111,40 @@ bool NavMeshSource::AppendTo(NavMeshBuilder::Geometry& geometry, std::string& er
                     return false;
                 }
             for (size_t i = 0; i < indices.size(); i += 3)
-                tri(vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
+                tri(vertices[static_cast<size_t>(indices[i])],
+                    vertices[static_cast<size_t>(indices[i + 1])],
                     vertices[static_cast<size_t>(indices[i + 2])]);
+            break;
+        }
+        case Shape::Terrain: {
+            const Terrain* terrain = GetObject().GetComponent<Terrain>();
+            if (!terrain) {
+                error = "shape Terrain needs a Terrain component on the same object";
+                return false;
+            }
+            if (const std::string why = terrain->DataError(); !why.empty()) {
+                error = "its Terrain cannot make a height field: " + why;
+                return false;
+            }
+            for (float v : terrain->heights)
+                if (!std::isfinite(v)) {
+                    error = "a terrain height sample is not a finite number";
+                    return false;
+                }
+            // A terrain lies as Terrain::SampleHeight reads it: from its position, unturned.
+            const Vec3 origin = GetTransform().Position();
+            const int n = terrain->resolution;
+            const float cells = static_cast<float>(n - 1);
+            auto at = [&](int x, int z) {
+                return origin + Vec3(terrain->size.x * static_cast<float>(x) / cells,
+                                     terrain->HeightAt(x, z),
+                                     terrain->size.z * static_cast<float>(z) / cells);
+            };
+            for (int z = 0; z + 1 < n; ++z)
+                for (int x = 0; x + 1 < n; ++x) {
+                    local.AddTriangle(at(x, z), at(x, z + 1), at(x + 1, z + 1), walkable);
+                    local.AddTriangle(at(x, z), at(x + 1, z + 1), at(x + 1, z), walkable);
+                }
             break;
         }
         default:

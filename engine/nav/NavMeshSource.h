@@ -5,8 +5,11 @@
 //               spread over `size.x` by `size.z` around `center`; height = center.y +
 //               sample * size.y (so samples may be normalised 0..1 as terrains keep them).
 //   Triangles   `vertices` and `indices` (three per triangle), either winding.
+//   Terrain     the Terrain component on the same object, as it lies (its own grid, size and
+//               position; `center` and `size` are not used).
 // With `walkable` false the shape only blocks: nothing on it becomes walkable.
-// Read when the scene's NavigationWorld builds; changing one later needs another Build().
+// Read when the scene's NavigationWorld builds. Enabling or disabling one (or its object)
+// rebuilds the mesh at the next frame; moving or editing one needs another Build().
 #pragma once
 
 #include <string>
@@ -19,8 +22,8 @@
 namespace engine {
 
 class NavMeshSource : public Component {
-public:
-    enum class Shape { Box = 0, HeightField = 1, Triangles = 2 };
+  public:
+    enum class Shape { Box = 0, HeightField = 1, Triangles = 2, Terrain = 3 };
 
     Shape shape = Shape::Box;
     Vec3 center{0};
@@ -34,6 +37,10 @@ public:
     /// Adds this source's triangles, in world space, to `geometry`. False with a one-line
     /// reason (nothing added) when the shape's data is inconsistent.
     bool AppendTo(NavMeshBuilder::Geometry& geometry, std::string& error) const;
+
+    /// Tells the scene's NavigationWorld that the walkable geometry changed.
+    void OnEnable() override;
+    void OnDisable() override;
 
     template <class B>
     static void Reflect(B& b) {
@@ -50,4 +57,5 @@ public:
 
 }  // namespace engine
 
-FM_ENUM(engine::NavMeshSource::Shape, {"Box", 0}, {"HeightField", 1}, {"Triangles", 2});
+FM_ENUM(engine::NavMeshSource::Shape, {"Box", 0}, {"HeightField", 1}, {"Triangles", 2},
+        {"Terrain", 3});

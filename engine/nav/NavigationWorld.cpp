@@ -1,6 +1,7 @@
 #include "engine/nav/NavigationWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <DetourCrowd.h>
 
@@ -11,7 +12,9 @@
 
 namespace engine {
 
-void NavigationWorld::CrowdFree::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+void NavigationWorld::CrowdFree::operator()(dtCrowd* c) const {
+    dtFreeCrowd(c);
+}
 
 NavigationWorld::NavigationWorld(Scene& scene) : scene_(scene) {}
 
@@ -19,6 +22,9 @@ NavigationWorld::~NavigationWorld() = default;
 
 bool NavigationWorld::Build() {
     built_ = true;
+    dirty_ = false;
+    baked_ = false;
+    ++builds_;
     NavMeshBuilder::Geometry geometry;
     for (NavMeshSource* source : scene_.FindObjectsOfType<NavMeshSource>()) {
         if (!source->IsEnabled()) continue;
@@ -28,7 +34,8 @@ bool NavigationWorld::Build() {
     }
     std::vector<uint8_t> data;
     std::string error;
-    const bool ok = NavMeshBuilder::Build(geometry, settings, data, error) && mesh_.Load(data, error);
+    const bool ok =
+        NavMeshBuilder::Build(geometry, settings, data, error) && mesh_.Load(data, error);
     if (!ok) {
         Log::Error("Navigation mesh of scene \"" + scene_.Name() + "\": " + error);
         mesh_.Clear();
@@ -38,11 +45,13 @@ bool NavigationWorld::Build() {
 }
 
 NavMesh& NavigationWorld::Mesh() {
-    if (!built_) Build();
+    if (!built_ || (dirty_ && !baked_)) Build();
     return mesh_;
 }
 
-Files::Result NavigationWorld::Bake(const std::filesystem::path& path) { return Mesh().Save(path); }
+Files::Result NavigationWorld::Bake(const std::filesystem::path& path) {
+    return Mesh().Save(path);
+}
 
 bool NavigationWorld::LoadBaked(const std::filesystem::path& path, std::string& error) {
     if (!mesh_.LoadFile(path, error)) {
@@ -50,6 +59,8 @@ bool NavigationWorld::LoadBaked(const std::filesystem::path& path, std::string& 
         return false;
     }
     built_ = true;
+    baked_ = true;
+    dirty_ = false;
     MeshReplaced();
     return true;
 }
@@ -62,11 +73,12 @@ void NavigationWorld::MeshReplaced() {
 }
 
 dtCrowd* NavigationWorld::Crowd() {
-    if (!built_) Build();
+    Mesh();
     if (mesh_.IsEmpty()) return nullptr;
     if (!crowd_) {
         crowd_.reset(dtAllocCrowd());
-        if (!crowd_ || !crowd_->init(kMaxAgents, std::max(settings.agentRadius, 1.0f), mesh_.Detour())) {
+        if (!crowd_ ||
+            !crowd_->init(kMaxAgents, std::max(settings.agentRadius, 1.0f), mesh_.Detour())) {
             Log::Error("Navigation crowd of scene \"" + scene_.Name() + "\": out of memory");
             crowd_.reset();
             return nullptr;
@@ -87,20 +99,29 @@ void NavigationWorld::Unregister(NavMeshAgent& agent) {
 }
 
 int NavigationWorld::AgentCount() const {
-    return static_cast<int>(std::count_if(agents_.begin(), agents_.end(), [](auto& h) { return bool(h); }));
+    return static_cast<int>(
+        std::count_if(agents_.begin(), agents_.end(), [](auto& h) { return bool(h); }));
 }
 
-void NavigationWorld::FixedStep(float dt) {
+void NavigationWorld::FrameStep(float dt) {
+    Mesh();  // the level's first frame builds it; a changed source rebuilds it
     std::erase_if(agents_, [](const Handle<NavMeshAgent>& h) { return !h; });
-    if (agents_.empty()) return;
-    dtCrowd* crowd = Crowd();
-    if (!crowd) return;
-    const std::vector<Handle<NavMeshAgent>> agents = agents_;
-    for (auto& h : agents)
-        if (NavMeshAgent* a = h.Get()) a->BeforeStep();
-    crowd->update(dt, nullptr);
-    for (auto& h : agents)
-        if (NavMeshAgent* a = h.Get()) a->AfterStep(dt);
+    if (agents_.empty() || !(dt > 0)) return;
+    if (!Crowd()) return;
+    // Long frames (up to a third of a second) go in short steps, so that steering does not
+    // cut corners or run past a stop. A scratch copy: agents may register or leave meanwhile.
+    const int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxStep - 1e-4f)));
+    for (int i = 0; i < steps; ++i) {
+        stepping_.assign(agents_.begin(), agents_.end());
+        for (auto& h : stepping_)
+            if (NavMeshAgent* a = h.Get()) a->BeforeStep();
+        dtCrowd* crowd = Crowd();
+        if (!crowd) return;
+        crowd->update(dt / static_cast<float>(steps), nullptr);
+        for (auto& h : stepping_)
+            if (NavMeshAgent* a = h.Get()) a->AfterStep(dt / static_cast<float>(steps));
+    }
+    stepping_.clear();
 }
 
 }  // namespace engine

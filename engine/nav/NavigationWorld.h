@@ -2,13 +2,16 @@
 // It owns
 //   - the build settings (agent radius, height, climb, slope, voxel size),
 //   - the scene's NavMesh (one Detour tile) and its queries,
-//   - the DetourCrowd that moves the scene's enabled NavMeshAgents, one step per physics step.
-// When the mesh is built: on the first thing that needs it (a query through Mesh(), an agent
-// being placed or stepped), i.e. as the level loads when it has agents; again on every
+//   - the DetourCrowd that moves the scene's enabled NavMeshAgents, one step per frame (after
+//     Update, with the frame time, so destinations set in Update move the agent that frame
+//     and the motion is as smooth as the frames; a stopped clock moves nothing).
+// When the mesh is built: at the first frame of a scene that has sources or agents (so as the
+// level loads), or earlier on the first query through Mesh(); again whenever a source was
+// enabled or disabled since (a bridge that opens), at the next frame or query; and on every
 // explicit Build(). A build gathers the scene's shown, enabled NavMeshSource components as
-// they are at that moment; sources changed later count from the next Build(). LoadBaked
-// replaces the mesh with a baked file instead. After a rebuild or load every agent is placed
-// again where it stands and keeps its destination.
+// they are at that moment; moving a source later needs an explicit Build(). LoadBaked
+// replaces the mesh with a baked file instead (and stops automatic rebuilds). After a rebuild
+// or load every agent is placed again where it stands and keeps its destination.
 // Coordinates: the engine's (+x right, +y up, +z forward), in world units. Recast and Detour
 // are y-up too, so positions pass through unchanged; only handedness differs, and nothing
 // here depends on it (surfaces count as walkable from either side).
@@ -32,9 +35,11 @@ namespace engine {
 class NavMeshAgent;
 
 class NavigationWorld : public SceneSystem {
-public:
+  public:
     /// Most agents moving at once; more are refused with an error line.
     static constexpr int kMaxAgents = 256;
+    /// Longest crowd step; longer frames are split.
+    static constexpr float kMaxStep = 1.0f / 20;
 
     explicit NavigationWorld(Scene& scene);
     ~NavigationWorld() override;
@@ -47,8 +52,12 @@ public:
     bool Build();
     /// True once a build or load has been attempted (lazily or explicitly).
     bool IsBuilt() const { return built_; }
-    /// The mesh, built first if no build was attempted yet.
+    /// The mesh, (re)built first when no build was attempted yet or the sources changed.
     NavMesh& Mesh();
+    /// Called by sources that are enabled or disabled: the next step or query rebuilds.
+    void SourcesChanged() { dirty_ = true; }
+    /// Builds done so far (explicit and automatic), for tests and diagnostics.
+    int BuildCount() const { return builds_; }
 
     /// Builds if needed and writes the mesh to `path` for LoadBaked.
     Files::Result Bake(const std::filesystem::path& path);
@@ -56,8 +65,8 @@ public:
     /// (also logged); the scene then keeps the mesh it had, or builds lazily as usual.
     bool LoadBaked(const std::filesystem::path& path, std::string& error);
 
-    /// Moves the crowd by one physics step and writes the agents' transforms.
-    void FixedStep(float dt) override;
+    /// Moves the crowd by `dt` seconds and writes the agents' transforms.
+    void FrameStep(float dt) override;
 
     // For NavMeshAgent.
     void Register(NavMeshAgent& agent);
@@ -67,7 +76,7 @@ public:
     /// Agents currently registered (enabled, shown), for tests and the state report.
     int AgentCount() const;
 
-private:
+  private:
     void MeshReplaced();
 
     Scene& scene_;
@@ -77,7 +86,11 @@ private:
     };
     std::unique_ptr<dtCrowd, CrowdFree> crowd_;
     std::vector<Handle<NavMeshAgent>> agents_;
+    std::vector<Handle<NavMeshAgent>> stepping_;  // reused each step: no allocation per frame
     bool built_ = false;
+    bool dirty_ = false;
+    bool baked_ = false;  // a baked mesh is used as it is: sources do not rebuild it
+    int builds_ = 0;
 };
 
 }  // namespace engine

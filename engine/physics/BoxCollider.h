@@ -1,13 +1,14 @@
 // BoxCollider: an oriented box around the object's origin.
 #pragma once
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 center{0};
     Vec3 size{1};
 
@@ -16,9 +17,10 @@ public:
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("center", &BoxCollider::center);
         b.Field("size", &BoxCollider::size);
+        FieldAtLeast(b, &BoxCollider::size, Vec3(0));
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
 };

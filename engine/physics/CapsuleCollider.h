@@ -1,13 +1,14 @@
 // CapsuleCollider: a capsule along one local axis; `height` is the whole length, caps included.
 #pragma once
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     Vec3 center{0};
     float radius = 0.5f;
     float height = 2;
@@ -18,11 +19,14 @@ public:
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("center", &CapsuleCollider::center);
         b.Field("radius", &CapsuleCollider::radius);
+        FieldAtLeast(b, &CapsuleCollider::radius, 0.0f);
         b.Field("height", &CapsuleCollider::height);
+        FieldAtLeast(b, &CapsuleCollider::height, 0.0f);
         b.Field("direction", &CapsuleCollider::direction);
+        FieldInRange(b, &CapsuleCollider::direction, 0, 2);
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
 };

@@ -6,36 +6,29 @@
 // than slopeLimit act as walls; a step that would land on one is taken back.
 #pragma once
 
-#include <memory>
-#include <vector>
-
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
-
-class btCapsuleShape;
 
 namespace engine {
 
 class CharacterController : public Collider {
-public:
+  public:
     /// Which sides the last Move touched something on.
     enum CollisionFlags : int { None = 0, Sides = 1, Above = 2, Below = 4 };
 
     Vec3 center{0};
     float radius = 0.5f;
-    float height = 2;  // whole length, caps included
+    float height = 2;       // whole length, caps included
     float slopeLimit = 45;  // degrees; steeper ground is a wall
     float stepOffset = 0.3f;
-    float skinWidth = 0.08f;  // gap kept between the capsule and what it touches
+    float skinWidth = 0.08f;    // gap kept between the capsule and what it touches
     float minMoveDistance = 0;  // shorter motions are not carried out
 
     /// Results of the last Move.
     bool isGrounded = false;
     Vec3 velocity{0};  // displacement of the last Move divided by that frame's time
     CollisionFlags collisionFlags = None;
-
-    CharacterController();
-    ~CharacterController() override;
 
     /// Moves by `motion` (world units, this frame) with collide-and-slide; returns what was
     /// touched. Listeners on this object get OnControllerColliderHit once per touched
@@ -46,33 +39,46 @@ public:
     static void Reflect(B& b) {
         b.Field("center", &CharacterController::center);
         b.Field("radius", &CharacterController::radius);
+        FieldAtLeast(b, &CharacterController::radius, 0.0f);
         b.Field("height", &CharacterController::height);
+        FieldAtLeast(b, &CharacterController::height, 0.0f);
         b.Field("slopeLimit", &CharacterController::slopeLimit);
+        FieldInRange(b, &CharacterController::slopeLimit, 0.0f, 180.0f);
         b.Field("stepOffset", &CharacterController::stepOffset);
+        FieldAtLeast(b, &CharacterController::stepOffset, 0.0f);
         b.Field("skinWidth", &CharacterController::skinWidth);
+        FieldAtLeast(b, &CharacterController::skinWidth, 0.0f);
         b.Field("minMoveDistance", &CharacterController::minMoveDistance);
+        FieldAtLeast(b, &CharacterController::minMoveDistance, 0.0f);
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
     bool CanJoinBody() const override { return false; }
     bool IsController() const override { return true; }
 
-private:
-    struct Hit;
-    struct Pass;
+  private:
     struct Attempt;
-    /// Capsule radius and cylinder length after scaling; false (with an error logged) when bad.
-    bool Dimensions(float& r, float& cylinder) const;
+    /// Capsule radius and half height after scaling; false when the shape cannot be built.
+    bool Dimensions(float& radius, float& halfHeight) const;
+    /// One try of the three passes from `start`; `lift` is the step height used.
     void RunPasses(Attempt& a, const Vec3& start, const Vec3& motion, float lift) const;
-    void Slide(Attempt& a, Vec3& pos, const Vec3& motion, int pass) const;
-    bool Sweep(const Vec3& from, const Vec3& to, Hit& hit) const;
-    void NoteHit(Attempt& a, const Hit& hit) const;
+    /// Collide-and-slide of `pos` by `delta`; pass 0 = sideways, 1 = down.
+    void Slide(Attempt& a, Vec3& pos, const Vec3& delta, int pass, float bottomAtStart) const;
+    /// One sweep, stopping skinWidth short of what it hits; true on a hit.
+    bool SweepStep(Attempt& a, Vec3& pos, const Vec3& delta, Vec3& normal, Vec3& point) const;
+    /// True when a down-pass hit on a slanted `normal` is the rim of a step whose top can be
+    /// stood on and lies within stepOffset of where the move began.
+    bool OnStepEdge(Attempt& a, const Vec3& point, const Vec3& normal, float bottomAtStart) const;
+    void NoteHit(Attempt& a, Collider* c, const Vec3& point, const Vec3& normal) const;
 
-    std::unique_ptr<btCapsuleShape> sweepShape_;
-    float sweepRadius_ = -1, sweepCylinder_ = -1;
-    bool loggedBadShape_ = false;
+    static constexpr int kMaxHits = 8;
+    struct HitNote {
+        Collider* collider;
+        Vec3 point, normal;
+    };
+    bool loggedInactive_ = false;
 };
 
 }  // namespace engine

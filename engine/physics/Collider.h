@@ -23,7 +23,7 @@ struct ColliderState;
 using ShapeKey = std::array<float, 12>;
 
 class Collider : public Component {
-public:
+  public:
     /// Trigger volumes report overlaps and push nothing.
     bool isTrigger = false;
 
@@ -47,7 +47,7 @@ public:
         Vec3 offset{0};           // shape origin relative to the object, scale applied
     };
 
-protected:
+  protected:
     /// Builds the Bullet shape for `scale` (absolute lossy scale); false with `error` on bad data.
     virtual bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const = 0;
     /// Fills the numbers the shape depends on (the scale is compared separately).
@@ -56,12 +56,15 @@ protected:
     virtual bool CanJoinBody() const { return true; }
     /// True for the character controller, which is a collider of its own kind.
     virtual bool IsController() const { return false; }
+    /// True for shapes laid out along the world axes whatever the object's rotation (terrain).
+    virtual bool IgnoresRotation() const { return false; }
     /// The world this collider registered with, or null while it is not registered.
     PhysicsWorld* World() const;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class ContactTracker;
+    friend class CharacterController;
     std::unique_ptr<ColliderState> state_;
 };
 

@@ -13,7 +13,7 @@ namespace engine {
 class Collider;
 
 class ContactListener {
-public:
+  public:
     virtual ~ContactListener() = default;
 
     /// A trigger contact began this physics step; `other` is the other party's collider.

@@ -1,9 +1,12 @@
 // ContactTracker: the contact pairs of a physics world between steps, and the delivery of
 // enter / stay / exit events to the listeners of both sides (rules in PhysicsWorld.h).
+// Steady state allocates nothing: the per-step lists keep their capacity and the pair map
+// only grows when a new pair begins.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -15,20 +18,22 @@ namespace engine {
 
 class Collider;
 class Component;
+class ContactListener;
 class PhysicsWorld;
-class SceneObject;
+class Rigidbody;
 
 class ContactTracker {
-public:
+  public:
     explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
 
     /// Reads the step's manifolds, updates the pairs and sends this step's events.
     void AfterStep(btCollisionDispatcher& dispatcher, uint64_t step);
     /// `c` leaves the world: its pairs end now, and the other sides get Exit when `notify`.
     void ColliderLeft(Collider& c, bool notify);
+    /// Contact pairs alive after the last step.
     size_t PairCount() const { return pairs_.size(); }
 
-private:
+  private:
     enum class Kind { Enter, Stay, Exit };
     struct Key {
         uint64_t lo, hi;  // collider serials, lo < hi
@@ -36,38 +41,43 @@ private:
         auto operator<=>(const Key&) const = default;
     };
     struct Pair {
-        Handle<Collider> a, b;  // a has the lower serial
-        uint64_t step = 0;      // last step it was seen touching
-        bool entered = false;   // its Enter was delivered (an Exit may follow)
+        Handle<Collider> a, b;          // a has the lower serial
+        uint64_t born = 0;              // step it began in
+        uint64_t step = 0;              // last step it was seen touching
+        uint32_t first = 0, count = 0;  // this step's points in points_
     };
     struct RawPoint {
         Key key;
         Collider* a;
         Collider* b;
-        Vec3 onA, onB, normalOnB;
-        float distance;
+        ContactPoint point;  // normal points from b toward a
     };
     struct Event {
         Kind kind;
         Key key;
         Handle<Collider> a, b;
-        uint32_t first = 0, count = 0;  // range in points_
+        const Collider* skip = nullptr;  // the side that left: it hears nothing
+        uint32_t first = 0, count = 0;   // range in points_
     };
 
     void Dispatch();
     void Deliver(const Event& e);
     void DeliverSide(const Event& e, Collider& self, Collider& other, bool selfIsA);
     void CollectListeners(Collider& self);
+    /// The rigid body the collider moves with, or null.
+    static Rigidbody* BodyOf(const Collider& c);
+    /// The body or controller the collider moves with, or null.
+    static const Component* OwnerOf(const Collider& c);
 
     PhysicsWorld& world_;
     std::map<Key, Pair> pairs_;
     std::vector<RawPoint> raw_;
-    std::vector<RawPoint> points_;  // this step's points, grouped by pair
+    std::vector<ContactPoint> points_;  // this step's points, grouped by pair
     std::vector<Event> queue_;
     size_t queueHead_ = 0;
     bool dispatching_ = false;
     std::vector<ContactPoint> scratch_;
-    std::vector<std::pair<Handle<Component>, class ContactListener*>> listeners_;
+    std::vector<std::pair<Handle<Component>, ContactListener*>> listeners_;
 };
 
 }  // namespace engine

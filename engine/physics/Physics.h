@@ -13,7 +13,7 @@ class Collider;
 class Scene;
 
 class Physics {
-public:
+  public:
     static constexpr int kAllLayers = ~0;
 
     struct RaycastHit {
@@ -27,6 +27,9 @@ public:
     /// registration order. Bad arguments log one error and return nothing.
     static std::vector<Collider*> OverlapSphere(Scene& scene, const Vec3& center, float radius,
                                                 int layerMask = kAllLayers);
+    /// As above into `out` (cleared first); returns the count. Reusing `out` avoids allocation.
+    static size_t OverlapSphere(Scene& scene, const Vec3& center, float radius,
+                                std::vector<Collider*>& out, int layerMask = kAllLayers);
     /// Closest collider along the ray within maxDistance (triggers included unless asked).
     static bool Raycast(Scene& scene, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                         float maxDistance = 10000.0f, int layerMask = kAllLayers,

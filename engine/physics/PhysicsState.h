@@ -1,8 +1,9 @@
 // PhysicsState: the Bullet side of colliders and rigid bodies, kept out of the public headers
 // so game code does not pull Bullet in. Only engine/physics/*.cpp include this file.
+//
+// Sections: conversions, object tags and the pairing rule, collider state, rigid body state.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,49 +15,71 @@
 
 namespace engine {
 
-class Collider;
 class Component;
 class Rigidbody;
 class PhysicsWorld;
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 ToVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat ToQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 /// What the broad-phase filter and the contact rules know of a Bullet object. Stored in the
-/// object's user pointer; exactly one of `collider` (a collider on its own object) and `body`
-/// (a rigid body's compound of solid colliders) is set.
+/// object's user pointer; exactly one of `collider` (a collider standing on its own) and
+/// `body` (a rigid body's compound of solid colliders) is set.
 struct ObjectTag {
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;
     bool trigger = false;
     bool hasBody = false;  // moves with a rigid body or is / belongs to a character controller
-    bool dynamic = false;  // moves with a non-kinematic rigid body
-    Component* owner = nullptr;  // the body or controller it moves with (no pairs within one)
+    bool dynamic = false;  // a non-kinematic rigid body's compound
+    const Component* owner = nullptr;  // the body or controller it moves with (no pairs within one)
+    bool empty = false;                // a body without solid colliders: integrates, never touches
 
-    bool SameClass(const ObjectTag& o) const {
-        return trigger == o.trigger && hasBody == o.hasBody && dynamic == o.dynamic && owner == o.owner;
-    }
+    bool operator==(const ObjectTag&) const = default;
 };
+
+/// The contact rules: trigger pairs need a body or controller on one side, solid pairs a
+/// non-kinematic body; nothing pairs with itself, within one owner, or with an empty body.
+inline bool PairAllowed(const ObjectTag& a, const ObjectTag& b) {
+    if (a.empty || b.empty) return false;
+    if (a.owner && a.owner == b.owner) return false;
+    if (a.trigger || b.trigger) return a.hasBody || b.hasBody;
+    return a.dynamic || b.dynamic;
+}
+
+inline const ObjectTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
 
 struct ColliderState {
     PhysicsWorld* world = nullptr;
     uint64_t serial = 0;  // registration order: ties contact ordering to scene order
     bool registered = false;
 
-    std::unique_ptr<btCollisionShape> shape;  // user pointer: the Collider
-    std::vector<float> shapeData;             // heights a height field reads in place
-    Vec3 offset{0};                           // shape origin relative to the object, scaled
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<float> shapeData;  // heights a height field reads in place
+    Vec3 offset{0};                // shape origin relative to the object, scale applied
     ShapeKey key{};
-    bool built = false;       // key/shape describe the current data
-    bool failed = false;      // the current key could not make a shape (error already logged)
+    Vec3 builtScale{0};
+    bool built = false;   // key/shape describe the current data
+    bool failed = false;  // the current key could not make a shape (error already logged)
 
     ObjectTag tag;
     std::unique_ptr<btCollisionObject> object;  // when the collider stands on its own
-    bool inWorld = false;
-    Rigidbody* compoundOf = nullptr;  // when it is a child of a rigid body's compound
+    bool inWorld = false;                       // the standalone object is in the Bullet world
+    Rigidbody* compoundOf = nullptr;            // when it is a child of a rigid body's compound
 };
 
 struct RigidbodyState {
@@ -73,6 +96,7 @@ struct RigidbodyState {
     std::vector<Member> wanted;   // what the current step's sync found
 
     ObjectTag tag;
+    std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> placeholder;  // shape of a body without colliders
@@ -82,6 +106,7 @@ struct RigidbodyState {
     bool builtGravity = true;
     int builtConstraints = -1;
     float builtDrag = -1, builtAngularDrag = -1;
+    Vec3 builtGravityVector{0};
 
     // What the world last wrote into the component, to tell script changes from ours.
     bool poseWritten = false;
@@ -91,7 +116,7 @@ struct RigidbodyState {
     Vec3 stepStartVelocity{0};
 
     // Requests since the last step.
-    Vec3 force{0}, acceleration{0}, impulse{0}, velocityChange{0};
+    Vec3 force{0}, impulse{0};
     bool hasMoveTarget = false, hasMoveRotation = false;
     Vec3 moveTarget{0};
     Quat moveRotation{1, 0, 0, 0};

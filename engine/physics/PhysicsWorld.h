@@ -52,6 +52,7 @@
 class btBroadphaseInterface;
 class btCollisionShape;
 class btCollisionDispatcher;
+class btCollisionObject;
 class btConvexShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -65,9 +66,10 @@ class Collider;
 class ContactTracker;
 class Rigidbody;
 class SceneObject;
+struct ObjectTag;
 
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
@@ -99,9 +101,14 @@ public:
                      const SceneObject* ignore, SweepHit& hit);
     /// See Physics::OverlapSphere.
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask);
+    /// As above into `out` (cleared first; keeps its capacity, so repeated calls do not allocate).
+    size_t OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                         int layerMask);
+    /// The collider a Bullet object stands for (a compound child by its index), or null.
+    Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
     /// See Physics::Raycast.
-    bool Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit, float maxDistance,
-                 int layerMask, bool hitTriggers);
+    bool Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit,
+                 float maxDistance, int layerMask, bool hitTriggers);
 
     // Registration, called by the components when they are enabled and disabled.
     void Register(Collider& c);
@@ -113,20 +120,27 @@ public:
     /// True while listeners may hear events (the scene is the engine's running scene).
     bool EventsAllowed() const;
 
-private:
+  private:
     friend class ContactTracker;
+    friend class CharacterController;
 
     void SyncAll();
+    /// Brings the collider's shape up to date; false when it cannot take part (bad data).
+    bool EnsureShape(Collider& c);
     void SyncCollider(Collider& c);
     void SyncBody(Rigidbody& rb);
     void RebuildCompound(Rigidbody& rb);
-    void ApplyBodySettings(Rigidbody& rb, bool force);
+    void ApplyBodySettings(Rigidbody& rb);
+    void PlaceBody(Rigidbody& rb);
     void WriteBack();
-    bool RebuildShape(Collider& c, const Vec3& scale);
     void PlaceStandalone(Collider& c);
-    void AddStandalone(Collider& c);
+    void AddStandalone(Collider& c, const ObjectTag& tag);
     void RemoveStandalone(Collider& c);
     void RemoveFromCompound(Collider& c);
+    /// Takes `c` out of Bullet and ends its contacts (the other sides hear Exit).
+    void Withdraw(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
     Rigidbody* FindBody(const Collider& c) const;
     CharacterController* FindController(const Collider& c) const;
 
@@ -140,11 +154,9 @@ private:
     std::unique_ptr<ContactTracker> contacts_;
 
     std::vector<Collider*> colliders_;  // registered, in registration order
-    std::vector<Rigidbody*> bodies_;
-    std::vector<std::unique_ptr<btCollisionShape>> retired_;  // freed after the compounds let go
+    std::vector<Rigidbody*> bodies_;    // registered, in registration order
     uint64_t nextSerial_ = 1;
     uint64_t steps_ = 0;
-    float lastDt_ = 0.02f;
     bool structureDirty_ = false;
     bool syncing_ = false;
 };

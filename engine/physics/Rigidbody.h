@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace engine {
 struct RigidbodyState;
 
 class Rigidbody : public Component {
-public:
+  public:
     /// How AddForce's vector is applied at the next physics step.
     enum class ForceMode {
         Force,          // continuous force in newtons, applied over the next step (mass matters)
@@ -66,14 +67,18 @@ public:
     template <class B>
     static void Reflect(B& b) {
         b.Field("mass", &Rigidbody::mass);
+        FieldRule(
+            b, &Rigidbody::mass, [](float m) { return m > 0; }, "must be positive");
         b.Field("drag", &Rigidbody::drag);
+        FieldAtLeast(b, &Rigidbody::drag, 0.0f);
         b.Field("angularDrag", &Rigidbody::angularDrag);
+        FieldAtLeast(b, &Rigidbody::angularDrag, 0.0f);
         b.Field("useGravity", &Rigidbody::useGravity);
         b.Field("isKinematic", &Rigidbody::isKinematic);
         b.Field("constraints", &Rigidbody::constraints);
     }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class ContactTracker;
     std::unique_ptr<RigidbodyState> state_;

@@ -1,13 +1,14 @@
 // SphereCollider: a sphere; its radius scales with the largest axis of the object's scale.
 #pragma once
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class SphereCollider : public Collider {
-public:
+  public:
     Vec3 center{0};
     float radius = 0.5f;
 
@@ -16,9 +17,10 @@ public:
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("center", &SphereCollider::center);
         b.Field("radius", &SphereCollider::radius);
+        FieldAtLeast(b, &SphereCollider::radius, 0.0f);
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
 };

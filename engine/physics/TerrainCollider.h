@@ -8,13 +8,14 @@
 
 #include <vector>
 
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class TerrainCollider : public Collider {
-public:
+  public:
     Vec3 size{100, 10, 100};
     int resolution = 2;
     std::vector<float> heights;
@@ -26,16 +27,19 @@ public:
     static void Reflect(B& b) {
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("size", &TerrainCollider::size);
+        FieldAtLeast(b, &TerrainCollider::size, Vec3(0));
         b.Field("resolution", &TerrainCollider::resolution);
+        FieldAtLeast(b, &TerrainCollider::resolution, 2);
         b.Field("heights", &TerrainCollider::heights);
     }
 
-protected:
+  protected:
     bool BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const override;
     void FillShapeKey(ShapeKey& key) const override;
     bool CanJoinBody() const override { return false; }
+    bool IgnoresRotation() const override { return true; }
 
-private:
+  private:
     int version_ = 0;
 };
 

@@ -26,18 +26,18 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now,
     if (!OwnerAlive(entries_[index].owner)) {
         entries_[index].stopped = true;
     } else {
-        Step(entries_[index], now, frame);
+        Step(index, now, frame);
     }
     --depth_;
     if (depth_ == 0) Sweep();
     return id;
 }
 
-bool RoutineScheduler::Step(Entry& entry, double now, uint64_t frame) {
-    // The routine may start other routines and grow `entries_`, so resume a local copy and
-    // find the entry again by id afterwards.
-    const RoutineId id = entry.id;
-    Routine local = std::move(entry.routine);
+bool RoutineScheduler::Step(size_t index, double now, uint64_t frame) {
+    // The routine may start other routines and grow `entries_` (moving the entries), so resume
+    // a local copy and reach the entry again by index: entries are only erased by Sweep, which
+    // waits until no routine is running (depth_ == 0), so the index stays valid.
+    Routine local = std::move(entries_[index].routine);
     bool alive = false;
     try {
         alive = local.MoveNext();
@@ -46,16 +46,15 @@ bool RoutineScheduler::Step(Entry& entry, double now, uint64_t frame) {
     } catch (...) {
         Log::Error("Timed sequence ended by an unknown error");
     }
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [id](const Entry& e) { return e.id == id; });
+    Entry& e = entries_[index];
     if (!alive) {
-        if (it != entries_.end()) it->stopped = true;
+        e.stopped = true;
         return false;  // `local` frees the frame now that it is suspended at its end
     }
-    it->wait = local.Current();
-    it->yieldTime = now;
-    it->yieldFrame = frame;
-    it->routine = std::move(local);
+    e.wait = local.Current();
+    e.yieldTime = now;
+    e.yieldFrame = frame;
+    e.routine = std::move(local);
     return true;
 }
 
@@ -71,7 +70,7 @@ void RoutineScheduler::ResumeDue(double now, uint64_t frame) {
         }
         if (e.yieldFrame >= frame) continue;
         if (e.wait.kind == Wait::Kind::Seconds && now < e.yieldTime + e.wait.seconds) continue;
-        Step(e, now, frame);
+        Step(i, now, frame);
     }
     --depth_;
     if (depth_ == 0) Sweep();

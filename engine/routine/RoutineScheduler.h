@@ -40,7 +40,7 @@ private:
         uint64_t yieldFrame;
         bool stopped = false;
     };
-    bool Step(Entry& e, double now, uint64_t frame);  // false when the routine ended
+    bool Step(size_t index, double now, uint64_t frame);  // false when the routine ended
     void Sweep();
 
     std::vector<Entry> entries_;

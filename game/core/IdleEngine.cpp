@@ -10,6 +10,11 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "game/bridges/BridgeBrick.h"
+#include "game/facilities/Facility_Igloo.h"
+#include "game/facilities/Facility_TentCamp.h"
+#include "game/facilities/PlayerLink.h"
+#include "game/upgrades/Upgrades.h"
 
 namespace game {
 
@@ -91,8 +96,25 @@ void IdleEngine::Awake() {
     for (Resource::Type type : Resource::kTypes)
         if (!resources.Contains(type)) resources.TryAdd(type, 0);
     facilities = Utils::ListToDict(facilitiesTmp, "IdleEngine.facilitiesTmp");
-    // Finding the player, the upgrades, the igloo, the tent camp and the bridges comes with
-    // those components.
+    engine::Scene& scene = GetScene();
+    player = PlayerLink::Find(scene);
+    upgrades = scene.FindObjectOfType<Upgrades>(true);
+    igloo = scene.FindObjectOfType<Facility_Igloo>();
+    tent = scene.FindObjectOfType<Facility_TentCamp>();
+    bridges.clear();
+    for (BridgeBrick* b : scene.FindObjectsOfType<BridgeBrick>()) bridges.emplace_back(b);
+}
+
+void IdleEngine::TapPlace(FacilityKinds::Type type) {
+    const engine::TemplateRef* t = facilities.Find(type);
+    if (!t || !*t) {
+        engine::Log::Error("IdleEngine.TapPlace: no facility template for " + engine::EnumName(type));
+        return;
+    }
+    engine::SceneObject* placed = engine::Instantiate(GetScene(), *t);
+    if (!placed) return;  // Instantiate logged why
+    placed->name = engine::EnumName(type);
+    placed->GetTransform().SetPosition(Utils::GetRamdonBand(engine::Vec3(0), 5, 20));
 }
 
 void IdleEngine::Start() {

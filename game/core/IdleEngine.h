@@ -22,9 +22,14 @@
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
 #include "game/core/Utils.h"
-#include "game/facilities/Facility.h"
+#include "game/facilities/FacilityKinds.h"
 
 namespace game {
+
+class Upgrades;
+class Facility_Igloo;
+class Facility_TentCamp;
+class BridgeBrick;
 
 class IdleEngine : public engine::Component {
 public:
@@ -59,16 +64,25 @@ public:
     engine::Handle<engine::Text> levelTxt;                               // editor
     engine::Handle<engine::SceneObject> outPortal;                       // editor
     engine::Handle<engine::Transform> globalCam;                         // editor
-    // player (PlayerCTRL), upgrades (Upgrades), igloo (Facility_Igloo), tent
-    // (Facility_TentCamp) and bridges (BridgeBrick list) arrive with their components.
+    // Found at creation.
+    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<Upgrades> upgrades;          // searched on hidden objects too
+    engine::Handle<Facility_Igloo> igloo;
+    engine::Handle<Facility_TentCamp> tent;
+    std::vector<engine::Handle<BridgeBrick>> bridges;
 
-    /// Creation step: editor lists into maps; every resource kind gets a wallet entry.
+    /// Creation step: editor lists into maps; every resource kind gets a wallet entry; finds
+    /// the player, the upgrades, the igloo, the tent camp and every brick bridge.
     void Awake() override;
     /// Level start: target frame rate 30, dashboard built and refreshed, level label shown.
     void Start() override;
     /// Debug keys: "r" reloads the scene, "t" reloads it, "space" freezes or releases time.
     void Update() override;
     // Focus loss, pause and quit will save once saving exists; nothing else happens on them.
+
+    /// Writes what carries across levels to the stored settings (Coin and, with an upgrade
+    /// panel, the five upgrade levels) before anything else is saved.
+    void Save();
 
     /// Pays `expense` when the wallet covers every entry (checked before any change), then
     /// refreshes the dashboard. False, with nothing changed, otherwise.
@@ -80,6 +94,10 @@ public:
     void Collect(const Resource& r);
     /// Mirrors the wallet into resourcesTmp and shows each dashboard entry's count.
     void UpdateDashBoard();
+
+    /// Places a new facility from the `facilities` template of `type`, named after the type,
+    /// at a random point 5 to 20 units around the world origin.
+    void TapPlace(FacilityKinds::Type type);
 
     /// The count label of the dashboard entry of `type`; nullptr when the kind has no entry.
     engine::Text* DashBoardLabel(Resource::Type type) const;

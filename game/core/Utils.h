@@ -3,6 +3,7 @@
 //     conversions (game/core/Utils.cpp)
 //   - haptic requests (game/support/UtilsHaptics.cpp)
 //   - level sequence (game/levels/UtilsLevels.cpp)
+//   - facility placement (game/facilities/UtilsFacilities.cpp)
 //   - shuffling and one-line log dumps (game/support/UtilsDebug.cpp)
 //   - geometry: paths, bounds, screen boxes, areas, angles, meshes, picture comparison and
 //     navigation outlines (game/support/UtilsGeometry.cpp)
@@ -30,7 +31,7 @@
 #include "engine/routine/Routine.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
-#include "game/facilities/Facility.h"
+#include "game/facilities/FacilityKinds.h"
 
 namespace game {
 
@@ -50,7 +51,7 @@ public:
     };
     /// The template placed for a kind of facility.
     struct FacilityElement {
-        Facility::Type type = Facility::Type::MoneyCan;
+        FacilityKinds::Type type = FacilityKinds::Type::MoneyCan;
         engine::TemplateRef g;
     };
 
@@ -64,7 +65,7 @@ public:
         }
     };
     using ObjMap = OrderedMap<engine::TemplateRef, int, TemplateKeyHash, TemplateKeyEq>;
-    using FacilityMap = OrderedMap<Facility::Type, engine::TemplateRef>;
+    using FacilityMap = OrderedMap<FacilityKinds::Type, engine::TemplateRef>;
 
     /// Map of an editor list, first to last, keeping the first entry of a repeated key. Each
     /// repeat is a configuration error logged as one line naming `where` (e.g.
@@ -90,6 +91,12 @@ public:
     /// around after end: start + ((level - start) mod (end - start + 1)). A counter below
     /// start wraps from the end too; end < start is an error (logged) answered with start.
     static int ResolveLevel(int level, int start, int end);
+
+    // --- Facility placement (game/facilities/UtilsFacilities.cpp) ------------------------------
+
+    /// A random point of the horizontal ring around `center` between the two radii: first the
+    /// radius, then the angle in [0, 2 pi], both from the shared random source; y is center's.
+    static engine::Vec3 GetRamdonBand(engine::Vec3 center, float radiusMin, float radiusMax);
 
     // --- Collections and log dumps --------------------------------------------------------------
 

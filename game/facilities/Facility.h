@@ -1,22 +1,145 @@
-// Facility: the common base of everything the player builds, operates or exhausts. Only its
-// shared enumerations live here so far (the game manager maps Facility::Type to templates);
-// the life cycle, the tap protocol and the cost and product maps come with the facilities.
+// Facility: the common base of everything the player builds, operates or exhausts. Sections:
+//   - editor data: construction cost, products per operation, capacity, the three intervals,
+//     the initial status and the model templates
+//   - the status machine (Constructing, Completed, Abandoned) with its model swaps and the
+//     shrink / grow tweens of abandonment and respawn
+//   - one countdown that drives construction ticks, operation ticks (sped up by the game
+//     manager's mine speed) and the respawn of an exhausted facility; a reset discards the
+//     overshoot of the frame that reached zero
+//   - the tap protocol (Tap / TapStop from the interaction area) and the base construction,
+//     which pays the whole remaining cost in one go
+// Subclasses override the protected operations; their order of calls is part of the contract.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
+#include "game/core/OrderedMap.h"
+#include "game/core/Resource.h"
+#include "game/core/Utils.h"
+#include "game/facilities/FacilityKinds.h"
 
 namespace game {
 
-class Facility : public engine::Component {
+class IdleEngine;
+
+class Facility : public engine::Component, public FacilityKinds {
 public:
-    /// Kinds of facility a button can place.
-    enum class Type { MoneyCan = 0, MoneyTree = 1, MoneyShop = 2, Crystal = 3 };
-    /// Life-cycle status.
-    enum class Status { Constructing = 0, Completed = 1, Abandoned = 2 };
+    // Editor data, in declared order.
+    std::vector<Utils::ResourceCount> costsTmp;
+    ResourceMap costs;  // built from costsTmp
+    std::vector<Utils::ObjCount> productsTmp;
+    Utils::ObjMap products;  // built from productsTmp, refreshed by UpdateProduct
+    int capacity = 10;
+    float tConstruct = 1;
+    float tInterval = 1;
+    float tRecycle = 5;
+    Status initStatus = Status::Constructing;
+    engine::TemplateRef constructingPrefab;
+    engine::TemplateRef completePrefab;
+    engine::TemplateRef abandonPrefab;  // kept for the data; abandonment shrinks the model instead
+    engine::Handle<engine::SceneObject> objHolder;
+    engine::Handle<engine::SceneObject> interactCircle;
+    bool enableOperate = false;
+    bool enableConstruct = false;
+
+    /// Creation step: cost and product maps, the game manager and the player.
+    void Awake() override;
+    /// Before the first frame: forced SetStatus(initStatus).
+    void Start() override;
+    /// The tick timers of the current status.
+    void Update() override;
+
+    /// products[k] = products0[k] + the game manager's mineStrength, for every key.
+    void UpdateProduct();
+    /// The player entered the interaction area: TapComplete while constructing, TapOperate
+    /// when completed, nothing when abandoned.
+    void Tap();
+    /// The player left the area: TapStopComplete / TapStopOperate, nothing when abandoned.
+    void TapStop();
+    Status GetStatus() const { return status; }
+
+    /// Units left before exhaustion.
+    int Remain() const { return remain; }
+    /// What is still to be paid for the base construction.
+    const ResourceMap& RemainCosts() const { return remainCosts; }
+    /// Seconds left on the shared countdown.
+    float TimeRemaining() const { return tRemain; }
+    /// Paid amount for facilities that take payments step by step; none for the others.
+    virtual std::optional<int> PaidAmount() const { return std::nullopt; }
+    /// The progress or rate label the facility shows; "" when it has none.
+    virtual std::string LabelText() const { return ""; }
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("costsTmp", &Facility::costsTmp);
+        b.Field("productsTmp", &Facility::productsTmp);
+        b.Field("capacity", &Facility::capacity);
+        b.Field("tConstruct", &Facility::tConstruct);
+        b.Field("tInterval", &Facility::tInterval);
+        b.Field("tRecycle", &Facility::tRecycle);
+        b.Field("initStatus", &Facility::initStatus);
+        b.Field("constructingPrefab", &Facility::constructingPrefab);
+        b.Field("completePrefab", &Facility::completePrefab);
+        b.Field("abandonPrefab", &Facility::abandonPrefab);
+        b.Field("objHolder", &Facility::objHolder);
+        b.Field("interactCircle", &Facility::interactCircle);
+        b.Field("enableOperate", &Facility::enableOperate);
+        b.Field("enableConstruct", &Facility::enableConstruct);
+        b.Method("Tap", &Facility::Tap);
+        b.Method("TapStop", &Facility::TapStop);
+    }
+
+protected:
+    /// Base: pays the whole remaining cost at once (needs completePrefab), spends the gems
+    /// from the cart train and completes.
+    virtual void TapComplete();
+    virtual void TapStopComplete() {}
+    /// Base: enableOperate = true while completed.
+    virtual void TapOperate();
+    /// Base: enableOperate = false while completed.
+    virtual void TapStopOperate();
+    /// The status machine. `force` acts even when `s` is the current status; `respawn` marks an
+    /// abandoned facility coming back; `immediate` marks set-up (first frame, load), not play.
+    virtual void SetStatus(Status s, bool immediate, bool force, bool respawn);
+    /// Completion: a fresh completed model (or, on respawn, the grow-back tween), the operation
+    /// countdown at tInterval and remain = capacity. enableOperate is left as it is.
+    virtual void CompleteConstruction(bool respawn);
+    /// One operation tick (base: nothing).
+    virtual void Operate() {}
+    /// One construction tick (base: nothing).
+    virtual void Construct() {}
+    /// Replaces the model holder by a fresh copy of `g` named "ObjHolder", at the holder's
+    /// local position and rotation; its scale is the holder's (useHolder) or the template's.
+    virtual void UpdateObjHolder(const engine::TemplateRef& g, bool useHolder);
+
+    /// The game manager, or nullptr when the scene has none.
+    IdleEngine* Id() const;
+    /// Starts the player's spend sequence for `m` gems on this component (nothing without a
+    /// player).
+    void StartSpend(int m);
+
+    int remain = 0;
+    engine::Handle<IdleEngine> id;
+    Status status = Status::Constructing;
+    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+
+private:
+    void StartConstruction();
+    void Abandon();
+    /// Pays `inputs` into `remains` (replacing it by what is left); completes with `s` when
+    /// nothing is left. Returns the part of `inputs` that was not needed.
+    ResourceMap Invest(const ResourceMap& inputs, ResourceMap& remains, Status s);
+    static bool CheckComplete(const ResourceMap& remain);
+    /// Shrink (0.25) or grow (4) the model holder over 1 s while it spins to a random yaw.
+    void ScaleAndSpin(float factor);
+
+    ResourceMap remainCosts;
+    float tRemain = 0;
+    Utils::ObjMap products0;
 };
 
 }  // namespace game
-
-FM_ENUM(game::Facility::Type, {"MoneyCan", 0}, {"MoneyTree", 1}, {"MoneyShop", 2}, {"Crystal", 3});
-FM_ENUM(game::Facility::Status, {"Constructing", 0}, {"Completed", 1}, {"Abandoned", 2});

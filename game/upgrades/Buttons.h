@@ -1,21 +1,63 @@
-// Buttons: the handlers the upgrade panel's buttons call through their click hooks. So far
-// only the scene reload; the purchase and close handlers come with the upgrade panel.
+// Buttons: the handlers the upgrade panel's buttons call through their click hooks: one
+// purchase per upgrade (pay the next cost in coins, haptics, the level-up sound and particles,
+// then the raise), closing the panel, and the scene reload.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
+#include "game/ambient/AudioHolder.h"
 
 namespace game {
 
+class IdleEngine;
+class Upgrades;
+class Facility_CargoShip;
+
 class Buttons : public engine::Component {
 public:
+    /// The line logged when mine speed cannot be paid.
+    static constexpr const char* kCannotExchangeSpeed = "Cannot exchange for speed upgrade";
+
+    /// Finds the game manager, the player, the upgrades, the cargo ship and the sound holder.
+    void Awake() override;
+
+    /// Purchases: nothing at the maximum level; nothing (mine speed: one log line) when the
+    /// wallet lacks the cost; otherwise pay, feedback, raise.
+    void IncreaseMineSpeed();
+    void IncreaseMineStrength();
+    void IncreaseCartCapacity();
+    void IncreaseCartCount();
+    void IncreaseExchangeRate();
+    /// Hides the nearest canvas at or above this component (closes the panel).
+    void ExitCanvas();
     /// Time scale back to 1, then reloads the active scene by name (nothing is saved first).
     void Reload();
 
     template <class B>
     static void Reflect(B& b) {
+        b.Method("IncreaseMineSpeed", &Buttons::IncreaseMineSpeed);
+        b.Method("IncreaseMineStrength", &Buttons::IncreaseMineStrength);
+        b.Method("IncreaseCartCapacity", &Buttons::IncreaseCartCapacity);
+        b.Method("IncreaseCartCount", &Buttons::IncreaseCartCount);
+        b.Method("IncreaseExchangeRate", &Buttons::IncreaseExchangeRate);
+        b.Method("ExitCanvas", &Buttons::ExitCanvas);
         b.Method("Reload", &Buttons::Reload);
     }
+
+private:
+    enum class Effect { Player, Ship };
+    // The shared purchase: `level` of `table`, the unaffordable log line (or none), the
+    // level-up effect and the raise.
+    void Purchase(int level, const std::vector<int>& table, const char* logWhenShort, Effect effect,
+                  void (Upgrades::*raise)());
+
+    engine::Handle<IdleEngine> id;
+    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<Upgrades> upgrades;
+    engine::Handle<Facility_CargoShip> cargoShip;
+    engine::Handle<AudioHolder> ah;
 };
 
 }  // namespace game

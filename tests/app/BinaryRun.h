@@ -22,11 +22,14 @@ struct BinaryRun {
     /// never leak in), with PATH and HOME kept.
     static BinaryRun Of(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
         engine::test::TempFolder io;
-        std::string cmd = "env -i PATH=\"$PATH\" HOME=" + Quote(io.path.string());
-        for (const std::string& e : env) cmd += " " + Quote(e);
-        cmd += " " + Quote(FROSTMINE_BINARY);
-        for (const std::string& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote((io / "out").string()) + " 2>" + Quote((io / "err").string()) + " </dev/null";
+        // Built with append only: GCC 12 warns falsely (-Wrestrict) on "literal" + string&&.
+        std::string cmd = "env -i PATH=\"$PATH\" HOME=";
+        cmd += Quote(io.path.string());
+        for (const std::string& e : env) cmd.append(" ").append(Quote(e));
+        cmd.append(" ").append(Quote(FROSTMINE_BINARY));
+        for (const std::string& a : args) cmd.append(" ").append(Quote(a));
+        cmd.append(" >").append(Quote((io / "out").string()));
+        cmd.append(" 2>").append(Quote((io / "err").string())).append(" </dev/null");
         BinaryRun r;
         const int status = std::system(cmd.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

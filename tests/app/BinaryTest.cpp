@@ -39,6 +39,9 @@ TEST(BinaryTest, ExitCodesAndOneLineErrors) {
 }
 
 TEST(BinaryTest, WindowWithoutADisplayIsOneErrorLine) {
+#ifndef FROSTMINE_HAS_FRONTEND
+    GTEST_SKIP() << "this build has no window support (sanitizer builds leave the front end out)";
+#endif
     engine::test::TempFolder state;
     engine::test::TempFolder data;
     // No DISPLAY, no WAYLAND_DISPLAY, no XDG_RUNTIME_DIR: what a server or a container has.

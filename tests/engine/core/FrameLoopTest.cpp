@@ -1,6 +1,9 @@
 #include "CoreTestScene.h"
 #include "engine/core/SceneObject.h"
 
+#include <string>
+#include <vector>
+
 namespace engine::test {
 namespace {
 
@@ -34,6 +37,31 @@ TEST_F(FrameLoopTest, PhysicsRunsFixedStepsForTheScaledTime) {
     Time::SetTimeScale(0);
     engine.Frame(0.05f);
     EXPECT_EQ(steps, 5);
+}
+
+/// A scene system and a component that write their steps into one journal.
+struct StepJournal : SceneSystem {
+    explicit StepJournal(Scene&) {}
+    std::vector<std::string> steps;
+    void FixedStep(float) override { steps.push_back("fixed"); }
+    void FrameStep(float dt) override { steps.push_back("frame " + std::to_string(static_cast<int>(dt * 1000))); }
+};
+struct StepProbe : Component {
+    void Update() override { GetScene().System<StepJournal>().steps.push_back("update"); }
+    void LateUpdate() override { GetScene().System<StepJournal>().steps.push_back("late"); }
+};
+
+TEST_F(FrameLoopTest, SystemsStepOncePerFrameBetweenUpdateAndLateUpdate) {
+    NewScene();
+    Scene& s = Start();
+    s.CreateObject("Probe")->AddComponent<StepProbe>();
+    auto& journal = s.System<StepJournal>().steps;
+    engine.Frame(0.03f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"fixed", "update", "frame 30", "late"}));
+    journal.clear();
+    Time::SetTimeScale(0.5f);
+    engine.Frame(0.1f);  // 0.05 scaled, plus the 0.01 carried: 3 physics steps, one frame step
+    EXPECT_EQ(journal, (std::vector<std::string>{"fixed", "fixed", "fixed", "update", "frame 50", "late"}));
 }
 
 TEST_F(FrameLoopTest, TimeScaleSurvivesSceneLoadsAndLoadsHappenAtFrameEnd) {

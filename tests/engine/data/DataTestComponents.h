@@ -84,6 +84,38 @@ class LoaderAllFields : public Component {
     }
 };
 
+/// States a limit on its data: `target` must carry a LoaderReceiver whose value is at least
+/// `min`. Reads the resolved reference, so it only works once references are resolved.
+class LoaderLimits : public Component {
+  public:
+    int min = 0;
+    Handle<SceneObject> target;
+    void Validate(std::vector<std::string>& errors) const override {
+        const SceneObject* t = target.Get();
+        const auto* r = t ? t->GetComponent<LoaderReceiver>() : nullptr;
+        if (!r) errors.push_back("target has no LoaderReceiver");
+        else if (r->value < min)
+            errors.push_back("target value " + std::to_string(r->value) + " is below " + std::to_string(min));
+    }
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("min", &LoaderLimits::min);
+        b.Field("target", &LoaderLimits::target);
+    }
+};
+
+/// A component with an editor field called "type" (scene data names it under "component").
+class LoaderTyped : public Component {
+  public:
+    Mood type = Mood::Calm;
+    int n = 0;
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("type", &LoaderTyped::type);
+        b.Field("n", &LoaderTyped::n);
+    }
+};
+
 /// Appends "Step:ObjectName" to Events() for Awake, OnEnable, Start and Update.
 class LoaderProbe : public Component {
   public:

@@ -157,6 +157,19 @@ TEST_F(SceneLoaderTest, EngineSourceLoadsByNameAndNamesAMissingScene) {
 }
 
 // Each bad file gives exactly one error, naming file, object path and field.
+TEST_F(SceneLoaderTest, AFieldCalledTypeIsSetWhenTheComponentIsNamedUnderComponent) {
+    auto scene = LoadClean("Typed");
+    ASSERT_NE(scene, nullptr);
+    auto* t = scene->Find("Gem")->GetComponent<LoaderTyped>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->type, Mood::Angry);
+    EXPECT_EQ(t->n, 3);
+    auto* inst = scene->Find("Other")->GetComponent<LoaderTyped>();
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(inst->type, Mood::Angry) << "the template's value";
+    EXPECT_EQ(inst->n, 7) << "overridden through a plain type entry";
+}
+
 TEST_F(SceneLoaderTest, BadDataIsOneClearErrorPerProblem) {
     AssetDatabase::SetRoot(Fixture("bad"));
     struct Case {
@@ -203,6 +216,9 @@ TEST_F(SceneLoaderTest, BadDataIsOneClearErrorPerProblem) {
          {"bad/templates/LoopB.json: object \"LoopA\": ",
           "template cycle: LoopA -> LoopB -> LoopA"}},
         {"Malformed", {"bad/scenes/Malformed.json: ", "parse error at line 3, column"}},
+        {"Limits",  // a component's own Validate, after the forward reference resolved
+         {"bad/scenes/Limits.json: object \"Root/Checker\", LoaderLimits: ",
+          "target value 2 is below 5"}},
         {"BrokenInside",
          {"bad/templates/BrokenUI.json: object \"Icon\", LoaderAllFields.speed: ",
           "expected a number"}},

@@ -18,20 +18,20 @@ TEST_F(ValidatorTest, CleanFolderPassesAndTheDatabaseIsPointedBack) {
     AssetDatabase::SetRoot(Fixture("bad"));
     const ValidationReport report = Validator::ValidateAll(Fixture("basic"));
     EXPECT_THAT(report.errors, IsEmpty()) << Joined(report.errors);
-    EXPECT_EQ(report.scenes, 1);
-    EXPECT_EQ(report.templates, 3);
+    EXPECT_EQ(report.scenes, 2);
+    EXPECT_EQ(report.templates, 4);
     EXPECT_EQ(AssetDatabase::Root(), Fixture("bad").lexically_normal());
 }
 
 TEST_F(ValidatorTest, EveryBadFileIsReported) {
     const ValidationReport report = Validator::ValidateAll(Fixture("bad"));
-    EXPECT_EQ(report.scenes, 17);
+    EXPECT_EQ(report.scenes, 18);
     EXPECT_EQ(report.templates, 3);
     for (const char* file :
          {"bad/assets.json: sprites.lost", "bad/assets.json: sprites.odd", "UnknownType.json",
           "UnknownField.json", "WrongType.json", "IntRange.json", "Dangling.json", "Ambiguous.json",
           "UnknownLayer.json", "UnknownTag.json", "MissingTemplate.json", "Malformed.json",
-          "Many.json", "SpawnGhost.json", "MissingAsset.json", "BrokenUI.json",
+          "Many.json", "Limits.json", "SpawnGhost.json", "MissingAsset.json", "BrokenUI.json",
           "bad/templates/LoopA.json", "bad/templates/LoopB.json"})
         EXPECT_THAT(report.errors, Contains(HasSubstr(file))) << Joined(report.errors);
     EXPECT_TRUE(Log::Lines().empty()) << "validate prints its report itself";

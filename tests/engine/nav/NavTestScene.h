@@ -13,9 +13,10 @@
 namespace engine::test {
 
 class NavTest : public CoreTest {
-protected:
+  protected:
     /// A static box at `center` (its object's position) turned by `euler` degrees.
-    SceneObject* Box(const std::string& name, Vec3 center, Vec3 size, bool walkable = true, Vec3 euler = Vec3(0)) {
+    SceneObject* Box(const std::string& name, Vec3 center, Vec3 size, bool walkable = true,
+                     Vec3 euler = Vec3(0)) {
         SceneObject* o = scene->CreateObject(name);
         o->GetTransform().SetPosition(center);
         o->GetTransform().SetEulerAngles(euler);
@@ -25,7 +26,8 @@ protected:
         return o;
     }
     /// Floor slab with its top at `top`, spanning x0..x1 by z0..z1.
-    SceneObject* Floor(const std::string& name, float x0, float x1, float z0, float z1, float top = 0) {
+    SceneObject* Floor(const std::string& name, float x0, float x1, float z0, float z1,
+                       float top = 0) {
         return Box(name, Vec3((x0 + x1) / 2, top - 0.5f, (z0 + z1) / 2), Vec3(x1 - x0, 1, z1 - z0));
     }
     /// Running empty scene to add geometry and agents to.

@@ -39,7 +39,7 @@ TEST_F(TextTest, BestFitShrinksLongTextToTheLargestSizeThatFits) {
         << "one size larger no longer fits";
 
     // Short text grows to the maximum; two lines need room for both.
-    label->text = "7";
+    label->text = std::string("7");  // not = "7": GCC 12 warns falsely (-Wrestrict) on it
     const int shortSize = label->ComputedFontSize();
     label->GetComponent<RectTransform>()->sizeDelta = {400, 400};
     EXPECT_EQ(label->ComputedFontSize(), 60);

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "game/facilities/Facility.h"
 #include "tests/game/GameTest.h"
 
 namespace game::test {

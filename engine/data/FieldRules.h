@@ -1,0 +1,70 @@
+// FieldRules: value checks the scene loader applies to a reflected field right after reading
+// it, so bad numbers (a negative radius, a count below 1) are refused at load with the usual
+// file / object / field message instead of misbehaving later. Use inside a Reflect function:
+//
+//   b.Field("radius", &SphereCollider::radius);
+//   FieldAtLeast(b, &SphereCollider::radius, 0.0f);
+//
+// The rule wraps the reader of the field declared last with that member; code that sets the
+// value directly is not checked here (the component answers it at use).
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "engine/data/Reflect.h"
+
+namespace engine {
+
+namespace detail {
+template <class V>
+std::string RuleText(const V& v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+}  // namespace detail
+
+/// Adds a check to the last declared field: `ok(value)` false reports "NAME <what>, got V".
+template <class T, class F, class C, class Ok>
+void FieldRule(TypeBuilder<T>& b, F C::*member, Ok ok, std::string what) {
+    auto& fields = b.Info().fields;
+    if (fields.empty()) return;
+    FieldInfo& f = fields.back();
+    auto read = f.read;
+    f.read = [read, member, ok, what, name = f.name](Component& comp, const Json& j,
+                                                     LoadContext& c) {
+        read(comp, j, c);
+        const F& v = static_cast<const C&>(static_cast<const T&>(comp)).*member;
+        if (!ok(v)) c.Error(name + " " + what + ", got " + j.dump());
+    };
+}
+
+/// Refuses values below `min` (each component of a vector).
+template <class T, class F, class C>
+void FieldAtLeast(TypeBuilder<T>& b, F C::*member, F min) {
+    if constexpr (std::is_arithmetic_v<F>) {
+        FieldRule(
+            b, member, [min](const F& v) { return v >= min; },
+            "must be at least " + detail::RuleText(min));
+    } else {
+        FieldRule(
+            b, member,
+            [min](const F& v) {
+                for (int i = 0; i < F::length(); ++i)
+                    if (v[i] < min[i]) return false;
+                return true;
+            },
+            "must not be below " + detail::RuleText(min[0]) + " on any axis");
+    }
+}
+
+/// Refuses values outside [lo, hi].
+template <class T, class F, class C>
+void FieldInRange(TypeBuilder<T>& b, F C::*member, F lo, F hi) {
+    FieldRule(
+        b, member, [lo, hi](const F& v) { return v >= lo && v <= hi; },
+        "must be in " + detail::RuleText(lo) + ".." + detail::RuleText(hi));
+}
+
+}  // namespace engine

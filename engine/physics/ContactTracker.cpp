@@ -1,0 +1,198 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/ContactListener.h"
+#include "engine/physics/PhysicsState.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+/// Shapes closer than this count as touching (Bullet keeps points a little beyond contact).
+constexpr float kContactOffset = 0.01f;
+}  // namespace
+
+Rigidbody* ContactTracker::BodyOf(const Collider& c) {
+    if (c.state_->compoundOf) return c.state_->compoundOf;
+    return c.state_->tag.owner
+               ? dynamic_cast<Rigidbody*>(const_cast<Component*>(c.state_->tag.owner))
+               : nullptr;
+}
+
+const Component* ContactTracker::OwnerOf(const Collider& c) {
+    if (c.state_->compoundOf) return c.state_->compoundOf;
+    return c.state_->tag.owner;
+}
+
+void ContactTracker::AfterStep(btCollisionDispatcher& dispatcher, uint64_t step) {
+    raw_.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const ObjectTag* t0 = TagOf(m->getBody0());
+        const ObjectTag* t1 = TagOf(m->getBody1());
+        if (!t0 || !t1 || !PairAllowed(*t0, *t1)) continue;
+        const bool trigger = t0->trigger || t1->trigger;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            if (p.getDistance() > kContactOffset) continue;
+            Collider* c0 = world_.ColliderOf(m->getBody0(), p.m_index0);
+            Collider* c1 = world_.ColliderOf(m->getBody1(), p.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            const bool firstLow = c0->Serial() < c1->Serial();
+            RawPoint r;
+            r.a = firstLow ? c0 : c1;
+            r.b = firstLow ? c1 : c0;
+            r.key = {r.a->Serial(), r.b->Serial(), trigger};
+            // Bullet's normal points from body 1 toward body 0; ours from b toward a.
+            const Vec3 normal = ToVec(p.m_normalWorldOnB);
+            r.point.normal = firstLow ? normal : -normal;
+            r.point.point =
+                (ToVec(p.getPositionWorldOnA()) + ToVec(p.getPositionWorldOnB())) * 0.5f;
+            r.point.separation = p.getDistance();
+            raw_.push_back(r);
+        }
+    }
+    std::stable_sort(raw_.begin(), raw_.end(),
+                     [](const RawPoint& x, const RawPoint& y) { return x.key < y.key; });
+
+    points_.clear();
+    for (size_t i = 0; i < raw_.size();) {
+        size_t j = i;
+        while (j < raw_.size() && raw_[j].key == raw_[i].key) ++j;
+        auto [it, fresh] = pairs_.try_emplace(raw_[i].key);
+        Pair& pair = it->second;
+        if (fresh) {
+            pair.a = raw_[i].a;
+            pair.b = raw_[i].b;
+            pair.born = step;
+        }
+        pair.step = step;
+        pair.first = static_cast<uint32_t>(points_.size());
+        pair.count = static_cast<uint32_t>(j - i);
+        for (size_t k = i; k < j; ++k) points_.push_back(raw_[k].point);
+        i = j;
+    }
+
+    const bool notify = world_.EventsAllowed();
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& p = it->second;
+        if (p.step == step) {
+            if (notify)
+                queue_.push_back({p.born == step ? Kind::Enter : Kind::Stay, it->first, p.a, p.b,
+                                  nullptr, p.first, p.count});
+            ++it;
+        } else {
+            if (notify) queue_.push_back({Kind::Exit, it->first, p.a, p.b, nullptr, 0, 0});
+            it = pairs_.erase(it);
+        }
+    }
+    Dispatch();
+}
+
+void ContactTracker::ColliderLeft(Collider& c, bool notify) {
+    const uint64_t serial = c.Serial();
+    bool queued = false;
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if (it->first.lo != serial && it->first.hi != serial) {
+            ++it;
+            continue;
+        }
+        if (notify) {
+            queue_.push_back({Kind::Exit, it->first, it->second.a, it->second.b, &c, 0, 0});
+            queued = true;
+        }
+        it = pairs_.erase(it);
+    }
+    if (queued) Dispatch();
+}
+
+void ContactTracker::Dispatch() {
+    if (dispatching_) return;  // the running loop picks up what was appended
+    dispatching_ = true;
+    while (queueHead_ < queue_.size()) {
+        const Event e = queue_[queueHead_++];
+        Deliver(e);
+    }
+    queue_.clear();
+    queueHead_ = 0;
+    dispatching_ = false;
+}
+
+void ContactTracker::Deliver(const Event& e) {
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b || !world_.EventsAllowed()) return;
+    // An Enter or Stay whose pair ended earlier in this dispatch is stale.
+    if (e.kind != Kind::Exit && !pairs_.contains(e.key)) return;
+    if (e.skip != a) DeliverSide(e, *a, *b, true);
+    if (e.skip != b && (b = e.b.Get()) && (a = e.a.Get())) DeliverSide(e, *b, *a, false);
+}
+
+void ContactTracker::CollectListeners(Collider& self) {
+    listeners_.clear();
+    auto add = [&](SceneObject& o) {
+        for (auto& comp : o.Components())
+            if (auto* l = dynamic_cast<ContactListener*>(comp.get()))
+                listeners_.emplace_back(comp.get(), l);
+    };
+    add(self.GetObject());
+    if (const Component* owner = OwnerOf(self); owner && &owner->GetObject() != &self.GetObject())
+        add(owner->GetObject());
+}
+
+void ContactTracker::DeliverSide(const Event& e, Collider& self, Collider& other, bool selfIsA) {
+    CollectListeners(self);
+    if (listeners_.empty()) return;
+    Collision col;
+    if (!e.key.trigger) {
+        col.collider = &other;
+        col.object = &other.GetObject();
+        col.rigidbody = BodyOf(other);
+        const Rigidbody* mine = BodyOf(self);
+        const Vec3 vo = col.rigidbody ? col.rigidbody->state_->stepStartVelocity : Vec3(0);
+        const Vec3 vs = mine ? mine->state_->stepStartVelocity : Vec3(0);
+        col.relativeVelocity = vo - vs;
+        scratch_.assign(points_.begin() + e.first, points_.begin() + e.first + e.count);
+        if (!selfIsA)
+            for (ContactPoint& p : scratch_) p.normal = -p.normal;
+        col.contacts = scratch_;
+    }
+    // Deliveries never nest (Dispatch is not re-entered), so listeners_ stays put meanwhile.
+    for (auto& [handle, listener] : listeners_) {
+        Component* comp = handle.Get();
+        if (!comp || !comp->IsActiveAndEnabled() || comp->IsDestroyPending() ||
+            comp->GetObject().IsDestroyPending())
+            continue;
+        if (e.key.trigger) {
+            switch (e.kind) {
+                case Kind::Enter:
+                    listener->OnTriggerEnter(other);
+                    break;
+                case Kind::Stay:
+                    listener->OnTriggerStay(other);
+                    break;
+                case Kind::Exit:
+                    listener->OnTriggerExit(other);
+                    break;
+            }
+        } else {
+            switch (e.kind) {
+                case Kind::Enter:
+                    listener->OnCollisionEnter(col);
+                    break;
+                case Kind::Stay:
+                    listener->OnCollisionStay(col);
+                    break;
+                case Kind::Exit:
+                    listener->OnCollisionExit(col);
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace engine

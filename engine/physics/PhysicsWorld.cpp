@@ -1,0 +1,658 @@
+// PhysicsWorld implementation. Sections: set-up, registration, the step (sync, Bullet, write
+// back, events), colliders, bodies, queries.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsState.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+/// Broad-phase pairs follow the contact rules, so Bullet never builds a pair we would ignore.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const ObjectTag* t0 = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const ObjectTag* t1 = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!t0 || !t1) return false;
+        return PairAllowed(*t0, *t1);
+    }
+};
+
+bool Pending(const Component& c) {
+    return c.IsDestroyPending() || c.GetObject().IsDestroyPending();
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
+           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(scene),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<PairFilter>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
+      contacts_(std::make_unique<ContactTracker>(*this)) {
+    world_->setGravity(btVector3(0, -9.81f, 0));
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The scene's objects go first, so normally nothing is left; let go of stragglers.
+    for (Collider* c : colliders_) {
+        ColliderState& s = *c->state_;
+        if (s.inWorld) world_->removeCollisionObject(s.object.get());
+        s.inWorld = false;
+        s.compoundOf = nullptr;
+        s.registered = false;
+        s.world = nullptr;
+    }
+    for (Rigidbody* rb : bodies_) {
+        RigidbodyState& b = *rb->state_;
+        if (b.inWorld) world_->removeRigidBody(b.body.get());
+        b.inWorld = false;
+        b.members.clear();
+        b.registered = false;
+        b.world = nullptr;
+    }
+}
+
+Vec3 PhysicsWorld::Gravity() const {
+    return ToVec(world_->getGravity());
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    world_->setGravity(ToBt(g));
+}
+
+size_t PhysicsWorld::ContactCount() const {
+    return contacts_->PairCount();
+}
+
+bool PhysicsWorld::EventsAllowed() const {
+    return scene_.IsRunning() && !scene_.IsUnloading();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::Register(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.registered) return;
+    s.world = this;
+    s.registered = true;
+    s.serial = nextSerial_++;
+    colliders_.push_back(&c);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (!s.registered) return;
+    Withdraw(c);
+    std::erase(colliders_, &c);
+    s.registered = false;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    if (b.registered) return;
+    b.world = this;
+    b.registered = true;
+    b.serial = nextSerial_++;
+    bodies_.push_back(&rb);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    if (!b.registered) return;
+    RemoveBody(rb);
+    for (auto& m : b.members) m.collider->state_->compoundOf = nullptr;
+    b.members.clear();
+    b.compound.reset();
+    b.poseWritten = false;
+    std::erase(bodies_, &rb);
+    b.registered = false;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Withdraw(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.inWorld) RemoveStandalone(c);
+    if (s.compoundOf) RemoveFromCompound(c);
+    contacts_->ColliderLeft(c, EventsAllowed());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::FixedStep(float dt) {
+    SyncAll();
+    world_->stepSimulation(dt, 0, dt);
+    ++steps_;
+    WriteBack();
+    contacts_->AfterStep(*dispatcher_, steps_);
+}
+
+void PhysicsWorld::SyncStructure() {
+    if (structureDirty_ && !syncing_) SyncAll();
+}
+
+void PhysicsWorld::SyncAll() {
+    if (syncing_) return;
+    syncing_ = true;
+    for (Rigidbody* rb : bodies_) rb->state_->wanted.clear();
+    // Events sent while syncing may unregister things; walk by index and re-check.
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    structureDirty_ = false;
+    syncing_ = false;
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* rb : bodies_) {
+        RigidbodyState& b = *rb->state_;
+        if (!b.inWorld) continue;
+        Transform& t = rb->GetTransform();
+        if (!rb->isKinematic) {
+            const btTransform& tr = b.body->getWorldTransform();
+            t.SetPosition(ToVec(tr.getOrigin()));
+            t.SetRotation(ToQuat(tr.getRotation()));
+            rb->velocity = ToVec(b.body->getLinearVelocity());
+            rb->angularVelocity = ToVec(b.body->getAngularVelocity());
+        } else {
+            if (b.hasMoveTarget) t.SetPosition(b.moveTarget);
+            if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
+        }
+        b.hasMoveTarget = b.hasMoveRotation = false;
+        b.lastPosition = t.Position();
+        b.lastRotation = t.Rotation();
+        b.lastVelocity = rb->velocity;
+        b.lastAngularVelocity = rb->angularVelocity;
+        b.poseWritten = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colliders
+
+bool PhysicsWorld::EnsureShape(Collider& c) {
+    ColliderState& s = *c.state_;
+    ShapeKey key{};
+    c.FillShapeKey(key);
+    const Vec3 scale = c.GetTransform().LossyScale();
+    if (s.built && std::memcmp(key.data(), s.key.data(), sizeof(key)) == 0 && scale == s.builtScale)
+        return !s.failed;
+    // The old shape may be in use by Bullet: take it out before it is replaced.
+    if (s.inWorld) RemoveStandalone(c);
+    if (s.compoundOf) RemoveFromCompound(c);
+    const bool wasFailed = s.failed;
+    s.key = key;
+    s.builtScale = scale;
+    s.built = true;
+    Collider::ShapeBuild out;
+    std::string error;
+    if (!c.BuildShape(scale, out, error)) {
+        s.shape.reset();
+        s.shapeData.clear();
+        s.failed = true;
+        if (!wasFailed) {
+            Log::Error(c.GetObject().Path() + ": " + c.TypeName() + ": " + error +
+                       "; the collider is left out");
+            contacts_->ColliderLeft(c, EventsAllowed());
+        }
+        return false;
+    }
+    s.failed = false;
+    s.shape = std::move(out.shape);
+    s.shapeData = std::move(out.data);
+    s.offset = out.offset;
+    s.shape->setUserPointer(&c);
+    return true;
+}
+
+void PhysicsWorld::SyncCollider(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (!s.registered) return;
+    if (Pending(c) || !EnsureShape(c)) {
+        if (s.inWorld || s.compoundOf) Withdraw(c);
+        return;
+    }
+    Rigidbody* body = FindBody(c);
+    CharacterController* cc = FindController(c);
+    if (body && !c.isTrigger && c.CanJoinBody() && !c.IsController()) {
+        if (s.inWorld) RemoveStandalone(c);  // its contacts go on through the compound
+        const Transform& bt = body->GetTransform();
+        const Transform& ct = c.GetTransform();
+        const btTransform bodyFrame = ToBt(bt.Position(), bt.Rotation());
+        const btTransform shapeFrame =
+            ToBt(ct.Position() + ct.Rotation() * s.offset, ct.Rotation());
+        body->state_->wanted.push_back({&c, s.shape.get(), bodyFrame.inverse() * shapeFrame});
+        return;
+    }
+    if (s.compoundOf) RemoveFromCompound(c);
+    ObjectTag tag;
+    tag.collider = &c;
+    tag.trigger = c.isTrigger;
+    tag.hasBody = body || cc;
+    tag.owner = c.IsController() ? static_cast<const Component*>(&c)
+                : body           ? static_cast<const Component*>(body)
+                                 : static_cast<const Component*>(cc);
+    if (s.inWorld && !(s.tag == tag)) RemoveStandalone(c);
+    if (!s.inWorld)
+        AddStandalone(c, tag);
+    else
+        PlaceStandalone(c);
+}
+
+void PhysicsWorld::PlaceStandalone(Collider& c) {
+    ColliderState& s = *c.state_;
+    const Transform& t = c.GetTransform();
+    const Quat rot = c.IgnoresRotation() ? Quat(1, 0, 0, 0) : t.Rotation();
+    const btTransform tr = ToBt(t.Position() + rot * s.offset, rot);
+    s.object->setWorldTransform(tr);
+    s.object->setInterpolationWorldTransform(tr);
+    if (s.inWorld) world_->updateSingleAabb(s.object.get());
+}
+
+void PhysicsWorld::AddStandalone(Collider& c, const ObjectTag& tag) {
+    ColliderState& s = *c.state_;
+    s.tag = tag;
+    if (!s.object) s.object = std::make_unique<btCollisionObject>();
+    s.object->setCollisionShape(s.shape.get());
+    s.object->setUserPointer(&s.tag);
+    int flags =
+        tag.hasBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    s.object->setCollisionFlags(flags);
+    s.object->forceActivationState(DISABLE_DEACTIVATION);
+    PlaceStandalone(c);
+    world_->addCollisionObject(s.object.get());
+    s.inWorld = true;
+}
+
+void PhysicsWorld::RemoveStandalone(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (!s.inWorld) return;
+    world_->removeCollisionObject(s.object.get());
+    s.inWorld = false;
+}
+
+void PhysicsWorld::RemoveFromCompound(Collider& c) {
+    ColliderState& s = *c.state_;
+    Rigidbody* rb = s.compoundOf;
+    if (!rb) return;
+    s.compoundOf = nullptr;
+    auto& members = rb->state_->members;
+    std::erase_if(members, [&](const RigidbodyState::Member& m) { return m.collider == &c; });
+    RebuildCompound(*rb);
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+        for (auto& comp : t->GetObject().Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                rb && rb->state_->registered && !Pending(*rb))
+                return rb;
+    return nullptr;
+}
+
+CharacterController* PhysicsWorld::FindController(const Collider& c) const {
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+        for (auto& comp : t->GetObject().Components())
+            if (auto* cc = dynamic_cast<CharacterController*>(comp.get());
+                cc && cc->state_->registered)
+                return cc;
+    return nullptr;
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
+    const ObjectTag* t = TagOf(o);
+    if (!t) return nullptr;
+    if (t->collider) return t->collider;
+    if (!t->body) return nullptr;
+    const auto& members = t->body->state_->members;
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < members.size())
+        return members[static_cast<size_t>(childIndex)].collider;
+    return members.size() == 1 ? members[0].collider : nullptr;
+}
+
+void PhysicsWorld::PlaceController(CharacterController& cc) {
+    if (cc.state_->inWorld) PlaceStandalone(cc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+void PhysicsWorld::SyncBody(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    if (!b.registered) return;
+    if (Pending(rb)) {
+        if (b.inWorld) RemoveBody(rb);
+        return;
+    }
+    if (!b.body) {
+        b.motion = std::make_unique<btDefaultMotionState>();
+        b.placeholder = std::make_unique<btEmptyShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(1, b.motion.get(), b.placeholder.get());
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.tag);
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+        b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.builtMass = -1;
+    }
+    bool same = b.wanted.size() == b.members.size();
+    for (size_t i = 0; same && i < b.wanted.size(); ++i)
+        same = b.wanted[i].collider == b.members[i].collider &&
+               b.wanted[i].shape == b.members[i].shape &&
+               SameTransform(b.wanted[i].local, b.members[i].local);
+    if (!same || !b.compound) {
+        for (auto& m : b.members) m.collider->state_->compoundOf = nullptr;
+        b.members = b.wanted;
+        for (auto& m : b.members) m.collider->state_->compoundOf = &rb;
+        RebuildCompound(rb);
+    }
+    ApplyBodySettings(rb);
+    if (!b.inWorld) AddBody(rb);
+    PlaceBody(rb);
+}
+
+void PhysicsWorld::RebuildCompound(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    if (!b.body) return;
+    const bool wasIn = b.inWorld;
+    if (wasIn) RemoveBody(rb);
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
+    for (auto& m : b.members) compound->addChildShape(m.local, m.shape);
+    b.body->setCollisionShape(b.members.empty() ? b.placeholder.get()
+                                                : static_cast<btCollisionShape*>(compound.get()));
+    b.compound = std::move(compound);
+    b.builtMass = -1;  // inertia follows the shape
+    ApplyBodySettings(rb);
+    if (wasIn) AddBody(rb);
+}
+
+void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    btRigidBody& body = *b.body;
+    const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
+    ObjectTag tag;
+    tag.body = &rb;
+    tag.hasBody = true;
+    tag.dynamic = !rb.isKinematic;
+    tag.owner = &rb;
+    tag.empty = b.members.empty();
+    const bool retag = !(tag == b.tag);
+    const bool wasIn = b.inWorld;
+    if (retag && wasIn) RemoveBody(rb);
+    b.tag = tag;
+    if (rb.isKinematic != b.builtKinematic || mass != b.builtMass) {
+        if (rb.isKinematic) {
+            body.setMassProps(0, btVector3(0, 0, 0));
+            body.setCollisionFlags(body.getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        } else {
+            btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
+            if (!b.members.empty()) b.compound->calculateLocalInertia(mass, inertia);
+            body.setMassProps(mass, inertia);
+            body.setCollisionFlags(body.getCollisionFlags() &
+                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        }
+        body.updateInertiaTensor();
+        b.builtKinematic = rb.isKinematic;
+        b.builtMass = mass;
+    }
+    const Vec3 g = rb.useGravity && !rb.isKinematic ? Gravity() : Vec3(0);
+    if (g != b.builtGravityVector || rb.useGravity != b.builtGravity) {
+        body.setGravity(ToBt(g));
+        b.builtGravityVector = g;
+        b.builtGravity = rb.useGravity;
+    }
+    const int cons = static_cast<int>(rb.constraints);
+    if (cons != b.builtConstraints) {
+        auto bit = [&](Rigidbody::Constraints c) { return rb.HasConstraint(c) ? 0.0f : 1.0f; };
+        using C = Rigidbody::Constraints;
+        body.setLinearFactor(
+            btVector3(bit(C::FreezePositionX), bit(C::FreezePositionY), bit(C::FreezePositionZ)));
+        body.setAngularFactor(
+            btVector3(bit(C::FreezeRotationX), bit(C::FreezeRotationY), bit(C::FreezeRotationZ)));
+        b.builtConstraints = cons;
+    }
+    if (rb.drag != b.builtDrag || rb.angularDrag != b.builtAngularDrag) {
+        // Our drag is a rate per second (v' = -drag v); Bullet's damping is the share lost per
+        // second.
+        auto share = [](float d) { return d > 0 ? 1.0f - std::exp(-d) : 0.0f; };
+        body.setDamping(share(rb.drag), share(rb.angularDrag));
+        b.builtDrag = rb.drag;
+        b.builtAngularDrag = rb.angularDrag;
+    }
+    if (retag && wasIn) AddBody(rb);
+}
+
+void PhysicsWorld::PlaceBody(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    btRigidBody& body = *b.body;
+    const Transform& t = rb.GetTransform();
+    const Vec3 pos = t.Position();
+    const Quat rot = t.Rotation();
+    if (rb.isKinematic) {
+        const btTransform target =
+            ToBt(b.hasMoveTarget ? b.moveTarget : pos, b.hasMoveRotation ? b.moveRotation : rot);
+        b.motion->setWorldTransform(target);
+        if (!b.poseWritten) {
+            body.setWorldTransform(target);
+            body.setInterpolationWorldTransform(target);
+        }
+        b.force = b.impulse = Vec3(0);
+    } else {
+        if (!b.poseWritten || pos != b.lastPosition || rot != b.lastRotation || b.hasMoveTarget ||
+            b.hasMoveRotation) {
+            const btTransform tr = ToBt(b.hasMoveTarget ? b.moveTarget : pos,
+                                        b.hasMoveRotation ? b.moveRotation : rot);
+            body.setWorldTransform(tr);
+            body.setInterpolationWorldTransform(tr);
+            b.motion->setWorldTransform(tr);
+            world_->updateSingleAabb(&body);
+        }
+        if (!b.poseWritten || rb.velocity != b.lastVelocity)
+            body.setLinearVelocity(ToBt(rb.velocity));
+        if (!b.poseWritten || rb.angularVelocity != b.lastAngularVelocity)
+            body.setAngularVelocity(ToBt(rb.angularVelocity));
+        if (b.force != Vec3(0)) body.applyCentralForce(ToBt(b.force));
+        if (b.impulse != Vec3(0)) body.applyCentralImpulse(ToBt(b.impulse));
+        b.force = b.impulse = Vec3(0);
+    }
+    b.stepStartVelocity = ToVec(body.getLinearVelocity());
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    if (b.inWorld || !b.body) return;
+    world_->addRigidBody(b.body.get());
+    b.inWorld = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    if (!b.inWorld) return;
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+bool InHierarchy(const Collider& c, const SceneObject* root) {
+    return root && c.GetTransform().IsChildOf(root->GetTransform());
+}
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const PhysicsWorld& w, const btVector3& from, const btVector3& to,
+                  const SceneObject* ignore)
+        : ClosestConvexResultCallback(from, to),
+          world(w),
+          ignore(ignore),
+          dir((to - from).normalized()) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!t || t->trigger || t->empty) return false;
+        if (t->collider && InHierarchy(*t->collider, ignore)) return false;
+        if (t->body && ignore && t->body->GetTransform().IsChildOf(ignore->GetTransform()))
+            return false;
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
+        if (n.dot(dir) > -1e-3f) return 1;  // a surface the motion leaves or grazes
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world.ColliderOf(r.m_hitCollisionObject, child);
+        if (!c) return 1;
+        hitCollider = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    const PhysicsWorld& world;
+    const SceneObject* ignore;
+    btVector3 dir;
+    Collider* hitCollider = nullptr;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const PhysicsWorld& w, int mask, std::vector<Collider*>& out)
+        : world(w), mask(mask), out(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return t && !t->empty;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        // One side is the query sphere (no tag); the other is ours.
+        const bool firstIsOurs = TagOf(w0->getCollisionObject()) != nullptr;
+        Collider* c = firstIsOurs ? world.ColliderOf(w0->getCollisionObject(), i0)
+                                  : world.ColliderOf(w1->getCollisionObject(), i1);
+        if (!c || !(mask & (1 << (c->GetObject().layer & 31)))) return 0;
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        return 0;
+    }
+    const PhysicsWorld& world;
+    int mask;
+    std::vector<Collider*>& out;
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const PhysicsWorld& w, const btVector3& from, const btVector3& to, int mask,
+                bool triggers)
+        : ClosestRayResultCallback(from, to), world(w), mask(mask), triggers(triggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return t && !t->empty && (triggers || !t->trigger);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world.ColliderOf(r.m_collisionObject, child);
+        if (!c || !(mask & (1 << (c->GetObject().layer & 31)))) return 1;
+        hitCollider = c;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const PhysicsWorld& world;
+    int mask;
+    bool triggers;
+    Collider* hitCollider = nullptr;
+};
+
+}  // namespace
+
+bool PhysicsWorld::SweepConvex(const btConvexShape& shape, const Vec3& from, const Vec3& to,
+                               const SceneObject* ignore, SweepHit& hit) {
+    SyncStructure();
+    const btVector3 a = ToBt(from), b = ToBt(to);
+    if ((b - a).length2() < 1e-12f) return false;
+    SweepCallback cb(*this, a, b, ignore);
+    const btTransform ta(btQuaternion::getIdentity(), a), tb(btQuaternion::getIdentity(), b);
+    world_->convexSweepTest(&shape, ta, tb, cb, 0);
+    if (!cb.hasHit() || !cb.hitCollider) return false;
+    hit.collider = cb.hitCollider;
+    hit.point = ToVec(cb.m_hitPointWorld);
+    hit.normal = ToVec(cb.m_hitNormalWorld.normalized());
+    hit.fraction = cb.m_closestHitFraction;
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
+                                                   int layerMask) {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, layerMask);
+    return out;
+}
+
+size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                   int layerMask) {
+    out.clear();
+    if (!(radius >= 0) || !std::isfinite(radius) ||
+        !std::isfinite(center.x + center.y + center.z)) {
+        Log::Error("OverlapSphere: radius must be a finite number of at least 0");
+        return 0;
+    }
+    SyncStructure();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCallback cb(*this, layerMask, out);
+    world_->contactTest(&probe, cb);
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
+    return out.size();
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit,
+                           float maxDistance, int layerMask, bool hitTriggers) {
+    const float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance >= 0) || !std::isfinite(len)) {
+        Log::Error("Raycast: direction must be non-zero and maxDistance at least 0");
+        return false;
+    }
+    SyncStructure();
+    const Vec3 dir = direction / len;
+    const btVector3 a = ToBt(origin), b = ToBt(origin + dir * std::min(maxDistance, 1e6f));
+    RayCallback cb(*this, a, b, layerMask, hitTriggers);
+    world_->rayTest(a, b, cb);
+    if (!cb.hasHit() || !cb.hitCollider) return false;
+    hit.collider = cb.hitCollider;
+    hit.point = ToVec(cb.m_hitPointWorld);
+    hit.normal = ToVec(cb.m_hitNormalWorld.normalized());
+    hit.distance = glm::length(hit.point - origin);
+    return true;
+}
+
+}  // namespace engine

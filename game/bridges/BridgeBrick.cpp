@@ -1,0 +1,157 @@
+#include "game/bridges/BridgeBrick.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "game/bridges/Brick.h"
+#include "game/core/IdleEngine.h"
+#include "game/support/CoTask.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(BridgeBrick);
+
+void BridgeBrick::Awake() {
+    Facility::Awake();
+    engine::Transform* b = bridge.Get();
+    if (cost == -1) cost = b ? b->ChildCount() : 0;
+    cam = engine::Camera::Main(GetScene());
+    SortBridge();
+}
+
+void BridgeBrick::Validate(std::vector<std::string>& errors) const {
+    const engine::Transform* b = bridge.Get();
+    if (!b) {
+        errors.push_back("bridge is not set (its children are the bricks)");
+        return;
+    }
+    for (const engine::Transform* child : b->Children())
+        if (!child->GetObject().GetComponent<Brick>())
+            errors.push_back("brick \"" + child->GetObject().name + "\" under bridge \"" + b->GetObject().name +
+                             "\" has no Brick component");
+    if (cost < -1) errors.push_back("cost must be -1 (one gem per brick) or more, got " + std::to_string(cost));
+}
+
+void BridgeBrick::SortBridge() {
+    engine::Transform* b = bridge.Get();
+    if (!b) return;
+    std::vector<engine::Transform*> order(b->Children().begin(), b->Children().end());
+    std::stable_sort(order.begin(), order.end(), [](const engine::Transform* x, const engine::Transform* y) {
+        return x->LocalPosition().z < y->LocalPosition().z;
+    });
+    for (engine::Transform* t : order) t->SetParent(nullptr, true);
+    for (engine::Transform* t : order) t->SetParent(b, true);
+    bricks.assign(order.begin(), order.end());
+}
+
+void BridgeBrick::Start() {
+    SetStatus(initStatus, true, true, false);
+    ShowLabel();
+}
+
+void BridgeBrick::ShowLabel() {
+    if (engine::Text* t = costTxt.Get()) t->text = LabelText();
+}
+
+std::string BridgeBrick::LabelText() const { return std::to_string(paidCost) + "/" + std::to_string(cost); }
+
+void BridgeBrick::Update() {
+    if (engine::Text* t = costTxt.Get())
+        if (engine::Transform* holder = t->GetTransform().Parent())
+            if (engine::Camera* c = cam.Get()) holder->SetRotation(c->GetTransform().Rotation());
+    Facility::Update();
+}
+
+void BridgeBrick::SetStatus(Status s, bool, bool, bool) { status = s; }
+
+void BridgeBrick::TapComplete() {
+    if (status == Status::Constructing) enableConstruct = true;
+}
+
+void BridgeBrick::TapStopComplete() {
+    if (status == Status::Constructing) enableConstruct = false;
+}
+
+void BridgeBrick::Construct() {
+    if (paidCost >= cost) return;
+    IdleEngine* manager = Id();
+    if (!manager) return;
+    const int* gems = manager->resources.Find(Resource::Type::Gem);
+    const int a = std::min({gems ? *gems : 0, stepCost, cost - paidCost});
+    if (a <= 0) return;
+    Utils::HapticImpact(0);
+    paidCost += a;
+    manager->Consume({{Resource::Type::Gem, a}});
+    StartSpend(a);
+    StartCoroutine(UpdateConstructionCoroutine(a, false));
+}
+
+float BridgeBrick::BridgeZ(const engine::Transform& brick) const {
+    const engine::Transform* b = bridge.Get();
+    const Brick* data = brick.GetObject().GetComponent<Brick>();
+    const engine::Vec3 place = data ? data->BuiltPosition() : brick.Position();
+    return b ? b->InverseTransformPoint(place).z : place.z;
+}
+
+engine::Routine BridgeBrick::UpdateConstructionCoroutine(int n, bool immediate) {
+    ShowLabel();
+    for (int i = 0; i < n && !bricks.empty(); ++i) {
+        engine::Handle<engine::Transform> t = bricks.front();
+        bricks.pop_front();
+        engine::Transform* brick = t.Get();
+        if (!brick) continue;  // a brick destroyed meanwhile costs nothing to build
+        Brick* data = brick->GetObject().GetComponent<Brick>();
+        if (data) {
+            CoTask task(data->BuildCoroutine(tBuild), true);
+            if (!immediate)
+                while (task.Running()) co_yield engine::Wait::Seconds(0.1f);
+        }
+        built.push_back(t);
+    }
+    if (built.empty()) co_return;
+    PlaceFront();
+    if (paidCost >= cost || bricks.empty()) {
+        if (engine::SceneObject* marker = back.Get()) marker->SetActive(false);
+        if (engine::Text* label = costTxt.Get())
+            if (engine::Transform* holder = label->GetTransform().Parent()) holder->GetObject().SetActive(false);
+        SetStatus(Status::Completed, false, false, false);
+    }
+}
+
+void BridgeBrick::PlaceFront() {
+    // Built bricks that were destroyed since are skipped: the front is among those still there.
+    std::vector<engine::Transform*> done;
+    done.reserve(built.size());
+    for (auto& h : built)
+        if (engine::Transform* t = h.Get()) done.push_back(t);
+    if (done.empty()) return;
+    size_t f = done.size() - 1;
+    engine::Transform* next = nullptr;
+    for (auto& h : bricks)
+        if ((next = h.Get())) break;
+    const bool rowClosed = !next || BridgeZ(*next) - BridgeZ(*done.back()) > tolerance;
+    if (!rowClosed) {
+        f = 0;
+        for (size_t j = done.size() - 1; j-- > 0;)
+            if (BridgeZ(*done[j + 1]) - BridgeZ(*done[j]) > tolerance) {
+                f = j;
+                break;
+            }
+    }
+    const Brick* data = done[f]->GetObject().GetComponent<Brick>();
+    const engine::Vec3 place = data ? data->BuiltPosition() : done[f]->Position();
+    const float zf = GetTransform().InverseTransformPoint(place).z;
+    // Immediate moves: the front jumps to the new row.
+    auto moveZ = [](engine::Transform* t, float z) {
+        if (!t) return;
+        engine::Vec3 p = t->LocalPosition();
+        p.z = z;
+        t->SetLocalPosition(p);
+    };
+    moveZ(interactCircle ? &interactCircle->GetTransform() : nullptr, zf - 2);
+    moveZ(back ? &back->GetTransform() : nullptr, zf);
+    engine::Text* label = costTxt.Get();
+    moveZ(label ? label->GetTransform().Parent() : nullptr, zf);
+}
+
+}  // namespace game

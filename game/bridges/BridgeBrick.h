@@ -1,0 +1,82 @@
+// BridgeBrick: a bridge paid for with gems, one brick per gem. Each construction tick takes up
+// to `stepCost` gems while the player stands in its area; every paid gem raises the next brick
+// in build order (along the bridge's local z, rows separated by gaps above `tolerance`), and
+// the interaction circle, the front marker and the cost label move with the last complete row.
+// Paying everything (or running out of bricks) hides the marker and the label and completes.
+// Progress (`paidCost`) is saved; on load UpdateConstructionCoroutine rebuilds it at once.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "game/facilities/Facility.h"
+
+namespace game {
+
+class BridgeBrick : public Facility {
+public:
+    /// Total gems; -1 in the editor data means one per brick.
+    int cost = 0;
+    /// Most gems taken per construction tick; 0 pays nothing.
+    int stepCost = 0;
+    int paidCost = 0;
+    engine::Handle<engine::Transform> bridge;  // its direct children are the bricks
+    engine::Handle<engine::SceneObject> back;  // front marker
+    float tolerance = 0.5f;
+    float tBuild = 0.2f;
+    engine::Handle<engine::Text> costTxt;  // its parent is the label holder
+
+    /// Base creation step, cost -1 resolved, camera, then the build order.
+    void Awake() override;
+    /// Records initStatus (no model swap) and shows the label.
+    void Start() override;
+    /// The label holder faces the camera; then the tick timers.
+    void Update() override;
+    /// Builds up to `n` further bricks: 0.1 s apart in play, all at once when `immediate`;
+    /// then places the front and completes when everything is paid or no brick is left.
+    engine::Routine UpdateConstructionCoroutine(int n, bool immediate);
+
+    /// The bricks built so far, in build order.
+    const std::vector<engine::Handle<engine::Transform>>& Built() const { return built; }
+    /// Bricks still waiting.
+    size_t Waiting() const { return bricks.size(); }
+
+    std::optional<int> PaidAmount() const override { return paidCost; }
+    std::string LabelText() const override;
+    void Validate(std::vector<std::string>& errors) const override;
+
+    template <class B>
+    static void Reflect(B& b) {
+        Facility::Reflect(b);
+        b.Field("cost", &BridgeBrick::cost);
+        b.Field("stepCost", &BridgeBrick::stepCost);
+        b.Field("paidCost", &BridgeBrick::paidCost);
+        b.Field("bridge", &BridgeBrick::bridge);
+        b.Field("back", &BridgeBrick::back);
+        b.Field("tolerance", &BridgeBrick::tolerance);
+        b.Field("tBuild", &BridgeBrick::tBuild);
+        b.Field("costTxt", &BridgeBrick::costTxt);
+    }
+
+protected:
+    void TapComplete() override;
+    void TapStopComplete() override;
+    /// Records the status only: a brick bridge has no models to swap and never abandons.
+    void SetStatus(Status s, bool immediate, bool force, bool respawn) override;
+    void Construct() override;
+
+private:
+    void SortBridge();
+    void ShowLabel();
+    // Local z of a brick's built place, relative to `bridge`.
+    float BridgeZ(const engine::Transform& brick) const;
+    void PlaceFront();
+
+    std::deque<engine::Handle<engine::Transform>> bricks;
+    std::vector<engine::Handle<engine::Transform>> built;
+    engine::Handle<engine::Camera> cam;
+};
+
+}  // namespace game

@@ -1,0 +1,199 @@
+#include "game/facilities/Facility.h"
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Instantiate.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/tween/Tween.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/PlayerLink.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(Facility);
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle.
+
+void Facility::Awake() {
+    const std::string where = GetObject().Path() + ": " + TypeName();
+    costs = Utils::ListToDict(costsTmp, where + ".costsTmp");
+    products = Utils::ListToDict(productsTmp, where + ".productsTmp");
+    products0 = Utils::ListToDict(productsTmp, where + ".productsTmp");
+    remainCosts = costs;
+    id = GetScene().FindObjectOfType<IdleEngine>();
+    remain = capacity;
+    player = PlayerLink::Find(GetScene());
+}
+
+void Facility::Start() { SetStatus(initStatus, true, true, false); }
+
+void Facility::Update() {
+    const float dt = engine::Time::DeltaTime();
+    switch (status) {
+        case Status::Constructing:
+            if (!enableConstruct) return;
+            tRemain -= dt;
+            if (tRemain <= 0) {
+                tRemain = tConstruct;
+                Construct();
+            }
+            return;
+        case Status::Completed: {
+            if (!enableOperate) return;
+            const IdleEngine* manager = Id();
+            tRemain -= dt * (manager ? manager->mineSpeed : 1.0f);
+            if (tRemain <= 0) {
+                tRemain = tInterval;
+                Operate();
+            }
+            return;
+        }
+        case Status::Abandoned:
+            tRemain -= dt;
+            if (tRemain <= 0) SetStatus(Status::Completed, false, false, true);
+            return;
+    }
+}
+
+IdleEngine* Facility::Id() const { return id.Get(); }
+
+void Facility::UpdateProduct() {
+    const int strength = Id() ? Id()->mineStrength : 0;
+    for (const auto& [key, n] : products0) products[key] = n + strength;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tap protocol.
+
+void Facility::Tap() {
+    switch (status) {
+        case Status::Constructing: TapComplete(); break;
+        case Status::Completed: TapOperate(); break;
+        case Status::Abandoned: break;
+    }
+}
+
+void Facility::TapStop() {
+    switch (status) {
+        case Status::Constructing: TapStopComplete(); break;
+        case Status::Completed: TapStopOperate(); break;
+        case Status::Abandoned: break;
+    }
+}
+
+void Facility::TapComplete() {
+    if (status != Status::Constructing || !completePrefab) return;
+    IdleEngine* manager = Id();
+    if (!manager || !manager->Consume(remainCosts)) return;
+    const int* gems = remainCosts.Find(Resource::Type::Gem);
+    StartSpend(gems ? *gems : 0);
+    Invest(remainCosts, remainCosts, Status::Completed);
+}
+
+void Facility::TapOperate() {
+    if (status == Status::Completed) enableOperate = true;
+}
+
+void Facility::TapStopOperate() {
+    if (status == Status::Completed) enableOperate = false;
+}
+
+void Facility::StartSpend(int m) {
+    PlayerLink::StartSpend(*this, player.Get(), m);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payment.
+
+ResourceMap Facility::Invest(const ResourceMap& inputs, ResourceMap& remains, Status s) {
+    ResourceMap left = inputs;
+    ResourceMap need = remains;
+    for (const auto& [type, in] : inputs) {
+        const int* r = remains.Find(type);
+        if (!r) continue;
+        const int m = std::min(*r, in);
+        need[type] -= m;
+        left[type] -= m;
+    }
+    remains = std::move(need);
+    if (CheckComplete(remains)) SetStatus(s, false, false, false);
+    return left;
+}
+
+bool Facility::CheckComplete(const ResourceMap& remain) {
+    for (const auto& [type, n] : remain)
+        if (n > 0) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status machine and models.
+
+void Facility::SetStatus(Status s, bool /*immediate*/, bool force, bool respawn) {
+    if (!force && s == status) return;
+    status = s;
+    switch (s) {
+        case Status::Abandoned: Abandon(); break;
+        case Status::Completed: CompleteConstruction(respawn); break;
+        case Status::Constructing: StartConstruction(); break;
+    }
+}
+
+void Facility::StartConstruction() {
+    UpdateObjHolder(constructingPrefab, false);
+    status = Status::Constructing;
+    enableOperate = false;
+}
+
+void Facility::CompleteConstruction(bool respawn) {
+    if (respawn)
+        ScaleAndSpin(4.0f);
+    else
+        UpdateObjHolder(completePrefab, false);
+    status = Status::Completed;
+    tRemain = tInterval;
+    remain = capacity;
+}
+
+void Facility::Abandon() {
+    ScaleAndSpin(0.25f);
+    status = Status::Abandoned;
+    enableOperate = false;
+    tRemain = tRecycle;
+}
+
+void Facility::ScaleAndSpin(float factor) {
+    engine::SceneObject* holder = objHolder.Get();
+    if (!holder) return;
+    engine::Transform& t = holder->GetTransform();
+    engine::Tween::Scale(t, t.LocalScale() * factor, 1.0f);
+    const int yaw = engine::Random::Range(-180, 180);
+    engine::Tween::Rotate(t, engine::Vec3(0, static_cast<float>(yaw), 0), 1.0f);
+}
+
+void Facility::UpdateObjHolder(const engine::TemplateRef& g, bool useHolder) {
+    if (!g) {
+        engine::Log::Error(GetObject().Path() + ": " + TypeName() +
+                           " has no model template for its new status; the model stays");
+        return;
+    }
+    engine::SceneObject* copy = engine::Instantiate(GetScene(), g, &GetTransform());
+    if (!copy) return;  // Instantiate logged why
+    copy->name = "ObjHolder";
+    engine::Transform& t = copy->GetTransform();
+    if (engine::SceneObject* old = objHolder.Get()) {
+        const engine::Transform& o = old->GetTransform();
+        t.SetLocalPosition(o.LocalPosition());
+        t.SetLocalRotation(o.LocalRotation());
+        if (useHolder) t.SetLocalScale(o.LocalScale());
+        GetScene().Destroy(old);
+    }
+    objHolder = copy;
+}
+
+}  // namespace game

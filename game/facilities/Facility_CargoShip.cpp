@@ -1,0 +1,119 @@
+#include "game/facilities/Facility_CargoShip.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/data/Instantiate.h"
+#include "engine/platform/Random.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/PlayerLink.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(Facility_CargoShip);
+
+void Facility_CargoShip::Awake() {
+    Facility::Awake();
+    resourceIn = resourceIn0 = {convert.typeIn, convert.nIn};
+    resourceOut = resourceOut0 = {convert.typeOut, convert.nOut};
+    if (IdleEngine* manager = Id())
+        for (engine::Transform* child : manager->GetTransform().Children())
+            if (auto* canvas = child->GetObject().GetComponentInChildren<engine::Canvas>(true)) {
+                idCanvas = canvas;
+                break;
+            }
+    cam = engine::Camera::Main(GetScene());
+    ah = GetScene().FindObjectOfType<AudioHolder>();
+}
+
+void Facility_CargoShip::Validate(std::vector<std::string>& errors) const {
+    if (convert.nIn < 1) errors.push_back("convert.nIn must be at least 1, got " + std::to_string(convert.nIn));
+    if (convert.nOut < 0) errors.push_back("convert.nOut must not be negative, got " + std::to_string(convert.nOut));
+}
+
+void Facility_CargoShip::Update() {
+    if (engine::Text* t = gemIn.Get()) t->text = std::to_string(resourceIn.second);
+    if (engine::Text* t = coinOut.Get()) t->text = std::to_string(resourceOut.second);
+    if (engine::Transform* sign = rate.Get())
+        if (engine::Camera* c = cam.Get()) sign->SetRotation(c->GetTransform().Rotation());
+    Facility::Update();
+}
+
+void Facility_CargoShip::UpdateResourceIn() {
+    const int r = Id() ? Id()->exchangeReduction : 0;
+    const int a0 = resourceIn0.second;
+    const int b0 = resourceOut0.second;
+    const int m = std::min(a0 - 1, r);
+    resourceIn = {resourceIn0.first, a0 - m};
+    resourceOut = {resourceOut0.first, b0 + r - m};
+}
+
+void Facility_CargoShip::LevelUp() {
+    for (auto* effect : {healBig.Get(), healOnce.Get()})
+        if (effect) {
+            effect->Stop();
+            effect->Play();
+        }
+}
+
+std::string Facility_CargoShip::LabelText() const {
+    return std::to_string(resourceIn.second) + "->" + std::to_string(resourceOut.second);
+}
+
+void Facility_CargoShip::Operate() {
+    UpdateResourceIn();
+    StartCoroutine(CollectCoroutine());
+}
+
+void Facility_CargoShip::PlayCoinSound() {
+    AudioHolder* holder = ah.Get();
+    engine::AudioSource* source = holder ? holder->player.Get() : nullptr;
+    const int k = engine::Random::Range(10, 16);
+    const auto* clip = holder ? holder->Clip(static_cast<AudioHolder::SFX>(k)) : nullptr;
+    if (source && clip) source->PlayOneShot(*clip);
+}
+
+engine::Routine Facility_CargoShip::CollectCoroutine() {
+    co_yield engine::Wait::NextFrame();
+    IdleEngine* manager = Id();
+    if (!manager || !manager->Exchange(resourceIn, resourceOut, true)) co_return;
+    // The terms of this exchange, kept: an upgrade in the meantime changes the next one only.
+    const ResourceAmount paid = resourceIn;
+    const bool exchanged = manager->Exchange(paid, resourceOut, false);
+    Utils::HapticImpact(0);
+    PlayCoinSound();
+
+    engine::SceneObject* image = nullptr;
+    engine::Canvas* canvas = idCanvas.Get();
+    engine::Camera* camera = cam.Get();
+    if (imagePrefab && canvas && camera) {
+        image = engine::Instantiate(GetScene(), imagePrefab, &canvas->GetTransform());
+        if (image) {
+            const engine::Vec3 screen = camera->WorldToScreenPoint(GetTransform().Position());
+            image->GetTransform().SetPosition(engine::Vec3(screen.x, screen.y, 0));
+        }
+    }
+    engine::Image* target = nullptr;
+    if (const auto* entry = manager->resourceUIs.Find(type))
+        if (engine::SceneObject* e = entry->Get())
+            for (engine::Image* img : e->GetComponentsInChildren<engine::Image>(false))
+                if (img->GetObject().tag == IdleEngine::kDashBoardImageTag) {
+                    target = img;
+                    break;
+                }
+    if (image && target) {
+        auto* from = image->GetComponent<engine::RectTransform>();
+        auto* to = target->GetComponent<engine::RectTransform>();
+        engine::TweenHandle move = engine::Tween::Move(image->GetTransform(), target->GetTransform().Position(), 0.5f);
+        engine::TweenHandle size;
+        if (from && to) size = engine::Tween::Size(*from, to->sizeDelta, 0.5f);
+        while (move.IsPlaying() || size.IsPlaying()) co_yield engine::Wait::Seconds(0.1f);
+    }
+    if (image) GetScene().Destroy(image);
+    if (exchanged) PlayerLink::StartSpend(*this, player.Get(), paid.second);
+}
+
+}  // namespace game

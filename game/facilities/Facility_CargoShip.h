@@ -1,0 +1,89 @@
+// Facility_CargoShip: the gem-for-coin trade. While the player stands in its area every
+// operation tick takes `resourceIn` from the wallet and gives `resourceOut`, flies a coin image
+// from the ship to the dashboard, and then takes the traded gem objects off the cart train.
+// The exchange-rate upgrade (the game manager's exchangeReduction) first lowers the input down
+// to one, then raises the output. Two labels at the ship show the current rate.
+#pragma once
+
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/ambient/AudioHolder.h"
+#include "game/facilities/Facility.h"
+
+namespace game {
+
+class Facility_CargoShip : public Facility {
+public:
+    /// The base rate, editor data.
+    struct ResourceConvert {
+        Resource::Type typeIn = Resource::Type::Gem;
+        int nIn = 0;
+        Resource::Type typeOut = Resource::Type::Coin;
+        int nOut = 0;
+    };
+
+    ResourceConvert convert;
+    ResourceAmount resourceIn{Resource::Type::Gem, 0};   // current input of one exchange
+    ResourceAmount resourceIn0{Resource::Type::Gem, 0};  // base input
+    ResourceAmount resourceOut{Resource::Type::Coin, 0};
+    ResourceAmount resourceOut0{Resource::Type::Coin, 0};
+    /// The dashboard entry the coin image flies to.
+    Resource::Type type = Resource::Type::Coin;
+    engine::TemplateRef imagePrefab;
+    engine::Handle<engine::Text> gemIn;
+    engine::Handle<engine::Text> coinOut;
+    engine::Handle<engine::Transform> rate;
+    engine::Handle<engine::ParticleSystem> healBig;
+    engine::Handle<engine::ParticleSystem> healOnce;
+
+    /// Base creation step, then the rate pairs from `convert` and the lookups.
+    void Awake() override;
+    /// Rate labels and the sign turned to the camera, then the tick timers.
+    void Update() override;
+    /// resourceIn / resourceOut from the base rate and the game manager's exchangeReduction.
+    void UpdateResourceIn();
+    /// Restarts the two level-up particle effects.
+    void LevelUp();
+
+    std::string LabelText() const override;
+    void Validate(std::vector<std::string>& errors) const override;
+
+    template <class B>
+    static void Reflect(B& b) {
+        Facility::Reflect(b);
+        b.Field("convert", &Facility_CargoShip::convert);
+        b.Field("type", &Facility_CargoShip::type);
+        b.Field("imagePrefab", &Facility_CargoShip::imagePrefab);
+        b.Field("gemIn", &Facility_CargoShip::gemIn);
+        b.Field("coinOut", &Facility_CargoShip::coinOut);
+        b.Field("rate", &Facility_CargoShip::rate);
+        b.Field("healBig", &Facility_CargoShip::healBig);
+        b.Field("healOnce", &Facility_CargoShip::healOnce);
+        b.Method("LevelUp", &Facility_CargoShip::LevelUp);
+    }
+
+protected:
+    void Operate() override;
+
+private:
+    engine::Routine CollectCoroutine();
+    void PlayCoinSound();
+
+    engine::Handle<engine::Canvas> idCanvas;
+    engine::Handle<engine::Camera> cam;
+    engine::Handle<AudioHolder> ah;
+};
+
+}  // namespace game
+
+template <>
+struct engine::RecordTraits<game::Facility_CargoShip::ResourceConvert> {
+    static void Describe(RecordBuilder<game::Facility_CargoShip::ResourceConvert>& b) {
+        b.Field("typeIn", &game::Facility_CargoShip::ResourceConvert::typeIn);
+        b.Field("nIn", &game::Facility_CargoShip::ResourceConvert::nIn);
+        b.Field("typeOut", &game::Facility_CargoShip::ResourceConvert::typeOut);
+        b.Field("nOut", &game::Facility_CargoShip::ResourceConvert::nOut);
+    }
+};

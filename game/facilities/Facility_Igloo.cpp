@@ -1,0 +1,76 @@
+#include "game/facilities/Facility_Igloo.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/FacilityArea.h"
+#include "game/upgrades/Upgrades.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(Facility_Igloo);
+
+void Facility_Igloo::Awake() {
+    Facility::Awake();
+    upgradeCanvas = GetObject().GetComponentInChildren<engine::Canvas>(true);
+    upgrades = GetScene().FindObjectOfType<Upgrades>(true);
+    ah = GetScene().FindObjectOfType<AudioHolder>();
+}
+
+void Facility_Igloo::Start() {
+    SetStatus(initStatus, true, true, false);
+    if (engine::Text* t = constructText.Get()) t->text = LabelText();
+}
+
+std::string Facility_Igloo::LabelText() const { return std::to_string(paidCost) + "/" + std::to_string(cost); }
+
+void Facility_Igloo::TapComplete() {
+    if (status == Status::Constructing) enableConstruct = true;
+}
+
+void Facility_Igloo::TapStopComplete() {
+    if (status == Status::Constructing) enableConstruct = false;
+}
+
+void Facility_Igloo::TapOperate() {
+    if (status != Status::Completed) return;
+    if (engine::Canvas* c = upgradeCanvas.Get()) c->GetObject().SetActive(true);
+    if (Upgrades* u = upgrades.Get()) u->UpdateTextCosts();
+}
+
+void Facility_Igloo::TapStopOperate() {
+    if (status != Status::Completed) return;
+    if (engine::Canvas* c = upgradeCanvas.Get()) c->GetObject().SetActive(false);
+}
+
+void Facility_Igloo::Construct() {
+    if (paidCost >= cost) return;
+    IdleEngine* manager = Id();
+    if (!manager) return;
+    const int* gems = manager->resources.Find(Resource::Type::Gem);
+    const int a = std::min({gems ? *gems : 0, stepCost, cost - paidCost});
+    if (a <= 0) return;
+    Utils::HapticImpact(0);
+    paidCost += a;
+    manager->Consume({{Resource::Type::Gem, a}});
+    StartSpend(a);
+    UpdateConstruction(false);
+}
+
+void Facility_Igloo::UpdateConstruction(bool immediate) {
+    if (engine::Text* t = constructText.Get()) t->text = LabelText();
+    if (paidCost < cost) return;
+    if (!immediate) {
+        if (engine::SceneObject* s = smoke.Get()) s->SetActive(true);
+        Utils::HapticImpact(2);
+        FacilityArea::PlaySound(ah.Get(), AudioHolder::SFX::puff);
+    }
+    SetStatus(Status::Completed, immediate, false, false);
+    SwitchCircle();
+}
+
+void Facility_Igloo::SwitchCircle() { FacilityArea::SwitchCircle(interactCircle.Get()); }
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#include "game/facilities/Facility_TentCamp.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Random.h"
+#include "engine/tween/Tween.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/FacilityArea.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(Facility_TentCamp);
+
+void Facility_TentCamp::Awake() {
+    Facility::Awake();
+    ah = GetScene().FindObjectOfType<AudioHolder>();
+    animator = GetObject().GetComponentInChildren<engine::Animator>();
+}
+
+void Facility_TentCamp::Start() {
+    SetStatus(initStatus, true, true, false);
+    if (engine::Text* t = coinText.Get()) t->text = LabelText();
+}
+
+std::string Facility_TentCamp::LabelText() const {
+    return std::to_string(paidCost) + "/" + std::to_string(coinCost);
+}
+
+void Facility_TentCamp::Operate() { StartCoroutine(CollectCoroutine()); }
+
+engine::Routine Facility_TentCamp::CollectCoroutine() {
+    // The payment happens in the sequence's first step, at once.
+    if (paidCost >= coinCost) co_return;
+    IdleEngine* manager = Id();
+    if (!manager) co_return;
+    const int* coins = manager->resources.Find(Resource::Type::Coin);
+    const int a = std::min(coins ? *coins : 0, stepCost);
+    if (a <= 0) co_return;
+    Utils::HapticImpact(0);
+    paidCost += a;
+    manager->Consume({{Resource::Type::Coin, a}});
+    UpdateCollect();
+}
+
+void Facility_TentCamp::UpdateCollect() {
+    if (engine::Text* t = coinText.Get()) t->text = LabelText();
+    if (paidCost < coinCost) return;
+    SwitchCircle();
+    portalOpen = true;
+    if (engine::SceneObject* p = portal.Get()) {
+        p->GetTransform().SetLocalScale(engine::Vec3(0.1f));
+        p->SetActive(true);
+        FacilityArea::PlaySound(ah.Get(), AudioHolder::SFX::portal);
+        engine::Tween::Scale(p->GetTransform(), engine::Vec3(1.5f), 2.0f);
+    } else {
+        FacilityArea::PlaySound(ah.Get(), AudioHolder::SFX::portal);
+    }
+}
+
+void Facility_TentCamp::SwitchCircle() { FacilityArea::SwitchCircle(interactCircle.Get()); }
+
+void Facility_TentCamp::SetAnimation() {
+    animator = GetObject().GetComponentInChildren<engine::Animator>();
+    if (engine::Animator* a = animator.Get())
+        a->SetBool(animations[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(animations.size())))], true);
+}
+
+void Facility_TentCamp::ResetAnimation() {
+    animator = GetObject().GetComponentInChildren<engine::Animator>();
+    if (engine::Animator* a = animator.Get())
+        for (const std::string& name : animations) a->SetBool(name, false);
+}
+
+}  // namespace game

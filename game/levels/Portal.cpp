@@ -1,0 +1,63 @@
+#include "game/levels/Portal.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
+#include "engine/tween/Tween.h"
+#include "game/core/IdleEngine.h"
+#include "game/core/Utils.h"
+#include "game/facilities/PlayerLink.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(Portal);
+
+void Portal::Awake() {
+    engine::Scene& scene = GetScene();
+    player = PlayerLink::Find(scene);
+    id = scene.FindObjectOfType<IdleEngine>();
+    cam = engine::Camera::Main(scene);
+}
+
+void Portal::MoveLevel() {
+    if (moving) return;
+    moving = true;
+    Utils::HapticImpact(2);
+    StartCoroutine(MoveLevelCoroutine());
+}
+
+engine::Routine Portal::MoveLevelCoroutine() {
+    IdleEngine* manager = id.Get();
+    if (manager) manager->Save();
+    if (engine::Component* p = player.Get()) p->GetObject().SetActive(false);
+
+    engine::Transform* globalCam = manager ? manager->globalCam.Get() : nullptr;
+    if (engine::Camera* c = cam.Get(); c && globalCam) {
+        engine::Tween::Move(c->GetTransform(), globalCam->Position(), 1);
+        engine::Tween::Rotate(c->GetTransform(), globalCam->EulerAngles(), 1);
+    }
+    engine::Tween::Scale(GetTransform(), engine::Vec3(0.1f), 2);
+    engine::Image* curtain = manager ? manager->curtain.Get() : nullptr;
+    if (curtain) {
+        curtain->GetObject().SetActive(true);
+        engine::TweenHandle fade = engine::Tween::Fade(*curtain, 1, 2);
+        while (fade.IsPlaying()) co_yield engine::Wait::Seconds(0.1f);
+    } else {
+        // No curtain to wait for: give the portal's own shrink its time instead.
+        co_yield engine::Wait::Seconds(2);
+    }
+
+    const auto saveFile = engine::DataFolder::Path() / "saveFile.dat";
+    if (engine::Files::Exists(saveFile)) {
+        // The next level must not start from this level's save: say so rather than go on quietly.
+        if (!engine::Files::Delete(saveFile))
+            engine::Log::Error("Portal: cannot delete the save file " + saveFile.string());
+    }
+    engine::Settings::SetInt("Level", engine::Settings::GetInt("Level", 1) + 1);
+    engine::SceneManager::LoadScene("Load");
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#include "game/upgrades/Upgrades.h"
+
+#include <cstdio>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/Facility_CargoShip.h"
+#include "game/facilities/PlayerLink.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(Upgrades);
+
+void Upgrades::FindParts() {
+    id = GetScene().FindObjectOfType<IdleEngine>();
+    player = PlayerLink::Find(GetScene());
+    cargoShip = GetScene().FindObjectOfType<Facility_CargoShip>();
+}
+
+void Upgrades::Awake() { FindParts(); }
+void Upgrades::Start() { UpdateTextCosts(); }
+
+IdleEngine* Upgrades::Id() const { return id.Get(); }
+Facility_CargoShip* Upgrades::CargoShip() const { return cargoShip.Get(); }
+
+std::string Upgrades::SpeedText(float mineSpeed) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(mineSpeed));
+    return buf;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raises. Each looks its targets up afresh, as they are rebuilt with every scene.
+
+void Upgrades::UpgradeSpeed() {
+    FindParts();
+    if (IdleEngine* m = Id()) {
+        m->mineSpeed += 0.1f;
+        PlayerLink::UpdateMineSpeed(Player(), m->mineSpeed);
+    }
+    levelSpeed += 1;
+    UpdateTextCosts();
+}
+
+void Upgrades::UpgradeStrength() {
+    FindParts();
+    if (IdleEngine* m = Id()) m->mineStrength += 1;
+    levelStrength += 1;
+    UpdateTextCosts();
+}
+
+void Upgrades::UpgradeCapacity() {
+    FindParts();
+    PlayerLink::RaiseCartCapacity(Player());
+    levelCapacity += 1;
+    UpdateTextCosts();
+}
+
+void Upgrades::UpgradeCount() {
+    FindParts();
+    PlayerLink::RaiseMaxCart(Player());
+    levelCount += 1;
+    UpdateTextCosts();
+}
+
+void Upgrades::UpgradePrice() {
+    FindParts();
+    if (IdleEngine* m = Id()) m->exchangeReduction += 1;
+    if (Facility_CargoShip* ship = CargoShip()) ship->UpdateResourceIn();
+    levelPrice += 1;
+    UpdateTextCosts();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels.
+
+void Upgrades::ShowCost(engine::Text* label, int level, const std::vector<int>& table) {
+    if (!label) return;
+    engine::Button* button = label->GetComponentInParent<engine::Button>();
+    if (level < static_cast<int>(table.size())) {
+        const int cost = table[static_cast<size_t>(level)];
+        label->text = std::to_string(cost);
+        const bool affordable = Id() && Id()->Exchange({Resource::Type::Coin, cost}, std::nullopt, true);
+        if (button) button->SetInteractable(affordable);
+    } else {
+        label->text = kMax;
+        if (button) button->SetInteractable(false);
+    }
+}
+
+void Upgrades::UpdateTextCosts() {
+    const IdleEngine* m = Id();
+    const Facility_CargoShip* ship = CargoShip();
+    auto set = [](const engine::Handle<engine::Text>& t, std::string s) {
+        if (engine::Text* label = t.Get()) label->text = std::move(s);
+    };
+    const std::string speed = m ? SpeedText(m->mineSpeed) : "?";
+    set(textLevelSpeed, "level " + std::to_string(levelSpeed + 1) + ", mine speed: " + speed);
+    ShowCost(textCostSpeed.Get(), levelSpeed, costSpeed);
+    const std::string strength = m ? std::to_string(m->mineStrength + 2) : "?";
+    set(textLevelStrength, "level " + std::to_string(levelStrength + 1) + ", mine strength: " + strength);
+    ShowCost(textCostStrength.Get(), levelStrength, costStrength);
+    set(textLevelCapacity, "level " + std::to_string(levelCapacity + 1) +
+                               ", cart capacity: " + std::to_string(PlayerLink::CartCapacity(Player())));
+    ShowCost(textCostCapacity.Get(), levelCapacity, costCapacity);
+    set(textLevelCount, "level " + std::to_string(levelCount + 1) +
+                            ", cart count: " + std::to_string(PlayerLink::MaxCart(Player())));
+    ShowCost(textCostCount.Get(), levelCount, costCount);
+    const std::string terms = ship ? std::to_string(ship->resourceIn.second) + "->" + std::to_string(ship->resourceOut.second) : "?->?";
+    set(textLevelPrice, "level " + std::to_string(levelPrice + 1) + ", exchange rate: " + terms);
+    ShowCost(textCostPrice.Get(), levelPrice, costPrice);
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+// The shipped Load and Level1 scenes, run through the real binary the way a player's first start
+// goes: Load hands over to Level1, the level label follows the stored counter, "space" freezes
+// and releases game time, "r" restarts the level.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/BinaryRun.h"
+
+namespace app::test {
+namespace {
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+TEST(FirstLevelRunTest, LoadLandsInLevel1WithWalletDashboardAndLabel) {
+    engine::test::TempFolder data;
+    const auto state = data / "s.json";
+    const BinaryRun r = BinaryRun::Of(
+        {"--headless", "--data-dir", data.path.string(), "--frames", "5", "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json s = ReadJson(state);
+    EXPECT_EQ(s["scenesLoaded"], nlohmann::json::array({"Load", "Level1"}));
+    EXPECT_EQ(s["scene"], "Level1");
+    EXPECT_EQ(s["levelLabel"], "Level - 1");
+    ASSERT_EQ(s["wallet"].size(), 2u);
+    EXPECT_EQ(s["wallet"][0]["type"], "Coin");
+    EXPECT_EQ(s["wallet"][1]["type"], "Gem");
+    ASSERT_EQ(s["dashboard"].size(), 2u);
+    for (const auto& entry : s["dashboard"]) EXPECT_EQ(entry["text"], "0");
+}
+
+TEST(FirstLevelRunTest, StoredCounterBeyondTheRangeStillPlaysLevel1WithItsOwnLabel) {
+    engine::test::TempFolder data;
+    const auto state = data / "s.json";
+    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames", "5", "--pref",
+                                       "Level=6", "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json s = ReadJson(state);
+    EXPECT_EQ(s["scene"], "Level1");
+    EXPECT_EQ(s["levelLabel"], "Level - 6");
+    EXPECT_EQ(s["settings"]["Level"], 6);
+}
+
+TEST(FirstLevelRunTest, SpaceFreezesGameTimeAndReleasesItAndRReloads) {
+    engine::test::TempFolder data;
+    const auto state = data / "s.json";
+    const auto input = data / "in.jsonl";
+    {
+        std::ofstream f(input);
+        f << R"({"t": 0.5, "key": "space"})" "\n"
+          << R"({"t": 1.5, "key": "space"})" "\n"
+          << R"({"t": 1.7, "key": "r"})" "\n";
+    }
+    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--seconds", "2", "--input",
+                                       input.string(), "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json s = ReadJson(state);
+    EXPECT_NEAR(s["unscaledTime"].get<double>(), 2.0, 1e-3);
+    // One second of the two was frozen.
+    EXPECT_NEAR(s["time"].get<double>(), 1.0, 0.05);
+    EXPECT_EQ(s["timeScale"], 1.0);
+    EXPECT_EQ(s["scenesLoaded"], nlohmann::json::array({"Load", "Level1", "Level1"}));
+    EXPECT_EQ(s["scene"], "Level1");
+}
+
+}  // namespace
+}  // namespace app::test
