@@ -11,7 +11,6 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
-#include "engine/input/FloatingJoystick.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
@@ -54,6 +53,7 @@ struct WindowRunner::State {
     std::shared_ptr<engine::Font> menuFont;
     std::vector<SDL_GameController*> pads;
     std::set<std::string> heldKeys;  // released by hand on focus loss, when no key-up comes
+    std::set<int> heldPointers;      // likewise for mouse buttons and fingers
     float stickX = 0, stickY = 0;
     bool minimised = false;
     bool focused = true;
@@ -64,11 +64,11 @@ struct WindowRunner::State {
 
     PauseMenu menu;
     int menuPressed = -1;  // item a pointer went down on
-    engine::FloatingJoystick joystick;
     GamepadHaptics haptics;
     std::unique_ptr<SdlAudioDevice> audio;
     SilentAudioDevice silence;
     int padFocus = -1;  // gamepad-highlighted control, -1 when none shown
+    engine::Engine* engine_ = nullptr;
 
     ~State() {
         engine::AudioDevice::SetCurrent(nullptr);
@@ -103,7 +103,14 @@ struct WindowRunner::State {
     void ReleaseKeys() {
         for (const std::string& k : heldKeys) engine::Input::SetKeyHeld(k, false);
         heldKeys.clear();
-        joystick.Release();
+        // Let go off every control, so nothing counts as a click and the joystick centres.
+        for (int id : heldPointers) {
+            const engine::Input::PointerEvent up{engine::Input::PointerEvent::Up, -1e6f, -1e6f, id};
+            engine::Scene* scene = engine_ ? engine_->ActiveScene() : nullptr;
+            if (!(scene && engine::UiSystem::DispatchPointer(*scene, up)))
+                engine::Input::PushPointer(up);
+        }
+        heldPointers.clear();
     }
 
     void SetFullscreen(bool on) {
@@ -158,6 +165,9 @@ struct WindowRunner::State {
             }
             return;
         }
+        if (kind == Kind::Down) heldPointers.insert(id);
+        if (kind != Kind::Down && !heldPointers.contains(id)) return;  // let go before (focus loss)
+        if (kind == Kind::Up) heldPointers.erase(id);
         const engine::Input::PointerEvent event{kind, at.x, at.y, id};
         engine::Scene* scene = eng.ActiveScene();
         if (scene && engine::UiSystem::DispatchPointer(*scene, event)) return;
@@ -340,14 +350,6 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
 void WindowRunner::State::DrawOverlays(engine::Engine& eng) {
     UiBatch& ui = renderer->Overlay();
     const Vec2 screen = DrawableSize();
-    if (joystick.Active() && !menu.IsOpen()) {
-        const float r = joystick.Radius();
-        const Vec2 b = joystick.Base(), k = joystick.Knob();
-        // Dark and see-through: it must show on white snow and hide little of the level.
-        ui.Rect({b.x - r * 1.2f, b.y - r * 1.2f, r * 2.4f, r * 2.4f}, Vec4(0.08f, 0.16f, 0.30f, 0.22f), r * 1.2f);
-        ui.Rect({k.x - r * 0.55f, k.y - r * 0.55f, r * 1.1f, r * 1.1f}, Vec4(1, 1, 1, 0.9f), r * 0.55f);
-        ui.Rect({k.x - r * 0.45f, k.y - r * 0.45f, r * 0.9f, r * 0.9f}, Vec4(0.20f, 0.45f, 0.75f, 0.85f), r * 0.45f);
-    }
     if (padFocus >= 0 && !menu.IsOpen()) {
         const std::vector<engine::Selectable*> controls = Reachable(eng);
         if (padFocus < int(controls.size())) {
@@ -436,6 +438,7 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
 void WindowRunner::Run(engine::Engine& eng) {
     if (!state_) return;
     State& s = *state_;
+    s.engine_ = &eng;
 
     // Devices for the length of the run; the headless recorders come back afterwards.
     std::string reason;
@@ -465,7 +468,6 @@ void WindowRunner::Run(engine::Engine& eng) {
         if (s.menu.IsOpen()) {
             last = frameStart;  // the game stands still behind the menu
         } else {
-            s.joystick.FeedQueued(s.DrawableSize());
             eng.Frame(static_cast<float>(static_cast<double>(frameStart - last) / frequency));
             last = frameStart;
         }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the UI icon sprites (coin, gem) as PNG files in assets/sprites.
+"""Draws the UI sprites (coin and gem icons, joystick ring and knob) as PNG files in assets/sprites.
 
 Plain Python (zlib only), supersampled for smooth edges:
     python3 tools/make_sprites.py
@@ -101,11 +101,31 @@ def gem(x, y):
     return (c[0], c[1], c[2], 1)
 
 
+def ring(x, y):
+    # The joystick's base: a soft disc with a brighter rim (tinted by the UI image's colour).
+    d = math.hypot(x, y)
+    if d > 0.97:
+        return (0, 0, 0, 0)
+    if d > 0.86:
+        return (1, 1, 1, 1)
+    return (1, 1, 1, 0.45)
+
+
+def knob(x, y):
+    d = math.hypot(x, y)
+    if d > 0.95:
+        return (0, 0, 0, 0)
+    shade = 1.0 - 0.12 * max(0.0, d - 0.5)
+    return (shade, shade, shade, 1)
+
+
 def main():
     out = os.path.join(os.path.dirname(__file__), "..", "assets", "sprites")
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "coin.png"), render(coin))
     write_png(os.path.join(out, "gem.png"), render(gem))
+    write_png(os.path.join(out, "joystick_ring.png"), render(ring))
+    write_png(os.path.join(out, "joystick_knob.png"), render(knob))
 
 
 if __name__ == "__main__":
