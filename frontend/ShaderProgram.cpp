@@ -30,7 +30,8 @@ ShaderProgram::~ShaderProgram() {
 std::string ShaderProgram::Header(Target target) {
     // Precision statements are accepted (and ignored) by desktop GLSL, required by ES.
     return std::string(target == Target::Es ? "#version 300 es\n" : "#version 330 core\n") +
-           "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+           "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
 }
 
 bool ShaderProgram::Build(Target target, const char* vertex, const char* fragment,

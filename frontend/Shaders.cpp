@@ -46,22 +46,21 @@ uniform vec2 uFog;
 uniform float uShadowOn;
 uniform float uShadowTexel;
 uniform float uTextured;
-uniform sampler2D uShadow;
+uniform sampler2DShadow uShadow;
 uniform sampler2D uTex;
 out vec4 fragColor;
 
 float Lit(float ndl) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.0025 * (1.0 - ndl);
-    float lit = 0.0;
-    for (int x = -1; x <= 1; x++) {
-        for (int y = -1; y <= 1; y++) {
-            float d = texture(uShadow, p.xy + vec2(float(x), float(y)) * uShadowTexel).r;
-            lit += (p.z - bias <= d) ? 1.0 : 0.0;
-        }
-    }
-    return lit / 9.0;
+    float z = p.z - (0.0008 + 0.0025 * (1.0 - ndl));
+    // Four compared, bilinearly filtered taps: a soft 3 x 3 texel edge for four fetches.
+    float h = 0.5 * uShadowTexel;
+    float lit = texture(uShadow, vec3(p.xy + vec2(-h, -h), z));
+    lit += texture(uShadow, vec3(p.xy + vec2(h, -h), z));
+    lit += texture(uShadow, vec3(p.xy + vec2(-h, h), z));
+    lit += texture(uShadow, vec3(p.xy + vec2(h, h), z));
+    return lit * 0.25;
 }
 
 void main() {
