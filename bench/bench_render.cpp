@@ -46,8 +46,10 @@ void BM_Level1Render1280x720(benchmark::State& state) {
         frontend::OffscreenRenderer::Create(error, static_cast<int>(state.range(0)));
     if (!renderer) return state.SkipWithError(("no OpenGL context: " + error).c_str());
     engine::Scene* scene = level.engine.ActiveScene();
-    const engine::RenderCapture::Request request{scene, engine::Camera::Main(*scene), 1280, 720, true};
-    if (!renderer->Draw(request, error)) return state.SkipWithError(error.c_str());  // warms the caches
+    const engine::RenderCapture::Request request{scene, engine::Camera::Main(*scene), 1280, 720,
+                                                 true};
+    if (!renderer->Draw(request, error))
+        return state.SkipWithError(error.c_str());  // warms the caches
     renderer->Wait();
     for (auto _ : state) {
         renderer->Draw(request, error);

@@ -33,11 +33,16 @@ std::vector<int16_t> ClipSynth::Make(std::string_view name, int rate) {
     const float r = float(rate);
     const int variant = Variant(name);
     float seconds = 0.15f;
-    if (Starts(name, "wind")) seconds = 1.6f;
-    else if (Starts(name, "levelup")) seconds = 0.6f;
-    else if (Starts(name, "portal")) seconds = 0.9f;
-    else if (Starts(name, "puff")) seconds = 0.3f;
-    else if (Starts(name, "coin")) seconds = 0.18f;
+    if (Starts(name, "wind"))
+        seconds = 1.6f;
+    else if (Starts(name, "levelup"))
+        seconds = 0.6f;
+    else if (Starts(name, "portal"))
+        seconds = 0.9f;
+    else if (Starts(name, "puff"))
+        seconds = 0.3f;
+    else if (Starts(name, "coin"))
+        seconds = 0.18f;
     const int n = int(seconds * r);
     std::vector<int16_t> out(size_t(n) * 2);
     uint32_t noise = 0x12345u + uint32_t(variant) * 977u;
@@ -55,7 +60,8 @@ std::vector<int16_t> ClipSynth::Make(std::string_view name, int rate) {
         } else if (Starts(name, "mine")) {
             const float f = 150.0f * std::pow(1.08f, float(variant));
             low += (white - low) * 0.25f;
-            v = 0.5f * std::sin(kTau * f * t) * std::exp(-18.0f * k) + 0.35f * low * std::exp(-30.0f * k);
+            v = 0.5f * std::sin(kTau * f * t) * std::exp(-18.0f * k) +
+                0.35f * low * std::exp(-30.0f * k);
         } else if (Starts(name, "wind")) {
             low += (white - low) * 0.02f;
             v = 1.6f * low * std::sin(3.14159f * k);

@@ -24,7 +24,11 @@ namespace {
 char32_t NextCodePoint(std::string_view& text) {
     const auto b = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = b(0);
-    const size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t n = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
     char32_t cp = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
     bool ok = n != 0 && n <= text.size();
     for (size_t i = 1; ok && i < n; ++i) {
@@ -70,7 +74,8 @@ GlyphAtlas::FontInfo& GlyphAtlas::Info(const std::shared_ptr<engine::Font>& font
         const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
         // The engine already checked the table directory when it loaded the font.
         slot->ok = offset >= 0 && stbtt_InitFont(&slot->info, bytes.data(), offset);
-        if (slot->ok) stbtt_GetFontVMetrics(&slot->info, &slot->ascent, &slot->descent, &slot->lineGap);
+        if (slot->ok)
+            stbtt_GetFontVMetrics(&slot->info, &slot->ascent, &slot->descent, &slot->lineGap);
     }
     return *slot;
 }
@@ -106,7 +111,8 @@ const GlyphAtlas::Glyph& GlyphAtlas::GetGlyph(FontInfo& f, char32_t cp, int pixe
             Clear();
             return GetGlyph(f, cp, pixelSize);
         }
-        stbtt_MakeGlyphBitmap(&f.info, &pixels_[size_t(penY_) * kSize + penX_], w, h, kSize, scale, scale, g.index);
+        stbtt_MakeGlyphBitmap(&f.info, &pixels_[size_t(penY_) * kSize + penX_], w, h, kSize, scale,
+                              scale, g.index);
         g.quad.min = {float(x0), float(-y1)};
         g.quad.max = {float(x1), float(-y0)};
         g.quad.uvMin = {float(penX_) / kSize, float(penY_ + h) / kSize};
@@ -118,8 +124,8 @@ const GlyphAtlas::Glyph& GlyphAtlas::GetGlyph(FontInfo& f, char32_t cp, int pixe
     return glyphs_.emplace(key, g).first->second;
 }
 
-GlyphAtlas::Layout GlyphAtlas::LayOut(const std::shared_ptr<engine::Font>& font, std::string_view text,
-                                      int pixelSize) {
+GlyphAtlas::Layout GlyphAtlas::LayOut(const std::shared_ptr<engine::Font>& font,
+                                      std::string_view text, int pixelSize) {
     Layout out;
     if (!font || pixelSize <= 0) return out;
     FontInfo& f = Info(font);
@@ -142,7 +148,8 @@ GlyphAtlas::Layout GlyphAtlas::LayOut(const std::shared_ptr<engine::Font>& font,
         }
         if (cp == '\r') continue;
         const Glyph& g = GetGlyph(f, cp, pixelSize);
-        if (previous && g.index) pen += float(stbtt_GetGlyphKernAdvance(&f.info, previous, g.index)) * scale;
+        if (previous && g.index)
+            pen += float(stbtt_GetGlyphKernAdvance(&f.info, previous, g.index)) * scale;
         if (g.quad.max.x > g.quad.min.x) {
             Quad q = g.quad;
             // Whole pixels keep the glyph bitmaps unfiltered, hence sharp.

@@ -45,12 +45,14 @@ bool OffscreenRenderer::Resize(int width, int height, std::string& error) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                         height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
     if (!make(fbo_, color_, depth_, 0)) {
-        error = "cannot make an offscreen picture of " + std::to_string(width) + "x" + std::to_string(height);
+        error = "cannot make an offscreen picture of " + std::to_string(width) + "x" +
+                std::to_string(height);
         FreeTargets();
         return false;
     }
@@ -74,9 +76,10 @@ bool OffscreenRenderer::Draw(const Request& request, std::string& error) {
         error = "nothing to draw: no scene";
         return false;
     }
-    if (request.width < 1 || request.height < 1 || request.width > kMaxSize || request.height > kMaxSize) {
-        error = "picture size " + std::to_string(request.width) + "x" + std::to_string(request.height) +
-                " is outside 1.." + std::to_string(kMaxSize);
+    if (request.width < 1 || request.height < 1 || request.width > kMaxSize ||
+        request.height > kMaxSize) {
+        error = "picture size " + std::to_string(request.width) + "x" +
+                std::to_string(request.height) + " is outside 1.." + std::to_string(kMaxSize);
         return false;
     }
     if (!context_->MakeCurrent()) {
@@ -87,14 +90,15 @@ bool OffscreenRenderer::Draw(const Request& request, std::string& error) {
     // The UI lays itself out for the screen: for the picture, the picture is the screen.
     const int oldW = engine::Screen::Width(), oldH = engine::Screen::Height();
     engine::Screen::SetSize(request.width, request.height);
-    renderer_.Begin(request.scene, request.camera, request.width, request.height, msFbo_ ? msFbo_ : fbo_,
-                    request.drawUi);
+    renderer_.Begin(request.scene, request.camera, request.width, request.height,
+                    msFbo_ ? msFbo_ : fbo_, request.drawUi);
     renderer_.Finish();
     engine::Screen::SetSize(oldW, oldH);
     if (msFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
     return true;
 }
@@ -103,7 +107,8 @@ void OffscreenRenderer::Wait() {
     glFinish();
 }
 
-std::optional<engine::Texture2D> OffscreenRenderer::Capture(const Request& request, std::string& error) {
+std::optional<engine::Texture2D> OffscreenRenderer::Capture(const Request& request,
+                                                            std::string& error) {
     if (!Draw(request, error)) return std::nullopt;
     engine::Texture2D picture(width_, height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -114,7 +119,8 @@ std::optional<engine::Texture2D> OffscreenRenderer::Capture(const Request& reque
     // OpenGL reads bottom row first; pictures are stored top row first.
     const size_t stride = size_t(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::memcpy(&picture.Bytes()[size_t(y) * stride], &rows[size_t(height_ - 1 - y) * stride], stride);
+        std::memcpy(&picture.Bytes()[size_t(y) * stride], &rows[size_t(height_ - 1 - y) * stride],
+                    stride);
     return picture;
 }
 

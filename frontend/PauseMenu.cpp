@@ -31,18 +31,24 @@ void PauseMenu::Open() {
 }
 
 const std::vector<PauseMenu::Item>& PauseMenu::Items() {
-    static const std::vector<Item> items = {Item::Resume, Item::Sound, Item::Haptics, Item::Fullscreen, Item::Quit};
+    static const std::vector<Item> items = {Item::Resume, Item::Sound, Item::Haptics,
+                                            Item::Fullscreen, Item::Quit};
     return items;
 }
 
 std::string PauseMenu::Label(Item item) {
     auto onOff = [](bool on) { return std::string(on ? "On" : "Off"); };
     switch (item) {
-        case Item::Resume: return "Resume";
-        case Item::Sound: return "Sound: " + onOff(SoundOn());
-        case Item::Haptics: return "Haptic feedback: " + onOff(HapticsOn());
-        case Item::Fullscreen: return "Fullscreen: " + onOff(FullscreenOn());
-        case Item::Quit: return "Quit";
+        case Item::Resume:
+            return "Resume";
+        case Item::Sound:
+            return "Sound: " + onOff(SoundOn());
+        case Item::Haptics:
+            return "Haptic feedback: " + onOff(HapticsOn());
+        case Item::Fullscreen:
+            return "Fullscreen: " + onOff(FullscreenOn());
+        case Item::Quit:
+            return "Quit";
     }
     return "";
 }
@@ -54,11 +60,20 @@ void PauseMenu::Move(int delta) {
 
 PauseMenu::Action PauseMenu::Activate() {
     switch (Items()[size_t(selected_)]) {
-        case Item::Resume: open_ = false; return Action::Resume;
-        case Item::Sound: Settings::SetInt(kSoundKey, SoundOn() ? 0 : 1); return Action::SoundChanged;
-        case Item::Haptics: Settings::SetInt(kHapticKey, HapticsOn() ? 0 : 1); return Action::HapticsChanged;
-        case Item::Fullscreen: SetFullscreen(!FullscreenOn()); return Action::FullscreenChanged;
-        case Item::Quit: return Action::Quit;
+        case Item::Resume:
+            open_ = false;
+            return Action::Resume;
+        case Item::Sound:
+            Settings::SetInt(kSoundKey, SoundOn() ? 0 : 1);
+            return Action::SoundChanged;
+        case Item::Haptics:
+            Settings::SetInt(kHapticKey, HapticsOn() ? 0 : 1);
+            return Action::HapticsChanged;
+        case Item::Fullscreen:
+            SetFullscreen(!FullscreenOn());
+            return Action::FullscreenChanged;
+        case Item::Quit:
+            return Action::Quit;
     }
     return Action::None;
 }

@@ -32,8 +32,8 @@ GLuint Renderer::PictureTexture(const std::string& path) {
     if (auto picture = engine::Texture2D::Load(path, error)) {
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->Width(), picture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     picture->Bytes().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->Width(), picture->Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, picture->Bytes().data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -46,7 +46,8 @@ GLuint Renderer::PictureTexture(const std::string& path) {
     return tex;
 }
 
-void Renderer::Begin(engine::Scene* scene, const engine::Camera* camera, int width, int height, GLuint fbo, bool ui) {
+void Renderer::Begin(engine::Scene* scene, const engine::Camera* camera, int width, int height,
+                     GLuint fbo, bool ui) {
     stats_ = {};
     if (scene && !camera) camera = engine::Camera::Main(*scene);
     if (scene && camera) {
@@ -83,7 +84,8 @@ void Renderer::DrawUi(engine::Scene& scene) {
         if (const auto* control = g->GetComponent<engine::Selectable>()) {
             if (!control->interactable) {
                 const float grey = color.r * 0.3f + color.g * 0.59f + color.b * 0.11f;
-                color = Vec4(glm::mix(engine::Vec3(color), engine::Vec3(grey), 0.65f) * 0.8f, color.a * 0.75f);
+                color = Vec4(glm::mix(engine::Vec3(color), engine::Vec3(grey), 0.65f) * 0.8f,
+                             color.a * 0.75f);
             } else if (engine::UiSystem::IsPressed(*control)) {
                 color = Vec4(engine::Vec3(color) * 0.78f, color.a);
             }
@@ -93,12 +95,14 @@ void Renderer::DrawUi(engine::Scene& scene) {
             float radius = 0;
             if (image->sprite.data) {
                 color *= image->sprite->color;
-                if (!image->sprite->file.empty()) tex = PictureTexture(image->sprite->file.string());
+                if (!image->sprite->file.empty())
+                    tex = PictureTexture(image->sprite->file.string());
             }
             // Plain panels and buttons get soft corners; full-screen fills (the curtain) do not.
             const bool fullScreen = r.width >= float(engine::Screen::Width()) * 0.95f &&
                                     r.height >= float(engine::Screen::Height()) * 0.95f;
-            if (!tex && !fullScreen) radius = std::min(16.0f * scale, 0.3f * std::min(r.width, r.height));
+            if (!tex && !fullScreen)
+                radius = std::min(16.0f * scale, 0.3f * std::min(r.width, r.height));
             ui_.Rect(r, color, radius, tex);
         } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
             const int px = std::max(1, int(std::lround(float(text->ComputedFontSize()) * scale)));

@@ -40,7 +40,8 @@ class Renderer {
     /// Draws the scene through `camera` (the scene's main camera when null; plain sky colour
     /// when it has none) into framebuffer `fbo` of `width` x `height`, then its UI when `ui`.
     /// Ends with the UI batch open for overlays: add to Overlay(), then call Finish().
-    void Begin(engine::Scene* scene, const engine::Camera* camera, int width, int height, GLuint fbo, bool ui);
+    void Begin(engine::Scene* scene, const engine::Camera* camera, int width, int height,
+               GLuint fbo, bool ui);
     /// Screen-space drawing on top of the frame (between Begin and Finish).
     UiBatch& Overlay() { return ui_; }
     /// Draws the queued UI and overlays.

@@ -80,10 +80,13 @@ bool SceneRenderer::Init(ShaderProgram::Target target, GlyphAtlas* atlas, std::s
         error = std::string(name) + " shader: " + error;
         return false;
     };
-    if (!build(mesh_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, shaders::kMeshAttributes) ||
-        !build(shadow_, "shadow", shaders::kShadowVertex, shaders::kShadowFragment, shaders::kMeshAttributes) ||
+    if (!build(mesh_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment,
+               shaders::kMeshAttributes) ||
+        !build(shadow_, "shadow", shaders::kShadowVertex, shaders::kShadowFragment,
+               shaders::kMeshAttributes) ||
         !build(sky_, "sky", shaders::kSkyVertex, shaders::kSkyFragment, shaders::kSkyAttributes) ||
-        !build(sprite_, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, shaders::kSpriteAttributes))
+        !build(sprite_, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment,
+               shaders::kSpriteAttributes))
         return false;
 
     glGenBuffers(1, &instanceVbo_);
@@ -103,19 +106,23 @@ bool SceneRenderer::Init(ShaderProgram::Target target, GlyphAtlas* atlas, std::s
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     const GLsizei stride = sizeof(SpriteVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, mode)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, mode)));
     glBindVertexArray(0);
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // Compared in the sampler, filtered: each fetch is already a 2 x 2 blend of lit and shadowed.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
@@ -166,22 +173,27 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const std::shared_ptr<const engine
     std::vector<uint32_t> indices;
     indices.reserve(mesh->triangles.size());
     for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
-        const uint32_t a = mesh->triangles[i], b = mesh->triangles[i + 1], c = mesh->triangles[i + 2];
-        if (a < n && b < n && c < n) indices.insert(indices.end(), {a, b, c});  // bad triangles dropped
+        const uint32_t a = mesh->triangles[i], b = mesh->triangles[i + 1],
+                       c = mesh->triangles[i + 2];
+        if (a < n && b < n && c < n)
+            indices.insert(indices.end(), {a, b, c});  // bad triangles dropped
     }
     g.indexCount = GLsizei(indices.size());
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(5 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(kInstanceAttrib + i);
@@ -200,8 +212,8 @@ GLuint SceneRenderer::MaterialTexture(const std::string& path) {
     if (auto picture = engine::Texture2D::Load(path, error)) {
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->Width(), picture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     picture->Bytes().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->Width(), picture->Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, picture->Bytes().data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -217,7 +229,8 @@ std::shared_ptr<const engine::Mesh> SceneRenderer::TerrainMeshFor(const engine::
     entry.seen = true;
     size_t sig = std::hash<int>()(t.resolution);
     for (float v : {t.size.x, t.size.y, t.size.z}) sig = sig * 31 + std::hash<float>()(v);
-    for (size_t i = 0; i < t.heights.size(); ++i) sig = sig * 1000003u ^ std::hash<float>()(t.heights[i]);
+    for (size_t i = 0; i < t.heights.size(); ++i)
+        sig = sig * 1000003u ^ std::hash<float>()(t.heights[i]);
     if (entry.mesh && entry.signature == sig) return entry.mesh;
     entry.signature = sig;
     auto mesh = std::make_shared<engine::Mesh>();
@@ -226,7 +239,8 @@ std::shared_ptr<const engine::Mesh> SceneRenderer::TerrainMeshFor(const engine::
     for (int z = 0; z < res; ++z) {
         for (int x = 0; x < res; ++x) {
             const float h = t.heights.empty() ? 0.0f : t.HeightAt(x, z);
-            const Vec3 p(t.size.x * float(x) / float(res - 1), h, t.size.z * float(z) / float(res - 1));
+            const Vec3 p(t.size.x * float(x) / float(res - 1), h,
+                         t.size.z * float(z) / float(res - 1));
             mesh->vertices.push_back(p);
             mesh->uv.push_back({float(x) / float(res - 1), float(z) / float(res - 1)});
             // Snow takes the material's colour; the shore and the sea bed keep their own.
@@ -260,8 +274,8 @@ void SceneRenderer::Collect(engine::Scene& scene) {
         b.instances.clear();
         b.casters.clear();
     }
-    auto add = [&](const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, Vec4 color, GLuint tex,
-                   bool casts, bool receives) {
+    auto add = [&](const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, Vec4 color,
+                   GLuint tex, bool casts, bool receives) {
         if (!mesh || mesh->triangles.empty()) return;
         Batch& b = batches_[{mesh.get(), tex}];
         b.mesh = mesh;
@@ -274,15 +288,17 @@ void SceneRenderer::Collect(engine::Scene& scene) {
     for (engine::MeshRenderer* r : scene.FindObjectsOfType<engine::MeshRenderer>()) {
         if (!r->IsEnabled()) continue;
         const GLuint tex = r->material.data ? MaterialTexture(r->material->texture.string()) : 0;
-        add(r->SharedMesh(), r->GetTransform().LocalToWorldMatrix(), r->Color(), tex, r->castShadows,
-            r->receiveShadows);
+        add(r->SharedMesh(), r->GetTransform().LocalToWorldMatrix(), r->Color(), tex,
+            r->castShadows, r->receiveShadows);
     }
     for (auto& [_, t] : terrains_) t.seen = false;
     for (engine::Terrain* t : scene.FindObjectsOfType<engine::Terrain>()) {
         if (!t->IsEnabled() || !t->DataError().empty()) continue;
         const Vec4 color = t->materialTemplate.data ? t->materialTemplate->color : Vec4(1);
-        const GLuint tex = t->materialTemplate.data ? MaterialTexture(t->materialTemplate->texture.string()) : 0;
-        add(TerrainMeshFor(*t), glm::translate(Mat4(1), t->GetTransform().Position()), color, tex, true, true);
+        const GLuint tex =
+            t->materialTemplate.data ? MaterialTexture(t->materialTemplate->texture.string()) : 0;
+        add(TerrainMeshFor(*t), glm::translate(Mat4(1), t->GetTransform().Position()), color, tex,
+            true, true);
     }
     std::erase_if(terrains_, [](const auto& e) { return !e.second.seen; });
     std::erase_if(batches_, [](const auto& e) { return e.second.instances.empty(); });
@@ -296,11 +312,13 @@ void SceneRenderer::DrawBatches(ShaderProgram& program, bool shadowPass, bool tr
         GpuMesh& g = Upload(b.mesh);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(Instance)), list.data(),
+                     GL_STREAM_DRAW);
         const GLsizei stride = sizeof(Instance);
         for (GLuint i = 0; i < 4; ++i)
-            glVertexAttribPointer(kInstanceAttrib + i, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Instance, model) + i * sizeof(Vec4)));
+            glVertexAttribPointer(
+                kInstanceAttrib + i, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(offsetof(Instance, model) + i * sizeof(Vec4)));
         glVertexAttribPointer(kInstanceAttrib + 4, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(Instance, color)));
         glVertexAttribPointer(kInstanceAttrib + 5, 4, GL_FLOAT, GL_FALSE, stride,
@@ -310,7 +328,8 @@ void SceneRenderer::DrawBatches(ShaderProgram& program, bool shadowPass, bool tr
             glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
             glUniform1f(program.Uniform("uTextured"), b.texture ? 1.0f : 0.0f);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(list.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(list.size()));
         ++stats_.drawCalls;
         if (!shadowPass) {
             stats_.instances += int(list.size());
@@ -320,11 +339,20 @@ void SceneRenderer::DrawBatches(ShaderProgram& program, bool shadowPass, bool tr
     glBindVertexArray(0);
 }
 
-void SceneRenderer::SpriteQuad(Vec3 c, Vec3 right, Vec3 up, Vec2 uv0, Vec2 uv1, Vec4 color, float mode) {
+void SceneRenderer::SpriteQuad(Vec3 c, Vec3 right, Vec3 up, Vec2 uv0, Vec2 uv1, Vec4 color,
+                               float mode) {
     auto v = [&](float fx, float fy) {
         const Vec3 p = c + right * (fx - 0.5f) * 2.0f + up * (fy - 0.5f) * 2.0f;
-        return SpriteVertex{p.x, p.y, p.z, uv0.x + (uv1.x - uv0.x) * fx, uv0.y + (uv1.y - uv0.y) * fy,
-                            color.r, color.g, color.b, color.a, mode};
+        return SpriteVertex{p.x,
+                            p.y,
+                            p.z,
+                            uv0.x + (uv1.x - uv0.x) * fx,
+                            uv0.y + (uv1.y - uv0.y) * fy,
+                            color.r,
+                            color.g,
+                            color.b,
+                            color.a,
+                            mode};
     };
     const SpriteVertex a = v(0, 0), b = v(1, 0), d = v(1, 1), e = v(0, 1);
     sprites_.insert(sprites_.end(), {a, b, d, a, d, e});
@@ -350,13 +378,15 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
         for (int i = 0; i < kCount; ++i) {
             const uint32_t s = seed + uint32_t(i) * 131u;
             const float phase = Random01(s) * duration;
-            const float age = p->IsPlaying() ? std::fmod(t + phase, duration) / duration : (t + phase) / duration;
+            const float age =
+                p->IsPlaying() ? std::fmod(t + phase, duration) / duration : (t + phase) / duration;
             if (age >= 1.0f) continue;
             const float yaw = Random01(s + 1) * 6.2831853f;
             const float rise = 0.3f + Random01(s + 2);
             const Vec3 dir = glm::normalize(Vec3(std::cos(yaw), rise, std::sin(yaw)));
             const float speed = 1.0f + 1.5f * Random01(s + 3);
-            const Vec3 at = origin + dir * speed * age * duration - Vec3(0, 1.5f * age * age * duration, 0);
+            const Vec3 at =
+                origin + dir * speed * age * duration - Vec3(0, 1.5f * age * age * duration, 0);
             const float size = std::max(p->startSize, 0.01f) * (1.0f - 0.6f * age) * 0.5f;
             Vec4 c = p->startColor;
             c.a *= 1.0f - age;
@@ -370,11 +400,13 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
     for (auto& [_, trail] : trails_) trail.seen = false;
     for (engine::TrailRenderer* tr : scene.FindObjectsOfType<engine::TrailRenderer>()) {
         Trail& trail = trails_[tr];
-        if (trail.objectId != tr->GetObject().GetInstanceID()) trail = Trail{tr->GetObject().GetInstanceID(), {}, false};
+        if (trail.objectId != tr->GetObject().GetInstanceID())
+            trail = Trail{tr->GetObject().GetInstanceID(), {}, false};
         trail.seen = true;
         const Vec3 pos = tr->GetTransform().Position();
         const float life = std::max(tr->time, 0.01f);
-        std::erase_if(trail.points, [&](const TrailPoint& p) { return now - p.time > life || now < p.time; });
+        std::erase_if(trail.points,
+                      [&](const TrailPoint& p) { return now - p.time > life || now < p.time; });
         if (tr->IsEnabled() && tr->emitting &&
             (trail.points.empty() || glm::distance(trail.points.back().position, pos) > 0.05f))
             trail.points.push_back({pos, now});
@@ -386,15 +418,20 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
             const Vec3 seg = b - a;
             if (glm::length(seg) < 1e-4f) continue;
             const Vec3 side0 = glm::normalize(glm::cross(seg, camPos - a));
-            const float ka = 1.0f - float(now - pts[i].time) / life, kb = 1.0f - float(now - pts[i + 1].time) / life;
+            const float ka = 1.0f - float(now - pts[i].time) / life,
+                        kb = 1.0f - float(now - pts[i + 1].time) / life;
             const Vec3 wa = side0 * (tr->width * 0.5f * ka), wb = side0 * (tr->width * 0.5f * kb);
             Vec4 ca = tr->color, cb = tr->color;
             ca.a *= ka;
             cb.a *= kb;
-            const SpriteVertex v0{(a - wa).x, (a - wa).y, (a - wa).z, 0, 0, ca.r, ca.g, ca.b, ca.a, 2};
-            const SpriteVertex v1{(a + wa).x, (a + wa).y, (a + wa).z, 0, 1, ca.r, ca.g, ca.b, ca.a, 2};
-            const SpriteVertex v2{(b + wb).x, (b + wb).y, (b + wb).z, 1, 1, cb.r, cb.g, cb.b, cb.a, 2};
-            const SpriteVertex v3{(b - wb).x, (b - wb).y, (b - wb).z, 1, 0, cb.r, cb.g, cb.b, cb.a, 2};
+            const SpriteVertex v0{(a - wa).x, (a - wa).y, (a - wa).z, 0,    0,
+                                  ca.r,       ca.g,       ca.b,       ca.a, 2};
+            const SpriteVertex v1{(a + wa).x, (a + wa).y, (a + wa).z, 0,    1,
+                                  ca.r,       ca.g,       ca.b,       ca.a, 2};
+            const SpriteVertex v2{(b + wb).x, (b + wb).y, (b + wb).z, 1,    1,
+                                  cb.r,       cb.g,       cb.b,       cb.a, 2};
+            const SpriteVertex v3{(b - wb).x, (b - wb).y, (b - wb).z, 1,    0,
+                                  cb.r,       cb.g,       cb.b,       cb.a, 2};
             sprites_.insert(sprites_.end(), {v0, v1, v2, v0, v2, v3});
         }
     }
@@ -416,16 +453,18 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
             const float baseline = top - float(i) * layout.lineHeight - layout.ascent;
             const float x0 = -f.x * line.width;
             for (const GlyphAtlas::Quad& q : line.quads) {
-                const Vec2 centre((x0 + (q.min.x + q.max.x) * 0.5f) * s, (baseline + (q.min.y + q.max.y) * 0.5f) * s);
+                const Vec2 centre((x0 + (q.min.x + q.max.x) * 0.5f) * s,
+                                  (baseline + (q.min.y + q.max.y) * 0.5f) * s);
                 const Vec2 half((q.max.x - q.min.x) * 0.5f * s, (q.max.y - q.min.y) * 0.5f * s);
-                SpriteQuad(origin + camRight * centre.x + camUp * centre.y, camRight * half.x, camUp * half.y, q.uvMin,
-                           q.uvMax, tm->color, 1.0f);
+                SpriteQuad(origin + camRight * centre.x + camUp * centre.y, camRight * half.x,
+                           camUp * half.y, q.uvMin, q.uvMax, tm->color, 1.0f);
             }
         }
     }
 }
 
-void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int width, int height, GLuint fbo) {
+void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int width, int height,
+                         GLuint fbo) {
     stats_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -469,7 +508,8 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         shadow_.Use();
-        glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
         DrawBatches(shadow_, true, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -509,7 +549,8 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
     glUniform3fv(mesh_.Uniform("uSunDir"), 1, glm::value_ptr(sunDir));
     glUniform3fv(mesh_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
     glUniform1f(mesh_.Uniform("uAmbient"), ambient);
-    glUniform1f(mesh_.Uniform("uShadowStrength"), sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+    glUniform1f(mesh_.Uniform("uShadowStrength"),
+                sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
     glUniform3fv(mesh_.Uniform("uSkyColor"), 1, glm::value_ptr(skybox ? kHorizon : fogColor));
     glUniform3fv(mesh_.Uniform("uGroundColor"), 1, glm::value_ptr(kGroundBounce));
     glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
@@ -540,8 +581,8 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
         glBindTexture(GL_TEXTURE_2D, atlas_ ? atlas_->Texture() : white_);
         glBindVertexArray(spriteVao_);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites_.size() * sizeof(SpriteVertex)), sprites_.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites_.size() * sizeof(SpriteVertex)),
+                     sprites_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites_.size()));
         ++stats_.drawCalls;
         glBindVertexArray(0);

@@ -44,7 +44,8 @@ class SceneRenderer {
     bool Init(ShaderProgram::Target target, GlyphAtlas* atlas, std::string& error);
     /// Draws `scene` from `camera` into framebuffer `fbo` (0 = the window) of `width` x `height`
     /// pixels, clearing it first as the camera says (sky gradient or solid colour).
-    void Draw(engine::Scene& scene, const engine::Camera& camera, int width, int height, GLuint fbo);
+    void Draw(engine::Scene& scene, const engine::Camera& camera, int width, int height,
+              GLuint fbo);
     const Stats& LastStats() const { return stats_; }
 
   private:
@@ -89,8 +90,8 @@ class SceneRenderer {
     void Collect(engine::Scene& scene);
     void DrawBatches(ShaderProgram& program, bool shadowPass, bool transparent);
     void BuildSprites(engine::Scene& scene, const engine::Camera& camera);
-    void SpriteQuad(engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up, engine::Vec2 uv0, engine::Vec2 uv1,
-                    engine::Vec4 color, float mode);
+    void SpriteQuad(engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up, engine::Vec2 uv0,
+                    engine::Vec2 uv1, engine::Vec4 color, float mode);
 
     ShaderProgram mesh_, shadow_, sky_, sprite_;
     GlyphAtlas* atlas_ = nullptr;

@@ -58,7 +58,8 @@ Mix_Chunk* SdlAudioDevice::Load(const engine::AudioClip& clip) {
     if (!clip.file.empty()) {
         loaded->chunk = Mix_LoadWAV(clip.file.string().c_str());
         if (!loaded->chunk)
-            engine::Log::Warning("Sound \"" + clip.name + "\" cannot load " + clip.file.string() + ": " + Mix_GetError());
+            engine::Log::Warning("Sound \"" + clip.name + "\" cannot load " + clip.file.string() +
+                                 ": " + Mix_GetError());
     }
     if (!loaded->chunk) {
         loaded->samples = ClipSynth::Make(clip.name, rate_);

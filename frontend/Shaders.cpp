@@ -79,8 +79,8 @@ void main() {
 }
 )";
 
-const std::vector<const char*> kMeshAttributes = {"aPos", "aUv", "aColor", "iModel", "", "", "",
-                                                  "iColor", "iParams"};
+const std::vector<const char*> kMeshAttributes = {"aPos", "aUv", "aColor", "iModel", "",
+                                                  "",     "",    "iColor", "iParams"};
 
 const char* const kShadowVertex = R"(
 in vec3 aPos;

@@ -9,7 +9,8 @@ namespace frontend {
 
 bool UiBatch::Init(ShaderProgram::Target target, GlyphAtlas* atlas, std::string& error) {
     atlas_ = atlas;
-    if (!program_.Build(target, shaders::kUiVertex, shaders::kUiFragment, shaders::kUiAttributes, error)) {
+    if (!program_.Build(target, shaders::kUiVertex, shaders::kUiFragment, shaders::kUiAttributes,
+                        error)) {
         error = "UI shader: " + error;
         return false;
     }
@@ -19,15 +20,20 @@ bool UiBatch::Init(ShaderProgram::Target target, GlyphAtlas* atlas, std::string&
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, lx)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, lx)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, hw)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, hw)));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -51,16 +57,29 @@ void UiBatch::Begin(int width, int height) {
     spans_.clear();
 }
 
-void UiBatch::Quad(const engine::Rect& r, engine::Vec2 uv0, engine::Vec2 uv1, engine::Vec4 c, float radius,
-                   float mode, GLuint texture) {
+void UiBatch::Quad(const engine::Rect& r, engine::Vec2 uv0, engine::Vec2 uv1, engine::Vec4 c,
+                   float radius, float mode, GLuint texture) {
     if (r.width <= 0 || r.height <= 0 || c.a <= 0.001f) return;
     const GLuint tex = texture ? texture : white_;
-    if (spans_.empty() || spans_.back().texture != tex) spans_.push_back({tex, vertices_.size(), 0});
+    if (spans_.empty() || spans_.back().texture != tex)
+        spans_.push_back({tex, vertices_.size(), 0});
     const float hw = r.width * 0.5f, hh = r.height * 0.5f;
     radius = std::min(radius, std::min(hw, hh));
     auto v = [&](float fx, float fy) {
-        return Vertex{r.x + r.width * fx, r.y + r.height * fy, uv0.x + (uv1.x - uv0.x) * fx, uv0.y + (uv1.y - uv0.y) * fy,
-                      c.r, c.g, c.b, c.a, (fx - 0.5f) * r.width, (fy - 0.5f) * r.height, hw, hh, radius, mode};
+        return Vertex{r.x + r.width * fx,
+                      r.y + r.height * fy,
+                      uv0.x + (uv1.x - uv0.x) * fx,
+                      uv0.y + (uv1.y - uv0.y) * fy,
+                      c.r,
+                      c.g,
+                      c.b,
+                      c.a,
+                      (fx - 0.5f) * r.width,
+                      (fy - 0.5f) * r.height,
+                      hw,
+                      hh,
+                      radius,
+                      mode};
     };
     const Vertex a = v(0, 0), b = v(1, 0), d = v(1, 1), e = v(0, 1);
     vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
@@ -84,7 +103,8 @@ void UiBatch::Text(const std::shared_ptr<engine::Font>& font, std::string_view t
         const float baseline = std::round(blockTop - float(i) * layout.lineHeight - layout.ascent);
         const float x = std::round(box.x + f.x * (box.width - line.width));
         for (const GlyphAtlas::Quad& q : line.quads) {
-            const engine::Rect r{x + q.min.x, baseline + q.min.y, q.max.x - q.min.x, q.max.y - q.min.y};
+            const engine::Rect r{x + q.min.x, baseline + q.min.y, q.max.x - q.min.x,
+                                 q.max.y - q.min.y};
             Quad(r, q.uvMin, q.uvMax, color, 0, 2.0f, atlas_->Texture());
         }
     }
@@ -103,7 +123,8 @@ void UiBatch::End() {
     glUniform1i(program_.Uniform("uTex"), 0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     // Neighbouring spans with the same texture were merged as they were queued.
     for (const Span& s : spans_) {

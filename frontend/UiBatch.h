@@ -43,8 +43,8 @@ class UiBatch {
         float lx, ly;
         float hw, hh, radius, mode;
     };
-    void Quad(const engine::Rect& r, engine::Vec2 uv0, engine::Vec2 uv1, engine::Vec4 color, float radius,
-              float mode, GLuint texture);
+    void Quad(const engine::Rect& r, engine::Vec2 uv0, engine::Vec2 uv1, engine::Vec4 color,
+              float radius, float mode, GLuint texture);
     void FlushBatch();
 
     ShaderProgram program_;

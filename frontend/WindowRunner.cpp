@@ -142,18 +142,28 @@ struct WindowRunner::State {
 
     void RunMenuAction(PauseMenu::Action action, engine::Engine& eng) {
         switch (action) {
-            case PauseMenu::Action::Resume: menu.Close(); break;
-            case PauseMenu::Action::SoundChanged: ApplySound(); break;
-            case PauseMenu::Action::FullscreenChanged: SetFullscreen(PauseMenu::FullscreenOn()); break;
-            case PauseMenu::Action::Quit: running = false; break;
+            case PauseMenu::Action::Resume:
+                menu.Close();
+                break;
+            case PauseMenu::Action::SoundChanged:
+                ApplySound();
+                break;
+            case PauseMenu::Action::FullscreenChanged:
+                SetFullscreen(PauseMenu::FullscreenOn());
+                break;
+            case PauseMenu::Action::Quit:
+                running = false;
+                break;
             case PauseMenu::Action::HapticsChanged:
-            case PauseMenu::Action::None: break;
+            case PauseMenu::Action::None:
+                break;
         }
         SyncPause(eng);
     }
 
     // The UI gets first go; what it does not take goes to the on-screen joystick.
-    void Pointer(engine::Engine& eng, engine::Input::PointerEvent::Kind kind, float x, float y, int id) {
+    void Pointer(engine::Engine& eng, engine::Input::PointerEvent::Kind kind, float x, float y,
+                 int id) {
         using Kind = engine::Input::PointerEvent::Kind;
         const Vec2 at = ToScreen(x, y);
         if (menu.IsOpen()) {
@@ -179,7 +189,8 @@ struct WindowRunner::State {
         std::vector<engine::Selectable*> out;
         if (engine::Scene* scene = eng.ActiveScene())
             for (engine::Selectable* s : scene->FindObjectsOfType<engine::Selectable>())
-                if (s->IsInteractable() && s->GetComponent<engine::RectTransform>()) out.push_back(s);
+                if (s->IsInteractable() && s->GetComponent<engine::RectTransform>())
+                    out.push_back(s);
         return out;
     }
 
@@ -209,21 +220,30 @@ struct WindowRunner::State {
         if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_UP)
             padFocus = padFocus < 0 ? n - 1 : (padFocus + n - 1) % n;
         if (button == SDL_CONTROLLER_BUTTON_A) {
-            if (padFocus < 0 || padFocus >= n) padFocus = 0;  // first press shows where it is
-            else controls[size_t(padFocus)]->Click();
+            if (padFocus < 0 || padFocus >= n)
+                padFocus = 0;  // first press shows where it is
+            else
+                controls[size_t(padFocus)]->Click();
         }
     }
 
     void MenuKey(engine::Engine& eng, SDL_Keycode key) {
         switch (key) {
             case SDLK_UP:
-            case SDLK_w: menu.Move(-1); break;
+            case SDLK_w:
+                menu.Move(-1);
+                break;
             case SDLK_DOWN:
-            case SDLK_s: menu.Move(1); break;
+            case SDLK_s:
+                menu.Move(1);
+                break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
-            case SDLK_SPACE: RunMenuAction(menu.Activate(), eng); break;
-            default: break;
+            case SDLK_SPACE:
+                RunMenuAction(menu.Activate(), eng);
+                break;
+            default:
+                break;
         }
     }
 
@@ -235,10 +255,14 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
     using engine::Input;
     using Kind = Input::PointerEvent::Kind;
     switch (e.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+            running = false;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: SizeChanged(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    SizeChanged();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focused = true;
                     eng.SetFocus(true);
@@ -258,7 +282,8 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
                     minimised = false;
                     SyncPause(eng);
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN: {
@@ -314,7 +339,9 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
         case SDL_FINGERUP: {
             int w = 0, h = 0;
             SDL_GetWindowSize(window, &w, &h);
-            const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down : e.type == SDL_FINGERUP ? Kind::Up : Kind::Move;
+            const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down
+                              : e.type == SDL_FINGERUP ? Kind::Up
+                                                       : Kind::Move;
             Pointer(eng, kind, e.tfinger.x * float(w), e.tfinger.y * float(h),
                     kFirstTouchId + static_cast<int>(e.tfinger.fingerId & 0xffff));
             break;
@@ -328,7 +355,8 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             for (auto it = pads.begin(); it != pads.end(); ++it) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which)
+                    continue;
                 SDL_GameControllerClose(*it);
                 pads.erase(it);
                 haptics.SetPad(pads.empty() ? nullptr : pads.front());
@@ -339,11 +367,15 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX = StickValue(e.caxis.value);
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY = -StickValue(e.caxis.value);  // SDL's y points down
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                stickY = -StickValue(e.caxis.value);  // SDL's y points down
             Input::SetStick(menu.IsOpen() ? 0 : stickX, menu.IsOpen() ? 0 : stickY);
             break;
-        case SDL_CONTROLLERBUTTONDOWN: PadButton(eng, e.cbutton.button); break;
-        default: break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            PadButton(eng, e.cbutton.button);
+            break;
+        default:
+            break;
     }
 }
 
@@ -353,9 +385,11 @@ void WindowRunner::State::DrawOverlays(engine::Engine& eng) {
     if (padFocus >= 0 && !menu.IsOpen()) {
         const std::vector<engine::Selectable*> controls = Reachable(eng);
         if (padFocus < int(controls.size())) {
-            engine::Rect r = controls[size_t(padFocus)]->GetComponent<engine::RectTransform>()->ScreenRect();
+            engine::Rect r =
+                controls[size_t(padFocus)]->GetComponent<engine::RectTransform>()->ScreenRect();
             const float grow = 6 * screen.y / 720.0f;
-            ui.Rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow}, Vec4(1, 1, 1, 0.35f), 18);
+            ui.Rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
+                    Vec4(1, 1, 1, 0.35f), 18);
         } else {
             padFocus = -1;
         }
@@ -364,10 +398,12 @@ void WindowRunner::State::DrawOverlays(engine::Engine& eng) {
     const PauseMenu::Layout l = PauseMenu::LayOut(screen);
     ui.Rect({0, 0, screen.x, screen.y}, Vec4(0.02f, 0.05f, 0.12f, 0.45f));
     ui.Rect(l.panel, Vec4(0.09f, 0.14f, 0.24f, 0.94f), 22 * l.scale);
-    ui.Text(menuFont, "Paused", int(40 * l.scale), l.title, engine::TextAnchor::MiddleCenter, Vec4(1));
+    ui.Text(menuFont, "Paused", int(40 * l.scale), l.title, engine::TextAnchor::MiddleCenter,
+            Vec4(1));
     for (size_t i = 0; i < l.items.size(); ++i) {
         const bool selected = int(i) == menu.Selected();
-        ui.Rect(l.items[i], selected ? Vec4(0.28f, 0.58f, 0.88f, 1) : Vec4(0.18f, 0.25f, 0.38f, 1), 14 * l.scale);
+        ui.Rect(l.items[i], selected ? Vec4(0.28f, 0.58f, 0.88f, 1) : Vec4(0.18f, 0.25f, 0.38f, 1),
+                14 * l.scale);
         ui.Text(menuFont, PauseMenu::Label(PauseMenu::Items()[i]), int(28 * l.scale), l.items[i],
                 engine::TextAnchor::MiddleCenter, Vec4(1));
     }
@@ -385,10 +421,12 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (!forced || !*forced) {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, runtime && *runtime ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                    runtime && *runtime ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window, no display is available (") + SDL_GetError() + ")";
+        error =
+            std::string("cannot open a window, no display is available (") + SDL_GetError() + ")";
         SDL_Quit();
         return false;
     }
@@ -400,14 +438,15 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     config.width, config.height, flags);
+    state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!state->window) {
         // Some displays offer no multisampled visuals: try again without.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         config.width, config.height, flags);
+        state->window =
+            SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             config.width, config.height, flags);
     }
     if (state->window) state->gl = SDL_GL_CreateContext(state->window);
     if (!state->gl) {
@@ -444,7 +483,8 @@ void WindowRunner::Run(engine::Engine& eng) {
     std::string reason;
     s.audio = SdlAudioDevice::Open(reason);
     if (!s.audio) engine::Log::Info("Playing without sound: " + reason);
-    engine::AudioDevice::SetCurrent(s.audio ? static_cast<engine::AudioDevice*>(s.audio.get()) : &s.silence);
+    engine::AudioDevice::SetCurrent(s.audio ? static_cast<engine::AudioDevice*>(s.audio.get())
+                                            : &s.silence);
     s.ApplySound();
     engine::Haptics::SetView(&s.haptics);
     engine::Haptics::SetPlugin(&s.haptics);
@@ -479,9 +519,11 @@ void WindowRunner::Run(engine::Engine& eng) {
         SDL_GL_SwapWindow(s.window);
 
         // Re-read every frame: the game sets its own rate once a level starts.
-        const int fps = s.focused ? engine::Application::EffectiveFrameRate() : kBackgroundFrameRate;
+        const int fps =
+            s.focused ? engine::Application::EffectiveFrameRate() : kBackgroundFrameRate;
         const double target = 1.0 / std::max(fps, 1);
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
         if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
     }
     eng.Quit();

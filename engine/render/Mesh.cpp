@@ -47,7 +47,8 @@ void Mesh::RecalculateTangents() {
         Vec3 t = tan[v] - nrm * glm::dot(nrm, tan[v]);  // Gram-Schmidt against the normal
         if (glm::length(t) < 1e-12f) {
             // No uv direction: any axis across the normal.
-            t = std::abs(nrm.x) < 0.9f ? glm::cross(nrm, Vec3(1, 0, 0)) : glm::cross(nrm, Vec3(0, 1, 0));
+            t = std::abs(nrm.x) < 0.9f ? glm::cross(nrm, Vec3(1, 0, 0))
+                                       : glm::cross(nrm, Vec3(0, 1, 0));
             t = glm::cross(t, nrm);
         }
         t = glm::normalize(t);

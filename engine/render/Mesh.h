@@ -15,10 +15,10 @@ namespace engine {
 class Mesh {
   public:
     std::vector<Vec3> vertices;
-    std::vector<Vec3> normals;    // one per vertex, or empty
-    std::vector<Vec4> tangents;   // one per vertex (w = handedness), or empty
-    std::vector<Vec2> uv;         // one per vertex, or empty
-    std::vector<Vec4> colors;     // one per vertex (multiplied with the material), or empty
+    std::vector<Vec3> normals;   // one per vertex, or empty
+    std::vector<Vec4> tangents;  // one per vertex (w = handedness), or empty
+    std::vector<Vec2> uv;        // one per vertex, or empty
+    std::vector<Vec4> colors;    // one per vertex (multiplied with the material), or empty
     std::vector<uint32_t> triangles;
 
     /// Area-weighted vertex normals from the triangles (vertices shared by faces are smoothed,

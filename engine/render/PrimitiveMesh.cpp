@@ -49,7 +49,8 @@ class Builder {
 
     /// Unit box centred on the origin.
     void Box(const Mat4& m, Vec4 c) {
-        static const Vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        static const Vec3 n[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
         const bool flip = Mirrors(m);
         for (const Vec3& f : n) {
             // Two axes across the face, chosen so (u x v) points along the face normal.
@@ -109,7 +110,8 @@ class Builder {
             const float phiTop = kPi - theta;
             for (int s = 0; s <= segments; ++s) {
                 const float phi = 2 * kPi * float(s) / float(segments);
-                const Vec3 p(std::sin(phiTop) * std::cos(phi), std::cos(phiTop), std::sin(phiTop) * std::sin(phi));
+                const Vec3 p(std::sin(phiTop) * std::cos(phi), std::cos(phiTop),
+                             std::sin(phiTop) * std::sin(phi));
                 Vertex(m, p * 0.5f, {float(s) / float(segments), float(r) / float(rings)}, c);
             }
         }
@@ -139,7 +141,8 @@ class Builder {
             }
         for (int z = 0; z < cells; ++z)
             for (int x = 0; x < cells; ++x) {
-                const uint32_t a = base + z * (cells + 1) + x, b = a + 1, d = a + cells + 1, e = d + 1;
+                const uint32_t a = base + z * (cells + 1) + x, b = a + 1, d = a + cells + 1,
+                               e = d + 1;
                 Tri(a, d, e, flip);
                 Tri(a, e, b, flip);
             }
@@ -162,9 +165,11 @@ Mesh Crystal() {
     for (const Shard& s : shards) {
         const Mat4 base = At(s.at, Vec3(1), s.tilt);
         const float body = s.height * 0.72f;
-        b.Cylinder(base * At({0, body * 0.5f, 0}, {s.width, body, s.width}), 6, kTinted, 1.0f, false);
-        b.Cylinder(base * At({0, body + (s.height - body) * 0.5f, 0}, {s.width, s.height - body, s.width}), 6,
-                   kTinted, 0.0f, false);
+        b.Cylinder(base * At({0, body * 0.5f, 0}, {s.width, body, s.width}), 6, kTinted, 1.0f,
+                   false);
+        b.Cylinder(
+            base * At({0, body + (s.height - body) * 0.5f, 0}, {s.width, s.height - body, s.width}),
+            6, kTinted, 0.0f, false);
     }
     return b.mesh;
 }
@@ -186,7 +191,8 @@ Mesh Cart() {
     b.Box(At({0, 0.55f, -0.52f}, {0.8f, 0.42f, 0.06f}), kTinted);
     b.Box(At({0, 0.78f, 0}, {0.86f, 0.05f, 1.16f}), kDarkWood);  // rim
     for (float x : {-0.45f, 0.45f})
-        for (float z : {-0.35f, 0.35f}) b.Cylinder(At({x, 0.18f, z}, {0.36f, 0.08f, 0.36f}, {0, 0, 90}), 10, kIron);
+        for (float z : {-0.35f, 0.35f})
+            b.Cylinder(At({x, 0.18f, z}, {0.36f, 0.08f, 0.36f}, {0, 0, 90}), 10, kIron);
     b.Box(At({0, 0.18f, 0}, {0.9f, 0.05f, 0.05f}), kIron);
     return b.mesh;
 }
@@ -218,7 +224,7 @@ Mesh Ship() {
     // Hull: a tapered box, bow toward +z.
     b.Cylinder(At({0, 0.6f, 0}, {2.6f, 1.2f, 8.0f}), 4, kTinted, 1.25f);
     b.Cylinder(At({0, 0.6f, 4.2f}, {1.6f, 1.2f, 1.4f}, {0, 45, 0}), 4, kTinted, 1.2f);
-    b.Box(At({0, 1.25f, 0}, {2.9f, 0.1f, 7.6f}), kWood);  // deck
+    b.Box(At({0, 1.25f, 0}, {2.9f, 0.1f, 7.6f}), kWood);      // deck
     b.Box(At({0, 1.7f, -2.6f}, {2.0f, 0.9f, 1.6f}), kCloth);  // cabin
     b.Box(At({0, 2.2f, -2.6f}, {2.3f, 0.12f, 1.9f}), kDarkWood);
     b.Cylinder(At({0, 3.6f, 0.6f}, {0.18f, 4.8f, 0.18f}), 6, kWood);
@@ -234,7 +240,8 @@ Mesh Tree() {
     const float tiers[][3] = {{1.35f, 2.4f, 1.4f}, {2.2f, 1.8f, 1.2f}, {2.9f, 1.3f, 1.0f}};
     for (auto& t : tiers) {
         b.Cylinder(At({0, t[0], 0}, {t[1], t[2], t[1]}), 7, kTinted, 0.0f);
-        b.Cylinder(At({0, t[0] + t[2] * 0.32f, 0}, {t[1] * 0.38f, t[2] * 0.36f, t[1] * 0.38f}), 7, kSnowCap, 0.0f);
+        b.Cylinder(At({0, t[0] + t[2] * 0.32f, 0}, {t[1] * 0.38f, t[2] * 0.36f, t[1] * 0.38f}), 7,
+                   kSnowCap, 0.0f);
     }
     return b.mesh;
 }
@@ -260,20 +267,48 @@ Mesh PrimitiveMesh::Build(PrimitiveType type) {
     Mesh mesh;
     Builder b;
     switch (type) {
-        case PrimitiveType::Box: b.Box(Mat4(1), kTinted); break;
-        case PrimitiveType::Sphere: b.Sphere(Mat4(1), 8, 14, kTinted); break;
-        case PrimitiveType::Cylinder: b.Cylinder(At({0, 0, 0}, {1, 2, 1}), 16, kTinted); break;
-        case PrimitiveType::Capsule: b.mesh = Capsule(); break;
-        case PrimitiveType::Cone: b.Cylinder(Mat4(1), 12, kTinted, 0.0f); break;
-        case PrimitiveType::Plane: b.Quad(At({0, 0, 0}, {10, 1, 10}), kTinted, 10); break;
-        case PrimitiveType::Crystal: b.mesh = Crystal(); break;
-        case PrimitiveType::Gem: b.mesh = Gem(); break;
-        case PrimitiveType::Cart: b.mesh = Cart(); break;
-        case PrimitiveType::Tent: b.mesh = Tent(); break;
-        case PrimitiveType::Igloo: b.mesh = Igloo(); break;
-        case PrimitiveType::Ship: b.mesh = Ship(); break;
-        case PrimitiveType::Tree: b.mesh = Tree(); break;
-        case PrimitiveType::Rock: b.mesh = Rock(); break;
+        case PrimitiveType::Box:
+            b.Box(Mat4(1), kTinted);
+            break;
+        case PrimitiveType::Sphere:
+            b.Sphere(Mat4(1), 8, 14, kTinted);
+            break;
+        case PrimitiveType::Cylinder:
+            b.Cylinder(At({0, 0, 0}, {1, 2, 1}), 16, kTinted);
+            break;
+        case PrimitiveType::Capsule:
+            b.mesh = Capsule();
+            break;
+        case PrimitiveType::Cone:
+            b.Cylinder(Mat4(1), 12, kTinted, 0.0f);
+            break;
+        case PrimitiveType::Plane:
+            b.Quad(At({0, 0, 0}, {10, 1, 10}), kTinted, 10);
+            break;
+        case PrimitiveType::Crystal:
+            b.mesh = Crystal();
+            break;
+        case PrimitiveType::Gem:
+            b.mesh = Gem();
+            break;
+        case PrimitiveType::Cart:
+            b.mesh = Cart();
+            break;
+        case PrimitiveType::Tent:
+            b.mesh = Tent();
+            break;
+        case PrimitiveType::Igloo:
+            b.mesh = Igloo();
+            break;
+        case PrimitiveType::Ship:
+            b.mesh = Ship();
+            break;
+        case PrimitiveType::Tree:
+            b.mesh = Tree();
+            break;
+        case PrimitiveType::Rock:
+            b.mesh = Rock();
+            break;
     }
     mesh = std::move(b.mesh);
     mesh.RecalculateNormals();

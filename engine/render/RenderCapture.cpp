@@ -18,7 +18,8 @@ void RenderCapture::SetCurrent(RenderCapture* capture) {
     g_current = capture;
 }
 
-std::optional<Texture2D> RecordingRenderCapture::Capture(const Request& request, std::string& error) {
+std::optional<Texture2D> RecordingRenderCapture::Capture(const Request& request,
+                                                         std::string& error) {
     Call call;
     call.scene = request.scene ? request.scene->Name() : std::string();
     if (request.camera) {

@@ -17,7 +17,8 @@
 namespace engine {
 
 Texture2D::Texture2D(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
       bytes_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
 Vec4 Texture2D::GetPixel(int x, int y) const {
@@ -36,7 +37,8 @@ void Texture2D::SetPixel(int x, int y, Vec4 rgba) {
 std::vector<Vec4> Texture2D::GetPixels() const {
     std::vector<Vec4> out(bytes_.size() / 4);
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = Vec4(bytes_[i * 4], bytes_[i * 4 + 1], bytes_[i * 4 + 2], bytes_[i * 4 + 3]) / 255.0f;
+        out[i] =
+            Vec4(bytes_[i * 4], bytes_[i * 4 + 1], bytes_[i * 4 + 2], bytes_[i * 4 + 3]) / 255.0f;
     return out;
 }
 
@@ -58,7 +60,8 @@ std::optional<Texture2D> Texture2D::Decode(const std::vector<uint8_t>& bytes, st
         error = "not a picture (empty or too large)";
         return std::nullopt;
     }
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         error = std::string("not a picture (") + stbi_failure_reason() + ")";
         return std::nullopt;

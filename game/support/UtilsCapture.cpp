@@ -30,7 +30,8 @@ std::filesystem::path Utils::Screenshot() {
     using namespace engine;
     const auto target = AssetDatabase::Find<RenderTarget>(kScreenshotTarget);
     if (!target) {
-        Log::Error(std::string("Screenshot: no render target \"") + kScreenshotTarget + "\" in the assets");
+        Log::Error(std::string("Screenshot: no render target \"") + kScreenshotTarget +
+                   "\" in the assets");
         return {};
     }
     Camera* cam = Camera::Main();
@@ -73,8 +74,10 @@ std::filesystem::path Utils::Screenshot() {
         Log::Error("Screenshot: " + made.error);
         return {};
     }
-    const std::filesystem::path file = folder / (SafeFileName(SceneManager::ActiveSceneName()) + ".png");
-    if (const Files::Result written = Files::WriteAllBytesAtomic(file, picture->EncodeToPNG()); !written) {
+    const std::filesystem::path file =
+        folder / (SafeFileName(SceneManager::ActiveSceneName()) + ".png");
+    if (const Files::Result written = Files::WriteAllBytesAtomic(file, picture->EncodeToPNG());
+        !written) {
         Log::Error("Screenshot: " + written.error);
         return {};
     }

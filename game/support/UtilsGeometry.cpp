@@ -16,7 +16,8 @@ using engine::Vec3;
 
 std::string Utils::FullPath(const engine::Transform& t) {
     std::string path = t.GetObject().name;
-    for (const engine::Transform* p = t.Parent(); p; p = p->Parent()) path = p->GetObject().name + "/" + path;
+    for (const engine::Transform* p = t.Parent(); p; p = p->Parent())
+        path = p->GetObject().name + "/" + path;
     return path;
 }
 
@@ -91,7 +92,8 @@ engine::Vec4 Utils::GetScreenBox(const engine::SceneObject& g) {
     return {minX, minY, maxX, maxY};
 }
 
-bool Utils::CompareTexture2D(const engine::Texture2D& a, const engine::Texture2D& b, float tolerance) {
+bool Utils::CompareTexture2D(const engine::Texture2D& a, const engine::Texture2D& b,
+                             float tolerance) {
     const std::vector<engine::Vec4> pa = a.GetPixels(), pb = b.GetPixels();
     if (pa.size() != pb.size()) return false;
     constexpr float kSame = 1e-10f;

@@ -13,8 +13,8 @@ namespace {
 
 TEST(ClipSynthTest, EveryGameClipIsAShortAudibleStereoSound) {
     constexpr int kRate = 44100;
-    for (const char* name : {"wind", "mine", "mine_0", "mine_7", "coin_0", "coin_5", "puff", "levelup", "portal",
-                             "something_else"}) {
+    for (const char* name : {"wind", "mine", "mine_0", "mine_7", "coin_0", "coin_5", "puff",
+                             "levelup", "portal", "something_else"}) {
         SCOPED_TRACE(name);
         const std::vector<int16_t> s = ClipSynth::Make(name, kRate);
         ASSERT_FALSE(s.empty());
@@ -27,7 +27,8 @@ TEST(ClipSynthTest, EveryGameClipIsAShortAudibleStereoSound) {
         EXPECT_LT(std::abs(int(s.front())), 200);
         EXPECT_LT(std::abs(int(s.back())), 200);
     }
-    EXPECT_NE(ClipSynth::Make("coin_0", kRate), ClipSynth::Make("coin_3", kRate)) << "variants differ in pitch";
+    EXPECT_NE(ClipSynth::Make("coin_0", kRate), ClipSynth::Make("coin_3", kRate))
+        << "variants differ in pitch";
     EXPECT_FALSE(ClipSynth::Make("coin_0", 0).empty()) << "a nonsense rate still gives a sound";
 }
 

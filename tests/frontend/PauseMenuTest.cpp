@@ -70,7 +70,8 @@ TEST_F(PauseMenuTest, SelectionWrapsAndResumeAndQuitAreReported) {
 }
 
 TEST_F(PauseMenuTest, LayoutIsCentredAndScalesWithTheWindow) {
-    for (engine::Vec2 screen : {engine::Vec2(1280, 720), engine::Vec2(2560, 1440), engine::Vec2(800, 1200)}) {
+    for (engine::Vec2 screen :
+         {engine::Vec2(1280, 720), engine::Vec2(2560, 1440), engine::Vec2(800, 1200)}) {
         const PauseMenu::Layout l = PauseMenu::LayOut(screen);
         ASSERT_EQ(l.items.size(), PauseMenu::Items().size());
         EXPECT_NEAR(l.panel.Center().x, screen.x / 2, 0.5f);
@@ -81,7 +82,8 @@ TEST_F(PauseMenuTest, LayoutIsCentredAndScalesWithTheWindow) {
             EXPECT_EQ(PauseMenu::ItemAt(l, l.items[i].Center()), int(i));
         EXPECT_EQ(PauseMenu::ItemAt(l, {1, 1}), -1);
     }
-    EXPECT_NEAR(PauseMenu::LayOut({2560, 1440}).panel.width, 2 * PauseMenu::LayOut({1280, 720}).panel.width, 0.5f);
+    EXPECT_NEAR(PauseMenu::LayOut({2560, 1440}).panel.width,
+                2 * PauseMenu::LayOut({1280, 720}).panel.width, 0.5f);
 }
 
 }  // namespace

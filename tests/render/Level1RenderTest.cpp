@@ -27,8 +27,9 @@ class Level1RenderTest : public RenderTest {
     engine::Texture2D Shoot() {
         engine::AssetDatabase::ResetForTests();
         const std::string shot = (files / "Level1.png").string();
-        const std::vector<std::string> args = {"--headless", "--data-dir", data.path.string(), "--scene", "Level1",
-                                               "--frames", "10", "--resolution", "640x360", "--screenshot", shot};
+        const std::vector<std::string> args = {
+            "--headless", "--data-dir",   data.path.string(), "--scene",      "Level1", "--frames",
+            "10",         "--resolution", "640x360",          "--screenshot", shot};
         std::vector<const char*> argv{"frostmine"};
         for (const std::string& a : args) argv.push_back(a.c_str());
         std::ostringstream out, err;
@@ -45,7 +46,8 @@ class Level1RenderTest : public RenderTest {
 TEST_F(Level1RenderTest, MatchesTheReferencePicture) {
     const engine::Texture2D now = Shoot();
     std::string error;
-    const auto reference = engine::Texture2D::Load(FROSTMINE_TEST_FIXTURES "/render/Level1.png", error);
+    const auto reference =
+        engine::Texture2D::Load(FROSTMINE_TEST_FIXTURES "/render/Level1.png", error);
     ASSERT_TRUE(reference) << error << " (tests/fixtures/render/README.md says how to make it)";
     // Drivers may round edges differently: up to 3 % of the pixels may differ.
     EXPECT_TRUE(game::Utils::CompareTexture2D(now, *reference, 0.03f))

@@ -21,9 +21,7 @@ namespace frontend::test {
 
 class RenderTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        renderer_ = OffscreenRenderer::Create(why_).release();
-    }
+    static void SetUpTestSuite() { renderer_ = OffscreenRenderer::Create(why_).release(); }
     static void TearDownTestSuite() {
         delete renderer_;
         renderer_ = nullptr;

@@ -101,21 +101,24 @@ TEST_F(RenderTest, WorldTextParticlesAndUiAreDrawn) {
 
 TEST_F(RenderTest, ShadersCompileForOpenGlEs3) {
     std::string error;
-    std::unique_ptr<OffscreenContext> es = OffscreenContext::Create(OffscreenContext::Api::Es30, error);
+    std::unique_ptr<OffscreenContext> es =
+        OffscreenContext::Create(OffscreenContext::Api::Es30, error);
     if (!es) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << error;
     struct Program {
         const char* name;
         const char* vs;
         const char* fs;
         const std::vector<const char*>* attributes;
-    } programs[] = {{"mesh", shaders::kMeshVertex, shaders::kMeshFragment, &shaders::kMeshAttributes},
-                    {"shadow", shaders::kShadowVertex, shaders::kShadowFragment, &shaders::kMeshAttributes},
-                    {"sky", shaders::kSkyVertex, shaders::kSkyFragment, &shaders::kSkyAttributes},
-                    {"sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, &shaders::kSpriteAttributes},
-                    {"ui", shaders::kUiVertex, shaders::kUiFragment, &shaders::kUiAttributes}};
+    } programs[] = {
+        {"mesh", shaders::kMeshVertex, shaders::kMeshFragment, &shaders::kMeshAttributes},
+        {"shadow", shaders::kShadowVertex, shaders::kShadowFragment, &shaders::kMeshAttributes},
+        {"sky", shaders::kSkyVertex, shaders::kSkyFragment, &shaders::kSkyAttributes},
+        {"sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, &shaders::kSpriteAttributes},
+        {"ui", shaders::kUiVertex, shaders::kUiFragment, &shaders::kUiAttributes}};
     for (const Program& p : programs) {
         ShaderProgram program;
-        EXPECT_TRUE(program.Build(ShaderProgram::Target::Es, p.vs, p.fs, *p.attributes, error)) << p.name << ": " << error;
+        EXPECT_TRUE(program.Build(ShaderProgram::Target::Es, p.vs, p.fs, *p.attributes, error))
+            << p.name << ": " << error;
     }
     es.reset();
 }

@@ -54,8 +54,8 @@ TEST(MeshTest, EveryPrimitiveIsAValidClosedLowPolyMesh) {
     EXPECT_NEAR(size(PrimitiveType::Plane).y, 0, 1e-5f);
     EXPECT_NEAR(size(PrimitiveType::Sphere).x, 1, 1e-5f);
     // Composed models stand on their origin.
-    for (PrimitiveType t : {PrimitiveType::Crystal, PrimitiveType::Cart, PrimitiveType::Tent, PrimitiveType::Igloo,
-                            PrimitiveType::Tree})
+    for (PrimitiveType t : {PrimitiveType::Crystal, PrimitiveType::Cart, PrimitiveType::Tent,
+                            PrimitiveType::Igloo, PrimitiveType::Tree})
         EXPECT_NEAR(PrimitiveMesh::Get(t)->GetBounds().Min().y, 0, 0.05f) << EnumName(t);
 }
 
@@ -127,7 +127,8 @@ TEST(RenderDataTest, Level1HasGroundSeaSunCameraAndScenery) {
     ASSERT_TRUE(island->materialTemplate);
     const auto renderers = scene->FindObjectsOfType<MeshRenderer>();
     EXPECT_GE(renderers.size(), 10u);
-    for (const MeshRenderer* r : renderers) EXPECT_TRUE(r->material) << r->GetObject().Path() << " has no material";
+    for (const MeshRenderer* r : renderers)
+        EXPECT_TRUE(r->material) << r->GetObject().Path() << " has no material";
     EXPECT_TRUE(scene->FindObjectOfType<TextMesh>());
     EXPECT_TRUE(AssetDatabase::Find<RenderTarget>("Textures/screenshot_texture"));
     for (const std::string& e : AssetDatabase::CatalogueErrors()) ADD_FAILURE() << e;

@@ -5,9 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/TempFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderCapture.h"
-#include "engine/platform/TempFolder.h"
 #include "game/GameTest.h"
 #include "game/core/Utils.h"
 
@@ -17,7 +17,7 @@ namespace {
 using engine::Vec3;
 
 class UtilsCaptureTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::DataFolder::SetOverride(data.path);
@@ -90,7 +90,8 @@ TEST_F(UtilsCaptureTest, FailuresWriteNothingAndSayWhy) {
     recorder.failure = "driver lost";
     EXPECT_TRUE(Utils::Screenshot().empty());
     EXPECT_FALSE(std::filesystem::exists(data.path / "Textures/ScreenShots/Level1.png"));
-    EXPECT_EQ(cam->clearFlags, engine::Camera::ClearFlags::Skybox) << "restored after a failed draw too";
+    EXPECT_EQ(cam->clearFlags, engine::Camera::ClearFlags::Skybox)
+        << "restored after a failed draw too";
 
     engine::RenderCapture::SetCurrent(nullptr);
     EXPECT_TRUE(Utils::Screenshot().empty());

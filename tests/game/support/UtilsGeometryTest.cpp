@@ -40,7 +40,9 @@ TEST_F(UtilsGeometryTest, AreasOfTrianglesAndMeshes) {
     EXPECT_FLOAT_EQ(Utils::CalculateSurfaceArea(quad), 0.0f);
     EXPECT_FLOAT_EQ(Utils::CalculateSurfaceArea(engine::Mesh{}), 0.0f);
     // The unit box's six faces.
-    EXPECT_NEAR(Utils::CalculateSurfaceArea(*engine::PrimitiveMesh::Get(engine::PrimitiveType::Box)), 6.0f, 1e-5f);
+    EXPECT_NEAR(
+        Utils::CalculateSurfaceArea(*engine::PrimitiveMesh::Get(engine::PrimitiveType::Box)), 6.0f,
+        1e-5f);
 }
 
 TEST_F(UtilsGeometryTest, NormalizeRotBringsEachAngleIntoRange) {
