@@ -5,15 +5,15 @@
 
 #include <memory>
 
-#include "engine/core/Component.h"
 #include "engine/data/Assets.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderer {
   public:
     PrimitiveType mesh = PrimitiveType::Box;
     /// The surface look; none draws the mesh in its own colours on white.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 #include "engine/data/Assets.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -13,7 +13,7 @@ namespace engine {
 
 class Font;
 
-class TextMesh : public Component {
+class TextMesh : public Renderer {
   public:
     std::string text;
     /// World units per em (the height of a capital is about 0.7 of it).
