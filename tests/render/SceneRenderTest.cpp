@@ -99,6 +99,32 @@ TEST_F(RenderTest, WorldTextParticlesAndUiAreDrawn) {
     EXPECT_NE(t.GetPixel(kWidth * 3 / 4, kHeight / 4), Vec4(0, 0, 1, 1)) << "no UI when not asked";
 }
 
+TEST_F(RenderTest, TrailsFollowTheirObjectAndFadeAway) {
+    Stage();
+    engine::SceneObject* mover = scene->CreateObject("Mover");
+    auto* trail = mover->AddComponent<engine::TrailRenderer>();
+    trail->color = {1, 0.5f, 0, 1};
+    trail->width = 0.6f;
+    trail->time = 1;
+    auto orange = [](const engine::Texture2D& t) {
+        int n = 0;
+        for (const Vec4& p : t.GetPixels()) n += p.r > 0.8f && p.g > 0.25f && p.g < 0.75f && p.b < 0.3f;
+        return n;
+    };
+    // Along x from -3 to 3 over half a second, one drawn frame every 1/30 s.
+    for (int i = 0; i <= 15; ++i) {
+        mover->GetTransform().SetPosition({-3.0f + 0.4f * float(i), 0.2f, 0});
+        engine::Time::Advance(1.0f / 30);
+        Draw();
+    }
+    const engine::Texture2D moving = Draw();
+    EXPECT_GT(orange(moving), 300) << "a ribbon behind the object";
+    EXPECT_LT(Luma(At(moving, {-2.2f, 0.2f, 0})), Luma(At(moving, {0, 0.2f, 2})));
+    trail->emitting = false;
+    for (int i = 0; i < 40; ++i) engine::Time::Advance(1.0f / 30);
+    EXPECT_EQ(orange(Draw()), 0) << "gone once every point is older than `time`";
+}
+
 TEST_F(RenderTest, ShadersCompileForOpenGlEs3) {
     std::string error;
     std::unique_ptr<OffscreenContext> es =
