@@ -1,5 +1,6 @@
-// MeshRenderer: shows a mesh on its object with a material. The mesh is one of the built-in
-// primitives and models (`mesh`), unless code assigned its own shared mesh. Bounds are in world
+// MeshRenderer: shows a mesh on its object with a material (times a tint). The mesh is one of
+// the built-in primitives and models (`mesh`), unless code assigned its own shared mesh. Hiding
+// the renderer (disabling it) leaves the object in the scene, invisible. Bounds are in world
 // space, from the mesh's box moved by the object's transform.
 #pragma once
 
@@ -18,6 +19,8 @@ class MeshRenderer : public Renderer {
     PrimitiveType mesh = PrimitiveType::Box;
     /// The surface look; none draws the mesh in its own colours on white.
     AssetRef<Material> material;
+    /// Tint multiplied with the material's colour.
+    Vec4 color{1, 1, 1, 1};
     bool castShadows = true;
     bool receiveShadows = true;
 
@@ -25,6 +28,7 @@ class MeshRenderer : public Renderer {
     static void Reflect(B& b) {
         b.Field("mesh", &MeshRenderer::mesh);
         b.Field("material", &MeshRenderer::material);
+        b.Field("color", &MeshRenderer::color);
         b.Field("castShadows", &MeshRenderer::castShadows);
         b.Field("receiveShadows", &MeshRenderer::receiveShadows);
     }
@@ -36,8 +40,8 @@ class MeshRenderer : public Renderer {
     void SetSharedMesh(std::shared_ptr<const Mesh> m) { own_ = std::move(m); }
     /// The world-space box around the mesh.
     Bounds WorldBounds() const;
-    /// The material's colour (white without a material).
-    Vec4 Color() const { return material.data ? material->color : Vec4(1); }
+    /// The colour drawn: the material's (white without one) times the tint.
+    Vec4 Color() const { return (material.data ? material->color : Vec4(1)) * color; }
 
   private:
     std::shared_ptr<const Mesh> own_;

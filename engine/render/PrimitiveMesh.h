@@ -41,6 +41,7 @@ class PrimitiveMesh {
 
 }  // namespace engine
 
-FM_ENUM(engine::PrimitiveType, {"Box", 0}, {"Sphere", 1}, {"Cylinder", 2}, {"Capsule", 3},
+// "Cube" is another name for the box.
+FM_ENUM(engine::PrimitiveType, {"Box", 0}, {"Cube", 0}, {"Sphere", 1}, {"Cylinder", 2}, {"Capsule", 3},
         {"Cone", 4}, {"Plane", 5}, {"Crystal", 6}, {"Gem", 7}, {"Cart", 8}, {"Tent", 9},
         {"Igloo", 10}, {"Ship", 11}, {"Tree", 12}, {"Rock", 13});
