@@ -19,12 +19,15 @@
 #include "engine/data/Assets.h"
 #include "engine/data/Reflect.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/routine/Routine.h"
 #include "game/ambient/TrailScript.h"
 #include "game/player/FollowTrace.h"
 
 namespace engine {
 class Animator;
+class CharacterController;
+class Collider;
 class NavMeshAgent;
 }  // namespace engine
 
@@ -32,8 +35,9 @@ namespace game {
 
 class Cart;
 class IdleEngine;
+class TogglesDebug;
 
-class PlayerCTRL : public engine::Component {
+class PlayerCTRL : public engine::Component, public engine::ContactListener {
   public:
     /// The character's poses while it stands in a facility's area.
     enum class Action { Dig = 0, Trade = 1 };
@@ -75,6 +79,9 @@ class PlayerCTRL : public engine::Component {
 
     /// One movement step: `y` toward where the camera looks, `x` toward its right.
     void CombinedMove(float y, float x);
+    /// Controller mode: a floor (normal more than 0.9 up) on a terrain sets the ground
+    /// material; any other contact clears it.
+    void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
 
     /// Carts under `carts`, shown or not.
     int CartCount() const;
@@ -134,12 +141,15 @@ class PlayerCTRL : public engine::Component {
     static constexpr float constantGravity = -9.8f;
     float appliedGravity = 0;
     engine::Handle<engine::Animator> anim;
+    engine::Handle<engine::CharacterController> ctrl;
     engine::Handle<engine::NavMeshAgent> navme;
     engine::Handle<engine::Transform> camTrans;
     engine::Quat lookDir{0, 0, 0, 0};  // all zero: the first turn lands on its target
     engine::Handle<IdleEngine> id;
     float mineSpeed0 = 1;
     std::shared_ptr<const engine::Material> groundMat;
+    engine::Handle<TogglesDebug> debugTxt;
+    std::vector<engine::Collider*> overlaps;  // navigation mode's ground sample, reused
     std::string debugLine;
 };
 

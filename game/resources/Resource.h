@@ -18,7 +18,9 @@
 namespace engine {
 class Camera;
 class Canvas;
+class Collider;
 class MeshRenderer;
+class Rigidbody;
 }  // namespace engine
 
 namespace game {
@@ -68,6 +70,8 @@ class Resource : public engine::Component {
     engine::Handle<engine::Canvas> idCanvas;
     engine::Handle<engine::Camera> cam;
     engine::Handle<engine::MeshRenderer> render;
+    engine::Handle<engine::Collider> cd;
+    engine::Handle<engine::Rigidbody> rigid;
     engine::Handle<PlayerCTRL> player;
     engine::Handle<FollowTrace> ft;
 };
