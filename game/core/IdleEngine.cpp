@@ -17,6 +17,7 @@
 #include "game/bridges/BridgeBrick.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
+#include "game/persistence/SaveFile.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
@@ -128,7 +129,7 @@ void IdleEngine::Start() {
     InitDashBoard();
     // Restoring the saved level (Load) joins here, between building and refreshing; until it
     // does, a level without a save file is entered fresh through the arrival portal.
-    if (!engine::Files::Exists(engine::DataFolder::Path() / kSaveFileName))
+    if (!SaveFile::Exists())
         StartCoroutine(PlayerMoveCoroutine());
     UpdateDashBoard();
     if (engine::Text* label = levelTxt.Get())
