@@ -50,11 +50,21 @@ engine::Quat Nlerp(const engine::Quat& from, engine::Quat to, float f) {
 
 }  // namespace
 
+PlayerCTRL::LayerActionMap PlayerCTRL::ListToDict(const std::vector<LayerActions>& rList) {
+    LayerActionMap map;
+    for (const LayerActions& e : rList)
+        if (!map.TryAdd(e.action, e.asc))
+            engine::Log::Error("PlayerCTRL.layerActionsTmp: " + engine::EnumName(e.action) +
+                               " is listed twice; the first area is kept");
+    return map;
+}
+
 void PlayerCTRL::Awake() {
     ctrl = GetComponent<engine::CharacterController>();
     if (engine::Camera* cam = engine::Camera::Main(GetScene())) camTrans = &cam->GetTransform();
     anim = GetComponent<engine::Animator>();
     id = GetScene().FindObjectOfType<IdleEngine>();
+    layerActions = ListToDict(layerActionsTmp);
     if (engine::Animator* a = anim.Get()) mineSpeed0 = a->GetFloat("MineSpeed");
     navme = GetComponent<engine::NavMeshAgent>();
     debugTxt = GetScene().FindObjectOfType<TogglesDebug>(true);

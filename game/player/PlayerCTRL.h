@@ -22,7 +22,9 @@
 #include "engine/physics/ContactListener.h"
 #include "engine/routine/Routine.h"
 #include "game/ambient/TrailScript.h"
+#include "game/core/OrderedMap.h"
 #include "game/player/FollowTrace.h"
+#include "game/support/ActionStayCollision.h"
 
 namespace engine {
 class Animator;
@@ -42,12 +44,23 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     /// The character's poses while it stands in a facility's area.
     enum class Action { Dig = 0, Trade = 1 };
 
+    /// An action and the contact area that stands for it (editor data).
+    struct LayerActions {
+        Action action = Action::Dig;
+        engine::Handle<ActionStayCollision> asc;
+    };
+    using LayerActionMap = OrderedMap<Action, engine::Handle<ActionStayCollision>>;
+
     /// Walking speed in controller mode, units per second at full input.
     static constexpr float kSpeed = 7.0f;
     /// Distance a new cart keeps behind the one ahead (or the player).
     static constexpr float kCartSpacing = 1.2f;
 
     // Editor data, in declared order.
+    /// Copied into layerActions at creation and not used afterwards.
+    std::vector<LayerActions> layerActionsTmp;
+    /// Built at creation: the contact area of each action.
+    LayerActionMap layerActions;
     engine::Handle<engine::SceneObject> shovel;
     engine::Handle<engine::SceneObject> words;
     /// Head of the chain that replays the player's poses; may be none or destroyed.
@@ -76,6 +89,10 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     void Update() override;
     /// cartCapacity below 1 is refused at load.
     void Validate(std::vector<std::string>& errors) const override;
+
+    /// A new map from action to area, in list order; an action listed twice keeps its first
+    /// area (one error line).
+    static LayerActionMap ListToDict(const std::vector<LayerActions>& rList);
 
     /// One movement step: `y` toward where the camera looks, `x` toward its right.
     void CombinedMove(float y, float x);
@@ -116,6 +133,7 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
 
     template <class B>
     static void Reflect(B& b) {
+        b.Field("layerActionsTmp", &PlayerCTRL::layerActionsTmp);
         b.Field("shovel", &PlayerCTRL::shovel);
         b.Field("words", &PlayerCTRL::words);
         b.Field("follower", &PlayerCTRL::follower);
@@ -156,3 +174,11 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
 }  // namespace game
 
 FM_ENUM(game::PlayerCTRL::Action, {"Dig", 0}, {"Trade", 1});
+
+template <>
+struct engine::RecordTraits<game::PlayerCTRL::LayerActions> {
+    static void Describe(RecordBuilder<game::PlayerCTRL::LayerActions>& b) {
+        b.Field("action", &game::PlayerCTRL::LayerActions::action);
+        b.Field("asc", &game::PlayerCTRL::LayerActions::asc);
+    }
+};

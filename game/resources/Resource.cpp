@@ -15,6 +15,7 @@
 #include "game/core/IdleEngine.h"
 #include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/support/ActionOnCollision.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ void Resource::Awake() {
     render = GetComponent<engine::MeshRenderer>();
     cd = GetComponent<engine::Collider>();
     rigid = GetComponent<engine::Rigidbody>();
+    aoc = GetComponent<ActionOnCollision>();
     ft = GetComponent<FollowTrace>();
     player = GetScene().FindObjectOfType<PlayerCTRL>();
 }
@@ -115,7 +117,8 @@ void Resource::Stack() {
     }
     if (engine::Collider* c = cd.Get()) c->SetEnabled(false);
     if (engine::Rigidbody* rb = rigid.Get()) rb->isKinematic = true;
-    // The contact trigger on the resource is switched off here once contact triggers exist.
+    if (ActionOnCollision* trigger = aoc.Get())
+        trigger->enable = false;  // its hook no longer fires
     GetTransform().SetPosition(p->GetTransform().Position());
     GetTransform().SetRotation(p->GetTransform().Rotation());
     trace->Init();

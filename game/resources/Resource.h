@@ -25,6 +25,7 @@ class Rigidbody;
 
 namespace game {
 
+class ActionOnCollision;
 class FollowTrace;
 class IdleEngine;
 class PlayerCTRL;
@@ -72,6 +73,7 @@ class Resource : public engine::Component {
     engine::Handle<engine::MeshRenderer> render;
     engine::Handle<engine::Collider> cd;
     engine::Handle<engine::Rigidbody> rigid;
+    engine::Handle<ActionOnCollision> aoc;
     engine::Handle<PlayerCTRL> player;
     engine::Handle<FollowTrace> ft;
 };
