@@ -51,6 +51,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     double seconds = 0;
     std::string input;
     std::string stateOut;
+    bool autoplay = false;
     std::string logLevel = "info";
     std::string validateDir;
 
@@ -68,9 +69,11 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     CLI::Option* secondsOpt = cli.add_option("--seconds", seconds, "Headless: seconds of unscaled game time to run")->type_name("S");
     CLI::Option* inputOpt = cli.add_option("--input", input, "Headless: timeline of input actions, one JSON object a line")->type_name("FILE");
     CLI::Option* stateOutOpt = cli.add_option("--state-out", stateOut, "Headless: write the game's state as JSON at exit")->type_name("FILE");
+    CLI::Option* autoplayOpt =
+        cli.add_flag("--autoplay", autoplay, "Headless: a bot plays (mines, trades, builds, buys, walks into the portal)");
     cli.add_option("--log-level", logLevel, "debug, info, warning or error")->type_name("LEVEL")->capture_default_str();
     framesOpt->excludes(secondsOpt);
-    for (CLI::Option* o : {framesOpt, secondsOpt, inputOpt, stateOutOpt}) o->needs(headlessOpt);
+    for (CLI::Option* o : {framesOpt, secondsOpt, inputOpt, stateOutOpt, autoplayOpt}) o->needs(headlessOpt);
 
     CLI::App* validate = cli.add_subcommand("validate", "Check every scene and template for errors without running them");
     validate->add_option("DIR", validateDir, "Assets folder to check (default: the game's own)");
@@ -92,7 +95,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         return {std::nullopt, kUsageError};
     }
     if (validate->parsed()) {
-        for (CLI::Option* opt : {headlessOpt, dataDirOpt, sceneOpt, prefOpt, framesOpt, secondsOpt, inputOpt, stateOutOpt}) {
+        for (CLI::Option* opt : {headlessOpt, dataDirOpt, sceneOpt, prefOpt, framesOpt, secondsOpt, inputOpt, stateOutOpt,
+                                  autoplayOpt}) {
             if (opt->count() > 0) {
                 UsageError(err, "validate takes no " + opt->get_name() + " option");
                 return {std::nullopt, kUsageError};
@@ -143,6 +147,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     }
     if (inputOpt->count() > 0) o.input = input;
     if (stateOutOpt->count() > 0) o.stateOut = stateOut;
+    o.autoplay = autoplay;
     return {o, 0};
 }
 

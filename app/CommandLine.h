@@ -29,6 +29,7 @@ struct Options {
     std::optional<double> seconds;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> stateOut;
+    bool autoplay = false;  // headless: the autoplay bot plays
     engine::Log::Level logLevel = engine::Log::Level::Info;
     std::filesystem::path validateDir;  // empty: the game's own assets folder
 
