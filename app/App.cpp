@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/SaveCommand.h"
 #include "app/ValidateCommand.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
@@ -67,6 +68,8 @@ int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream&
     try {
         switch (options.mode) {
             case Options::Mode::Validate: return ValidateCommand::Run(options.validateDir, out, err);
+            case Options::Mode::SaveDump: return SaveCommand::Dump(options.saveFile, out, err);
+            case Options::Mode::SaveCheck: return SaveCommand::Check(options.saveFile, out, err);
             case Options::Mode::Headless:
                 return HeadlessRunner::Run(options, scenes ? std::move(scenes) : GameSession::GameScenes(), out, err);
             case Options::Mode::Window:

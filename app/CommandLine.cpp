@@ -79,6 +79,17 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     validate->add_option("DIR", validateDir, "Assets folder to check (default: the game's own)");
     validate->fallthrough();  // --log-level may come after the subcommand
 
+    std::string saveFile;
+    CLI::App* save = cli.add_subcommand("save", "Inspect a save file without changing it");
+    save->require_subcommand(1);
+    save->fallthrough();
+    CLI::App* saveDump = save->add_subcommand("dump", "Print a save file as JSON: its objects and the save record");
+    saveDump->add_option("FILE", saveFile, "The save file")->required();
+    saveDump->fallthrough();
+    CLI::App* saveCheck = save->add_subcommand("check", "Say whether a save file loads, and why not");
+    saveCheck->add_option("FILE", saveFile, "The save file")->required();
+    saveCheck->fallthrough();
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -94,14 +105,22 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         UsageError(err, "--log-level must be debug, info, warning or error, got \"" + logLevel + "\"");
         return {std::nullopt, kUsageError};
     }
-    if (validate->parsed()) {
+    if (validate->parsed() || save->parsed()) {
+        const std::string command = validate->parsed() ? "validate" : "save";
         for (CLI::Option* opt : {headlessOpt, dataDirOpt, sceneOpt, prefOpt, framesOpt, secondsOpt, inputOpt, stateOutOpt,
                                   autoplayOpt}) {
             if (opt->count() > 0) {
-                UsageError(err, "validate takes no " + opt->get_name() + " option");
+                UsageError(err, command + " takes no " + opt->get_name() + " option");
                 return {std::nullopt, kUsageError};
             }
         }
+    }
+    if (save->parsed()) {
+        o.mode = saveDump->parsed() ? Options::Mode::SaveDump : Options::Mode::SaveCheck;
+        o.saveFile = saveFile;
+        return {o, 0};
+    }
+    if (validate->parsed()) {
         o.mode = Options::Mode::Validate;
         o.validateDir = validateDir;
         return {o, 0};

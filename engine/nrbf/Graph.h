@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,8 +157,8 @@ class Graph {
     std::optional<MethodCall> methodCall;
     std::optional<MethodReturn> methodReturn;
 
-    /// Adds `object` last; false (nothing added) when its id is taken. Invalidates pointers
-    /// returned by Find.
+    /// Adds `object` last; false (nothing added) when its id is taken. Pointers returned by
+    /// Find stay valid.
     bool Add(Object object);
     /// The object with `id`, or nullptr. O(1).
     const Object* Find(int32_t id) const;
@@ -165,7 +166,7 @@ class Graph {
     /// The object the header names as the root, or nullptr.
     const Object* Root() const { return Find(header.rootId); }
     /// Every object in the order added (stream order for read graphs).
-    const std::vector<Object>& Objects() const { return objects_; }
+    const std::deque<Object>& Objects() const { return objects_; }
 
     /// Adds a library; false when `id` is taken.
     bool AddLibrary(int32_t id, std::string name);
@@ -175,7 +176,7 @@ class Graph {
     const std::vector<std::pair<int32_t, std::string>>& Libraries() const { return libraries_; }
 
   private:
-    std::vector<Object> objects_;
+    std::deque<Object> objects_;
     std::unordered_map<int32_t, size_t> index_;
     std::vector<std::pair<int32_t, std::string>> libraries_;
     std::unordered_map<int32_t, size_t> libraryIndex_;

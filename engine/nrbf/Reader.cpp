@@ -191,9 +191,11 @@ class Parser {
         graph_.Add(Object{id, inlined, at, std::move(body)});
     }
 
-    void CountValues(size_t n, size_t at, const std::string& what) {
+    // `what` names the owner for the error line; called only on failure.
+    template <class What>
+    void CountValues(size_t n, size_t at, const What& what) {
         if (n > limits_.maxValues - values_)
-            Fail(at, what + " would take the stream over the limit of " +
+            Fail(at, what() + " would take the stream over the limit of " +
                          std::to_string(limits_.maxValues) + " values");
         values_ += n;
     }
@@ -455,7 +457,7 @@ class Parser {
         if (rt != RecordType::ClassWithId) metadata_.emplace(id, info);
 
         const size_t count = info->memberNames.size();
-        CountValues(count, at, "class '" + info->name + "'");
+        CountValues(count, at, [&] { return "class '" + info->name + "'"; });
         Enter(at);
         std::vector<Value> values;
         values.reserve(count);
@@ -541,11 +543,11 @@ class Parser {
             if (total > limits_.maxValues)
                 Fail(at, "array of more than " + std::to_string(limits_.maxValues) + " items");
         }
-        const std::string what = "array of " + std::to_string(total) + " items";
+        auto what = [&] { return "array of " + std::to_string(total) + " items"; };
         CountValues(static_cast<size_t>(total), at, what);
         const bool primitive = a.element.binary == BinaryType::Primitive;
         if (primitive && total > in_.Remaining() / MinSize(a.element.primitive))
-            Fail(at, what + " of " + std::string(Name(a.element.primitive)) +
+            Fail(at, what() + " of " + std::string(Name(a.element.primitive)) +
                          " cannot fit in the " + std::to_string(in_.Remaining()) + " bytes left");
 
         const MemberType element = a.element;
@@ -635,7 +637,7 @@ class Parser {
         if (static_cast<size_t>(n) > in_.Remaining())
             Fail(at, "argument count " + std::to_string(n) + " cannot fit in the " +
                          std::to_string(in_.Remaining()) + " bytes left");
-        CountValues(static_cast<size_t>(n), at, "the argument list");
+        CountValues(static_cast<size_t>(n), at, [] { return std::string("the argument list"); });
         std::vector<CodedValue> args;
         args.reserve(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) args.push_back(ReadValueWithCode());

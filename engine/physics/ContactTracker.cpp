@@ -53,60 +53,69 @@ void ContactTracker::AfterStep(btCollisionDispatcher& dispatcher, uint64_t step)
             r.point.point =
                 (ToVec(p.getPositionWorldOnA()) + ToVec(p.getPositionWorldOnB())) * 0.5f;
             r.point.separation = p.getDistance();
+            r.order = static_cast<uint32_t>(raw_.size());
             raw_.push_back(r);
         }
     }
-    std::stable_sort(raw_.begin(), raw_.end(),
-                     [](const RawPoint& x, const RawPoint& y) { return x.key < y.key; });
+    // Manifold order breaks ties, so a plain sort (no temporary buffer) stays deterministic.
+    std::sort(raw_.begin(), raw_.end(), [](const RawPoint& x, const RawPoint& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    });
 
+    // Merge this step's touching pairs (sorted) with last step's (sorted): new ones begin,
+    // matched ones stay, the rest end. Events go out in key order.
+    const bool notify = world_.EventsAllowed();
     points_.clear();
+    next_.clear();
+    size_t old = 0;
+    auto endOld = [&](const Pair& p) {
+        if (notify) queue_.push_back({Kind::Exit, p.key, p.a, p.b, nullptr, 0, 0});
+    };
     for (size_t i = 0; i < raw_.size();) {
         size_t j = i;
         while (j < raw_.size() && raw_[j].key == raw_[i].key) ++j;
-        auto [it, fresh] = pairs_.try_emplace(raw_[i].key);
-        Pair& pair = it->second;
-        if (fresh) {
+        const Key& key = raw_[i].key;
+        while (old < pairs_.size() && pairs_[old].key < key) endOld(pairs_[old++]);
+        Pair pair;
+        if (old < pairs_.size() && pairs_[old].key == key) {
+            pair = pairs_[old++];
+        } else {
+            pair.key = key;
             pair.a = raw_[i].a;
             pair.b = raw_[i].b;
             pair.born = step;
         }
-        pair.step = step;
         pair.first = static_cast<uint32_t>(points_.size());
         pair.count = static_cast<uint32_t>(j - i);
         for (size_t k = i; k < j; ++k) points_.push_back(raw_[k].point);
+        if (notify)
+            queue_.push_back({pair.born == step ? Kind::Enter : Kind::Stay, key, pair.a, pair.b,
+                              nullptr, pair.first, pair.count});
+        next_.push_back(pair);
         i = j;
     }
-
-    const bool notify = world_.EventsAllowed();
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        Pair& p = it->second;
-        if (p.step == step) {
-            if (notify)
-                queue_.push_back({p.born == step ? Kind::Enter : Kind::Stay, it->first, p.a, p.b,
-                                  nullptr, p.first, p.count});
-            ++it;
-        } else {
-            if (notify) queue_.push_back({Kind::Exit, it->first, p.a, p.b, nullptr, 0, 0});
-            it = pairs_.erase(it);
-        }
-    }
+    while (old < pairs_.size()) endOld(pairs_[old++]);
+    pairs_.swap(next_);
     Dispatch();
+}
+
+bool ContactTracker::HasPair(const Key& key) const {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                               [](const Pair& p, const Key& k) { return p.key < k; });
+    return it != pairs_.end() && it->key == key;
 }
 
 void ContactTracker::ColliderLeft(Collider& c, bool notify) {
     const uint64_t serial = c.Serial();
     bool queued = false;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.lo != serial && it->first.hi != serial) {
-            ++it;
-            continue;
-        }
+    std::erase_if(pairs_, [&](const Pair& p) {
+        if (p.key.lo != serial && p.key.hi != serial) return false;
         if (notify) {
-            queue_.push_back({Kind::Exit, it->first, it->second.a, it->second.b, &c, 0, 0});
+            queue_.push_back({Kind::Exit, p.key, p.a, p.b, &c, 0, 0});
             queued = true;
         }
-        it = pairs_.erase(it);
-    }
+        return true;
+    });
     if (queued) Dispatch();
 }
 
@@ -127,7 +136,7 @@ void ContactTracker::Deliver(const Event& e) {
     Collider* b = e.b.Get();
     if (!a || !b || !world_.EventsAllowed()) return;
     // An Enter or Stay whose pair ended earlier in this dispatch is stale.
-    if (e.kind != Kind::Exit && !pairs_.contains(e.key)) return;
+    if (e.kind != Kind::Exit && !HasPair(e.key)) return;
     if (e.skip != a) DeliverSide(e, *a, *b, true);
     if (e.skip != b && (b = e.b.Get()) && (a = e.a.Get())) DeliverSide(e, *b, *a, false);
 }

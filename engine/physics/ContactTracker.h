@@ -1,11 +1,9 @@
 // ContactTracker: the contact pairs of a physics world between steps, and the delivery of
 // enter / stay / exit events to the listeners of both sides (rules in PhysicsWorld.h).
-// Steady state allocates nothing: the per-step lists keep their capacity and the pair map
-// only grows when a new pair begins.
+// Steady state allocates nothing: every list keeps its capacity from step to step.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -41,9 +39,9 @@ class ContactTracker {
         auto operator<=>(const Key&) const = default;
     };
     struct Pair {
+        Key key;
         Handle<Collider> a, b;          // a has the lower serial
         uint64_t born = 0;              // step it began in
-        uint64_t step = 0;              // last step it was seen touching
         uint32_t first = 0, count = 0;  // this step's points in points_
     };
     struct RawPoint {
@@ -51,6 +49,7 @@ class ContactTracker {
         Collider* a;
         Collider* b;
         ContactPoint point;  // normal points from b toward a
+        uint32_t order;      // position in the step's manifold walk
     };
     struct Event {
         Kind kind;
@@ -60,6 +59,7 @@ class ContactTracker {
         uint32_t first = 0, count = 0;   // range in points_
     };
 
+    bool HasPair(const Key& key) const;
     void Dispatch();
     void Deliver(const Event& e);
     void DeliverSide(const Event& e, Collider& self, Collider& other, bool selfIsA);
@@ -70,7 +70,8 @@ class ContactTracker {
     static const Component* OwnerOf(const Collider& c);
 
     PhysicsWorld& world_;
-    std::map<Key, Pair> pairs_;
+    std::vector<Pair> pairs_;  // sorted by key
+    std::vector<Pair> next_;   // the next step's list while it is built (keeps its capacity)
     std::vector<RawPoint> raw_;
     std::vector<ContactPoint> points_;  // this step's points, grouped by pair
     std::vector<Event> queue_;

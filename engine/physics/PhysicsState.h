@@ -79,7 +79,10 @@ struct ColliderState {
     ObjectTag tag;
     std::unique_ptr<btCollisionObject> object;  // when the collider stands on its own
     bool inWorld = false;                       // the standalone object is in the Bullet world
-    Rigidbody* compoundOf = nullptr;            // when it is a child of a rigid body's compound
+    bool placed = false;  // placedPosition / placedRotation hold the object's last placement
+    Vec3 placedPosition{0};
+    Quat placedRotation{1, 0, 0, 0};
+    Rigidbody* compoundOf = nullptr;  // when it is a child of a rigid body's compound
 };
 
 struct RigidbodyState {

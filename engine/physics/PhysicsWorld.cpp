@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsState.h"
@@ -53,6 +54,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       contacts_(std::make_unique<ContactTracker>(*this)) {
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setForceUpdateAllAabbs(false);  // sleeping statics are updated when they move
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -102,6 +104,7 @@ void PhysicsWorld::Register(Collider& c) {
     s.serial = nextSerial_++;
     colliders_.push_back(&c);
     structureDirty_ = true;
+    if (c.IsController()) ++controllers_;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -110,6 +113,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     Withdraw(c);
     std::erase(colliders_, &c);
     s.registered = false;
+    if (c.IsController()) --controllers_;
     structureDirty_ = true;
 }
 
@@ -269,7 +273,13 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
     ColliderState& s = *c.state_;
     const Transform& t = c.GetTransform();
     const Quat rot = c.IgnoresRotation() ? Quat(1, 0, 0, 0) : t.Rotation();
-    const btTransform tr = ToBt(t.Position() + rot * s.offset, rot);
+    const Vec3 pos = t.Position() + rot * s.offset;
+    // Unmoved colliders are left alone: Bullet then keeps static ones out of its per-step work.
+    if (s.inWorld && s.placed && pos == s.placedPosition && rot == s.placedRotation) return;
+    s.placed = true;
+    s.placedPosition = pos;
+    s.placedRotation = rot;
+    const btTransform tr = ToBt(pos, rot);
     s.object->setWorldTransform(tr);
     s.object->setInterpolationWorldTransform(tr);
     if (s.inWorld) world_->updateSingleAabb(s.object.get());
@@ -285,7 +295,9 @@ void PhysicsWorld::AddStandalone(Collider& c, const ObjectTag& tag) {
         tag.hasBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
-    s.object->forceActivationState(DISABLE_DEACTIVATION);
+    // Static colliders sleep (no per-step bounds update, no pairs among themselves); what moves
+    // with a body or controller stays awake.
+    s.object->forceActivationState(tag.hasBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     PlaceStandalone(c);
     world_->addCollisionObject(s.object.get());
     s.inWorld = true;
@@ -308,20 +320,30 @@ void PhysicsWorld::RemoveFromCompound(Collider& c) {
     RebuildCompound(*rb);
 }
 
+namespace {
+/// True when `comp` is a T: by its registered type when it has one (cheap), else by cast.
+template <class T>
+T* As(Component* comp) {
+    static const TypeInfo* const type = TypeRegistry::Find(std::type_index(typeid(T)));
+    if (comp->Type() && type) return comp->Type() == type ? static_cast<T*>(comp) : nullptr;
+    return dynamic_cast<T*>(comp);
+}
+}  // namespace
+
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    if (bodies_.empty()) return nullptr;
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
         for (auto& comp : t->GetObject().Components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-                rb && rb->state_->registered && !Pending(*rb))
+            if (auto* rb = As<Rigidbody>(comp.get()); rb && rb->state_->registered && !Pending(*rb))
                 return rb;
     return nullptr;
 }
 
 CharacterController* PhysicsWorld::FindController(const Collider& c) const {
+    if (controllers_ == 0) return nullptr;
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
         for (auto& comp : t->GetObject().Components())
-            if (auto* cc = dynamic_cast<CharacterController*>(comp.get());
-                cc && cc->state_->registered)
+            if (auto* cc = As<CharacterController>(comp.get()); cc && cc->state_->registered)
                 return cc;
     return nullptr;
 }

@@ -155,6 +155,7 @@ class PhysicsWorld : public SceneSystem {
 
     std::vector<Collider*> colliders_;  // registered, in registration order
     std::vector<Rigidbody*> bodies_;    // registered, in registration order
+    int controllers_ = 0;               // registered character controllers
     uint64_t nextSerial_ = 1;
     uint64_t steps_ = 0;
     bool structureDirty_ = false;

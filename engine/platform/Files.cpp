@@ -19,7 +19,24 @@ std::string Failure(const fs::path& path, std::string_view step, int err) {
            std::strerror(err) + ")";
 }
 
+std::function<bool(std::string_view)>& WriteFault() {
+    static std::function<bool(std::string_view)> fault;
+    return fault;
+}
+
+// True when the test seam makes `step` fail; errno is set as the system would set it.
+bool Injected(std::string_view step, int err = EIO) {
+    if (!WriteFault() || !WriteFault()(step)) return false;
+    errno = err;
+    return true;
+}
+
 bool WriteFully(int fd, const uint8_t* data, size_t size) {
+    if (WriteFault() && WriteFault()("write")) {
+        (void)!::write(fd, data, size / 2);
+        errno = ENOSPC;
+        return false;
+    }
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -76,7 +93,7 @@ Files::Result Files::WriteAllBytesAtomic(const fs::path& path, std::span<const u
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    int fd = Injected("create") ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return {false, Failure(path, "creating " + temp.filename().string(), errno)};
 
     auto fail = [&](std::string_view step) {
@@ -86,11 +103,11 @@ Files::Result Files::WriteAllBytesAtomic(const fs::path& path, std::span<const u
         return Result{false, Failure(path, step, err)};
     };
     if (!WriteFully(fd, bytes.data(), bytes.size())) return fail("writing");
-    if (::fsync(fd) != 0) return fail("flushing");
+    if (Injected("sync") || ::fsync(fd) != 0) return fail("flushing");
     int closed = ::close(fd);
     fd = -1;
-    if (closed != 0) return fail("closing");
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("renaming");
+    if (closed != 0 || Injected("close")) return fail("closing");
+    if (Injected("rename") || ::rename(temp.c_str(), path.c_str()) != 0) return fail("renaming");
     SyncFolder(path.parent_path());
     return {};
 }
@@ -107,6 +124,10 @@ Files::Result Files::CreateDirectory(const fs::path& path) {
     if (fs::is_directory(path, probe)) return {};
     std::string reason = ec ? ec.message() : "a file is in the way";
     return {false, "Cannot create folder " + path.string() + ": " + reason};
+}
+
+void Files::SetWriteFaultForTests(std::function<bool(std::string_view step)> fail) {
+    WriteFault() = std::move(fail);
 }
 
 fs::path Files::Join(const fs::path& a, const fs::path& b) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -50,6 +51,10 @@ class Files {
     static Result WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view text);
     /// Creates the folder and its parents; ok when it exists as a folder afterwards.
     static Result CreateDirectory(const std::filesystem::path& path);
+    /// Test seam: while set, `fail(step)` is asked before each step of WriteAllBytesAtomic
+    /// ("create", "write", "sync", "close", "rename"); true makes that step fail as the system
+    /// would ("write" after writing half the bytes, as a full disk does). nullptr to reset.
+    static void SetWriteFaultForTests(std::function<bool(std::string_view step)> fail);
     /// Platform path join (`a / b`; an absolute `b` wins, as the platform does).
     static std::filesystem::path Join(const std::filesystem::path& a,
                                       const std::filesystem::path& b);

@@ -8,12 +8,16 @@
 #include "engine/core/Time.h"
 #include "engine/data/Instantiate.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenHandle.h"
 #include "game/bridges/BridgeBrick.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
@@ -46,7 +50,8 @@ bool IdleEngine::CheckValid(const ResourceMap& expense) const {
 
 bool IdleEngine::Consume(const ResourceMap& expense) {
     if (!CheckValid(expense)) return false;
-    for (const auto& [type, amount] : expense) resources[type] = SaturatingAdd(resources[type], -int64_t{amount});
+    for (const auto& [type, amount] : expense)
+        resources[type] = SaturatingAdd(resources[type], -int64_t{amount});
     UpdateDashBoard();
     return true;
 }
@@ -97,7 +102,7 @@ void IdleEngine::Awake() {
         if (!resources.Contains(type)) resources.TryAdd(type, 0);
     facilities = Utils::ListToDict(facilitiesTmp, "IdleEngine.facilitiesTmp");
     engine::Scene& scene = GetScene();
-    player = PlayerLink::Find(scene);
+    player = scene.FindObjectOfType<PlayerCTRL>();
     upgrades = scene.FindObjectOfType<Upgrades>(true);
     igloo = scene.FindObjectOfType<Facility_Igloo>();
     tent = scene.FindObjectOfType<Facility_TentCamp>();
@@ -120,7 +125,10 @@ void IdleEngine::TapPlace(FacilityKinds::Type type) {
 void IdleEngine::Start() {
     engine::Application::SetTargetFrameRate(30);
     InitDashBoard();
-    // Restoring the saved level (Load) joins here, between building and refreshing.
+    // Restoring the saved level (Load) joins here, between building and refreshing; until it
+    // does, a level without a save file is entered fresh through the arrival portal.
+    if (!engine::Files::Exists(engine::DataFolder::Path() / kSaveFileName))
+        StartCoroutine(PlayerMoveCoroutine());
     UpdateDashBoard();
     if (engine::Text* label = levelTxt.Get())
         label->text = LevelLabel(engine::Settings::GetInt("Level", 1));
@@ -136,7 +144,44 @@ void IdleEngine::Update() {
         engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
     if (engine::Input::GetKeyDown("space"))
         engine::Time::SetTimeScale(1 - engine::Time::TimeScale());
-    // "c" adds a cart once the cart train exists.
+    if (engine::Input::GetKeyDown("c")) {
+        if (PlayerCTRL* p = player.Get())
+            p->AddCart();
+        else
+            engine::Log::Warning("IdleEngine: debug key c needs a player; no cart added");
+    }
+}
+
+engine::Routine IdleEngine::PlayerMoveCoroutine() {
+    PlayerCTRL* p = player.Get();
+    engine::SceneObject* portal = outPortal.Get();
+    if (!p) co_return;  // a level without a player has nobody to arrive
+    engine::Handle<PlayerCTRL> who = p;
+    p->GetObject().SetActive(false);
+    engine::TweenHandle grow;
+    if (portal) {
+        engine::Transform& pt = portal->GetTransform();
+        const engine::Vec3 at = p->GetTransform().Position();
+        pt.SetPosition(engine::Vec3(at.x, pt.Position().y, at.z));
+        pt.SetLocalScale(engine::Vec3(0.1f));
+        portal->SetActive(true);
+        grow = engine::Tween::Scale(pt, engine::Vec3(1.5f), 1);
+    }
+    while (grow.IsPlaying()) co_yield engine::Wait::Seconds(0.1f);
+
+    if (!who) co_return;
+    who->GetObject().SetActive(true);
+    for (int i = 0; i < 10; ++i) {
+        if (PlayerCTRL* q = who.Get()) q->CombinedMove(1, 1);
+        co_yield engine::Wait::NextFrame();
+    }
+
+    portal = outPortal.Get();
+    if (!portal) co_return;
+    engine::TweenHandle shrink =
+        engine::Tween::Scale(portal->GetTransform(), engine::Vec3(0.1f), 1);
+    while (shrink.IsPlaying()) co_yield engine::Wait::Seconds(0.1f);
+    if ((portal = outPortal.Get())) portal->SetActive(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -149,7 +194,8 @@ void IdleEngine::InitDashBoard() {
         return;
     }
     engine::SceneObject* holder = resourceHolder.Get();
-    if (!holder) engine::Log::Error("IdleEngine: resourceHolder is not set; entries go to the scene root");
+    if (!holder)
+        engine::Log::Error("IdleEngine: resourceHolder is not set; entries go to the scene root");
 
     for (const auto& [type, sprite] : resourceImages) {
         engine::SceneObject* entry = engine::Instantiate(GetScene(), resourceUIPrefab);

@@ -4,7 +4,8 @@
 //   - the creation step (editor lists into maps, a wallet entry for every resource kind)
 //   - the level start (frame rate, dashboard, level label)
 //   - the dashboard: one entry per kind with an icon (InitDashBoard, UpdateDashBoard)
-//   - the debug keys "r", "t" and "space"
+//   - the debug keys "r", "t", "space" and "c"
+//   - the arrival sequence: the player steps out of the arrival portal (fresh level only)
 // Other components find the scene's single IdleEngine and read `resources` at each use.
 #pragma once
 
@@ -26,13 +27,14 @@
 
 namespace game {
 
+class PlayerCTRL;
 class Upgrades;
 class Facility_Igloo;
 class Facility_TentCamp;
 class BridgeBrick;
 
 class IdleEngine : public engine::Component {
-public:
+  public:
     /// The dashboard icon of a resource kind.
     struct ResourceImages {
         Resource::Type type = Resource::Type::Coin;
@@ -45,38 +47,43 @@ public:
     static constexpr int kExecutionOrder = 100;
 
     // Fields in editor order. Editor: filled by the scene data; built: made by this component.
-    std::vector<ResourceImages> resourcesImagesTmp;                      // editor, dashboard order
+    std::vector<ResourceImages> resourcesImagesTmp;  // editor, dashboard order
     OrderedMap<Resource::Type, engine::AssetRef<engine::Sprite>> resourceImages;  // built
-    engine::TemplateRef resourceUIPrefab;                                // editor: one entry
+    engine::TemplateRef resourceUIPrefab;  // editor: one entry
     OrderedMap<Resource::Type, engine::Handle<engine::SceneObject>> resourceUIs;  // built
-    engine::Handle<engine::SceneObject> resourceHolder;                  // editor: entry container
-    std::vector<Utils::ResourceCount> resourcesTmp;  // editor: starting counts; then a mirror
-    ResourceMap resources;                           // the wallet
-    std::vector<Utils::FacilityElement> facilitiesTmp;                   // editor
-    Utils::FacilityMap facilities;                                       // built
-    engine::Handle<engine::Transform> stacking;                          // editor
+    engine::Handle<engine::SceneObject> resourceHolder;  // editor: entry container
+    std::vector<Utils::ResourceCount> resourcesTmp;      // editor: starting counts; then a mirror
+    ResourceMap resources;                               // the wallet
+    std::vector<Utils::FacilityElement> facilitiesTmp;   // editor
+    Utils::FacilityMap facilities;                       // built
+    engine::Handle<engine::Transform> stacking;          // editor
     bool autoCollect = false;
     float mineSpeed = 1.0f;
     int mineStrength = 0;
     int exchangeReduction = 0;
-    engine::TemplateRef collectedGem;                                    // editor
-    engine::Handle<engine::Image> curtain;                               // editor
-    engine::Handle<engine::Text> levelTxt;                               // editor
-    engine::Handle<engine::SceneObject> outPortal;                       // editor
-    engine::Handle<engine::Transform> globalCam;                         // editor
+    engine::TemplateRef collectedGem;               // editor
+    engine::Handle<engine::Image> curtain;          // editor
+    engine::Handle<engine::Text> levelTxt;          // editor
+    engine::Handle<engine::SceneObject> outPortal;  // editor
+    engine::Handle<engine::Transform> globalCam;    // editor
     // Found at creation.
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
-    engine::Handle<Upgrades> upgrades;          // searched on hidden objects too
+    engine::Handle<PlayerCTRL> player;
+    engine::Handle<Upgrades> upgrades;  // searched on hidden objects too
     engine::Handle<Facility_Igloo> igloo;
     engine::Handle<Facility_TentCamp> tent;
     std::vector<engine::Handle<BridgeBrick>> bridges;
 
+    /// Name of the save file in the persistent data folder.
+    static constexpr std::string_view kSaveFileName = "saveFile.dat";
+
     /// Creation step: editor lists into maps; every resource kind gets a wallet entry; finds
     /// the player, the upgrades, the igloo, the tent camp and every brick bridge.
     void Awake() override;
-    /// Level start: target frame rate 30, dashboard built and refreshed, level label shown.
+    /// Level start: target frame rate 30, dashboard built, the arrival sequence when no save
+    /// file exists, dashboard refreshed, level label shown.
     void Start() override;
-    /// Debug keys: "r" reloads the scene, "t" reloads it, "space" freezes or releases time.
+    /// Debug keys: "r" reloads the scene, "t" reloads it, "space" freezes or releases time,
+    /// "c" adds a cart.
     void Update() override;
     // Focus loss, pause and quit will save once saving exists; nothing else happens on them.
 
@@ -124,7 +131,10 @@ public:
         b.Field("globalCam", &IdleEngine::globalCam);
     }
 
-private:
+  private:
+    /// The arrival sequence: the portal grows, the player appears and takes ten steps, the
+    /// portal shrinks away.
+    engine::Routine PlayerMoveCoroutine();
     bool CheckValid(const ResourceMap& expense) const;
     void InitDashBoard();
     static OrderedMap<Resource::Type, engine::AssetRef<engine::Sprite>> ListToDict(

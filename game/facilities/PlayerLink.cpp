@@ -47,7 +47,7 @@ void PlayerLink::AddCart(engine::Component* c) {
 }
 engine::Transform* PlayerLink::LastCart(engine::Component* c) {
     auto* p = As(c);
-    engine::Transform* carts = p ? p->carts.Get() : nullptr;
+    engine::Transform* carts = p && p->carts ? &p->carts->GetTransform() : nullptr;
     const int n = carts ? p->CartCount() : 0;
     return n > 0 && n <= carts->ChildCount() ? carts->GetChild(n - 1) : nullptr;
 }

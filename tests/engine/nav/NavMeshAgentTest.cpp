@@ -220,6 +220,20 @@ TEST_F(NavMeshAgentTest, MovingTheTransformPlacesTheAgentThereWithItsDestination
               0);
 }
 
+TEST_F(NavMeshAgentTest, SteeredMovesSlideAlongTheMeshEdge) {
+    Begin();
+    Floor("Floor", -5, 5, -5, 5);
+    NavMeshAgent* agent = Agent("Player", Vec3(0, 0, 0));
+    Frames(1);
+    for (int i = 0; i < 20; ++i) agent->Move(Vec3(0.5f, 0, 0.25f));  // pushed out past the +x edge
+    const Vec3 p = agent->GetTransform().Position();
+    EXPECT_NEAR(p.x, 4.5f, 0.02f) << "held at the walkable edge";
+    EXPECT_NEAR(p.z, 4.5f, 0.02f) << "sliding on along it to the corner";
+    EXPECT_NEAR(p.y, 0, 0.05f);
+    Frames(5);
+    EXPECT_EQ(agent->GetTransform().Position(), p) << "no path: it stays where it was pushed";
+}
+
 TEST_F(NavMeshAgentTest, WithoutUpdatePositionOnlyTheSimulationMoves) {
     Begin();
     Floor("Floor", -10, 10, -5, 5);

@@ -11,6 +11,7 @@
 
 #include "NavTestScene.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/nav/NavMeshSettings.h"
 #include "engine/terrain/Terrain.h"
 
 namespace engine::test {
@@ -240,6 +241,48 @@ TEST_F(NavMeshTest, BadSourcesAreReportedByObjectAndSkipped) {
     EXPECT_THAT(lines[3], HasSubstr("\"Tris\": triangle index 3 is out of range"));
 }
 
+TEST_F(NavMeshTest, SceneSettingsCarveTheMeshForTheirAgent) {
+    struct Case {
+        float radius;
+        float climb;
+        float edge;       // where the walkable floor ends
+        bool stepWalked;  // a 0.5 high step is climbed
+        bool error;
+    };
+    const Case cases[] = {
+        {1.0f, 0.6f, 4.0f, true, false},
+        {0.25f, 0.4f, 4.75f, false, false},
+        {-1.0f, 0.4f, 4.5f, false, true},  // refused: the defaults stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        Log::Clear();
+        Begin();
+        SceneObject* o = nullptr;
+        {  // filled before it wakes, as scene data is
+            Scene::BuildScope scope(*scene);
+            o = scene->CreateObject("Navigation");
+            auto* s = o->AddComponent<NavMeshSettings>();
+            s->agentRadius = c.radius;
+            s->maxClimb = c.climb;
+        }
+        scene->WakeTree(*o);
+        Floor("Floor", -5, 5, -5, 5);
+        Box("Step", Vec3(-2, 0.25f, -2), Vec3(2.5f, 0.5f, 2.5f));
+        Frames(1);
+        EXPECT_NEAR(Sample(Vec3(8, 0, 1), 5).x, c.edge, 0.02f);
+        NavMeshPath path;
+        ASSERT_TRUE(Mesh().CalculatePath(Vec3(3, 0, 3), Vec3(-2, 0.5f, -2), path));
+        EXPECT_EQ(path.status == NavMeshPath::Status::Complete, c.stepWalked) << "up onto the step";
+        EXPECT_EQ(Log::Lines().size(), c.error ? 1u : 0u) << ::testing::PrintToString(Log::Lines());
+        if (c.error) {
+            EXPECT_THAT(
+                Log::Lines()[0],
+                HasSubstr("NavMeshSettings on \"Navigation\": navigation setting agentRadius"));
+        }
+    }
+}
+
 TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
     Begin();
     Floor("West", -10, -1, -3, 3);
@@ -265,6 +308,68 @@ TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
     EXPECT_EQ(path.status, NavMeshPath::Status::Complete);
     EXPECT_GT(RunUntil([&] { return agent->GetTransform().Position().x > 4.9f; }, 30 * 10), 0)
         << "the agent keeps its destination over the rebuild and crosses";
+}
+
+TEST_F(NavMeshTest, BakedMeshLoadsBackAndDamagedFilesAreRefused) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fm_navbake_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "Level.navmesh";
+    Begin();
+    Floor("Floor", -5, 5, -5, 5);
+    Box("Rock", Vec3(0, 1, 0), Vec3(2, 2, 2), false);
+    ASSERT_TRUE(World().Bake(file).ok);
+    const auto original = Mesh().CalculateTriangulation();
+
+    // Another scene without sources uses the baked file: the same mesh, no rebuild.
+    Begin();
+    std::string error;
+    ASSERT_TRUE(World().LoadBaked(file, error)) << error;
+    Frames(2);
+    EXPECT_EQ(World().BuildCount(), 0);
+    const auto loaded = Mesh().CalculateTriangulation();
+    EXPECT_EQ(loaded.vertices, original.vertices);
+    EXPECT_EQ(loaded.indices, original.indices);
+    NavMeshAgent* agent = Agent("Walker", Vec3(-3, 0, 0));
+    agent->SetDestination(Vec3(3, 0, 0));
+    EXPECT_GT(RunUntil([&] { return agent->GetTransform().Position().x > 2.9f; }, 30 * 5), 0);
+
+    // Damaged, cut short, foreign or missing: refused with the file named; the mesh stays.
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    in.close();
+    auto write = [&](const std::vector<char>& b) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(b.data(), static_cast<std::streamsize>(b.size()));
+    };
+    struct Case {
+        const char* what;
+        std::vector<char> data;
+        const char* says;
+    };
+    std::vector<char> flipped = bytes;
+    flipped[flipped.size() / 2] ^= 0x5a;
+    std::vector<char> version = bytes;
+    version[8] = 9;
+    const Case cases[] = {
+        {"flipped byte", flipped, "checksum mismatch"},
+        {"cut short", std::vector<char>(bytes.begin(), bytes.end() - 10), "truncated"},
+        {"other format", std::vector<char>(40, 'x'), "not a baked navigation mesh"},
+        {"newer version", version, "format version 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.data);
+        EXPECT_FALSE(World().LoadBaked(file, error));
+        EXPECT_THAT(error, HasSubstr(file.string()));
+        EXPECT_THAT(error, HasSubstr(c.says));
+        EXPECT_EQ(Mesh().CalculateTriangulation().indices, original.indices)
+            << "the loaded mesh is kept";
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(World().LoadBaked(file, error));
+    EXPECT_THAT(error, HasSubstr("missing"));
 }
 
 TEST_F(NavMeshTest, SceneDataDeclaresSourcesAndAgents) {

@@ -1,0 +1,100 @@
+// Navigation costs: building a level's mesh, a nearest-point query, a path query, and one
+// frame of the crowd with N agents walking (with allocations per frame, which should be 0).
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavigationWorld.h"
+#include "engine/platform/Log.h"
+
+namespace {
+
+using engine::Vec3;
+
+/// A square floor of `side` units with a grid of 2 x 2 rocks every 8 units.
+struct Level {
+    engine::Engine engine;
+    engine::Scene* scene = nullptr;
+
+    explicit Level(float side) {
+        engine::Time::ResetForTests();
+        engine::Log::SetStderr(false);
+        engine.SetScene(std::make_unique<engine::Scene>("Bench"));
+        scene = engine.ActiveScene();
+        Box("Floor", Vec3(0, -0.5f, 0), Vec3(side, 1, side), true);
+        for (float x = -side / 2 + 6; x < side / 2 - 4; x += 8)
+            for (float z = -side / 2 + 6; z < side / 2 - 4; z += 8)
+                Box("Rock", Vec3(x, 1, z), Vec3(2, 2, 2), false);
+    }
+    void Box(const char* name, Vec3 at, Vec3 size, bool walkable) {
+        engine::SceneObject* o = scene->CreateObject(name);
+        o->GetTransform().SetPosition(at);
+        auto* s = o->AddComponent<engine::NavMeshSource>();
+        s->size = size;
+        s->walkable = walkable;
+    }
+    engine::NavigationWorld& World() { return scene->System<engine::NavigationWorld>(); }
+};
+
+void BM_NavBuild(benchmark::State& state) {
+    Level level(static_cast<float>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(level.World().Build());
+    state.SetLabel(std::to_string(level.World().Mesh().CalculateTriangulation().indices.size() / 3) + " triangles");
+}
+BENCHMARK(BM_NavBuild)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_NavSamplePosition(benchmark::State& state) {
+    Level level(40);
+    engine::NavMesh& mesh = level.World().Mesh();
+    engine::NavMeshHit hit;
+    int i = 0;
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) {
+        const Vec3 p(static_cast<float>(i * 7 % 37) - 18, 1, static_cast<float>(i * 13 % 37) - 18);
+        benchmark::DoNotOptimize(mesh.SamplePosition(p, 100, hit));
+        ++i;
+    }
+    state.counters["allocs/query"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_NavSamplePosition);
+
+void BM_NavCalculatePath(benchmark::State& state) {
+    Level level(40);
+    engine::NavMesh& mesh = level.World().Mesh();
+    engine::NavMeshPath path;
+    for (auto _ : state) benchmark::DoNotOptimize(mesh.CalculatePath(Vec3(-17, 0, -17), Vec3(17, 0, 17), path));
+    state.SetLabel(std::to_string(path.corners.size()) + " corners");
+}
+BENCHMARK(BM_NavCalculatePath);
+
+/// One engine frame with N agents pacing between two corners of the level.
+void BM_NavCrowdFrame(benchmark::State& state) {
+    Level level(100);
+    const int n = static_cast<int>(state.range(0));
+    std::vector<engine::NavMeshAgent*> agents;
+    for (int i = 0; i < n; ++i) {
+        engine::SceneObject* o = level.scene->CreateObject("Agent");
+        o->GetTransform().SetPosition(Vec3(-45 + (i % 16) * 1.5f, 0, -45 + (i / 16) * 1.5f));
+        agents.push_back(o->AddComponent<engine::NavMeshAgent>());
+    }
+    for (int i = 0; i < n; ++i) agents[static_cast<size_t>(i)]->SetDestination(Vec3(40 - (i % 16) * 1.5f, 0, 40));
+    for (int f = 0; f < 30; ++f) level.engine.Frame(1.0f / 30);  // paths found, walking
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) level.engine.Frame(1.0f / 30);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_NavCrowdFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(256);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,143 @@
+#include "game/player/PlayerCTRL.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavigationWorld.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "game/ambient/TrailScript.h"
+#include "game/core/IdleEngine.h"
+#include "game/player/FollowTrace.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(PlayerCTRL);
+
+namespace {
+
+// A camera axis with its vertical part replaced by the character's height, normalised; zero
+// when (nearly) degenerate.
+engine::Vec3 Basis(engine::Vec3 axis, float height) {
+    axis.y = height;
+    const float len = glm::length(axis);
+    return len > 0.00001f ? axis / len : engine::Vec3(0);
+}
+
+// Normalised linear interpolation, the short way round.
+engine::Quat Nlerp(const engine::Quat& from, engine::Quat to, float f) {
+    if (glm::dot(from, to) < 0) to = -to;
+    const engine::Quat q = from * (1 - f) + to * f;
+    const float len = glm::length(q);
+    return len > 0 ? q / len : to;
+}
+
+}  // namespace
+
+void PlayerCTRL::Awake() {
+    if (engine::Camera* cam = engine::Camera::Main(GetScene())) camTrans = &cam->GetTransform();
+    anim = GetComponent<engine::Animator>();
+    id = GetScene().FindObjectOfType<IdleEngine>();
+    if (engine::Animator* a = anim.Get()) mineSpeed0 = a->GetFloat("MineSpeed");
+    navme = GetComponent<engine::NavMeshAgent>();
+    if (!camTrans)
+        engine::Log::Error(
+            "PlayerCTRL: the scene has no main camera; input moves along the world axes");
+    if (!useCtrl && !navme)
+        engine::Log::Error("PlayerCTRL on \"" + GetObject().Path() +
+                           "\": navigation mode without a NavMeshAgent");
+}
+
+void PlayerCTRL::Validate(std::vector<std::string>& errors) const {
+    if (cartCapacity < 1) errors.push_back("cartCapacity must be at least 1, got " + std::to_string(cartCapacity));
+}
+
+void PlayerCTRL::Update() {
+    UpdateLabel();
+
+    if (useCtrl) {
+        // Ground and gravity join here with the character controller.
+        debugLine = std::string("Footprint enabled: ") +
+                    (footPrints && footPrints->IsEnabled() ? "True" : "False");
+    } else {
+        SetFootprints(SnowyUnderfoot());
+    }
+
+    const float v = engine::Input::GetAxis("Vertical");
+    const float h = engine::Input::GetAxis("Horizontal");
+    if (std::fabs(v) > 0.01f || std::fabs(h) > 0.01f) {
+        CombinedMove(v, h);
+        return;
+    }
+    const float jh = engine::Input::JoystickHorizontal();
+    const float jv = engine::Input::JoystickVertical();
+    const float len = std::sqrt(jh * jh + jv * jv);
+    // The joystick gives a direction only: every deflection walks at full speed.
+    if (len > 0.00001f)
+        CombinedMove(jv / len, jh / len);
+    else
+        CombinedMove(0, 0);
+}
+
+void PlayerCTRL::UpdateLabel() {
+    engine::SceneObject* label = gemCount.Get();
+    if (!label) return;
+    if (engine::Transform* cam = camTrans.Get()) label->GetTransform().SetRotation(cam->Rotation());
+    label->SetActive(IsFull());
+}
+
+bool PlayerCTRL::SnowyUnderfoot() const {
+    if (!groundMat) return false;
+    for (const auto& m : snowyGround)
+        if (m.data == groundMat) return true;
+    return false;
+}
+
+void PlayerCTRL::SetFootprints(bool on) {
+    if (TrailScript* fp = footPrints.Get()) fp->SetEnabled(on);
+}
+
+void PlayerCTRL::CombinedMove(float y, float x) {
+    engine::Transform& self = GetTransform();
+    const float height = self.Position().y;
+    const engine::Transform* cam = camTrans.Get();
+    const engine::Vec3 f = Basis(cam ? cam->Forward() : engine::Vec3(0, 0, 1), height);
+    const engine::Vec3 r = Basis(cam ? cam->Right() : engine::Vec3(1, 0, 0), height);
+    const engine::Vec3 m = f * y + r * x;
+    const bool moving = glm::length(f * y) > 0.1f || glm::length(r * x) > 0.1f;
+    const float dt = engine::Time::DeltaTime();
+
+    if (useCtrl) {
+        const engine::Vec3 velocity = kSpeed * m + engine::Vec3(0, appliedGravity, 0);
+        // The character controller's collide-and-slide joins here; until then the character
+        // walks on its own height.
+        self.SetPosition(self.Position() + engine::Vec3(velocity.x, 0, velocity.z) * dt);
+        if (moving) {
+            const engine::Quat target =
+                glm::angleAxis(std::atan2(velocity.x, velocity.z), engine::Vec3(0, 1, 0));
+            lookDir = Nlerp(lookDir, target, std::min(10.0f * dt, 1.0f));
+            self.SetRotation(lookDir);
+        }
+    } else {
+        engine::Vec3 c = self.Position() + m;
+        engine::NavMeshHit hit;
+        if (GetScene().System<engine::NavigationWorld>().Mesh().SamplePosition(c, 100, hit)) {
+            c = hit.position;
+            // Ground sampling around the point joins here with the physics world.
+        }
+        if (engine::NavMeshAgent* agent = navme.Get()) agent->SetDestination(c);
+    }
+
+    if (engine::Animator* a = anim.Get())
+        a->SetFloat("Speed", std::min(std::sqrt(y * y + x * x), 1.0f));
+
+    if (moving)
+        if (FollowTrace* ft = follower.Get(); ft && ft->IsActiveAndEnabled()) ft->UpdateTrace(self);
+}
+
+}  // namespace game

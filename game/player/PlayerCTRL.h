@@ -1,0 +1,148 @@
+// PlayerCTRL: the player's character, one per level scene. Sections:
+//   - movement (PlayerCTRL.cpp): joystick or keyboard input into one CombinedMove per frame,
+//     in character-controller mode (speed 7, own gravity, smoothed heading) or navigation-
+//     agent mode (a destination one step ahead); ground material and footprints; the
+//     full-carts label; the trace step that advances the cart train while the player moves
+//   - the cart train (PlayerCTRLCarts.cpp): AddCart, CartCount, IsFull, UpdateCart
+//   - spending and upgrade effects (PlayerCTRLSpend.cpp): SpendCoroutine, UpdateMineSpeed,
+//     LevelUp
+// Carts are the children of `carts` in train order; the follower chain runs player -> cart 0
+// -> cart 1 -> ... (or player -> stacked resources).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Reflect.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/routine/Routine.h"
+#include "game/ambient/TrailScript.h"
+#include "game/player/FollowTrace.h"
+
+namespace engine {
+class Animator;
+class NavMeshAgent;
+}  // namespace engine
+
+namespace game {
+
+class Cart;
+class IdleEngine;
+
+class PlayerCTRL : public engine::Component {
+  public:
+    /// The character's poses while it stands in a facility's area.
+    enum class Action { Dig = 0, Trade = 1 };
+
+    /// Walking speed in controller mode, units per second at full input.
+    static constexpr float kSpeed = 7.0f;
+    /// Distance a new cart keeps behind the one ahead (or the player).
+    static constexpr float kCartSpacing = 1.2f;
+
+    // Editor data, in declared order.
+    engine::Handle<engine::SceneObject> shovel;
+    engine::Handle<engine::SceneObject> words;
+    /// Head of the chain that replays the player's poses; may be none or destroyed.
+    engine::Handle<FollowTrace> follower;
+    /// Gems one cart holds; at least 1 (refused by the loader).
+    int cartCapacity = 1;
+    /// Most carts the train may have.
+    int maxCart = 3;
+    /// Parent of the carts, in train order.
+    engine::Handle<engine::SceneObject> carts;
+    /// One cart: a template with a Cart and a FollowTrace on its root.
+    engine::TemplateRef cartPrefab;
+    engine::Handle<engine::ParticleSystem> healBig;
+    engine::Handle<engine::ParticleSystem> healOnce;
+    /// World label shown only while the carts are full; optional.
+    engine::Handle<engine::SceneObject> gemCount;
+    /// Ground materials on which footprints show.
+    std::vector<engine::AssetRef<engine::Material>> snowyGround;
+    engine::Handle<TrailScript> footPrints;
+    /// Character-controller mode (true) or navigation-agent mode (false).
+    bool useCtrl = true;
+
+    /// Finds the controller, camera, animator, game manager, agent; reads "MineSpeed".
+    void Awake() override;
+    /// Full label, ground and gravity, then exactly one CombinedMove from the input.
+    void Update() override;
+    /// cartCapacity below 1 is refused at load.
+    void Validate(std::vector<std::string>& errors) const override;
+
+    /// One movement step: `y` toward where the camera looks, `x` toward its right.
+    void CombinedMove(float y, float x);
+
+    /// Carts under `carts`, shown or not.
+    int CartCount() const;
+    /// Appends one cart 1.2 units behind the last one (or the player) and links it into the
+    /// follower chain. The new cart's object; nullptr (with an error naming the template) when
+    /// the template cannot make a cart.
+    engine::SceneObject* AddCart();
+    /// The wallet holds at least cartCapacity x maxCart gems.
+    bool IsFull() const;
+    /// Shows every active cart's fill visual for the gems it carries.
+    void UpdateCart();
+    /// Active carts in train order.
+    std::vector<Cart*> ActiveCarts() const;
+    /// Gem objects carried by the active carts.
+    int CarriedGems() const;
+
+    /// Timed sequence, started by a paying facility on itself after it took `m` gems from the
+    /// wallet: removes m gem objects from the end of the train at once (destroying every cart
+    /// left empty), then refreshes the fills one frame later. `commit` is not read.
+    engine::Routine SpendCoroutine(int m, bool commit);
+    /// "MineSpeed" = the creation-time value x `multiplier` (never compounded).
+    void UpdateMineSpeed(float multiplier);
+    /// Restarts the level-up particles.
+    void LevelUp();
+
+    /// The diagnostic line for the debug panel ("Footprint enabled: True"), "" before the first.
+    const std::string& DebugLine() const { return debugLine; }
+    /// Vertical speed of the current movement step (controller mode).
+    float AppliedGravity() const { return appliedGravity; }
+    /// Ground material the character last stood on, or none.
+    const engine::Material* GroundMaterial() const { return groundMat.get(); }
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("shovel", &PlayerCTRL::shovel);
+        b.Field("words", &PlayerCTRL::words);
+        b.Field("follower", &PlayerCTRL::follower);
+        b.Field("cartCapacity", &PlayerCTRL::cartCapacity);
+        b.Field("maxCart", &PlayerCTRL::maxCart);
+        b.Field("carts", &PlayerCTRL::carts);
+        b.Field("cartPrefab", &PlayerCTRL::cartPrefab);
+        b.Field("healBig", &PlayerCTRL::healBig);
+        b.Field("healOnce", &PlayerCTRL::healOnce);
+        b.Field("gemCount", &PlayerCTRL::gemCount);
+        b.Field("snowyGround", &PlayerCTRL::snowyGround);
+        b.Field("footPrints", &PlayerCTRL::footPrints);
+        b.Field("useCtrl", &PlayerCTRL::useCtrl);
+        b.Method("LevelUp", &PlayerCTRL::LevelUp);
+        b.Method("UpdateCart", &PlayerCTRL::UpdateCart);
+    }
+
+  private:
+    void UpdateLabel();
+    bool SnowyUnderfoot() const;
+    void SetFootprints(bool on);
+
+    static constexpr float constantGravity = -9.8f;
+    float appliedGravity = 0;
+    engine::Handle<engine::Animator> anim;
+    engine::Handle<engine::NavMeshAgent> navme;
+    engine::Handle<engine::Transform> camTrans;
+    engine::Quat lookDir{0, 0, 0, 0};  // all zero: the first turn lands on its target
+    engine::Handle<IdleEngine> id;
+    float mineSpeed0 = 1;
+    std::shared_ptr<const engine::Material> groundMat;
+    std::string debugLine;
+};
+
+}  // namespace game
+
+FM_ENUM(game::PlayerCTRL::Action, {"Dig", 0}, {"Trade", 1});

@@ -1,0 +1,63 @@
+// PlayerCTRL: spending carried gems and the reactions to upgrades.
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/fx/ParticleSystem.h"
+#include "game/player/Cart.h"
+#include "game/player/PlayerCTRL.h"
+
+namespace game {
+
+namespace {
+
+// Gem objects of a cart that no earlier spend has already destroyed (destruction takes
+// effect at the end of the frame, so two payments in one frame would otherwise count the
+// same gems twice and leave the train out of step with the wallet).
+std::vector<engine::SceneObject*> LiveGems(const Cart& cart) {
+    std::vector<engine::SceneObject*> gems;
+    if (const engine::Transform* r = cart.resources.Get())
+        for (engine::Transform* g : r->Children())
+            if (!g->GetObject().IsDestroyPending()) gems.push_back(&g->GetObject());
+    return gems;
+}
+
+}  // namespace
+
+engine::Routine PlayerCTRL::SpendCoroutine(int m, bool /*commit*/) {
+    engine::Handle<PlayerCTRL> self = this;  // the player may go while the payer's sequence waits
+    std::vector<Cart*> list = ActiveCarts();
+    std::reverse(list.begin(), list.end());
+    std::vector<Cart*> marked;
+    // One pass takes everything it can: when gems are still owed after it, every cart is
+    // empty, so further passes would find nothing.
+    if (m > 0) {
+        for (Cart* cart : list) {
+            if (cart->GetObject().IsDestroyPending()) continue;
+            std::vector<engine::SceneObject*> gems = LiveGems(*cart);
+            const int count = static_cast<int>(gems.size());
+            const int n = std::min(m, count);
+            if (n >= count) marked.push_back(cart);
+            for (int k = 0; k < n; ++k)
+                GetScene().Destroy(gems[static_cast<size_t>(count - 1 - k)]);
+            m -= n;
+        }
+    }
+    for (Cart* cart : marked) GetScene().Destroy(&cart->GetObject());
+    co_yield engine::Wait::NextFrame();
+    if (PlayerCTRL* p = self.Get()) p->UpdateCart();
+}
+
+void PlayerCTRL::UpdateMineSpeed(float multiplier) {
+    if (engine::Animator* a = anim.Get()) a->SetFloat("MineSpeed", mineSpeed0 * multiplier);
+}
+
+void PlayerCTRL::LevelUp() {
+    for (engine::ParticleSystem* ps : {healBig.Get(), healOnce.Get()})
+        if (ps) {
+            ps->Stop();
+            ps->Play();
+        }
+}
+
+}  // namespace game

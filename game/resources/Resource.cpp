@@ -1,0 +1,127 @@
+#include "game/resources/Resource.h"
+
+#include "engine/core/Scene.h"
+#include "engine/data/Instantiate.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/IdleEngine.h"
+#include "game/player/FollowTrace.h"
+#include "game/player/PlayerCTRL.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT(Resource);
+
+void Resource::Awake() {
+    id = GetScene().FindObjectOfType<IdleEngine>();
+    if (IdleEngine* e = id.Get())
+        idCanvas = e->GetObject().GetComponentInChildren<engine::Canvas>();
+    // Levels keep their canvas beside the game manager rather than under it: the icon then
+    // flies on the scene's canvas instead of not at all.
+    if (!idCanvas) idCanvas = GetScene().FindObjectOfType<engine::Canvas>();
+    cam = engine::Camera::Main(GetScene());
+    render = GetComponent<engine::MeshRenderer>();
+    ft = GetComponent<FollowTrace>();
+    player = GetScene().FindObjectOfType<PlayerCTRL>();
+}
+
+void Resource::CollectMe() {
+    switch (collectMethod) {
+        case CollectMethod::Dashboard:
+            return CollectToDashboard();
+        case CollectMethod::Stacking:
+            return Stack();
+        case CollectMethod::CartStacking:
+            return;
+    }
+    // Any other value (left unset in the template): not collected here.
+}
+
+void Resource::CollectToDashboard() {
+    IdleEngine* e = id.Get();
+    if (!e) {
+        engine::Log::Error("Resource.CollectMe on \"" + GetObject().Path() +
+                           "\": no IdleEngine in the scene");
+        return;
+    }
+    if (engine::MeshRenderer* r = render.Get()) r->SetEnabled(false);
+    // The collider is switched off here with the physics world.
+
+    engine::SceneObject* icon = nullptr;
+    engine::Canvas* canvas = idCanvas.Get();
+    if (canvas && imagePrefab)
+        icon = engine::Instantiate(GetScene(), imagePrefab, &canvas->GetTransform());
+    if (icon) {
+        const engine::Camera* c = cam.Get();
+        if (c) icon->GetTransform().SetPosition(c->WorldToScreenPoint(GetTransform().Position()));
+    } else {
+        // No icon to fly: credit at the end of the same one-second wait, so nothing is lost.
+        engine::Log::Error(
+            "Resource.CollectMe on \"" + GetObject().Path() + "\": " +
+            (!canvas ? "the game manager has no canvas" : "imagePrefab does not make an icon") +
+            "; credited without the flight");
+    }
+    StartCoroutine(CollectCoroutine(icon));
+}
+
+engine::Routine Resource::CollectCoroutine(engine::Handle<engine::SceneObject> a) {
+    engine::TweenHandle move, size;
+    IdleEngine* e = id.Get();
+    const auto* entry = e ? e->resourceUIs.Find(type) : nullptr;
+    engine::SceneObject* element = entry ? entry->Get() : nullptr;
+    engine::Image* targetImage =
+        element ? element->GetComponentInChildren<engine::Image>() : nullptr;
+    engine::RectTransform* target =
+        targetImage ? targetImage->GetComponent<engine::RectTransform>() : nullptr;
+    engine::RectTransform* iconRect = a ? a->GetComponent<engine::RectTransform>() : nullptr;
+    if (target && iconRect) {
+        move = engine::Tween::Move(a->GetTransform(), target->GetTransform().Position(), 1);
+        size = engine::Tween::Size(*iconRect, target->RectSize(), 1);
+    } else if (a) {
+        engine::Log::Error("Resource.CollectMe on \"" + GetObject().Path() +
+                           "\": no dashboard image for " + engine::EnumName(type) +
+                           "; the icon does not fly");
+    }
+    do {
+        co_yield engine::Wait::Seconds(0.1f);
+    } while (move.IsPlaying() || size.IsPlaying());
+    if (IdleEngine* wallet = id.Get()) wallet->Collect(*this);
+    if (engine::SceneObject* icon = a.Get()) GetScene().Destroy(icon);
+    GetScene().Destroy(&GetObject());
+}
+
+void Resource::Stack() {
+    // A resource held by a joint stays where it is (the joint component joins with physics).
+    PlayerCTRL* p = player.Get();
+    IdleEngine* e = id.Get();
+    FollowTrace* trace = ft.Get();
+    if (!p || !e || !trace || !e->stacking) {
+        engine::Log::Error("Resource.CollectMe on \"" + GetObject().Path() + "\": stacking needs " +
+                           (!trace ? "a FollowTrace on the resource"
+                            : !p   ? "a PlayerCTRL in the scene"
+                                   : "the IdleEngine's stacking transform") +
+                           "; not stacked");
+        return;
+    }
+    // Collider off, body kinematic and contact hook off join here with the physics world.
+    GetTransform().SetPosition(p->GetTransform().Position());
+    GetTransform().SetRotation(p->GetTransform().Rotation());
+    trace->Init();
+    engine::Transform& stack = *e->stacking.Get();
+    if (stack.ChildCount() == 0) {
+        p->follower = trace;
+    } else if (FollowTrace* last = stack.GetChild(stack.ChildCount() - 1)
+                                       ->GetObject()
+                                       .GetComponent<FollowTrace>()) {
+        last->follower = trace;
+    }
+    GetTransform().SetParent(&stack, true);
+}
+
+}  // namespace game
