@@ -1,7 +1,8 @@
 // Routine: a timed sequence as a C++20 coroutine. It yields wait instructions (next frame, or
 // N seconds of scaled time) and is an enumerator underneath (MoveNext / Current), so a wrapper
-// can drive another routine step by step. Creating a routine allocates its frame once; resuming
-// it allocates nothing.
+// can drive another routine step by step. Creating a routine takes its frame from a per-thread
+// pool of recycled frames (a fresh allocation only when no frame of its size class is free);
+// resuming it allocates nothing, so a sequence started every tick settles to no allocation.
 //
 //   Routine Blink(Image& img) {
 //       for (;;) { img.SetAlpha(0); co_yield Wait::Seconds(0.5f); img.SetAlpha(1); co_yield Wait::NextFrame(); }
@@ -9,11 +10,22 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 namespace engine {
+
+/// Recycles coroutine frames by size class (64-byte steps up to 4 KiB; larger frames go to
+/// the global allocator). Each thread keeps its own free lists.
+class RoutineFramePool {
+public:
+    static void* Allocate(std::size_t size);
+    static void Free(void* p, std::size_t size) noexcept;
+    /// Frames currently kept for reuse, all classes together.
+    static std::size_t FreeFrames();
+};
 
 /// What a routine waits for before its next step.
 struct Wait {
@@ -32,6 +44,9 @@ public:
     struct promise_type {
         Wait current;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { RoutineFramePool::Free(p, size); }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -29,7 +29,11 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now,
         Step(index, now, frame);
     }
     --depth_;
-    if (depth_ == 0) Sweep();
+    // Only trailing ended entries go here (a sequence that ended at once): a full sweep per
+    // start would make starting N sequences in a frame cost N squared. The rest is swept
+    // after the next resume pass.
+    if (depth_ == 0)
+        while (!entries_.empty() && entries_.back().stopped) entries_.pop_back();
     return id;
 }
 

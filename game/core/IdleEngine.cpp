@@ -57,9 +57,10 @@ bool IdleEngine::Consume(const ResourceMap& expense) {
 }
 
 bool IdleEngine::Exchange(ResourceAmount rIn, std::optional<ResourceAmount> rOut, bool dryrun) {
-    ResourceMap expense;
-    expense.TryAdd(rIn.first, rIn.second);
-    if (!CheckValid(expense)) return false;
+    // CheckValid of the one-entry expense {rIn}, without building it: affordability tests run
+    // every tick and must not allocate.
+    const int* have = resources.Find(rIn.first);
+    if (!have || *have < rIn.second) return false;
     if (dryrun) return true;
     resources[rIn.first] = SaturatingAdd(resources[rIn.first], -int64_t{rIn.second});
     if (rOut) Credit(rOut->first, rOut->second, "Exchange");

@@ -7,7 +7,39 @@
 #define FM_PLAYER_LINKED 0
 #endif
 
+#if __has_include("game/animation/PlayBezier.h")
+#include "game/animation/PlayBezier.h"
+#define FM_FLIGHTS_LINKED 1
+#else
+#define FM_FLIGHTS_LINKED 0
+#endif
+#if __has_include("game/resources/Resource.h")
+#include "game/resources/Resource.h"
+#define FM_COLLECT_LINKED 1
+#else
+#define FM_COLLECT_LINKED 0
+#endif
+
 namespace game {
+
+#if FM_FLIGHTS_LINKED
+bool PlayerLink::Fly(engine::SceneObject& piece, engine::SceneObject& destination, float h) {
+    PlayBezier* flights = PlayBezier::i.Get();
+    if (!flights) return false;
+    flights->AddAnim(piece, destination, h);
+    return true;
+}
+#else
+bool PlayerLink::Fly(engine::SceneObject&, engine::SceneObject&, float) { return false; }
+#endif
+
+#if FM_COLLECT_LINKED
+void PlayerLink::CollectMe(engine::SceneObject& obj) {
+    if (auto* r = obj.GetComponent<Resource>()) r->CollectMe();
+}
+#else
+void PlayerLink::CollectMe(engine::SceneObject&) {}
+#endif
 
 #if FM_PLAYER_LINKED
 

@@ -31,6 +31,12 @@ public:
     static void RaiseMaxCart(engine::Component* p);
     static void UpdateMineSpeed(engine::Component* p, float multiplier);
     static void LevelUp(engine::Component* p);
+
+    /// Flies `piece` to `destination` along an arc of height `h` (the scene's PlayBezier); the
+    /// flight's end hook puts it into the cart. False when the scene has no flights.
+    static bool Fly(engine::SceneObject& piece, engine::SceneObject& destination, float h);
+    /// The resource on `obj` collects itself by its own collect method.
+    static void CollectMe(engine::SceneObject& obj);
 };
 
 }  // namespace game

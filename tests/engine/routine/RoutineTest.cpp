@@ -129,3 +129,35 @@ TEST_F(RoutineTest, AnErrorInsideEndsTheSequenceWithALogLine) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+Routine Counter(int& n) {
+    for (int i = 0; i < 3; ++i) {
+        ++n;
+        co_yield Wait::NextFrame();
+    }
+}
+
+TEST(RoutineFramePoolTest, AFinishedFrameIsReusedByTheNextRoutineOfItsSize) {
+    int n = 0;
+    size_t whileRunning = 0;
+    {
+        Routine r = Counter(n);
+        whileRunning = RoutineFramePool::FreeFrames();
+        while (r.MoveNext()) {
+        }
+    }
+    EXPECT_EQ(RoutineFramePool::FreeFrames(), whileRunning + 1) << "the frame went back to the pool";
+    {
+        Routine again = Counter(n);
+        EXPECT_EQ(RoutineFramePool::FreeFrames(), whileRunning) << "and was taken again";
+        while (again.MoveNext()) {
+        }
+    }
+    EXPECT_EQ(n, 6) << "both ran to the end";
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,36 @@
+// Facility_Crystal: a throwing crystal. Every operation tick makes its products as loose
+// objects at the crystal and throws them up with a 10 degree lean: toward a random compass
+// direction, or, with the game manager's auto-collect on, toward the player, each thrown
+// object then collecting itself a second later. One operation uses one unit of capacity;
+// mine strength does not change what it throws.
+#pragma once
+
+#include "game/facilities/Facility.h"
+
+namespace game {
+
+class Facility_Crystal : public Facility {
+public:
+    /// Magnitude of the force applied to each thrown object.
+    float throwForce = 1;
+
+    /// The compass angle in degrees (0 along +z, 90 along +x) from `from` toward `to` in the
+    /// horizontal plane, in [-180, 180); 0 when both stand at the same spot.
+    static float CompassAngle(engine::Vec3 from, engine::Vec3 to);
+    /// World up leaning 10 degrees toward compass angle `yaw`.
+    static engine::Vec3 ThrowDirection(float yaw);
+
+    template <class B>
+    static void Reflect(B& b) {
+        Facility::Reflect(b);
+        b.Field("throwForce", &Facility_Crystal::throwForce);
+    }
+
+protected:
+    void Operate() override;
+
+private:
+    engine::Routine AutoCollectCoroutine(engine::Handle<engine::SceneObject> a);
+};
+
+}  // namespace game

@@ -1,0 +1,179 @@
+// Brick, board and simple bridges on the bridges fixture scene: bricks in rows of three at
+// local z 0..9 (listed last row first, so the build order comes from the sort).
+#include "game/bridges/Brick.h"
+#include "game/bridges/BridgeBoard.h"
+#include "game/bridges/BridgeBrick.h"
+#include "game/facilities/FacilityHolder.h"
+#include "game/facilities/Facility_Bridge.h"
+#include "tests/game/facilities/FacilityLevel.h"
+
+namespace game::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Status = Facility::Status;
+using Type = Resource::Type;
+
+class BridgesTest : public FacilityLevel {
+protected:
+    void SetUp() override {
+        FacilityLevel::SetUp();
+        Load("Bridges");
+    }
+    BridgeBrick& Bricks() { return Get<BridgeBrick>("BrickBridge"); }
+    BridgeBoard& Board() { return Get<BridgeBoard>("BoardBridge"); }
+    std::string Label() { return Get<engine::Text>("BrickBridge/LabelHolder/Cost").text; }
+    float BackZ() { return Obj("BrickBridge/Back").GetTransform().LocalPosition().z; }
+    std::vector<std::string> BuiltNames() {
+        std::vector<std::string> out;
+        for (auto& b : Bricks().Built()) out.push_back(b->GetObject().name);
+        return out;
+    }
+    void Seconds(int s) { FramesOf(4 * s, 0.25f); }
+};
+
+TEST_F(BridgesTest, CostMinusOneIsOneGemPerBrickAndTheOrderFollowsZ) {
+    EXPECT_EQ(Bricks().cost, 30);
+    EXPECT_EQ(Label(), "0/30");
+    const auto& children = Obj("BrickBridge/Bridge").GetTransform().Children();
+    ASSERT_EQ(children.size(), 30u);
+    std::vector<std::string> first;
+    for (int i = 0; i < 6; ++i) first.push_back(children[size_t(i)]->GetObject().name);
+    EXPECT_THAT(first, ElementsAre("r0a", "r0b", "r0c", "r1a", "r1b", "r1c")) << "equal z keep child order";
+    EXPECT_NEAR(Obj("BrickBridge/Bridge/r0a").GetTransform().Position().y, -10, 1e-5) << "sunk below its place";
+}
+
+TEST_F(BridgesTest, TicksPayUpToStepCostAndEachGemRaisesABrick) {
+    SetWallet(0, 12);
+    Get<FacilityHolder>("BrickBridge/Circle").TapParent();
+    std::vector<std::string> labels;
+    for (int frame = 0; frame < 6 * 30; ++frame) {
+        Frames(1);
+        if (labels.empty() || labels.back() != Label()) labels.push_back(Label());
+    }
+    EXPECT_THAT(labels, ElementsAre("5/30", "10/30", "12/30"));
+    EXPECT_EQ(Wallet(Type::Gem), 0);
+    EXPECT_EQ(Felt("impact Light"), 3);
+    EXPECT_EQ(Bricks().Built().size(), 12u);
+    EXPECT_EQ(BuiltNames()[3], "r1a");
+    EXPECT_NEAR(Obj("BrickBridge/Bridge/r3c").GetTransform().Position().y, 0, 1e-4) << "risen into place";
+    EXPECT_NEAR(Obj("BrickBridge/Bridge/r4a").GetTransform().Position().y, -10, 1e-4) << "not paid yet";
+    EXPECT_FLOAT_EQ(BackZ(), 3) << "four complete rows";
+    EXPECT_FLOAT_EQ(Obj("BrickBridge/Circle").GetTransform().LocalPosition().z, 1);
+    EXPECT_EQ(Bricks().GetStatus(), Status::Constructing);
+}
+
+TEST_F(BridgesTest, TheFrontIsTheLastBrickOfTheLastCompleteRow) {
+    struct Case {
+        int bricks;
+        float frontZ;
+    };
+    // Built one call at a time, so each case adds to the one before.
+    const Case cases[] = {{1, 0}, {2, 0}, {4, 0}, {6, 1}, {7, 1}, {9, 2}};
+    int done = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bricks);
+        Bricks().paidCost = c.bricks;
+        Bricks().StartCoroutine(Bricks().UpdateConstructionCoroutine(c.bricks - done, true));
+        done = c.bricks;
+        EXPECT_EQ(Bricks().Built().size(), size_t(c.bricks));
+        EXPECT_FLOAT_EQ(BackZ(), c.frontZ);
+        EXPECT_FLOAT_EQ(Obj("BrickBridge/LabelHolder").GetTransform().LocalPosition().z, c.frontZ);
+    }
+}
+
+TEST_F(BridgesTest, RestoringBuildsAtOnceAndCompletesWhenEverythingIsPaid) {
+    BridgeBrick& b = Bricks();
+    b.paidCost = 7;
+    b.StartCoroutine(b.UpdateConstructionCoroutine(7, true));
+    EXPECT_EQ(b.Built().size(), 7u) << "no waiting";
+    EXPECT_EQ(Label(), "7/30");
+    FramesOf(3, 0.25f);
+    EXPECT_NEAR(Obj("BrickBridge/Bridge/r2a").GetTransform().Position().y, 0, 1e-4);
+    EXPECT_EQ(b.GetStatus(), Status::Constructing);
+
+    b.paidCost = 30;
+    b.StartCoroutine(b.UpdateConstructionCoroutine(23, true));
+    EXPECT_EQ(b.GetStatus(), Status::Completed);
+    EXPECT_FALSE(Obj("BrickBridge/Back").ActiveSelf());
+    EXPECT_FALSE(Obj("BrickBridge/LabelHolder").ActiveSelf());
+    SetWallet(0, 10);
+    Get<FacilityHolder>("BrickBridge/Circle").TapParent();
+    Seconds(2);
+    EXPECT_EQ(Wallet(Type::Gem), 10) << "a complete bridge takes nothing";
+}
+
+TEST_F(BridgesTest, ACostBelowTheBrickCountCompletesWithBricksLeftBelow) {
+    BridgeBrick& b = Bricks();
+    b.cost = 4;
+    SetWallet(0, 20);
+    Get<FacilityHolder>("BrickBridge/Circle").TapParent();
+    Run(3);
+    EXPECT_EQ(b.paidCost, 4);
+    EXPECT_EQ(Wallet(Type::Gem), 16);
+    EXPECT_EQ(b.GetStatus(), Status::Completed);
+    EXPECT_EQ(b.Waiting(), 26u);
+    EXPECT_NEAR(Obj("BrickBridge/Bridge/r9a").GetTransform().Position().y, -10, 1e-4);
+}
+
+TEST_F(BridgesTest, ABridgeChildWithoutABrickIsALoadError) {
+    const auto errors = LoadErrors("BadBridge");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("object \"Broken\", BridgeBrick: "));
+    EXPECT_THAT(errors[0], HasSubstr("\"Plank\""));
+    EXPECT_THAT(errors[0], HasSubstr("has no Brick component"));
+}
+
+// --- Board bridge ---------------------------------------------------------------------------------
+
+TEST_F(BridgesTest, BoardStagesFollowTheRemainingShare) {
+    BridgeBoard& board = Board();
+    auto shown = [&] {
+        std::string s;
+        for (const char* n : {"Low", "High", "Complete", "Gate", "Smoke"})
+            if (Obj(std::string("BoardBridge/") + n).ActiveSelf()) s += std::string(s.empty() ? "" : "+") + n;
+        return s;
+    };
+    EXPECT_EQ(shown(), "Gate") << "nothing before the first payment";
+    Get<FacilityHolder>("BoardBridge/Area").TapParent();
+    FramesOf(1, 0.25f);
+    EXPECT_EQ(shown(), "Gate") << "an empty wallet changes no stage";
+
+    SetWallet(0, 3);
+    Seconds(1);
+    EXPECT_EQ(board.RemainCost(), 7);
+    EXPECT_EQ(shown(), "Low+Gate") << "0.7";
+    SetWallet(0, 5);
+    Seconds(1);
+    EXPECT_EQ(board.RemainCost(), 2);
+    EXPECT_EQ(shown(), "High+Gate") << "0.2";
+    board.ShowBoard(5);
+    EXPECT_EQ(shown(), "Low+Gate") << "exactly half still shows the low board";
+    SetWallet(0, 9);
+    Seconds(1);
+    EXPECT_EQ(Wallet(Type::Gem), 7);
+    EXPECT_EQ(shown(), "Complete+Smoke");
+    EXPECT_EQ(board.GetStatus(), Status::Constructing) << "paying does not change the status";
+    Seconds(2);
+    EXPECT_EQ(Wallet(Type::Gem), 7);
+}
+
+// --- Simple bridge --------------------------------------------------------------------------------
+
+TEST_F(BridgesTest, SimpleBridgeIsPaidInOneGoAndSmokes) {
+    auto& bridge = Get<Facility_Bridge>("SimpleBridge");
+    SetWallet(0, 2);
+    Get<FacilityHolder>("SimpleBridge/Area").TapParent();
+    EXPECT_EQ(bridge.GetStatus(), Status::Constructing);
+    EXPECT_FALSE(Obj("SimpleBridge/Smoke").ActiveSelf());
+    SetWallet(0, 3);
+    Get<FacilityHolder>("SimpleBridge/Area").TapParent();
+    EXPECT_EQ(bridge.GetStatus(), Status::Completed);
+    EXPECT_EQ(Wallet(Type::Gem), 0);
+    EXPECT_TRUE(Obj("SimpleBridge/Smoke").ActiveSelf());
+    EXPECT_NEAR(bridge.objHolder->GetTransform().LocalScale().x, 2, 1e-5) << "the completed model";
+}
+
+}  // namespace
+}  // namespace game::test
