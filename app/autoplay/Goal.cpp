@@ -54,9 +54,17 @@ int Judge::UpgradeWorthBuying(const BotState& s) {
 }
 
 int Judge::BridgeNeeded(const BotState& s) {
+    // The shop comes first: the way to the camp is only wanted once the igloo is built, and
+    // far crystals only once none near can be mined.
+    const FacilityView* igloo = s.First(Kind::Igloo);
+    const bool shopReady = !igloo || igloo->Built() || !igloo->reachable;
     bool outOfReach = s.blocked;
-    for (const FacilityView& f : s.facilities)
-        if (!f.IsBridge() && !f.reachable) outOfReach = true;
+    for (const FacilityView& f : s.facilities) {
+        if (f.IsBridge() || f.reachable) continue;
+        if (f.kind == Kind::TentCamp && !shopReady) continue;
+        if (f.kind == Kind::Crystal && CanMineNow(s)) continue;
+        outOfReach = true;
+    }
     if (!outOfReach) return -1;
     return s.Nearest(
         [](const FacilityView& f) { return f.IsBridge() && !f.Built() && f.reachable; });

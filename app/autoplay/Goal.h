@@ -57,8 +57,10 @@ class Judge {
     /// affordable one while the coins also cover what the camp still needs, or while its cost
     /// is small next to that.
     static int UpgradeWorthBuying(const BotState& s);
-    /// Index of the unfinished bridge to build next, or -1: the nearest reachable one, when some
-    /// facility is out of reach (a bridge leads there) or a goal got stuck for want of a way.
+    /// Index of the unfinished bridge to build next, or -1: the nearest reachable one, when a
+    /// facility the bot needs now is out of reach (the camp once the igloo is built, far
+    /// crystals once none near can be mined, the ship or the igloo always) or a goal got stuck
+    /// for want of a way.
     static int BridgeNeeded(const BotState& s);
 };
 

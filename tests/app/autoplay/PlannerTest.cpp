@@ -135,6 +135,21 @@ const Case kCases[] = {
          Get(s, "Camp").reachable = false;
      },
      "BuildBridge", "Bridge"},
+    {"the camp out of reach waits for the igloo: trade first",
+     [](BotState& s) {
+         Carry(s, 3);
+         Get(s, "Camp").reachable = false;
+     },
+     "Trade", "Ship"},
+    {"far crystals call for the bridge once none near can be mined",
+     [](BotState& s) {
+         Carry(s, 1);
+         Get(s, "CrystalNear").status = Status::Abandoned;
+         FacilityView far = F(Kind::Crystal, "CrystalFar", 40);
+         far.reachable = false;
+         s.facilities.push_back(far);
+     },
+     "BuildBridge", "Bridge"},
     {"with everything in reach no bridge is built",
      [](BotState& s) {
          BuildIgloo(s);
