@@ -17,6 +17,7 @@
 #include "game/bridges/BridgeBrick.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
+#include "game/persistence/SaveFile.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 

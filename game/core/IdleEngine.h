@@ -73,9 +73,6 @@ class IdleEngine : public engine::Component {
     engine::Handle<Facility_TentCamp> tent;
     std::vector<engine::Handle<BridgeBrick>> bridges;
 
-    /// Name of the save file in the persistent data folder.
-    static constexpr std::string_view kSaveFileName = "saveFile.dat";
-
     /// Creation step: editor lists into maps; every resource kind gets a wallet entry; finds
     /// the player, the upgrades, the igloo, the tent camp and every brick bridge.
     void Awake() override;
