@@ -68,6 +68,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     double seconds = 0;
     std::string input;
     std::string stateOut;
+    bool autoplay = false;
     std::string logLevel = "info";
     std::string screenshot;
     std::string resolution;
@@ -94,9 +95,11 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         cli.add_option("--resolution", resolution, "Window (or headless screen) size in pixels, default 1280x720")->type_name("WxH");
     CLI::Option* fullscreenOpt = cli.add_flag("--fullscreen", fullscreen, "Start the window full screen");
     fullscreenOpt->excludes(headlessOpt);
+    CLI::Option* autoplayOpt =
+        cli.add_flag("--autoplay", autoplay, "Headless: a bot plays (mines, trades, builds, buys, walks into the portal)");
     cli.add_option("--log-level", logLevel, "debug, info, warning or error")->type_name("LEVEL")->capture_default_str();
     framesOpt->excludes(secondsOpt);
-    for (CLI::Option* o : {framesOpt, secondsOpt, inputOpt, stateOutOpt, screenshotOpt}) o->needs(headlessOpt);
+    for (CLI::Option* o : {framesOpt, secondsOpt, inputOpt, stateOutOpt, screenshotOpt, autoplayOpt}) o->needs(headlessOpt);
 
     CLI::App* validate = cli.add_subcommand("validate", "Check every scene and template for errors without running them");
     validate->add_option("DIR", validateDir, "Assets folder to check (default: the game's own)");
@@ -131,7 +134,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     if (validate->parsed() || save->parsed()) {
         const std::string command = validate->parsed() ? "validate" : "save";
         for (CLI::Option* opt : {headlessOpt, dataDirOpt, sceneOpt, prefOpt, framesOpt, secondsOpt, inputOpt,
-                                 stateOutOpt, screenshotOpt, resolutionOpt, fullscreenOpt}) {
+                                 stateOutOpt, screenshotOpt, resolutionOpt, fullscreenOpt, autoplayOpt}) {
             if (opt->count() > 0) {
                 UsageError(err, command + " takes no " + opt->get_name() + " option");
                 return {std::nullopt, kUsageError};
@@ -204,6 +207,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         }
     }
     o.fullscreen = fullscreen;
+    o.autoplay = autoplay;
     return {o, 0};
 }
 

@@ -33,6 +33,7 @@ struct Options {
     int width = 1280;  // window or headless screen size in pixels
     int height = 720;
     bool fullscreen = false;
+    bool autoplay = false;  // headless: the autoplay bot plays
     engine::Log::Level logLevel = engine::Log::Level::Info;
     std::filesystem::path validateDir;  // empty: the game's own assets folder
     std::filesystem::path saveFile;     // save dump / save check

@@ -1,9 +1,11 @@
 #include "app/HeadlessRunner.h"
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "app/GameSession.h"
+#include "app/autoplay/AutoplayBot.h"
 #include "app/InputTimeline.h"
 #include "app/StateWriter.h"
 #include "engine/audio/AudioDevice.h"
@@ -58,8 +60,13 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     Screen::SetSize(options.width, options.height);
 
     Engine eng(std::move(source));
+    std::optional<autoplay::AutoplayBot> bot;
+    if (options.autoplay) bot.emplace(out);
     std::vector<std::string> scenesLoaded;
-    eng.onSceneLoaded = [&scenesLoaded](const std::string& name) { scenesLoaded.push_back(name); };
+    eng.onSceneLoaded = [&scenesLoaded, &bot](const std::string& name) {
+        scenesLoaded.push_back(name);
+        if (bot) bot->SceneLoaded(name, Time::UnscaledNow());
+    };
     if (!eng.LoadSceneNow(options.scene, error)) {
         GameSession::ReportError(err, error);
         return 1;
@@ -73,6 +80,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
         const double elapsed = Time::UnscaledNow() - start;
         if (options.seconds ? elapsed >= *options.seconds - kTimeTolerance : frames >= frameLimit) break;
         const float dt = 1.0f / static_cast<float>(Application::EffectiveFrameRate());
+        if (bot) bot->BeforeFrame(eng, Time::UnscaledNow());
         timeline.ApplyDue(elapsed + dt, eng);
         eng.Frame(dt);
         ++frames;
@@ -85,9 +93,15 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     bool shotFailed = false;
     if (options.screenshot) shotFailed = !WriteScreenshot(eng, *options.screenshot, options.width, options.height, err);
     eng.Quit();
+    if (bot) bot->Finish(Time::UnscaledNow());
 
     const std::string sceneName = eng.ActiveScene() ? eng.ActiveScene()->Name() : std::string();
-    if (options.stateOut && !StateWriter::Write(*options.stateOut, StateWriter::Build(sceneName, frames, scenesLoaded), error)) {
+    nlohmann::json state;
+    if (options.stateOut) {
+        state = StateWriter::Build(sceneName, frames, scenesLoaded);
+        if (bot) state["autoplay"] = bot->Report();
+    }
+    if (options.stateOut && !StateWriter::Write(*options.stateOut, state, error)) {
         GameSession::ReportError(err, error);
         return 1;
     }

@@ -21,6 +21,8 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineAndExitTwo) {
         {{"--headless", "--frames", "5", "--seconds", "1"}, "--seconds"},
         {{"--frames", "5"}, "--headless"},
         {{"--state-out", "s.json"}, "--headless"},
+        {{"--autoplay"}, "--headless"},
+        {{"validate", "--autoplay"}, "--autoplay"},
         {{"--headless", "--frames", "-1"}, "--frames"},
         {{"--headless", "--frames", "many"}, "--frames"},
         {{"--headless", "--seconds", "-0.5"}, "--seconds"},
@@ -62,7 +64,7 @@ TEST_F(CommandLineTest, HelpAndVersionPrintAndExitZero) {
     EXPECT_EQ(out.str(), "frostmine " FROSTMINE_VERSION "\n");
     EXPECT_EQ(Run({"--help"}), 0);
     for (const char* word : {"--headless", "--data-dir", "--scene", "--pref", "--frames", "--seconds", "--input",
-                             "--state-out", "--log-level", "validate"})
+                             "--state-out", "--autoplay", "--log-level", "validate"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
     EXPECT_EQ(err.str(), "");
 }
@@ -84,6 +86,12 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     const std::vector<std::pair<std::string, int>> prefs{{"Level", 6}, {"Coin", -40}, {"Level", 7}};
     EXPECT_EQ(opt.prefs, prefs);
     EXPECT_EQ(opt.logLevel, engine::Log::Level::Debug);
+    EXPECT_FALSE(opt.autoplay);
+
+    const char* bot[] = {"frostmine", "--headless", "--autoplay"};
+    r = CommandLine::Parse(3, bot, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_TRUE(r.options->autoplay);
 
     const char* validate[] = {"frostmine", "validate", "some/assets", "--log-level", "error"};
     r = CommandLine::Parse(5, validate, o, e);
