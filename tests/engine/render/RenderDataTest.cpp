@@ -124,11 +124,10 @@ TEST(RenderDataTest, Level1HasGroundSeaSunCameraAndScenery) {
     const Terrain* island = islandObject->GetComponent<Terrain>();
     ASSERT_TRUE(island);
     EXPECT_EQ(island->DataError(), "");
-    // Just under the walkable ground terrains (so they draw on top), under the sea at the corners.
-    EXPECT_NEAR(island->SampleHeight({0, 0, 0}), -0.03f, 1e-3f);
-    EXPECT_NEAR(island->SampleHeight({29, 0, 49}), -0.03f, 1e-3f);
-    EXPECT_LT(island->SampleHeight({48, 0, 68}), -1.5f);
-    EXPECT_LT(island->SampleHeight({-48, 0, -48}), -1.5f);
+    EXPECT_NEAR(island->SampleHeight({0, 0, 0}), 0, 1e-3f) << "the walkable ground is at height 0";
+    EXPECT_NEAR(island->SampleHeight({15, 0, 15}), 0, 1e-3f);
+    EXPECT_LT(island->SampleHeight({38, 0, 38}), -1.5f) << "the corners are under the sea";
+    EXPECT_LT(island->SampleHeight({-38, 0, -38}), -1.5f);
     ASSERT_TRUE(island->materialTemplate);
     const auto renderers = scene->FindObjectsOfType<MeshRenderer>();
     EXPECT_GE(renderers.size(), 10u);
