@@ -4,6 +4,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/animation/PlayBezier.h"
 #include "game/facilities/FacilityHolder.h"
+#include "game/facilities/PlayerActions.h"
+#include "game/support/ActionStayCollision.h"
 #include "game/facilities/Facility_Crystal.h"
 #include "game/facilities/Facility_CrystalPieces.h"
 #include "game/player/Cart.h"
@@ -225,6 +227,56 @@ TEST_F(MiningTest, AutoCollectLeansTowardThePlayer) {
     const int coins = Wallet(Type::Coin);
     Run(2.1);
     EXPECT_GT(Wallet(Type::Coin), coins) << "they collected themselves";
+}
+
+}  // namespace
+}  // namespace game::test
+
+// --- Dig and trade poses --------------------------------------------------------------------------
+
+namespace game::test {
+namespace {
+
+class ActionsTest : public MiningTest {
+protected:
+    PlayerActions& Actions() { return *Player().GetComponent<PlayerActions>(); }
+    engine::Animator& Anim() { return *Player().GetComponent<engine::Animator>(); }
+    void StandIn(const char* trigger, const char* area) {
+        Get<ActionStayCollision>(std::string("Player/") + trigger).colliderObject = &Obj(area);
+    }
+};
+
+TEST_F(ActionsTest, DigPoseOnlyAtAnOperatingFacilityWithRoomInTheCarts) {
+    StandIn("DigArea", "Crystal/Area");
+    Actions().SetDig(true);
+    EXPECT_FALSE(Anim().GetBool("Dig")) << "not operating yet";
+    EXPECT_FALSE(Obj("Player/Shovel").ActiveSelf());
+    Enter();
+    Actions().SetDig(true);
+    EXPECT_TRUE(Anim().GetBool("Dig"));
+    EXPECT_TRUE(Obj("Player/Shovel").ActiveSelf());
+    Id().resources[Type::Gem] = 9;  // full
+    Actions().SetDig(true);
+    EXPECT_FALSE(Anim().GetBool("Dig"));
+    Id().resources[Type::Gem] = 0;
+    Actions().SetDig(false);
+    EXPECT_FALSE(Obj("Player/Shovel").ActiveSelf());
+}
+
+TEST_F(ActionsTest, TradePoseNeedsTheShipsInput) {
+    StandIn("TradeArea", "Ship/Area");
+    Id().resources[Type::Gem] = 9;
+    Actions().SetTrade(true);
+    EXPECT_FALSE(Anim().GetBool("Trade"));
+    EXPECT_FALSE(Obj("Player/Words").ActiveSelf());
+    Id().resources[Type::Gem] = 10;
+    Actions().SetTrade(true);
+    EXPECT_TRUE(Anim().GetBool("Trade"));
+    EXPECT_TRUE(Obj("Player/Words").ActiveSelf());
+    Actions().SetTrade(false);
+    EXPECT_FALSE(Anim().GetBool("Trade"));
+    EXPECT_FALSE(Obj("Player/Words").ActiveSelf());
+    EXPECT_EQ(Wallet(Type::Gem), 10) << "only a test of the wallet";
 }
 
 }  // namespace
