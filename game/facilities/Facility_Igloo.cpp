@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
 #include "game/upgrades/Upgrades.h"
