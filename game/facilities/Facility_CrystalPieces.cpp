@@ -47,8 +47,9 @@ void Facility_CrystalPieces::Validate(std::vector<std::string>& errors) const {
     }
     const int pieces = TemplateChildCount(*completePrefab.data);
     if (pieces < capacity)
-        errors.push_back("completePrefab \"" + completePrefab.name + "\" holds " + std::to_string(pieces) +
-                         " pieces, fewer than capacity " + std::to_string(capacity));
+        errors.push_back("completePrefab \"" + completePrefab.name + "\" holds " +
+                         std::to_string(pieces) + " pieces, fewer than capacity " +
+                         std::to_string(capacity));
 }
 
 engine::Transform* Facility_CrystalPieces::FindTipObject(const engine::Transform& holder) {
@@ -66,7 +67,9 @@ engine::Transform* Facility_CrystalPieces::FindTipObject(const engine::Transform
     return tip;
 }
 
-float Facility_CrystalPieces::ArcHeight(float distance) { return std::max(std::sqrt(8 * distance), 3.0f); }
+float Facility_CrystalPieces::ArcHeight(float distance) {
+    return std::max(std::sqrt(8 * distance), 3.0f);
+}
 
 void Facility_CrystalPieces::Operate() {
     UpdateProduct();
@@ -129,7 +132,8 @@ engine::Routine Facility_CrystalPieces::MineCoroutine() {
         PlayMineSound();
         for (int i = 0; i < *products.Find(key) && !PlayerLink::IsFull(player.Get()); ++i) {
             if (!BreakOffPiece()) {
-                engine::Log::Info(GetObject().Path() + ": the crystal has no piece left; mining stops");
+                engine::Log::Info(GetObject().Path() +
+                                  ": the crystal has no piece left; mining stops");
                 co_return;
             }
             co_yield engine::Wait::Seconds(0.1f);

@@ -13,7 +13,8 @@ void PlayerActions::Awake() {
     layerActions.Clear();
     for (const auto& e : layerActionsTmp)
         if (!layerActions.TryAdd(e.action, e.trigger))
-            Utils::LogDuplicateKey(GetObject().Path() + ": PlayerActions.layerActionsTmp", engine::EnumName(e.action));
+            Utils::LogDuplicateKey(GetObject().Path() + ": PlayerActions.layerActionsTmp",
+                                   engine::EnumName(e.action));
     player = GetComponent<PlayerCTRL>();
     anim = GetObject().GetComponentInChildren<engine::Animator>(true);
     id = GetScene().FindObjectOfType<IdleEngine>();
@@ -39,7 +40,8 @@ void PlayerActions::SetTrade(bool canTrade) {
     engine::SceneObject* area = AreaObject(PlayerCTRL::Action::Trade);
     const auto* ship = area ? area->GetComponentInParent<Facility_CargoShip>() : nullptr;
     IdleEngine* manager = id.Get();
-    const bool affordable = ship && manager && manager->Exchange(ship->resourceIn, ship->resourceIn, true);
+    const bool affordable =
+        ship && manager && manager->Exchange(ship->resourceIn, ship->resourceIn, true);
     const bool on = canTrade && affordable;
     if (engine::Animator* a = anim.Get()) a->SetBool("Trade", on);
     if (PlayerCTRL* p = player.Get())

@@ -19,7 +19,7 @@ namespace game {
 class IdleEngine;
 
 class PlayerActions : public engine::Component {
-public:
+  public:
     /// One action and the area trigger that detects it.
     struct LayerActions {
         PlayerCTRL::Action action = PlayerCTRL::Action::Dig;
@@ -45,7 +45,7 @@ public:
         b.Method("SetTrade", &PlayerActions::SetTrade);
     }
 
-private:
+  private:
     engine::SceneObject* AreaObject(PlayerCTRL::Action a) const;
 
     engine::Handle<PlayerCTRL> player;

@@ -17,13 +17,18 @@ void PlayerLink::CollectMe(engine::SceneObject& obj) {
     if (auto* r = obj.GetComponent<Resource>()) r->CollectMe();
 }
 
-
 namespace {
-PlayerCTRL* As(engine::Component* c) { return dynamic_cast<PlayerCTRL*>(c); }
-const PlayerCTRL* As(const engine::Component* c) { return dynamic_cast<const PlayerCTRL*>(c); }
+PlayerCTRL* As(engine::Component* c) {
+    return dynamic_cast<PlayerCTRL*>(c);
+}
+const PlayerCTRL* As(const engine::Component* c) {
+    return dynamic_cast<const PlayerCTRL*>(c);
+}
 }  // namespace
 
-engine::Component* PlayerLink::Find(const engine::Scene& scene) { return scene.FindObjectOfType<PlayerCTRL>(); }
+engine::Component* PlayerLink::Find(const engine::Scene& scene) {
+    return scene.FindObjectOfType<PlayerCTRL>();
+}
 engine::Transform* PlayerLink::TransformOf(engine::Component* c) {
     auto* p = As(c);
     return p ? &p->GetTransform() : nullptr;
@@ -74,6 +79,5 @@ void PlayerLink::LevelUp(engine::Component* c) {
     auto* p = As(c);
     if (p) p->LevelUp();
 }
-
 
 }  // namespace game

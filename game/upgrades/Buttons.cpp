@@ -22,8 +22,8 @@ void Buttons::Awake() {
     ah = scene.FindObjectOfType<AudioHolder>();
 }
 
-void Buttons::Purchase(int level, const std::vector<int>& table, const char* logWhenShort, Effect effect,
-                       void (Upgrades::*raise)()) {
+void Buttons::Purchase(int level, const std::vector<int>& table, const char* logWhenShort,
+                       Effect effect, void (Upgrades::*raise)()) {
     IdleEngine* manager = id.Get();
     Upgrades* up = upgrades.Get();
     if (!manager || !up) return;
@@ -37,7 +37,8 @@ void Buttons::Purchase(int level, const std::vector<int>& table, const char* log
     Utils::HapticNotification(1);
     if (AudioHolder* holder = ah.Get())
         if (engine::AudioSource* source = holder->player.Get())
-            if (const auto* clip = holder->Clip(AudioHolder::SFX::levelup)) source->PlayOneShot(*clip);
+            if (const auto* clip = holder->Clip(AudioHolder::SFX::levelup))
+                source->PlayOneShot(*clip);
     if (effect == Effect::Ship) {
         if (Facility_CargoShip* ship = cargoShip.Get()) ship->LevelUp();
     } else {
@@ -48,15 +49,18 @@ void Buttons::Purchase(int level, const std::vector<int>& table, const char* log
 
 void Buttons::IncreaseMineSpeed() {
     if (Upgrades* u = upgrades.Get())
-        Purchase(u->levelSpeed, u->costSpeed, kCannotExchangeSpeed, Effect::Player, &Upgrades::UpgradeSpeed);
+        Purchase(u->levelSpeed, u->costSpeed, kCannotExchangeSpeed, Effect::Player,
+                 &Upgrades::UpgradeSpeed);
 }
 void Buttons::IncreaseMineStrength() {
     if (Upgrades* u = upgrades.Get())
-        Purchase(u->levelStrength, u->costStrength, nullptr, Effect::Player, &Upgrades::UpgradeStrength);
+        Purchase(u->levelStrength, u->costStrength, nullptr, Effect::Player,
+                 &Upgrades::UpgradeStrength);
 }
 void Buttons::IncreaseCartCapacity() {
     if (Upgrades* u = upgrades.Get())
-        Purchase(u->levelCapacity, u->costCapacity, nullptr, Effect::Player, &Upgrades::UpgradeCapacity);
+        Purchase(u->levelCapacity, u->costCapacity, nullptr, Effect::Player,
+                 &Upgrades::UpgradeCapacity);
 }
 void Buttons::IncreaseCartCount() {
     if (Upgrades* u = upgrades.Get())
@@ -68,7 +72,8 @@ void Buttons::IncreaseExchangeRate() {
 }
 
 void Buttons::ExitCanvas() {
-    if (engine::Canvas* canvas = GetComponentInParent<engine::Canvas>()) canvas->GetObject().SetActive(false);
+    if (engine::Canvas* canvas = GetComponentInParent<engine::Canvas>())
+        canvas->GetObject().SetActive(false);
 }
 
 void Buttons::Reload() {

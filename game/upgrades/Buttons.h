@@ -16,7 +16,7 @@ class Upgrades;
 class Facility_CargoShip;
 
 class Buttons : public engine::Component {
-public:
+  public:
     /// The line logged when mine speed cannot be paid.
     static constexpr const char* kCannotExchangeSpeed = "Cannot exchange for speed upgrade";
 
@@ -46,7 +46,7 @@ public:
         b.Method("Reload", &Buttons::Reload);
     }
 
-private:
+  private:
     enum class Effect { Player, Ship };
     // The shared purchase: `level` of `table`, the unaffordable log line (or none), the
     // level-up effect and the raise.

@@ -16,7 +16,7 @@ class Upgrades;
 class Facility_CargoShip;
 
 class Toggles : public engine::Component {
-public:
+  public:
     engine::Handle<engine::Image> background;
     engine::Handle<engine::Text> textSpeed;
     engine::Handle<engine::Text> textStrength;
@@ -44,7 +44,7 @@ public:
         b.Method("UpdateTexts", &Toggles::UpdateTexts);
     }
 
-private:
+  private:
     engine::Handle<engine::Toggle> toggle;
     engine::Handle<IdleEngine> id;
     engine::Handle<Upgrades> upgrades;

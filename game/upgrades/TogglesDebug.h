@@ -17,7 +17,7 @@ class Upgrades;
 class Facility_CargoShip;
 
 class TogglesDebug : public engine::Component {
-public:
+  public:
     engine::Handle<engine::Image> background;
     engine::Handle<engine::Text> debugText;
 
@@ -36,7 +36,7 @@ public:
         b.Method("UpdateTexts", &TogglesDebug::UpdateTexts);
     }
 
-private:
+  private:
     engine::Handle<engine::Toggle> toggle;
     engine::Handle<IdleEngine> id;
     engine::Handle<Upgrades> upgrades;

@@ -18,11 +18,19 @@ void Upgrades::FindParts() {
     cargoShip = GetScene().FindObjectOfType<Facility_CargoShip>();
 }
 
-void Upgrades::Awake() { FindParts(); }
-void Upgrades::Start() { UpdateTextCosts(); }
+void Upgrades::Awake() {
+    FindParts();
+}
+void Upgrades::Start() {
+    UpdateTextCosts();
+}
 
-IdleEngine* Upgrades::Id() const { return id.Get(); }
-Facility_CargoShip* Upgrades::CargoShip() const { return cargoShip.Get(); }
+IdleEngine* Upgrades::Id() const {
+    return id.Get();
+}
+Facility_CargoShip* Upgrades::CargoShip() const {
+    return cargoShip.Get();
+}
 
 std::string Upgrades::SpeedText(float mineSpeed) {
     char buf[32];
@@ -81,7 +89,8 @@ void Upgrades::ShowCost(engine::Text* label, int level, const std::vector<int>& 
     if (level < static_cast<int>(table.size())) {
         const int cost = table[static_cast<size_t>(level)];
         label->text = std::to_string(cost);
-        const bool affordable = Id() && Id()->Exchange({Resource::Type::Coin, cost}, std::nullopt, true);
+        const bool affordable =
+            Id() && Id()->Exchange({Resource::Type::Coin, cost}, std::nullopt, true);
         if (button) button->SetInteractable(affordable);
     } else {
         label->text = kMax;
@@ -99,15 +108,18 @@ void Upgrades::UpdateTextCosts() {
     set(textLevelSpeed, "level " + std::to_string(levelSpeed + 1) + ", mine speed: " + speed);
     ShowCost(textCostSpeed.Get(), levelSpeed, costSpeed);
     const std::string strength = m ? std::to_string(m->mineStrength + 2) : "?";
-    set(textLevelStrength, "level " + std::to_string(levelStrength + 1) + ", mine strength: " + strength);
+    set(textLevelStrength,
+        "level " + std::to_string(levelStrength + 1) + ", mine strength: " + strength);
     ShowCost(textCostStrength.Get(), levelStrength, costStrength);
-    set(textLevelCapacity, "level " + std::to_string(levelCapacity + 1) +
-                               ", cart capacity: " + std::to_string(PlayerLink::CartCapacity(Player())));
+    set(textLevelCapacity, "level " + std::to_string(levelCapacity + 1) + ", cart capacity: " +
+                               std::to_string(PlayerLink::CartCapacity(Player())));
     ShowCost(textCostCapacity.Get(), levelCapacity, costCapacity);
     set(textLevelCount, "level " + std::to_string(levelCount + 1) +
                             ", cart count: " + std::to_string(PlayerLink::MaxCart(Player())));
     ShowCost(textCostCount.Get(), levelCount, costCount);
-    const std::string terms = ship ? std::to_string(ship->resourceIn.second) + "->" + std::to_string(ship->resourceOut.second) : "?->?";
+    const std::string terms = ship ? std::to_string(ship->resourceIn.second) + "->" +
+                                         std::to_string(ship->resourceOut.second)
+                                   : "?->?";
     set(textLevelPrice, "level " + std::to_string(levelPrice + 1) + ", exchange rate: " + terms);
     ShowCost(textCostPrice.Get(), levelPrice, costPrice);
 }

@@ -18,7 +18,7 @@ class IdleEngine;
 class Facility_CargoShip;
 
 class Upgrades : public engine::Component {
-public:
+  public:
     /// Shown on the cost label of an upgrade that cannot be bought any more.
     static constexpr const char* kMax = "MAX";
 
@@ -87,7 +87,7 @@ public:
         b.Method("UpdateTextCosts", &Upgrades::UpdateTextCosts);
     }
 
-private:
+  private:
     void FindParts();
     // Cost label and button of one upgrade at `level` of `table`.
     void ShowCost(engine::Text* label, int level, const std::vector<int>& table);

@@ -20,7 +20,8 @@ struct Played {
 
 Played Play(double seconds) {
     engine::test::TempFolder dir;
-    engine::test::TempFolder::WriteText(dir / "walk.jsonl", R"({"t": 2.0, "axis": "Vertical", "value": 1}
+    engine::test::TempFolder::WriteText(dir / "walk.jsonl",
+                                        R"({"t": 2.0, "axis": "Vertical", "value": 1}
 {"t": 2.4, "axis": "Vertical", "value": 0}
 {"t": 12.5, "axis": "Horizontal", "value": 1}
 {"t": 13.1, "axis": "Horizontal", "value": 0}
@@ -31,9 +32,10 @@ Played Play(double seconds) {
 {"t": 20.6, "axis": "Vertical", "value": 1}
 {"t": 21.1, "axis": "Vertical", "value": 0}
 )");
-    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", (dir / "data").string(), "--scene", "Level1",
-                                       "--seconds", std::to_string(seconds), "--input", (dir / "walk.jsonl").string(),
-                                       "--state-out", (dir / "state.json").string()});
+    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", (dir / "data").string(),
+                                       "--scene", "Level1", "--seconds", std::to_string(seconds),
+                                       "--input", (dir / "walk.jsonl").string(), "--state-out",
+                                       (dir / "state.json").string()});
     Played out;
     out.exitCode = r.exitCode;
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -74,7 +76,8 @@ TEST(Level1FacilitiesTest, MineTradeAndBuildAlongOneWalk) {
     EXPECT_EQ(WalletOf(traded.state, "Coin"), 3);
     EXPECT_EQ(WalletOf(traded.state, "Gem"), 4);
     EXPECT_EQ(CarriedGems(traded.state), 4) << "the traded gems left the train";
-    EXPECT_EQ(FacilityAt(traded.state, "Crystal")["enableOperate"], false) << "left the crystal's area";
+    EXPECT_EQ(FacilityAt(traded.state, "Crystal")["enableOperate"], false)
+        << "left the crystal's area";
 
     // At the igloo: two steps of two gems.
     const Played built = Play(26);

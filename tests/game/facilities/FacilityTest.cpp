@@ -20,7 +20,7 @@ void ExpectNear(Vec3 a, Vec3 b, const char* what) {
 }
 
 class FacilityTest : public FacilityLevel {
-protected:
+  protected:
     void SetUp() override {
         FacilityLevel::SetUp();
         Load("Base");
@@ -47,9 +47,11 @@ TEST_F(FacilityTest, InitialStatusIsSetUpBeforeTheFirstFrame) {
     EXPECT_EQ(s.GetStatus(), Status::Constructing);
     EXPECT_FALSE(s.enableOperate);
     ExpectNear(s.objHolder->GetTransform().LocalScale(), Vec3(1), "constructing model");
-    ExpectNear(s.objHolder->GetTransform().LocalEulerAngles(), Vec3(0, 90, 0), "the old holder's turn");
+    ExpectNear(s.objHolder->GetTransform().LocalEulerAngles(), Vec3(0, 90, 0),
+               "the old holder's turn");
     Frames(1);
-    EXPECT_EQ(Obj("Shop").GetTransform().ChildCount(), 1) << "the old holder is gone after the frame";
+    EXPECT_EQ(Obj("Shop").GetTransform().ChildCount(), 1)
+        << "the old holder is gone after the frame";
 }
 
 TEST_F(FacilityTest, OperationTicksFollowMineSpeedAndDropTheOvershoot) {
@@ -69,7 +71,8 @@ TEST_F(FacilityTest, OperationTicksFollowMineSpeedAndDropTheOvershoot) {
     ASSERT_GE(t.operated.size(), 14u);
     const uint64_t gap = t.operated[1] - t.operated[0];
     EXPECT_TRUE(gap == 20 || gap == 21) << gap;
-    for (size_t i = 1; i < t.operated.size(); ++i) EXPECT_EQ(t.operated[i] - t.operated[i - 1], gap);
+    for (size_t i = 1; i < t.operated.size(); ++i)
+        EXPECT_EQ(t.operated[i] - t.operated[i - 1], gap);
 }
 
 TEST_F(FacilityTest, LeavingTheAreaPausesTheCountdownAndReturningResumesIt) {
@@ -146,7 +149,8 @@ TEST_F(FacilityTest, TapPaysTheWholeCostInOneGoOrNothing) {
     EXPECT_EQ(s.GetStatus(), Status::Completed);
     EXPECT_EQ(Wallet(Resource::Type::Gem), 0);
     EXPECT_EQ(Wallet(Resource::Type::Coin), 1);
-    EXPECT_THAT(s.RemainCosts(), ElementsAre(std::pair(Resource::Type::Gem, 0), std::pair(Resource::Type::Coin, 0)));
+    EXPECT_THAT(s.RemainCosts(),
+                ElementsAre(std::pair(Resource::Type::Gem, 0), std::pair(Resource::Type::Coin, 0)));
     ExpectNear(s.objHolder->GetTransform().LocalScale(), Vec3(2), "completed model");
     EXPECT_FALSE(s.enableOperate) << "completion does not start operating";
     EXPECT_FLOAT_EQ(s.TimeRemaining(), 1.0f);
@@ -180,7 +184,8 @@ TEST_F(FacilityTest, ModelSwapKeepsPlaceAndOptionallyScale) {
     old.SetLocalPosition(Vec3(4, 5, 6));
     old.SetLocalEulerAngles(Vec3(0, 45, 0));
     old.SetLocalScale(Vec3(0.5f));
-    const engine::TemplateRef build{"ModelBuild", engine::AssetDatabase::FindTemplate("ModelBuild")};
+    const engine::TemplateRef build{"ModelBuild",
+                                    engine::AssetDatabase::FindTemplate("ModelBuild")};
     t.UpdateObjHolder(build, true);
     engine::Transform& kept = t.objHolder->GetTransform();
     ExpectNear(kept.LocalPosition(), Vec3(4, 5, 6), "position follows the holder");
@@ -188,7 +193,8 @@ TEST_F(FacilityTest, ModelSwapKeepsPlaceAndOptionallyScale) {
     ExpectNear(kept.LocalScale(), Vec3(0.5f), "useHolder keeps the holder's scale");
     t.UpdateObjHolder(build, false);
     ExpectNear(t.objHolder->GetTransform().LocalScale(), Vec3(1), "otherwise the template's");
-    ExpectNear(t.objHolder->GetTransform().LocalPosition(), Vec3(4, 5, 6), "position still follows");
+    ExpectNear(t.objHolder->GetTransform().LocalPosition(), Vec3(4, 5, 6),
+               "position still follows");
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/animation/PlayBezier.h"
 #include "game/facilities/FacilityHolder.h"
-#include "game/facilities/PlayerActions.h"
-#include "game/support/ActionStayCollision.h"
 #include "game/facilities/Facility_Crystal.h"
 #include "game/facilities/Facility_CrystalPieces.h"
+#include "game/facilities/PlayerActions.h"
 #include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/support/ActionStayCollision.h"
 #include "tests/game/facilities/FacilityLevel.h"
 
 namespace game::test {
@@ -20,7 +20,7 @@ using Status = Facility::Status;
 using Type = Resource::Type;
 
 class MiningTest : public FacilityLevel {
-protected:
+  protected:
     void SetUp() override {
         FacilityLevel::SetUp();
         Load("Mine");
@@ -115,7 +115,8 @@ TEST_F(MiningTest, ExhaustionShrinksAndRespawnsFullWithoutMiningUntilTheNextTap)
     engine::Transform* holder = &Crystal().objHolder->GetTransform();
     Run(1.0 + 0.95);
     EXPECT_EQ(Wallet(Type::Gem), 10);
-    EXPECT_EQ(Crystal().GetStatus(), Status::Completed) << "the tenth piece exhausts 0.1 s after it broke";
+    EXPECT_EQ(Crystal().GetStatus(), Status::Completed)
+        << "the tenth piece exhausts 0.1 s after it broke";
     Run(0.1);
     EXPECT_EQ(Crystal().GetStatus(), Status::Abandoned);
     EXPECT_FALSE(Crystal().enableOperate);
@@ -186,7 +187,8 @@ TEST_F(MiningTest, ACompleteModelWithFewerPiecesThanCapacityIsALoadError) {
     EXPECT_THAT(errors[0], HasSubstr("holds 3 pieces, fewer than capacity 10"));
 }
 
-// --- Throwing crystal -----------------------------------------------------------------------------
+// --- Throwing crystal
+// -----------------------------------------------------------------------------
 
 TEST_F(MiningTest, ThrowingCrystalThrowsEveryProductAndUsesOneUnitPerOperation) {
     Facility_Crystal& thrower = Get<Facility_Crystal>("Thrower");
@@ -205,7 +207,8 @@ TEST_F(MiningTest, AutoCollectLeansTowardThePlayer) {
     Id().autoCollect = true;
     Facility_Crystal& thrower = Get<Facility_Crystal>("Thrower");
     Player().GetTransform().SetPosition(engine::Vec3(10, 0, 0));  // due east of the crystal at x -5
-    EXPECT_FLOAT_EQ(Facility_Crystal::CompassAngle(engine::Vec3(-5, 0, 0), engine::Vec3(10, 0, 0)), 90);
+    EXPECT_FLOAT_EQ(Facility_Crystal::CompassAngle(engine::Vec3(-5, 0, 0), engine::Vec3(10, 0, 0)),
+                    90);
     EXPECT_FLOAT_EQ(Facility_Crystal::CompassAngle(engine::Vec3(0), engine::Vec3(0, 0, -1)), -180);
     EXPECT_FLOAT_EQ(Facility_Crystal::CompassAngle(engine::Vec3(0), engine::Vec3(0, 5, 0)), 0);
     const engine::Vec3 d = Facility_Crystal::ThrowDirection(90);
@@ -232,13 +235,14 @@ TEST_F(MiningTest, AutoCollectLeansTowardThePlayer) {
 }  // namespace
 }  // namespace game::test
 
-// --- Dig and trade poses --------------------------------------------------------------------------
+// --- Dig and trade poses
+// --------------------------------------------------------------------------
 
 namespace game::test {
 namespace {
 
 class ActionsTest : public MiningTest {
-protected:
+  protected:
     PlayerActions& Actions() { return *Player().GetComponent<PlayerActions>(); }
     engine::Animator& Anim() { return *Player().GetComponent<engine::Animator>(); }
     void StandIn(const char* trigger, const char* area) {
