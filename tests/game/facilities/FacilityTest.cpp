@@ -1,5 +1,6 @@
 #include "game/facilities/Facility.h"
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/Transform.h"
 #include "tests/game/facilities/FacilityLevel.h"
 
@@ -195,6 +196,29 @@ TEST_F(FacilityTest, ModelSwapKeepsPlaceAndOptionallyScale) {
     ExpectNear(t.objHolder->GetTransform().LocalScale(), Vec3(1), "otherwise the template's");
     ExpectNear(t.objHolder->GetTransform().LocalPosition(), Vec3(4, 5, 6),
                "position still follows");
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The game manager's level start restores saved progress into the facilities, so every
+// facility's first-frame step (which forces its initial status) must run before it, wherever
+// the objects sit in the hierarchy.
+TEST(FacilityStartOrderTest, EveryFacilityStartsBeforeTheGameManager) {
+    const engine::TypeInfo* manager = engine::TypeRegistry::Find("IdleEngine");
+    ASSERT_NE(manager, nullptr);
+    int facilities = 0;
+    for (const auto& [name, info] : engine::TypeRegistry::All()) {
+        if (!info.create) continue;
+        const std::unique_ptr<engine::Component> probe = info.create();
+        if (!dynamic_cast<Facility*>(probe.get())) continue;
+        ++facilities;
+        EXPECT_LT(info.executionOrder, manager->executionOrder) << name;
+    }
+    EXPECT_GE(facilities, 10) << "every facility kind is registered";
 }
 
 }  // namespace
