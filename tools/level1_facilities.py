@@ -69,8 +69,19 @@ def ui_text(name, text, pos, size, font_size=32, best_fit=False, anchor=(0.5, 0.
          "anchoredPosition": list(pos), "sizeDelta": list(size)}, t]}
 
 
+def mining_crystal(prefix):
+    """A mining crystal; `prefix` is its path in the scene ("Crystal/") or "" in a template."""
+    return {"name": "Crystal", "components": [
+        {"type": "Facility_CrystalPieces", "initStatus": "Completed", "completePrefab": "CrystalFull",
+         "objHolder": prefix + "ObjHolder", "interactCircle": prefix + "Circle", "capacity": 10, "tInterval": 1,
+         "tRecycle": 5, "productsTmp": [{"g": "CrystalPiece", "n": 1}]}],
+        "children": [{"name": "ObjHolder"}, circle(), area(prefix + "Area", zoom=False)]}
+
+
 def templates():
     t = {}
+    # What the facility buttons place for Facility.Type Crystal (IdleEngine.facilitiesTmp).
+    t["MiningCrystal"] = mining_crystal("")
     t["Gem"] = {"name": "Gem", "scale": [0.3, 0.3, 0.3], "components": [
         mesh("Sphere", [0.3, 0.9, 1, 1]),
         {"component": "Resource", "type": "Gem", "n": 1, "collectMethod": "CartStacking"}]}
@@ -183,11 +194,7 @@ def level_objects():
                 {"type": "ActionOffCollision", "layerNames": ["Interact"], "multiCollision": True,
                  "myEvent": hooks("Player", "PlayerActions", "SetTrade", arg=False)}]}]})
 
-    objs.append({"name": "Crystal", "position": [0, 0, 6], "components": [
-        {"type": "Facility_CrystalPieces", "initStatus": "Completed", "completePrefab": "CrystalFull",
-         "objHolder": "Crystal/ObjHolder", "interactCircle": "Crystal/Circle", "capacity": 10, "tInterval": 1,
-         "tRecycle": 5, "productsTmp": [{"g": "CrystalPiece", "n": 1}]}],
-        "children": [{"name": "ObjHolder"}, circle(), area("Crystal/Area", zoom=False)]})
+    objs.append(dict(mining_crystal("Crystal/"), position=[0, 0, 6]))
 
     objs.append({"name": "CargoShip", "position": [8, 0, 6], "components": [
         {"component": "Facility_CargoShip", "initStatus": "Completed", "completePrefab": "ModelShip",
@@ -325,7 +332,7 @@ def main():
     text = text[:gm] + block(added, 4) + text[gm:]
     curtain = text.index('        {\n          "name": "Curtain"')
     text = text[:curtain] + block(toggles(), 8) + text[curtain:]
-    text = text.replace('"facilitiesTmp": [],', '"facilitiesTmp": [{"type": "Crystal", "g": "CrystalFull"}],', 1)
+    text = text.replace('"facilitiesTmp": [],', '"facilitiesTmp": [{"type": "Crystal", "g": "MiningCrystal"}],', 1)
     text = text.replace('"globalCam": "GlobalCam"',
                         '"globalCam": "GlobalCam",\n          "collectedGem": "Gem",\n'
                         '          "outPortal": "ArrivalPortal"', 1)

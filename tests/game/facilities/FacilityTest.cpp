@@ -1,7 +1,7 @@
 #include "game/facilities/Facility.h"
 
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "tests/game/facilities/FacilityLevel.h"
 
 namespace game::test {
