@@ -7,3 +7,5 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# The save-file reader's fuzz target, for a bounded time (FROSTMINE_FUZZ_SECONDS, default 30).
+bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-30}"

@@ -48,14 +48,40 @@ NavigationWorld* NavMeshAgent::World() const {
 }
 
 dtCrowd* NavMeshAgent::Crowd() const {
+    // Never builds: a query on an agent must not rebuild the mesh under the others.
     NavigationWorld* w = World();
-    return w ? w->Crowd() : nullptr;
+    return w ? w->CurrentCrowd() : nullptr;
+}
+
+dtCrowd* NavMeshAgent::ReadyCrowd() {
+    NavigationWorld* w = World();
+    if (!w) return nullptr;
+    w->Mesh();  // a due rebuild happens first, so the placement below is on the new mesh
+    return EnsurePlaced() ? Crowd() : nullptr;
 }
 
 const dtCrowdAgent* NavMeshAgent::CrowdAgent() const {
     if (crowdIndex_ < 0) return nullptr;
     dtCrowd* crowd = Crowd();
     return crowd ? crowd->getAgent(crowdIndex_) : nullptr;
+}
+
+void NavMeshAgent::Validate(std::vector<std::string>& errors) const {
+    const struct {
+        const char* name;
+        float value;
+        bool zeroOk;
+    } limits[] = {{"speed", speed, true},
+                  {"angularSpeed", angularSpeed, true},
+                  {"acceleration", acceleration, true},
+                  {"stoppingDistance", stoppingDistance, true},
+                  {"radius", radius, true},
+                  {"height", height, false}};
+    for (const auto& l : limits)
+        if (!std::isfinite(l.value) || l.value < 0 || (!l.zeroOk && l.value == 0))
+            errors.push_back(std::string(l.name) +
+                             (l.zeroOk ? " must be 0 or more" : " must be above 0") + ", got " +
+                             std::to_string(l.value));
 }
 
 void NavMeshAgent::OnEnable() {
@@ -80,8 +106,9 @@ bool NavMeshAgent::PlaceAt(const Vec3& position) {
     NavigationWorld* world = World();
     dtCrowd* crowd = world ? world->Crowd() : nullptr;
     auto fail = [&](const std::string& why) {
-        if (failedAt_.x == INFINITY || failedAt_ != position)
-            Log::Error("NavMeshAgent on \"" + GetObject().Path() + "\": " + why);
+        // One line per stretch off the mesh, not one per frame of walking about off it.
+        if (!reportedOff_) Log::Error("NavMeshAgent on \"" + GetObject().Path() + "\": " + why);
+        reportedOff_ = true;
         failedAt_ = position;
         return false;
     };
@@ -96,9 +123,9 @@ bool NavMeshAgent::PlaceAt(const Vec3& position) {
     dtCrowdAgentParams params;
     std::memset(&params, 0, sizeof(params));
     params.radius = SafeRadius(radius);
-    params.height = std::max(height, 0.01f);
-    params.maxAcceleration = std::max(acceleration, 0.0f);
-    params.maxSpeed = std::max(speed, 0.0f);
+    params.height = std::isfinite(height) ? std::max(height, 0.01f) : 2.0f;
+    params.maxAcceleration = std::isfinite(acceleration) ? std::max(acceleration, 0.0f) : 0.0f;
+    params.maxSpeed = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
     params.collisionQueryRange = params.radius * 12;
     params.pathOptimizationRange = params.radius * 30;
     params.separationWeight = 2;
@@ -114,6 +141,7 @@ bool NavMeshAgent::PlaceAt(const Vec3& position) {
     pushed_ = Params{};  // pushed again with validation at the next step
     speedCap_ = INFINITY;
     failedAt_ = Vec3(INFINITY);
+    reportedOff_ = false;
     WriteTransform(ToVec(pt));
     if (hasDestination_ && !arrived_ && !stopped_) RequestTarget();
     return true;
@@ -126,9 +154,9 @@ void NavMeshAgent::Detach(dtCrowd* crowd) {
 
 bool NavMeshAgent::RequestTarget() {
     NavigationWorld* world = World();
-    dtCrowd* crowd = world ? world->Crowd() : nullptr;
-    if (!crowd || crowdIndex_ < 0) return false;
-    NavMesh& mesh = world->Mesh();
+    dtCrowd* crowd = Crowd();
+    if (!world || !crowd || crowdIndex_ < 0) return false;
+    const NavMesh& mesh = world->CurrentMesh();
     dtPolyRef ref = 0;
     float pt[3];
     const Vec3 ext = mesh.SnapExtents();
@@ -141,10 +169,9 @@ bool NavMeshAgent::RequestTarget() {
 bool NavMeshAgent::SetDestination(const Vec3& target) {
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
         return false;
-    if (!EnsurePlaced()) return false;
-    NavigationWorld* world = World();
-    dtCrowd* crowd = world->Crowd();
-    NavMesh& mesh = world->Mesh();
+    dtCrowd* crowd = ReadyCrowd();
+    if (!crowd) return false;
+    NavMesh& mesh = World()->Mesh();
     dtPolyRef ref = 0;
     float pt[3];
     const Vec3 ext = mesh.SnapExtents();
@@ -193,9 +220,9 @@ bool NavMeshAgent::Warp(const Vec3& position) {
 }
 
 void NavMeshAgent::Move(const Vec3& offset) {
-    if (!EnsurePlaced()) return;
+    dtCrowd* crowd = ReadyCrowd();
+    if (!crowd) return;
     NavigationWorld* world = World();
-    dtCrowd* crowd = world->Crowd();
     dtCrowdAgent* ag = crowd->getEditableAgent(crowdIndex_);
     const Vec3 target = ToVec(ag->npos) + offset;
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return;
@@ -237,15 +264,17 @@ float NavMeshAgent::RemainingDistance() const {
     if (arrived_ || stopped_) {
         // The crowd forgets the corridor of an agent without a target: ask the mesh instead.
         NavMeshPath path;
-        return world->Mesh().CalculatePath(ToVec(ag->npos), destination_, path) ? path.Length()
-                                                                                : INFINITY;
+        return world->CurrentMesh().CalculatePath(ToVec(ag->npos), destination_, path)
+                   ? path.Length()
+                   : INFINITY;
     }
     const dtPathCorridor& c = ag->corridor;
     if (c.getPathCount() == 0) return INFINITY;
     std::vector<float> corners(kMaxCorners * 3);
     int n = 0;
-    world->Mesh().Query()->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(),
-                                            corners.data(), nullptr, nullptr, &n, kMaxCorners);
+    world->CurrentMesh().Query()->findStraightPath(ag->npos, c.getTarget(), c.getPath(),
+                                                   c.getPathCount(), corners.data(), nullptr,
+                                                   nullptr, &n, kMaxCorners);
     float sum = 0;
     for (int i = 1; i < n; ++i) sum += dtVdist(&corners[3 * (i - 1)], &corners[3 * i]);
     return sum;

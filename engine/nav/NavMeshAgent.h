@@ -73,6 +73,8 @@ class NavMeshAgent : public Component {
     /// leaving the mesh (a player-steered agent); a path, if any, is kept and adjusted.
     void Move(const Vec3& offset);
 
+    /// Refuses negative or non-finite speeds, distances and sizes at load.
+    void Validate(std::vector<std::string>& errors) const override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -87,6 +89,7 @@ class NavMeshAgent : public Component {
         b.Field("updatePosition", &NavMeshAgent::updatePosition);
         b.Field("updateRotation", &NavMeshAgent::updateRotation);
         b.Method("ResetPath", &NavMeshAgent::ResetPath);
+        b.Method("SetStopped", &NavMeshAgent::SetStopped);
     }
 
   private:
@@ -99,6 +102,8 @@ class NavMeshAgent : public Component {
 
     NavigationWorld* World() const;
     dtCrowd* Crowd() const;
+    /// The crowd with this agent placed in it (rebuilding a due mesh first), or nullptr.
+    dtCrowd* ReadyCrowd();
     const dtCrowdAgent* CrowdAgent() const;
     /// Placed on the mesh, trying where the transform stands when not yet.
     bool EnsurePlaced();
@@ -116,7 +121,8 @@ class NavMeshAgent : public Component {
     int crowdIndex_ = -1;
     Vec3 destination_{0};
     Vec3 lastWritten_{0};
-    Vec3 failedAt_{INFINITY};  // where placement last failed (retried once the transform moves)
+    Vec3 failedAt_{INFINITY};   // where placement last failed (retried once the transform moves)
+    bool reportedOff_ = false;  // the last failure was logged; quiet until placed again
     NavMeshPath::Status status_ = NavMeshPath::Status::Invalid;
     Params pushed_;
     float speedCap_ = INFINITY;  // braking toward stoppingDistance

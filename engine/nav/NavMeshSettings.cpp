@@ -23,6 +23,11 @@ NavMeshBuilder::Settings NavMeshSettings::ToSettings() const {
     return s;
 }
 
+void NavMeshSettings::Validate(std::vector<std::string>& errors) const {
+    std::string error;
+    if (!ToSettings().Validate(error)) errors.push_back(error);
+}
+
 void NavMeshSettings::Awake() {
     const NavMeshBuilder::Settings s = ToSettings();
     std::string error;

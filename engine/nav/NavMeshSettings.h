@@ -31,6 +31,8 @@ class NavMeshSettings : public Component {
     /// Hands the values to the NavigationWorld (rebuilding at the next frame). Bad values are
     /// named in one error line and the world keeps what it had.
     void Awake() override;
+    /// Refuses values that cannot build a mesh at load.
+    void Validate(std::vector<std::string>& errors) const override;
 
     template <class B>
     static void Reflect(B& b) {

@@ -12,6 +12,12 @@ namespace engine {
 
 FM_REGISTER_COMPONENT(NavMeshSource);
 
+void NavMeshSource::Validate(std::vector<std::string>& errors) const {
+    NavMeshBuilder::Geometry scratch;
+    std::string error;
+    if (!AppendTo(scratch, error)) errors.push_back(error);
+}
+
 void NavMeshSource::OnEnable() {
     GetScene().System<NavigationWorld>().SourcesChanged();
 }

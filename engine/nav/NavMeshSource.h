@@ -38,6 +38,8 @@ class NavMeshSource : public Component {
     /// reason (nothing added) when the shape's data is inconsistent.
     bool AppendTo(NavMeshBuilder::Geometry& geometry, std::string& error) const;
 
+    /// Refuses shape data that cannot make triangles (at load, naming the object).
+    void Validate(std::vector<std::string>& errors) const override;
     /// Tells the scene's NavigationWorld that the walkable geometry changed.
     void OnEnable() override;
     void OnDisable() override;

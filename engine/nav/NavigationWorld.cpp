@@ -68,7 +68,10 @@ bool NavigationWorld::LoadBaked(const std::filesystem::path& path, std::string& 
 void NavigationWorld::MeshReplaced() {
     // Agents leave the old crowd before it goes; each is placed again at its next step.
     for (auto& h : agents_)
-        if (NavMeshAgent* a = h.Get()) a->Detach(crowd_.get());
+        if (NavMeshAgent* a = h.Get()) {
+            a->Detach(crowd_.get());
+            a->failedAt_ = Vec3(INFINITY);  // a new mesh may have room where the old had none
+        }
     crowd_.reset();
 }
 

@@ -54,6 +54,8 @@ class NavigationWorld : public SceneSystem {
     bool IsBuilt() const { return built_; }
     /// The mesh, (re)built first when no build was attempted yet or the sources changed.
     NavMesh& Mesh();
+    /// The mesh as it is, building nothing (for queries that must not rebuild under agents).
+    const NavMesh& CurrentMesh() const { return mesh_; }
     /// Called by sources that are enabled or disabled: the next step or query rebuilds.
     void SourcesChanged() { dirty_ = true; }
     /// Builds done so far (explicit and automatic), for tests and diagnostics.
@@ -71,8 +73,11 @@ class NavigationWorld : public SceneSystem {
     // For NavMeshAgent.
     void Register(NavMeshAgent& agent);
     void Unregister(NavMeshAgent& agent);
-    /// The crowd on the current mesh (built on demand), or nullptr when the mesh is empty.
+    /// The crowd on the current mesh (the mesh built or rebuilt first when due), or nullptr
+    /// when the mesh is empty.
     dtCrowd* Crowd();
+    /// The crowd as it is, building nothing (nullptr before the first agent was placed).
+    dtCrowd* CurrentCrowd() const { return crowd_.get(); }
     /// Agents currently registered (enabled, shown), for tests and the state report.
     int AgentCount() const;
 

@@ -4,10 +4,12 @@
 //
 // What it owns: the btDiscreteDynamicsWorld (gravity (0, -9.81, 0)) with its dispatcher,
 // broad phase and solver; one Bullet object per standalone collider (static colliders,
-// triggers, character controllers, colliders under a body that cannot join it); one
-// btRigidBody per Rigidbody, whose shape is a compound of the solid colliders on its object and
-// on children without a body of their own. Components own their shapes; the world owns the
-// lists of what is registered and the contact pairs of the last step.
+// triggers, character controllers, colliders under a body that cannot join it, such as
+// height fields); one btRigidBody per Rigidbody, whose shape is a compound of the solid
+// colliders on its object and on children without a body of their own. Triggers under a body
+// stand alone and follow their transform. Components own their shapes; the world owns the
+// lists of what is registered and the contact pairs of the last step. Static colliders sleep
+// in Bullet and are only touched again when their transform changes.
 //
 // One physics step (FixedStep, called by the frame loop every 0.02 s of scaled time):
 //   1. Sync: colliders whose data, scale, trigger flag or body changed are rebuilt; static
@@ -19,8 +21,9 @@
 //      kinematic bodies moved by MovePosition write their transform.
 //   4. Contact events (below) are sent.
 //
-// Contact events. A contact is a pair of colliders whose shapes overlap at the end of the
-// step. It is a trigger contact when either collider is a trigger, else a solid contact.
+// Contact events. A contact is a pair of colliders whose shapes Bullet found touching (within
+// 0.01) during the step, at the poses the step began from. It is a trigger contact when either
+// collider is a trigger, else a solid contact.
 //   - Trigger contacts need, on at least one side, a rigid body (kinematic or not) or a
 //     character controller that the collider moves with. Two static colliders never meet.
 //   - Solid contacts need a non-kinematic rigid body on at least one side.
@@ -28,9 +31,10 @@
 //   - Enter on the first step the pair touches, Stay on every following step it still
 //     touches, Exit on the first step it does not. Changing a collider's trigger flag or
 //     its body's kinematic flag ends the old kind of contact and may begin the other.
-//   - A collider that is disabled, hidden or destroyed leaves at once: its contacts end
-//     right then and the other sides get Exit (it gets nothing). Nothing is sent while a
-//     scene unloads.
+//   - A collider that is disabled or hidden leaves at once, a destroyed one at the next step
+//     (or at its teardown, whichever comes first): its contacts end right then and the other
+//     sides get Exit (it gets nothing). Listeners whose destruction is pending hear nothing.
+//     Nothing is sent while a scene unloads.
 //   - Events go to every enabled ContactListener on the collider's object and, when the
 //     collider moves with a rigid body or controller on a parent, on that parent too.
 //     Within a step, pairs are handled in registration order of their colliders; events

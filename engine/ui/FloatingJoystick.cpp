@@ -58,6 +58,13 @@ bool FloatingJoystick::OnPointer(const Input::PointerEvent& event) {
     return true;
 }
 
+void FloatingJoystick::Validate(std::vector<std::string>& errors) const {
+    if (!(radius > 0) || !std::isfinite(radius))
+        errors.push_back("radius must be above 0, got " + std::to_string(radius));
+    if (!(deadZone >= 0 && deadZone < 1))
+        errors.push_back("deadZone must be in [0, 1), got " + std::to_string(deadZone));
+}
+
 void FloatingJoystick::Start() {
     if (RectTransform* ring = background.Get()) ring->GetObject().SetActive(false);
 }

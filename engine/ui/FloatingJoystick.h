@@ -42,6 +42,8 @@ class FloatingJoystick : public Component {
     /// move or release of the pointer holding it).
     bool OnPointer(const Input::PointerEvent& event);
 
+    /// Refuses a radius that is not positive and a dead zone outside [0, 1) at load.
+    void Validate(std::vector<std::string>& errors) const override;
     /// Hides the ring until pressed.
     void Start() override;
     /// Takes the pointer events queued this frame.

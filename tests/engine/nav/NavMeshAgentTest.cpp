@@ -298,6 +298,42 @@ TEST_F(NavMeshAgentTest, DisabledOrDestroyedAgentsLeaveTheCrowd) {
     EXPECT_EQ(World().AgentCount(), 0);
 }
 
+TEST_F(NavMeshAgentTest, CallsBetweenASourceChangeAndTheRebuildAreSafe) {
+    Begin();
+    SceneObject* floor = Floor("Floor", -10, 10, -5, 5);
+    SceneObject* extra = Floor("Extra", 10, 20, -5, 5);
+    NavMeshAgent* agent = Agent("Walker", Vec3(-8, 0, 0));
+    agent->SetDestination(Vec3(8, 0, 0));
+    Frames(10);
+    extra->SetActive(false);  // a rebuild is due; the queries below must not pull it in
+    EXPECT_GT(glm::length(agent->Velocity()), 0.1f);
+    EXPECT_GT(agent->RemainingDistance(), 1);
+    EXPECT_EQ(World().BuildCount(), 1);
+    EXPECT_TRUE(agent->SetDestination(Vec3(5, 0, 2)))
+        << "this one rebuilds first, then places the agent";
+    EXPECT_EQ(World().BuildCount(), 2);
+    EXPECT_TRUE(agent->IsOnNavMesh());
+    ASSERT_GT(RunUntil([&] { return Flat(agent->GetTransform().Position(), Vec3(5, 0, 2)) < 0.1f; },
+                       30 * 10),
+              0);
+
+    // Every source gone: the rebuild finds nothing, and the agent waits without a mesh.
+    floor->SetActive(false);
+    Log::Clear();
+    EXPECT_FALSE(agent->SetDestination(Vec3(0, 0, 0)));
+    const Vec3 here = agent->GetTransform().Position();
+    agent->Move(Vec3(1, 0, 0));
+    EXPECT_FALSE(agent->Warp(Vec3(0, 0, 0)));
+    Frames(5);
+    EXPECT_EQ(agent->GetTransform().Position(), here);
+    EXPECT_FALSE(agent->IsOnNavMesh());
+    EXPECT_EQ(agent->Velocity(), Vec3(0));
+    EXPECT_FALSE(Log::Lines().empty()) << "the empty mesh is reported";
+    floor->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(agent->IsOnNavMesh()) << "placed again once there is a mesh";
+}
+
 TEST_F(NavMeshAgentTest, AgentOffTheMeshReportsOnceAndWaits) {
     Begin();
     Floor("Floor", -10, 10, -5, 5);
@@ -308,9 +344,17 @@ TEST_F(NavMeshAgentTest, AgentOffTheMeshReportsOnceAndWaits) {
     ASSERT_EQ(Log::Lines().size(), 1u) << ::testing::PrintToString(Log::Lines());
     EXPECT_THAT(Log::Lines()[0],
                 HasSubstr("NavMeshAgent on \"Lost\": no navigation mesh near (0, 0, 40)"));
+    for (int i = 0; i < 10; ++i) {  // moved about off the mesh (a character falling, say)
+        agent->GetTransform().SetPosition(Vec3(0, -static_cast<float>(i), 40));
+        Frames(1);
+    }
+    EXPECT_EQ(Log::Lines().size(), 1u) << "one line for the whole stretch";
     agent->GetTransform().SetPosition(Vec3(0, 0, 0));
     Frames(1);
     EXPECT_TRUE(agent->IsOnNavMesh());
+    agent->GetTransform().SetPosition(Vec3(0, 0, 50));
+    Frames(1);
+    EXPECT_EQ(Log::Lines().size(), 2u) << "leaving the mesh again is a new stretch";
 }
 
 }  // namespace

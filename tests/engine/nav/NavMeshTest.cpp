@@ -160,6 +160,43 @@ TEST_F(NavMeshTest, TerrainHeightFieldFollowsItsSlope) {
     EXPECT_FALSE(std::isfinite(Sample(Vec3(12, 2, 0), 1.0f).x)) << "beyond the terrain's edge";
 }
 
+TEST_F(NavMeshTest, HeightFieldAndTriangleSourcesGiveTheirSurfaces) {
+    Begin();
+    // A height field of 3 x 3 samples over 10 x 10 around (-15, 0, 0), rising 2 along +z.
+    SceneObject* hf = scene->CreateObject("Field");
+    hf->GetTransform().SetPosition(Vec3(-15, 0, 0));
+    auto* field = hf->AddComponent<NavMeshSource>();
+    field->shape = NavMeshSource::Shape::HeightField;
+    field->size = Vec3(10, 2, 10);
+    field->columns = 3;
+    field->heights = {0, 0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 1};
+    // A quad of two triangles at height 1, wound one each way, moved by its object.
+    SceneObject* quad = scene->CreateObject("Quad");
+    quad->GetTransform().SetPosition(Vec3(15, 1, 0));
+    auto* tris = quad->AddComponent<NavMeshSource>();
+    tris->shape = NavMeshSource::Shape::Triangles;
+    tris->vertices = {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(5, 0, 5), Vec3(-5, 0, 5)};
+    tris->indices = {0, 1, 2, 0, 3, 2};
+    ASSERT_TRUE(World().Build()) << ::testing::PrintToString(Log::Lines());
+
+    struct Case {
+        Vec3 at;
+        float height;
+    };
+    const Case cases[] = {
+        {{-15, 3, -3}, 0.4f}, {{-15, 3, 0}, 1.0f}, {{-13, 3, 3}, 1.6f},  // 0.2 up per unit of z
+        {{15, 3, 0}, 1.0f},   {{12, 3, -3}, 1.0f}, {{18, 3, 3}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.at.x) + "," + ::testing::PrintToString(c.at.z));
+        const Vec3 p = Sample(c.at, 4);
+        ASSERT_TRUE(std::isfinite(p.x));
+        EXPECT_NEAR(p.x, c.at.x, 1e-3f);
+        EXPECT_NEAR(p.z, c.at.z, 1e-3f);
+        EXPECT_NEAR(p.y, c.height, 0.05f);
+    }
+}
+
 TEST_F(NavMeshTest, SteepSlopesAreNotWalkable) {
     Begin();
     Floor("Floor", -5, 5, -5, 5);
@@ -308,6 +345,42 @@ TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
     EXPECT_EQ(path.status, NavMeshPath::Status::Complete);
     EXPECT_GT(RunUntil([&] { return agent->GetTransform().Position().x > 4.9f; }, 30 * 10), 0)
         << "the agent keeps its destination over the rebuild and crosses";
+}
+
+TEST_F(NavMeshTest, BadNavigationDataIsRefusedAtLoadNamingTheObject) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fm_navbad_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* component;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"type": "NavMeshAgent", "speed": -1})", "speed must be 0 or more, got -1"},
+        {R"({"type": "NavMeshAgent", "height": 0})", "height must be above 0"},
+        {R"({"type": "NavMeshAgent", "stoppingDistance": -0.5})",
+         "stoppingDistance must be 0 or more"},
+        {R"({"type": "NavMeshSource", "size": [2, 0, 2]})", "a box needs a positive size"},
+        {R"({"type": "NavMeshSource", "shape": "Terrain"})", "needs a Terrain component"},
+        {R"({"type": "NavMeshSource", "shape": "HeightField", "columns": 2, "heights": [0, 0, 0]})",
+         "a height field needs at least 2 x 2 samples"},
+        {R"({"type": "NavMeshSettings", "maxSlope": 95})", "maxSlope must be in [0, 90)"},
+        {R"({"type": "FloatingJoystick", "radius": 0})", "radius must be above 0"},
+        {R"({"type": "FloatingJoystick", "deadZone": 1})", "deadZone must be in [0, 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        const auto file = dir / "Bad.json";
+        std::ofstream(file) << R"({"scene": "Bad", "objects": [{"name": "Thing", "components": [)"
+                            << c.component << "]}]}";
+        std::vector<std::string> errors;
+        EXPECT_FALSE(SceneLoader::LoadFile(file, errors));
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_THAT(errors[0], HasSubstr("Bad.json"));
+        EXPECT_THAT(errors[0], HasSubstr("\"Thing\""));
+        EXPECT_THAT(errors[0], HasSubstr(c.says));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(NavMeshTest, BakedMeshLoadsBackAndDamagedFilesAreRefused) {

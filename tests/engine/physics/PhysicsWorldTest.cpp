@@ -157,5 +157,68 @@ TEST_F(PhysicsTest, BadShapeDataIsLoggedOnceAndLeftOut) {
     EXPECT_EQ(Physics::OverlapSphere(S(), Vec3(0), 0.5f).size(), 1u);
 }
 
+TEST_F(PhysicsTest, BodyCarriesChildCollidersAsOneAndReportsToBothObjects) {
+    Floor();
+    auto* cart = Object("Cart", Vec3(0, 2, 0));
+    auto* rb = cart->AddComponent<Rigidbody>();
+    auto* recCart = cart->AddComponent<ContactRecorder>();
+    auto* wheel =
+        Box("Wheel", Vec3(1, 1.5f, 0), Vec3(0.5f), false, cart);  // hangs 0.5 below, to the side
+    auto* recWheel = Listen(*wheel);
+    rb->constraints = Rigidbody::Constraints::FreezeRotation;
+    Start();
+    Run(2.0f);
+    // The wheel's bottom rests on the floor; the cart object (no collider of its own) above it.
+    EXPECT_NEAR(wheel->GetTransform().Position().y, 0.25f, 0.05f);
+    EXPECT_NEAR(cart->GetTransform().Position().y, 0.75f, 0.05f);
+    EXPECT_NEAR(wheel->GetTransform().Position().x - cart->GetTransform().Position().x, 1.0f,
+                1e-4f);
+    ASSERT_FALSE(recWheel->events.empty());
+    EXPECT_EQ(recWheel->events.front(), "CollisionEnter:Floor");
+    ASSERT_FALSE(recCart->events.empty());
+    EXPECT_EQ(recCart->events.front(), "CollisionEnter:Floor");
+}
+
+TEST_F(PhysicsTest, DestroyedBodyLeavesItsCollidersStaticWhereTheyAre) {
+    auto* ball = Ball("Ball", Vec3(0, 5, 0), 0.5f);
+    auto* rb = Body(*ball);
+    Start();
+    Run(0.2f);
+    const float y = ball->GetTransform().Position().y;
+    S().Destroy(rb);
+    Run(0.5f);
+    EXPECT_EQ(ball->GetTransform().Position().y, y);
+    EXPECT_EQ(Physics::OverlapSphere(S(), Vec3(0, y, 0), 0.1f).size(), 1u);
+}
+
+TEST_F(PhysicsTest, ScalingABodyRebuildsItsShape) {
+    Floor();
+    auto* crate = Box("Crate", Vec3(0, 0.5f, 0), Vec3(1));
+    Body(*crate);
+    Start();
+    Run(0.5f);
+    crate->GetTransform().SetLocalScale(Vec3(2));
+    Run(1.5f);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 1.0f, 0.05f);  // half of the 2-unit box
+}
+
+TEST_F(PhysicsTest, RaycastHitsTheNearestColliderOnTheMask) {
+    Box("Near", Vec3(0, 0, 5), Vec3(1), true);
+    auto* far = Box("Far", Vec3(0, 0, 10), Vec3(1));
+    far->GetObject().layer = 4;
+    Start();
+    Steps(1);
+    Physics::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(S(), Vec3(0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider->GetObject().name, "Near");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    ASSERT_TRUE(
+        Physics::Raycast(S(), Vec3(0), Vec3(0, 0, 1), hit, 100, Physics::kAllLayers, false));
+    EXPECT_EQ(hit.collider->GetObject().name, "Far");
+    EXPECT_FALSE(Physics::Raycast(S(), Vec3(0), Vec3(0, 0, 1), hit, 100, 0));
+    EXPECT_FALSE(Physics::Raycast(S(), Vec3(0), Vec3(0, 0, 1), hit, 8, 1 << 4));
+}
+
 }  // namespace
 }  // namespace engine::test
