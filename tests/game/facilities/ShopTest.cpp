@@ -2,6 +2,7 @@
 // fixture scene.
 #include "engine/core/StateReport.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/facilities/FacilityHolder.h"
@@ -141,6 +142,7 @@ TEST_F(ShopTest, IglooPaysStepByStepAndCompletesOnTheTickThatPaysTheLastGem) {
     EXPECT_EQ(Felt("impact Heavy"), 1);
     EXPECT_EQ(Played("puff"), 1);
     EXPECT_FALSE(Obj("Igloo/Circle/Deco1").ActiveSelf()) << "the area is restyled";
+    EXPECT_TRUE(Get<engine::MeshRenderer>("Igloo/Circle").IsEnabled());
     EXPECT_FALSE(Obj("Igloo/Panel").ActiveSelf()) << "the panel waits for the next visit";
 
     Area("Igloo").TapStopParent();
@@ -195,6 +197,7 @@ TEST_F(ShopTest, TentCampOverpaysToItsLastStepAndOpensThePortal) {
     EXPECT_TRUE(Obj("Tent/Portal").ActiveSelf());
     EXPECT_EQ(Played("portal"), 1) << "the opening does not repeat";
     EXPECT_FALSE(Obj("Tent/Circle/Deco").ActiveSelf());
+    EXPECT_TRUE(Get<engine::MeshRenderer>("Tent/Circle").IsEnabled());
     FramesOf(5, 0.25f);
     EXPECT_NEAR(Obj("Tent/Portal").GetTransform().LocalScale().x, 1.5f, 1e-4) << "grown in 2 s";
 }
