@@ -10,7 +10,7 @@
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ void Facility::Awake() {
     remainCosts = costs;
     id = GetScene().FindObjectOfType<IdleEngine>();
     remain = capacity;
-    player = PlayerLink::Find(GetScene());
+    player = GetScene().FindObjectOfType<PlayerCTRL>();
 }
 
 void Facility::Start() {
@@ -118,7 +118,7 @@ void Facility::TapStopOperate() {
 }
 
 void Facility::StartSpend(int m) {
-    PlayerLink::StartSpend(*this, player.Get(), m);
+    if (PlayerCTRL* p = player.Get()) StartCoroutine(p->SpendCoroutine(m, false));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 namespace game {
 
 class IdleEngine;
+class PlayerCTRL;
 
 class Facility : public engine::Component, public FacilityKinds {
   public:
@@ -125,7 +126,7 @@ class Facility : public engine::Component, public FacilityKinds {
     int remain = 0;
     engine::Handle<IdleEngine> id;
     Status status = Status::Constructing;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
 
   private:
     void StartConstruction();

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -116,7 +116,7 @@ engine::Routine Facility_CargoShip::CollectCoroutine() {
         while (move.IsPlaying() || size.IsPlaying()) co_yield engine::Wait::Seconds(0.1f);
     }
     if (image) GetScene().Destroy(image);
-    if (exchanged) PlayerLink::StartSpend(*this, player.Get(), paid.second);
+    if (exchanged) StartSpend(paid.second);
 }
 
 }  // namespace game

@@ -41,6 +41,8 @@ class Facility_CrystalPieces : public Facility {
     // Breaks off the tip piece and sends it to the last cart; false when no piece is left.
     bool BreakOffPiece();
     void PlayMineSound();
+    // The player's carts hold all they can (false without a player).
+    bool Full() const;
 
     engine::Handle<AudioHolder> ah;
 };
