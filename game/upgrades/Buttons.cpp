@@ -6,7 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
@@ -16,7 +16,7 @@ FM_REGISTER_COMPONENT(Buttons);
 void Buttons::Awake() {
     engine::Scene& scene = GetScene();
     id = scene.FindObjectOfType<IdleEngine>();
-    player = PlayerLink::Find(scene);
+    player = scene.FindObjectOfType<PlayerCTRL>();
     upgrades = scene.FindObjectOfType<Upgrades>();
     cargoShip = scene.FindObjectOfType<Facility_CargoShip>();
     ah = scene.FindObjectOfType<AudioHolder>();
@@ -42,7 +42,7 @@ void Buttons::Purchase(int level, const std::vector<int>& table, const char* log
     if (effect == Effect::Ship) {
         if (Facility_CargoShip* ship = cargoShip.Get()) ship->LevelUp();
     } else {
-        PlayerLink::LevelUp(player.Get());
+        if (PlayerCTRL* p = player.Get()) p->LevelUp();
     }
     (up->*raise)();
 }

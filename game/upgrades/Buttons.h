@@ -14,6 +14,7 @@ namespace game {
 class IdleEngine;
 class Upgrades;
 class Facility_CargoShip;
+class PlayerCTRL;
 
 class Buttons : public engine::Component {
   public:
@@ -54,7 +55,7 @@ class Buttons : public engine::Component {
                   void (Upgrades::*raise)());
 
     engine::Handle<IdleEngine> id;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
     engine::Handle<Upgrades> upgrades;
     engine::Handle<Facility_CargoShip> cargoShip;
     engine::Handle<AudioHolder> ah;

@@ -7,7 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
@@ -19,7 +19,7 @@ void Toggles::Awake() {
     engine::Scene& scene = GetScene();
     id = scene.FindObjectOfType<IdleEngine>();
     upgrades = scene.FindObjectOfType<Upgrades>(true);
-    player = PlayerLink::Find(scene);
+    player = scene.FindObjectOfType<PlayerCTRL>();
     cargoShip = scene.FindObjectOfType<Facility_CargoShip>();
 }
 
@@ -48,9 +48,9 @@ void Toggles::UpdateTexts() {
         "level " + level(&Upgrades::levelStrength) +
             "\nmine strength: " + (m ? std::to_string(m->mineStrength + 2) : "?"),
         "level " + level(&Upgrades::levelCapacity) +
-            "\ncart capacity: " + std::to_string(PlayerLink::CartCapacity(player.Get())),
+            "\ncart capacity: " + (player ? std::to_string(player->cartCapacity) : "?"),
         "level " + level(&Upgrades::levelCount) +
-            "\ncart count: " + std::to_string(PlayerLink::MaxCart(player.Get())),
+            "\ncart count: " + (player ? std::to_string(player->maxCart) : "?"),
         "level " + level(&Upgrades::levelPrice) + "\nexchange rate: " +
             (ship ? std::to_string(ship->resourceIn.second) + "->" +
                         std::to_string(ship->resourceOut.second)

@@ -14,6 +14,7 @@ namespace game {
 class IdleEngine;
 class Upgrades;
 class Facility_CargoShip;
+class PlayerCTRL;
 
 class Toggles : public engine::Component {
   public:
@@ -48,7 +49,7 @@ class Toggles : public engine::Component {
     engine::Handle<engine::Toggle> toggle;
     engine::Handle<IdleEngine> id;
     engine::Handle<Upgrades> upgrades;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
     engine::Handle<Facility_CargoShip> cargoShip;
 };
 

@@ -15,6 +15,7 @@ namespace game {
 class IdleEngine;
 class Upgrades;
 class Facility_CargoShip;
+class PlayerCTRL;
 
 class TogglesDebug : public engine::Component {
   public:
@@ -40,7 +41,7 @@ class TogglesDebug : public engine::Component {
     engine::Handle<engine::Toggle> toggle;
     engine::Handle<IdleEngine> id;
     engine::Handle<Upgrades> upgrades;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
     engine::Handle<Facility_CargoShip> cargoShip;
 };
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ FM_REGISTER_COMPONENT(Upgrades);
 
 void Upgrades::FindParts() {
     id = GetScene().FindObjectOfType<IdleEngine>();
-    player = PlayerLink::Find(GetScene());
+    player = GetScene().FindObjectOfType<PlayerCTRL>();
     cargoShip = GetScene().FindObjectOfType<Facility_CargoShip>();
 }
 
@@ -27,6 +27,9 @@ void Upgrades::Start() {
 
 IdleEngine* Upgrades::Id() const {
     return id.Get();
+}
+PlayerCTRL* Upgrades::Player() const {
+    return player.Get();
 }
 Facility_CargoShip* Upgrades::CargoShip() const {
     return cargoShip.Get();
@@ -45,7 +48,7 @@ void Upgrades::UpgradeSpeed() {
     FindParts();
     if (IdleEngine* m = Id()) {
         m->mineSpeed += 0.1f;
-        PlayerLink::UpdateMineSpeed(Player(), m->mineSpeed);
+        if (PlayerCTRL* p = Player()) p->UpdateMineSpeed(m->mineSpeed);
     }
     levelSpeed += 1;
     UpdateTextCosts();
@@ -60,14 +63,14 @@ void Upgrades::UpgradeStrength() {
 
 void Upgrades::UpgradeCapacity() {
     FindParts();
-    PlayerLink::RaiseCartCapacity(Player());
+    if (PlayerCTRL* p = Player()) p->cartCapacity += 1;
     levelCapacity += 1;
     UpdateTextCosts();
 }
 
 void Upgrades::UpgradeCount() {
     FindParts();
-    PlayerLink::RaiseMaxCart(Player());
+    if (PlayerCTRL* p = Player()) p->maxCart += 1;
     levelCount += 1;
     UpdateTextCosts();
 }
@@ -112,10 +115,10 @@ void Upgrades::UpdateTextCosts() {
         "level " + std::to_string(levelStrength + 1) + ", mine strength: " + strength);
     ShowCost(textCostStrength.Get(), levelStrength, costStrength);
     set(textLevelCapacity, "level " + std::to_string(levelCapacity + 1) + ", cart capacity: " +
-                               std::to_string(PlayerLink::CartCapacity(Player())));
+                               (Player() ? std::to_string(Player()->cartCapacity) : "?"));
     ShowCost(textCostCapacity.Get(), levelCapacity, costCapacity);
-    set(textLevelCount, "level " + std::to_string(levelCount + 1) +
-                            ", cart count: " + std::to_string(PlayerLink::MaxCart(Player())));
+    set(textLevelCount, "level " + std::to_string(levelCount + 1) + ", cart count: " +
+                            (Player() ? std::to_string(Player()->maxCart) : "?"));
     ShowCost(textCostCount.Get(), levelCount, costCount);
     const std::string terms = ship ? std::to_string(ship->resourceIn.second) + "->" +
                                          std::to_string(ship->resourceOut.second)

@@ -16,6 +16,7 @@ namespace game {
 
 class IdleEngine;
 class Facility_CargoShip;
+class PlayerCTRL;
 
 class Upgrades : public engine::Component {
   public:
@@ -59,9 +60,9 @@ class Upgrades : public engine::Component {
     void UpgradeCount();
     void UpgradePrice();
 
-    /// The game manager, player (a PlayerCTRL) and cargo ship found last; nullptr when absent.
+    /// The game manager, player and cargo ship found last; nullptr when absent.
     IdleEngine* Id() const;
-    engine::Component* Player() const { return player.Get(); }
+    PlayerCTRL* Player() const;
     Facility_CargoShip* CargoShip() const;
 
     /// mineSpeed as the labels write it: at most seven significant digits, no trailing zeros.
@@ -93,7 +94,7 @@ class Upgrades : public engine::Component {
     void ShowCost(engine::Text* label, int level, const std::vector<int>& table);
 
     engine::Handle<IdleEngine> id;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
     engine::Handle<Facility_CargoShip> cargoShip;
 };
 
