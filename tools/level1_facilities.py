@@ -28,8 +28,8 @@ def hooks(target, comp, *methods, arg=None):
     return out
 
 
-def mesh(mesh_kind, color):
-    return {"type": "MeshRenderer", "mesh": mesh_kind, "color": color}
+def mesh(mesh_kind, color, material):
+    return {"type": "MeshRenderer", "mesh": mesh_kind, "material": material, "color": color}
 
 
 def area(path, radius=2.5, zoom=True):
@@ -48,8 +48,8 @@ def area(path, radius=2.5, zoom=True):
 
 def circle(color=(1, 1, 1, 0.6)):
     return {"name": "Circle", "position": [0, 0.02, 0], "scale": [5, 0.02, 5],
-            "components": [dict(mesh("Cylinder", list(color)), enabled=False)],
-            "children": [{"name": "Ring", "components": [mesh("Cylinder", [1, 0.85, 0.3, 0.8])]}]}
+            "components": [dict(mesh("Cylinder", list(color), "ice"), enabled=False)],
+            "children": [{"name": "Ring", "components": [mesh("Cylinder", [1, 0.85, 0.3, 0.8], "coin")]}]}
 
 
 def label(name, text, y=3.0):
@@ -82,11 +82,8 @@ def templates():
     t = {}
     # What the facility buttons place for Facility.Type Crystal (IdleEngine.facilitiesTmp).
     t["MiningCrystal"] = mining_crystal("")
-    t["Gem"] = {"name": "Gem", "scale": [0.3, 0.3, 0.3], "components": [
-        mesh("Sphere", [0.3, 0.9, 1, 1]),
-        {"component": "Resource", "type": "Gem", "n": 1, "collectMethod": "CartStacking"}]}
     t["CrystalPiece"] = {"name": "Piece", "scale": [0.45, 0.45, 0.45], "components": [
-        mesh("Cube", [0.35, 0.9, 1, 1]),
+        mesh("Cube", [0.35, 0.9, 1, 1], "crystal"),
         {"component": "Resource", "type": "Gem", "n": 1, "collectMethod": "CartStacking"},
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "BoxCollider"}]}
@@ -97,32 +94,11 @@ def templates():
                        "position": [(-0.3, 0.3, 0.3, -0.3)[k] * (1 - ring * 0.3), 0.3 + ring * 0.45,
                                     (-0.3, -0.3, 0.3, 0.3)[k] * (1 - ring * 0.3)]})
     t["CrystalFull"] = {"name": "Crystal", "children": pieces}
-    t["ModelBuild"] = {"name": "Scaffold", "position": [0, 0.5, 0], "components": [mesh("Cube", [0.6, 0.45, 0.3, 1])]}
-    t["ModelShip"] = {"name": "Ship", "position": [0, 0.6, 0], "scale": [2, 1.2, 4],
-                      "components": [mesh("Cube", [0.7, 0.3, 0.2, 1])]}
-    t["ModelIgloo"] = {"name": "Igloo", "position": [0, 0.8, 0], "scale": [3, 1.6, 3],
-                       "components": [mesh("Sphere", [0.95, 0.97, 1, 1])]}
-    t["ModelTent"] = {"name": "Tent", "position": [0, 1, 0], "scale": [2.5, 2, 2.5],
-                      "components": [mesh("Capsule", [0.9, 0.5, 0.2, 1])]}
+    t["ModelBuild"] = {"name": "Scaffold", "position": [0, 0.5, 0], "components": [mesh("Cube", [0.6, 0.45, 0.3, 1], "board")]}
     t["ModelBridge"] = {"name": "Planks", "position": [0, 0.1, 0], "scale": [2, 0.2, 6],
-                        "components": [mesh("Cube", [0.55, 0.4, 0.25, 1])]}
+                        "components": [mesh("Cube", [0.55, 0.4, 0.25, 1], "board")]}
     t["CoinImage"] = {"name": "CoinImage", "layer": "UI", "components": [
         {"type": "RectTransform", "sizeDelta": [64, 64]}, {"type": "Image", "sprite": "coin"}]}
-    t["Cart"] = {"name": "Cart", "components": [
-        mesh("Cube", [0.8, 0.45, 0.2, 1]),
-        {"type": "Cart", "resourceShow": "Show", "resources": "Resources", "wheels": "Wheels",
-         "cartFills": ["Show/Fill0", "Show/Fill1", "Show/Fill2"], "snowyGround": ["snow"]},
-        {"type": "FollowTrace", "behindSteps": 3}],
-        "children": [
-            {"name": "Show", "children": [
-                {"name": "Fill%d" % i, "active": False, "position": [0, 0.5, 0],
-                 "children": [{"name": "g%d" % k, "position": [0.2 * k - 0.2, 0, 0], "scale": [0.25, 0.25, 0.25],
-                               "components": [mesh("Sphere", [0.3, 0.9, 1, 1])]} for k in range(i + 1)]}
-                for i in range(3)]},
-            {"name": "Resources"},
-            {"name": "Wheels"},
-            {"name": "Trail", "components": [{"type": "TrailRenderer"}]}]}
-
     # The upgrade panel: five purchase buttons (each with its cost label), five level labels,
     # and an exit button; Upgrades and Buttons sit on the panel's canvas.
     kinds = [("Speed", "IncreaseMineSpeed"), ("Strength", "IncreaseMineStrength"),
@@ -153,53 +129,26 @@ def templates():
     return t
 
 
+def player_areas():
+    def areas(name, method):
+        return {"name": name, "components": [
+            {"type": "SphereCollider", "isTrigger": True, "radius": 0.8, "center": [0, 0.9, 0]},
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+            {"type": "ActionStayCollision", "layerNames": ["Interact"], "multiCollision": True,
+             "myEvent": hooks("Player", "PlayerActions", method, arg=True)},
+            {"type": "ActionOffCollision", "layerNames": ["Interact"], "multiCollision": True,
+             "myEvent": hooks("Player", "PlayerActions", method, arg=False)}]}
+    return [areas("DigArea", "SetDig"), areas("TradeArea", "SetTrade")]
+
+
 def level_objects():
     objs = []
-    objs.append({"name": "Carts"})
-    objs.append({"name": "Flights", "components": [
-        {"type": "PlayBezier", "myEvent": hooks("Flights", "PlayBezier", "CommitCollect")}]})
-    objs.append({"name": "ArrivalPortal", "active": False, "position": [0, 0.1, 0], "scale": [1, 0.1, 1],
-                 "components": [mesh("Cylinder", [0.5, 0.3, 1, 0.8])]})
-    objs.append({
-        "name": "Player", "tag": "Player", "layer": "Player", "position": [0, 0, 0],
-        "components": [
-            mesh("Capsule", [0.95, 0.8, 0.3, 1]),
-            {"type": "Animator", "parameters": [{"name": "Speed"}, {"name": "MineSpeed", "value": 1},
-                                                {"name": "Dig", "isBool": True}, {"name": "Trade", "isBool": True}]},
-            {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
-            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-            {"type": "PlayerCTRL", "shovel": "Player/Shovel", "words": "Player/Words", "cartCapacity": 3,
-             "maxCart": 3, "carts": "Carts", "cartPrefab": "Cart", "healBig": "Player/HealBig",
-             "healOnce": "Player/HealOnce", "gemCount": "Player/GemCount"},
-            {"type": "PlayerActions", "layerActionsTmp": [{"action": "Dig", "trigger": "Player/DigArea"},
-                                                          {"action": "Trade", "trigger": "Player/TradeArea"}]}],
-        "children": [
-            {"name": "HealBig", "components": [{"type": "ParticleSystem"}]},
-            {"name": "HealOnce", "components": [{"type": "ParticleSystem"}]},
-            {"name": "GemCount", "active": False, "position": [0, 2.4, 0]},
-            {"name": "Shovel", "active": False, "position": [0.4, 1, 0.3], "scale": [0.1, 0.8, 0.1],
-             "components": [mesh("Cube", [0.5, 0.5, 0.55, 1])]},
-            {"name": "Words", "active": False, "position": [0, 2.2, 0], "scale": [0.5, 0.3, 0.05],
-             "components": [mesh("Cube", [1, 1, 1, 1])]},
-            {"name": "DigArea", "components": [
-                {"type": "SphereCollider", "isTrigger": True, "radius": 0.8},
-                {"type": "ActionStayCollision", "layerNames": ["Interact"], "multiCollision": True,
-                 "myEvent": hooks("Player", "PlayerActions", "SetDig", arg=True)},
-                {"type": "ActionOffCollision", "layerNames": ["Interact"], "multiCollision": True,
-                 "myEvent": hooks("Player", "PlayerActions", "SetDig", arg=False)}]},
-            {"name": "TradeArea", "components": [
-                {"type": "SphereCollider", "isTrigger": True, "radius": 0.8},
-                {"type": "ActionStayCollision", "layerNames": ["Interact"], "multiCollision": True,
-                 "myEvent": hooks("Player", "PlayerActions", "SetTrade", arg=True)},
-                {"type": "ActionOffCollision", "layerNames": ["Interact"], "multiCollision": True,
-                 "myEvent": hooks("Player", "PlayerActions", "SetTrade", arg=False)}]}]})
+    objs.append(dict(mining_crystal("Crystal/"), position=[5, 0, 5]))
 
-    objs.append(dict(mining_crystal("Crystal/"), position=[0, 0, 6]))
-
-    objs.append({"name": "CargoShip", "position": [8, 0, 6], "components": [
+    objs.append({"name": "CargoShip", "position": [0, 0, 12], "components": [
         {"component": "Facility_CargoShip", "initStatus": "Completed", "completePrefab": "ModelShip",
          "objHolder": "CargoShip/ObjHolder", "interactCircle": "CargoShip/Circle", "tInterval": 1,
-         "convert": {"typeIn": "Gem", "nIn": 5, "typeOut": "Coin", "nOut": 3}, "type": "Coin",
+         "convert": {"typeIn": "Gem", "nIn": 2, "typeOut": "Coin", "nOut": 3}, "type": "Coin",
          "imagePrefab": "CoinImage", "gemIn": "CargoShip/Rate/GemIn/Text", "coinOut": "CargoShip/Rate/CoinOut/Text",
          "rate": "CargoShip/Rate", "healBig": "CargoShip/HealBig", "healOnce": "CargoShip/HealOnce"}],
         "children": [{"name": "ObjHolder"}, circle(), area("CargoShip/Area", zoom=False),
@@ -208,7 +157,7 @@ def level_objects():
                      {"name": "HealBig", "components": [{"type": "ParticleSystem"}]},
                      {"name": "HealOnce", "components": [{"type": "ParticleSystem"}]}]})
 
-    objs.append({"name": "Igloo", "position": [-8, 0, 6], "components": [
+    objs.append({"name": "Igloo", "position": [-7.5, 0, 3], "components": [
         {"type": "Facility_Igloo", "initStatus": "Constructing", "constructingPrefab": "ModelBuild",
          "completePrefab": "ModelIgloo", "objHolder": "Igloo/ObjHolder", "interactCircle": "Igloo/Circle",
          "tConstruct": 1, "cost": 10, "stepCost": 2, "constructText": "Igloo/Label/Text", "smoke": "Igloo/Smoke"}],
@@ -216,7 +165,7 @@ def level_objects():
                      {"name": "Smoke", "active": False, "components": [{"type": "ParticleSystem", "playOnAwake": True}]},
                      {"template": "UpgradePanel"}]})
 
-    objs.append({"name": "TentCamp", "position": [0, 0, -10], "components": [
+    objs.append({"name": "TentCamp", "position": [8, 0, 12], "components": [
         {"type": "Facility_TentCamp", "initStatus": "Completed", "completePrefab": "ModelTent",
          "objHolder": "TentCamp/ObjHolder", "interactCircle": "TentCamp/Circle", "tInterval": 1,
          "coinCost": 30, "stepCost": 10, "coinText": "TentCamp/Label/Text", "portal": "TentCamp/Portal"}],
@@ -229,9 +178,9 @@ def level_objects():
                           "myEvent": hooks("TentCamp/Area", "FacilityHolder", "TapStopParent", "ZoomOut")},
                          {"type": "FacilityHolder", "zoomDist": 4}]),
                      {"name": "Portal", "active": False, "position": [0, 0.1, -3], "scale": [1.5, 0.1, 1.5],
-                      "components": [mesh("Cylinder", [0.5, 0.3, 1, 0.8])]},
+                      "components": [mesh("Cylinder", [0.5, 0.3, 1, 0.8], "portal")]},
                      {"name": "Dancers", "position": [2, 0, 0], "components": [
-                         mesh("Capsule", [0.3, 0.6, 0.9, 1]),
+                         mesh("Capsule", [0.3, 0.6, 0.9, 1], "player"),
                          {"type": "Animator", "parameters": [{"name": n, "isBool": True} for n in [
                              "BellyDance", "Cheering_2", "Cheering", "Waving", "Victory", "Excited",
                              "ChickenDance", "Clapping"]]}]}]})
@@ -241,31 +190,31 @@ def level_objects():
         for col, x in enumerate((-0.6, 0, 0.6)):
             bricks.append({"name": "Brick%d_%d" % (row, col), "position": [x, 0, row * 0.8],
                            "scale": [0.55, 0.2, 0.7],
-                           "components": [mesh("Cube", [0.7, 0.5, 0.4, 1]), {"type": "Brick", "sinkY": 10}]})
-    objs.append({"name": "BrickBridge", "position": [16, 0, 14], "components": [
+                           "components": [mesh("Cube", [0.7, 0.5, 0.4, 1], "brick"), {"type": "Brick", "sinkY": 10}]})
+    objs.append({"name": "BrickBridge", "position": [14, 0, -10], "components": [
         {"type": "BridgeBrick", "initStatus": "Constructing", "cost": -1, "stepCost": 3, "tConstruct": 1,
          "bridge": "BrickBridge/Bridge", "back": "BrickBridge/Back", "costTxt": "BrickBridge/Label/Text",
          "interactCircle": "BrickBridge/Area"}],
         "children": [{"name": "Bridge", "children": bricks},
-                     {"name": "Back", "scale": [2, 0.5, 0.1], "components": [mesh("Cube", [1, 0.85, 0.3, 1])]},
+                     {"name": "Back", "scale": [2, 0.5, 0.1], "components": [mesh("Cube", [1, 0.85, 0.3, 1], "coin")]},
                      label("Label", "0/18", 1.5), area("BrickBridge/Area", radius=2)]})
 
-    objs.append({"name": "BoardBridge", "position": [-16, 0, 14], "components": [
+    objs.append({"name": "BoardBridge", "position": [-14, 0, -10], "components": [
         {"type": "BridgeBoard", "initStatus": "Constructing", "cost": 10, "tConstruct": 1,
          "boardLow": "BoardBridge/Low", "boardHigh": "BoardBridge/High", "boardComplete": "BoardBridge/Complete",
          "gateBack": "BoardBridge/Gate", "smoke": "BoardBridge/Smoke"}],
         "children": [
             {"name": "Low", "active": False, "position": [0, -0.3, 3], "scale": [2, 0.2, 6],
-             "components": [mesh("Cube", [0.55, 0.4, 0.25, 1])]},
+             "components": [mesh("Cube", [0.55, 0.4, 0.25, 1], "board")]},
             {"name": "High", "active": False, "position": [0, -0.1, 3], "scale": [2, 0.2, 6],
-             "components": [mesh("Cube", [0.6, 0.45, 0.3, 1])]},
+             "components": [mesh("Cube", [0.6, 0.45, 0.3, 1], "board")]},
             {"name": "Complete", "active": False, "position": [0, 0.1, 3], "scale": [2, 0.2, 6],
-             "components": [mesh("Cube", [0.65, 0.5, 0.3, 1])]},
-            {"name": "Gate", "position": [0, 1, 6], "scale": [2, 2, 0.2], "components": [mesh("Cube", [0.4, 0.3, 0.2, 1])]},
+             "components": [mesh("Cube", [0.65, 0.5, 0.3, 1], "board")]},
+            {"name": "Gate", "position": [0, 1, 6], "scale": [2, 2, 0.2], "components": [mesh("Cube", [0.4, 0.3, 0.2, 1], "rock")]},
             {"name": "Smoke", "active": False, "components": [{"type": "ParticleSystem", "playOnAwake": True}]},
             area("BoardBridge/Area", radius=2)]})
 
-    objs.append({"name": "SimpleBridge", "position": [16, 0, -8], "components": [
+    objs.append({"name": "SimpleBridge", "position": [0, 0, -12], "components": [
         {"type": "Facility_Bridge", "initStatus": "Constructing", "constructingPrefab": "ModelBuild",
          "completePrefab": "ModelBridge", "objHolder": "SimpleBridge/ObjHolder", "smoke": "SimpleBridge/Smoke",
          "costsTmp": [{"type": "Gem", "n": 5}]}],
@@ -306,6 +255,31 @@ def toggles():
     return [info, debug]
 
 
+def remove_entry(text, head):
+    """Removes the list entry that starts with `head` (a level placeholder) from the text."""
+    start = text.find(head)
+    if start < 0:
+        return text
+    depth, i = 0, start
+    while True:
+        depth += {"{": 1, "}": -1}.get(text[i], 0)
+        i += 1
+        if depth == 0:
+            break
+    if text[i] == ",":  # not the last entry: take its comma and the line break
+        i += 1
+    else:  # the last entry: take the comma before it
+        while text[start - 1] != ",":
+            start -= 1
+        start -= 1
+    line = text.rfind("\n", 0, start) + 1
+    if text[line:start].strip() == "":
+        start = line
+        if text[i] == "\n":
+            i += 1
+    return text[:start] + text[i:]
+
+
 def block(objs, indent):
     pad = " " * indent
     out = []
@@ -333,12 +307,20 @@ def main():
     curtain = text.index('        {\n          "name": "Curtain"')
     text = text[:curtain] + block(toggles(), 8) + text[curtain:]
     text = text.replace('"facilitiesTmp": [],', '"facilitiesTmp": [{"type": "Crystal", "g": "MiningCrystal"}],', 1)
-    text = text.replace('"globalCam": "GlobalCam"',
-                        '"globalCam": "GlobalCam",\n          "collectedGem": "Gem",\n'
-                        '          "outPortal": "ArrivalPortal"', 1)
     text = text.replace('{"name": "Ground", "layer": "Ground", "position": [0, 0, 0], "scale": [40, 1, 40]}',
                         '{"name": "Ground", "layer": "Ground", "position": [0, 0, 0], "scale": [40, 1, 40],\n'
                         '     "components": [{"type": "BoxCollider", "center": [0, -0.5, 0]}]}', 1)
+    for name in ("CrystalA", "Igloo", "Tent", "Ship"):
+        text = remove_entry(text, '{"name": "%s", ' % name)
+    # The player's dig and trade areas and its actions.
+    player = text.index('"name": "Player",')
+    ctrl = text.index('"type": "PlayerCTRL",', player)
+    text = (text[:ctrl] + '"type": "PlayerCTRL",\n          "layerActionsTmp": [{"action": "Dig", "asc": "Player/DigArea"}, '
+            '{"action": "Trade", "asc": "Player/TradeArea"}],' + text[ctrl + len('"type": "PlayerCTRL",'):])
+    comps_end = text.index('\n      ],\n      "children": [', player)
+    text = text[:comps_end] + ',\n        {"type": "PlayerActions"}' + text[comps_end:]
+    kids = text.index('      "children": [\n', player) + len('      "children": [\n')
+    text = text[:kids] + block(player_areas(), 8) + text[kids:]
     json.loads(text)  # still one valid scene
     scene_file.write_text(text)
 

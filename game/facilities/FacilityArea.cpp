@@ -1,13 +1,13 @@
 #include "game/facilities/FacilityArea.h"
 
 #include "engine/core/Transform.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 
 namespace game {
 
 void FacilityArea::SwitchCircle(engine::SceneObject* circle) {
     if (!circle) return;
-    if (auto* r = circle->GetComponent<engine::MeshRenderer>()) r->SetEnabled(true);
+    if (auto* r = circle->GetComponent<engine::Renderer>()) r->SetEnabled(true);
     for (engine::Transform* child : circle->GetTransform().Children())
         child->GetObject().SetActive(false);
 }

@@ -10,6 +10,25 @@ engine::Component* PlayerLink::Find(const engine::Scene& scene) {
     return scene.FindObjectOfType<PlayerCTRL>();
 }
 
+engine::Transform* PlayerLink::TransformOf(engine::Component* p) {
+    return p ? &p->GetTransform() : nullptr;
+}
+
+bool PlayerLink::IsFull(engine::Component* c) {
+    const auto* p = dynamic_cast<PlayerCTRL*>(c);
+    return p && p->IsFull();
+}
+
+int PlayerLink::CartCapacity(const engine::Component* c) {
+    const auto* p = dynamic_cast<const PlayerCTRL*>(c);
+    return p ? p->cartCapacity : 0;
+}
+
+int PlayerLink::MaxCart(const engine::Component* c) {
+    const auto* p = dynamic_cast<const PlayerCTRL*>(c);
+    return p ? p->maxCart : 0;
+}
+
 engine::Transform* PlayerLink::LastCart(PlayerCTRL* p) {
     engine::Transform* carts = p && p->carts ? &p->carts->GetTransform() : nullptr;
     const int n = carts ? p->CartCount() : 0;

@@ -16,6 +16,13 @@ class PlayerLink {
 public:
     /// The scene's first shown player controller, or nullptr.
     static engine::Component* Find(const engine::Scene& scene);
+    /// The player's transform, or nullptr.
+    static engine::Transform* TransformOf(engine::Component* p);
+    /// The carts hold as many gems as they can (false without a player).
+    static bool IsFull(engine::Component* p);
+    /// Gems per cart and most carts (0 without a player).
+    static int CartCapacity(const engine::Component* p);
+    static int MaxCart(const engine::Component* p);
     /// The last cart of the train, or nullptr when there is none.
     static engine::Transform* LastCart(PlayerCTRL* p);
     /// Flies `piece` to `destination` along an arc of height `h` (the scene's PlayBezier); the

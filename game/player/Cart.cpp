@@ -3,7 +3,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Log.h"
+#include "engine/terrain/Terrain.h"
 
 namespace game {
 
@@ -11,7 +14,15 @@ FM_REGISTER_COMPONENT(Cart);
 
 void Cart::Update() {
     groundMat.reset();
-    // The terrain probe joins here with the physics world.
+    // One list for every cart: frames run on the main thread only, and a reused list keeps
+    // a train of any length from allocating.
+    static std::vector<engine::Collider*> overlaps;
+    engine::Physics::OverlapSphere(GetScene(), GetTransform().Position(), 1.0f, overlaps);
+    for (const engine::Collider* c : overlaps)
+        if (const engine::Terrain* t = c->GetObject().GetComponent<engine::Terrain>()) {
+            groundMat = t->materialTemplate.data;
+            break;
+        }
     bool snowy = false;
     for (const auto& m : snowyGround)
         if (groundMat && m.data == groundMat) snowy = true;

@@ -21,6 +21,8 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineAndExitTwo) {
         {{"--headless", "--frames", "5", "--seconds", "1"}, "--seconds"},
         {{"--frames", "5"}, "--headless"},
         {{"--state-out", "s.json"}, "--headless"},
+        {{"--autoplay"}, "--headless"},
+        {{"validate", "--autoplay"}, "--autoplay"},
         {{"--headless", "--frames", "-1"}, "--frames"},
         {{"--headless", "--frames", "many"}, "--frames"},
         {{"--headless", "--seconds", "-0.5"}, "--seconds"},
@@ -34,6 +36,15 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineAndExitTwo) {
         {{"--scene", ""}, "--scene"},
         {{"validate", "--headless"}, "--headless"},
         {{"validate", "a", "b"}, "b"},
+        {{"--screenshot", "shot.png"}, "--headless"},
+        {{"--headless", "--screenshot", ""}, "--screenshot"},
+        {{"--headless", "--fullscreen"}, "--fullscreen"},
+        {{"--resolution", "1280"}, "WxH"},
+        {{"--resolution", "0x720"}, "WxH"},
+        {{"--resolution", "1280x-720"}, "WxH"},
+        {{"--resolution", "99999x720"}, "WxH"},
+        {{"--resolution", "12a0x720"}, "WxH"},
+        {{"validate", "--resolution", "10x10"}, "--resolution"},
     };
     for (const BadArgs& c : cases) {
         std::string joined;
@@ -53,7 +64,7 @@ TEST_F(CommandLineTest, HelpAndVersionPrintAndExitZero) {
     EXPECT_EQ(out.str(), "frostmine " FROSTMINE_VERSION "\n");
     EXPECT_EQ(Run({"--help"}), 0);
     for (const char* word : {"--headless", "--data-dir", "--scene", "--pref", "--frames", "--seconds", "--input",
-                             "--state-out", "--log-level", "validate"})
+                             "--state-out", "--autoplay", "--log-level", "validate"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
     EXPECT_EQ(err.str(), "");
 }
@@ -75,6 +86,12 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     const std::vector<std::pair<std::string, int>> prefs{{"Level", 6}, {"Coin", -40}, {"Level", 7}};
     EXPECT_EQ(opt.prefs, prefs);
     EXPECT_EQ(opt.logLevel, engine::Log::Level::Debug);
+    EXPECT_FALSE(opt.autoplay);
+
+    const char* bot[] = {"frostmine", "--headless", "--autoplay"};
+    r = CommandLine::Parse(3, bot, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_TRUE(r.options->autoplay);
 
     const char* validate[] = {"frostmine", "validate", "some/assets", "--log-level", "error"};
     r = CommandLine::Parse(5, validate, o, e);
@@ -89,6 +106,22 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     EXPECT_EQ(r.options->mode, Options::Mode::Window);
     EXPECT_EQ(r.options->scene, "Level2");
     EXPECT_FALSE(r.options->dataDir);
+    EXPECT_EQ(r.options->width, 1280);
+    EXPECT_EQ(r.options->height, 720);
+    EXPECT_FALSE(r.options->fullscreen);
+
+    const char* sized[] = {"frostmine", "--resolution", "800X600", "--fullscreen"};
+    r = CommandLine::Parse(4, sized, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_EQ(r.options->width, 800);
+    EXPECT_EQ(r.options->height, 600);
+    EXPECT_TRUE(r.options->fullscreen);
+
+    const char* shot[] = {"frostmine", "--headless", "--screenshot", "out.png", "--resolution", "640x360"};
+    r = CommandLine::Parse(6, shot, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_EQ(r.options->screenshot, std::filesystem::path("out.png"));
+    EXPECT_EQ(r.options->width, 640);
 }
 
 }  // namespace

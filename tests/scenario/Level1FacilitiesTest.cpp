@@ -21,16 +21,18 @@ struct Played {
 Played Play(double seconds) {
     engine::test::TempFolder dir;
     engine::test::TempFolder::WriteText(dir / "walk.jsonl",
-                                        R"({"t": 2.0, "axis": "Vertical", "value": 1}
-{"t": 2.4, "axis": "Vertical", "value": 0}
-{"t": 12.5, "axis": "Horizontal", "value": 1}
-{"t": 13.1, "axis": "Horizontal", "value": 0}
-{"t": 18.0, "axis": "Vertical", "value": -1}
-{"t": 18.5, "axis": "Vertical", "value": 0}
+                                        R"({"t": 2.5, "axis": "Vertical", "value": 1}
+{"t": 2.5, "axis": "Horizontal", "value": 1}
+{"t": 2.7, "axis": "Vertical", "value": 0}
+{"t": 2.7, "axis": "Horizontal", "value": 0}
+{"t": 12.7, "axis": "Vertical", "value": 1}
+{"t": 13.8, "axis": "Vertical", "value": 0}
+{"t": 13.8, "axis": "Horizontal", "value": -1}
+{"t": 14.2, "axis": "Horizontal", "value": 0}
 {"t": 18.5, "axis": "Horizontal", "value": -1}
-{"t": 20.6, "axis": "Horizontal", "value": 0}
-{"t": 20.6, "axis": "Vertical", "value": 1}
-{"t": 21.1, "axis": "Vertical", "value": 0}
+{"t": 19.7, "axis": "Horizontal", "value": 0}
+{"t": 19.7, "axis": "Vertical", "value": -1}
+{"t": 20.9, "axis": "Vertical", "value": 0}
 )");
     const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", (dir / "data").string(),
                                        "--scene", "Level1", "--seconds", std::to_string(seconds),
@@ -62,28 +64,29 @@ const nlohmann::json& FacilityAt(const nlohmann::json& s, const std::string& pat
 }
 
 TEST(Level1FacilitiesTest, MineTradeAndBuildAlongOneWalk) {
-    // Ten seconds at the crystal: the carts (three of three gems) fill up.
-    const Played mined = Play(12.4);
-    EXPECT_EQ(WalletOf(mined.state, "Gem"), 9);
-    EXPECT_EQ(CarriedGems(mined.state), 9) << "every mined gem rides in a cart";
+    // Ten seconds at the crystal: the carts (three of one gem each) fill up.
+    const Played mined = Play(12.6);
+    EXPECT_EQ(WalletOf(mined.state, "Gem"), 3);
+    EXPECT_EQ(CarriedGems(mined.state), 3) << "every mined gem rides in a cart";
     EXPECT_EQ(mined.state["carts"].size(), 3u);
     EXPECT_EQ(FacilityAt(mined.state, "Crystal")["enableOperate"], true);
-    EXPECT_EQ(FacilityAt(mined.state, "Crystal")["remain"], 1);
+    EXPECT_EQ(FacilityAt(mined.state, "Crystal")["remain"], 7);
 
-    // At the ship: one trade of 5 gems for 3 coins, then too few gems.
-    const Played traded = Play(17.9);
-    EXPECT_EQ(traded.state["cargoRate"]["in"]["n"], 5);
+    // At the ship: one trade of 2 gems for 3 coins, then too few gems.
+    const Played traded = Play(18.4);
+    EXPECT_EQ(traded.state["cargoRate"]["in"]["n"], 2);
+    EXPECT_EQ(traded.state["cargoRate"]["out"]["n"], 3);
     EXPECT_EQ(WalletOf(traded.state, "Coin"), 3);
-    EXPECT_EQ(WalletOf(traded.state, "Gem"), 4);
-    EXPECT_EQ(CarriedGems(traded.state), 4) << "the traded gems left the train";
-    EXPECT_EQ(FacilityAt(traded.state, "Crystal")["enableOperate"], false)
-        << "left the crystal's area";
+    EXPECT_EQ(WalletOf(traded.state, "Gem"), 1);
+    EXPECT_EQ(CarriedGems(traded.state), 1) << "the traded gems left the train";
+    EXPECT_EQ(FacilityAt(traded.state, "Crystal")["enableOperate"], false) << "left the crystal's area";
+    EXPECT_EQ(FacilityAt(traded.state, "CargoShip")["enableOperate"], true);
 
-    // At the igloo: two steps of two gems.
-    const Played built = Play(26);
+    // At the igloo: the last gem is paid in.
+    const Played built = Play(25);
     const nlohmann::json& igloo = FacilityAt(built.state, "Igloo");
-    EXPECT_EQ(igloo["paidCost"], 4);
-    EXPECT_EQ(igloo["label"], "4/10");
+    EXPECT_EQ(igloo["paidCost"], 1);
+    EXPECT_EQ(igloo["label"], "1/10");
     EXPECT_EQ(igloo["enableConstruct"], true);
     EXPECT_EQ(WalletOf(built.state, "Gem"), 0);
     EXPECT_EQ(CarriedGems(built.state), 0);

@@ -164,11 +164,14 @@ TEST_F(PhysicsTest, ObjectDestroyedMidContactGetsNoMoreEventsAndOthersHearExit) 
     Body(*coin, true);
     auto* recCoin = Listen(*coin);
     Start();
-    Steps(1);
+    World().FixedStep(Time::kFixedDeltaTime);  // a physics step alone: the coin is not deleted yet
     EXPECT_EQ(d->enters, 1);
     // The area's listener ran first and destroyed the coin: the coin's own listener is
     // already on its way out and hears nothing.
     EXPECT_THAT(recCoin->events, IsEmpty());
+    World().FixedStep(Time::kFixedDeltaTime);
+    EXPECT_THAT(recCoin->events, IsEmpty());
+    EXPECT_EQ(d->exits, 1);  // the area heard the end at the next step, before the deletion
     Steps(3);
     EXPECT_EQ(d->exits, 1);
     EXPECT_EQ(d->enters, 1);

@@ -42,17 +42,20 @@ class PlayerFixture : public GameTest {
         engine::UiSystem::ResetForTests();
     }
 
-    /// Loads a fixture scene (which must load cleanly); in a level (one with a game manager)
-    /// lets the arrival sequence finish and puts the player back at the origin.
+    /// Loads a fixture scene (which must load cleanly) and lets the player settle on the
+    /// ground; in a level (one with a game manager) lets the arrival sequence finish and puts
+    /// the player back at the origin.
     void Load(const std::string& name = "Train") {
         std::string error;
         ASSERT_TRUE(engine.LoadSceneNow(name, error)) << error;
         PlayerCTRL* p = Scene().FindObjectOfType<PlayerCTRL>(true);
-        if (p && Scene().FindObjectOfType<IdleEngine>()) {
+        if (!p) return;
+        Frames(5);
+        if (Scene().FindObjectOfType<IdleEngine>()) {
             // A fresh level plays the arrival: the player shows and takes ten steps.
             Frames(12);
             ASSERT_TRUE(p->GetObject().ActiveSelf());
-            p->GetTransform().SetPosition(engine::Vec3(0));
+            p->GetTransform().SetPosition(engine::Vec3(0, p->GetTransform().Position().y, 0));
             p->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
         }
     }

@@ -1,0 +1,73 @@
+#include "app/autoplay/Goal.h"
+
+namespace app::autoplay {
+
+using Kind = FacilityView::Kind;
+using Status = FacilityView::Status;
+
+const FacilityView* Goal::Find(const BotState& s, const std::string& path) {
+    for (const FacilityView& f : s.facilities)
+        if (f.path == path) return &f;
+    return nullptr;
+}
+
+Target Goal::At(const BotState& s, int i) {
+    Target t;
+    if (i < 0) return t;
+    t.facility = s.facilities[i].path;
+    t.point = s.facilities[i].area;
+    return t;
+}
+
+bool Judge::CanReach(const BotState& s, const FacilityView& f) {
+    if (f.reachable) return true;
+    for (const FacilityView& b : s.facilities)
+        if (b.IsBridge() && !b.Built() && b.reachable) return false;
+    return true;
+}
+
+bool Judge::CanMineNow(const BotState& s) {
+    for (const FacilityView& f : s.facilities)
+        if (f.kind == Kind::Crystal && f.status == Status::Completed && CanReach(s, f)) return true;
+    return false;
+}
+
+bool Judge::SpendGemsNow(const BotState& s, int needed) {
+    if (s.gems <= 0) return false;
+    return s.cartsFull || s.gems >= needed || !CanMineNow(s);
+}
+
+int Judge::UpgradeWorthBuying(const BotState& s) {
+    if (!s.hasUpgrades) return -1;
+    const FacilityView* camp = s.First(Kind::TentCamp);
+    const int campNeed = camp && !s.portalOpen ? camp->Outstanding() : 0;
+    int best = -1;
+    for (int i = 0; i < BotState::kUpgrades; ++i) {
+        const UpgradeView& u = s.upgrades[i];
+        if (u.atMax || u.cost <= 0 || u.cost > s.coins) continue;
+        const bool surplus = s.coins - u.cost >= campNeed;
+        const bool small = u.cost * 3 <= campNeed;
+        if (!surplus && !small) continue;
+        if (best < 0 || u.cost < s.upgrades[best].cost) best = i;
+    }
+    return best;
+}
+
+int Judge::BridgeNeeded(const BotState& s) {
+    // The shop comes first: the way to the camp is only wanted once the igloo is built, and
+    // far crystals only once none near can be mined.
+    const FacilityView* igloo = s.First(Kind::Igloo);
+    const bool shopReady = !igloo || igloo->Built() || !igloo->reachable;
+    bool outOfReach = s.blocked;
+    for (const FacilityView& f : s.facilities) {
+        if (f.IsBridge() || f.reachable) continue;
+        if (f.kind == Kind::TentCamp && !shopReady) continue;
+        if (f.kind == Kind::Crystal && CanMineNow(s)) continue;
+        outOfReach = true;
+    }
+    if (!outOfReach) return -1;
+    return s.Nearest(
+        [](const FacilityView& f) { return f.IsBridge() && !f.Built() && f.reachable; });
+}
+
+}  // namespace app::autoplay

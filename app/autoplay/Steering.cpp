@@ -1,0 +1,76 @@
+#include "app/autoplay/Steering.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nav/NavMesh.h"
+
+namespace app::autoplay {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+// The movement step's camera basis: the vector with its height replaced, then normalised.
+Vec2 FlatPart(Vec3 v, float playerY) {
+    v.y = playerY;
+    const float len = glm::length(v);
+    if (len <= 0.00001f) return Vec2(0);
+    return Vec2(v.x, v.z) / len;
+}
+
+float FlatDistance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+
+}  // namespace
+
+Vec2 Steering::AxesFor(const Vec3& camForward, const Vec3& camRight, float playerY, Vec2 dir) {
+    if (glm::length(dir) <= 1e-6f) return Vec2(0);
+    const Vec2 f = FlatPart(camForward, playerY);
+    const Vec2 r = FlatPart(camRight, playerY);
+    // Solve vertical * f + horizontal * r = dir.
+    const float det = f.x * r.y - f.y * r.x;
+    Vec2 axes;
+    if (std::fabs(det) > 1e-6f)
+        axes = Vec2((dir.x * r.y - dir.y * r.x) / det, (f.x * dir.y - f.y * dir.x) / det);
+    else
+        axes = Vec2(glm::dot(dir, f), glm::dot(dir, r));  // a degenerate camera: best effort
+    const float big = std::max(std::fabs(axes.x), std::fabs(axes.y));
+    return big > 1e-6f ? axes / big : Vec2(0);
+}
+
+Vec3 Steering::Waypoint(const engine::NavMesh* mesh, const Vec3& player, const Vec3& target,
+                        double now) {
+    if (corners_.empty() || FlatDistance(plannedTo_, target) > 0.5f ||
+        now - plannedAt_ >= kReplanSeconds)
+        Plan(mesh, player, target, now);
+    while (next_ + 1 < corners_.size() && FlatDistance(player, corners_[next_]) < kCornerReach)
+        ++next_;
+    return corners_[next_];
+}
+
+void Steering::Reset() {
+    corners_.clear();
+    next_ = 0;
+    plannedAt_ = -1e9;
+}
+
+void Steering::Plan(const engine::NavMesh* mesh, const Vec3& player, const Vec3& target,
+                    double now) {
+    corners_.clear();
+    next_ = 0;
+    plannedTo_ = target;
+    plannedAt_ = now;
+    engine::NavMeshPath path;
+    if (mesh && !mesh->IsEmpty() && mesh->CalculatePath(player, target, path)) {
+        // The first corner is where the player stands.
+        for (size_t i = 1; i < path.corners.size(); ++i) corners_.push_back(path.corners[i]);
+    }
+    // A partial path (or none) ends short of the target: the last stretch is walked straight.
+    if (corners_.empty() || FlatDistance(corners_.back(), target) > kCornerReach)
+        corners_.push_back(target);
+}
+
+}  // namespace app::autoplay

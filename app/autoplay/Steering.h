@@ -1,0 +1,52 @@
+// Steering: turns "walk toward that point" into the two movement axes a player would push.
+// The way is planned over the scene's navigation mesh (NavMesh::CalculatePath), re-planned
+// every second or when the target moves; off the mesh, or past the end of a partial path, the
+// player walks straight. The axes are solved against the main camera's forward and right
+// vectors the way the player's movement step reads them.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class NavMesh;
+}
+
+namespace app::autoplay {
+
+class Steering {
+  public:
+    /// Closer than this (horizontally) a path corner counts as reached.
+    static constexpr float kCornerReach = 0.5f;
+    /// Seconds after which the path is planned again.
+    static constexpr double kReplanSeconds = 1.0;
+
+    /// Axes (vertical, horizontal) whose movement step goes along the horizontal direction
+    /// `dir` (world x, z), given the camera's forward and right vectors and the player's height
+    /// (the movement step puts that height into the camera vectors before normalising them).
+    /// The larger axis is at full deflection; (0, 0) for a zero direction.
+    static engine::Vec2 AxesFor(const engine::Vec3& camForward, const engine::Vec3& camRight,
+                                float playerY, engine::Vec2 dir);
+
+    /// The point to walk toward now on the way from `player` to `target`; `mesh` may be null or
+    /// empty (straight line). `now` is the bot's clock in seconds.
+    engine::Vec3 Waypoint(const engine::NavMesh* mesh, const engine::Vec3& player,
+                          const engine::Vec3& target, double now);
+    /// Forgets the planned path (a new target, a new scene).
+    void Reset();
+    /// Corners of the path being followed, the target last.
+    const std::vector<engine::Vec3>& Corners() const { return corners_; }
+
+  private:
+    void Plan(const engine::NavMesh* mesh, const engine::Vec3& player, const engine::Vec3& target,
+              double now);
+
+    std::vector<engine::Vec3> corners_;
+    size_t next_ = 0;
+    engine::Vec3 plannedTo_{0};
+    double plannedAt_ = -1e9;
+};
+
+}  // namespace app::autoplay

@@ -1,0 +1,87 @@
+// Steering: axes that move the player the way it should go under any camera, and paths over a
+// real navigation mesh that go round a corner instead of straight across the sea.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "app/autoplay/Steering.h"
+#include "tests/engine/nav/NavTestScene.h"
+
+namespace app::autoplay {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+// The movement step's reading of the axes: camera vectors with the player's height put in,
+// normalised, then forward * vertical + right * horizontal.
+Vec2 MoveFor(Vec3 fwd, Vec3 right, float h, Vec2 axes) {
+    fwd.y = h;
+    right.y = h;
+    const Vec3 m = glm::normalize(fwd) * axes.x + glm::normalize(right) * axes.y;
+    return Vec2(m.x, m.z);
+}
+
+TEST(SteeringTest, AxesMoveAlongTheWantedDirectionUnderAnyCameraAndHeight) {
+    struct Cam {
+        float pitch, yaw, height;
+    };
+    const Cam cams[] = {{45, 0, 0}, {45, 0, 2.5f}, {30, 90, 0}, {60, 200, 1}, {10, -35, 4}};
+    const Vec2 dirs[] = {{0, 1}, {1, 0}, {-1, -1}, {0.3f, -0.9f}, {-5, 2}};
+    for (const Cam& c : cams) {
+        const engine::Quat q = engine::QuatFromEuler(Vec3(c.pitch, c.yaw, 0));
+        const Vec3 fwd = q * Vec3(0, 0, 1), right = q * Vec3(1, 0, 0);
+        for (const Vec2 d : dirs) {
+            const Vec2 axes = Steering::AxesFor(fwd, right, c.height, d);
+            EXPECT_NEAR(std::max(std::fabs(axes.x), std::fabs(axes.y)), 1.0f, 1e-4f)
+                << "full deflection";
+            const Vec2 m = MoveFor(fwd, right, c.height, axes);
+            const Vec2 want = glm::normalize(d);
+            EXPECT_NEAR(want.x * m.y - want.y * m.x, 0, 1e-4f)
+                << "pitch " << c.pitch << " yaw " << c.yaw;
+            EXPECT_GT(glm::dot(want, m), 0) << "pitch " << c.pitch << " yaw " << c.yaw;
+        }
+    }
+    EXPECT_EQ(Steering::AxesFor(Vec3(0, 0, 1), Vec3(1, 0, 0), 0, Vec2(0)), Vec2(0));
+}
+
+class SteeringPathTest : public engine::test::NavTest {};
+
+TEST_F(SteeringPathTest, FollowsTheMeshRoundACornerThenHeadsForTheTarget) {
+    // An L of land: a strip along x, then one up along z at its far end.
+    Begin();
+    Floor("Strip", -10, 10, -2, 2);
+    Floor("Arm", 6, 10, 2, 20);
+    const Vec3 target(8, 0, 15);
+    Steering steering;
+    const Vec3 first = steering.Waypoint(&Mesh(), Vec3(-8, 0, 0), target, 0);
+    EXPECT_GT(first.x, 4.5f) << "along the strip first, not straight over the water";
+    EXPECT_LT(first.z, 3.5f);
+    ASSERT_GE(steering.Corners().size(), 2u);
+    EXPECT_NEAR(steering.Corners().back().x, target.x, 0.5f);
+    EXPECT_NEAR(steering.Corners().back().z, target.z, 0.5f);
+    // Standing at the corner, the next point is further on; the path is kept meanwhile.
+    const Vec3 next = steering.Waypoint(&Mesh(), first, target, 0.5);
+    EXPECT_GT(next.z, first.z + 1);
+}
+
+TEST_F(SteeringPathTest, WalksStraightWithoutAMeshAndPastTheEndOfAPartialPath) {
+    Steering straight;
+    EXPECT_EQ(straight.Waypoint(nullptr, Vec3(0), Vec3(5, 0, 5), 0), Vec3(5, 0, 5));
+
+    // Two islands: the path ends on the near shore; the last stretch goes straight on.
+    Begin();
+    Floor("Near", -10, 0, -2, 2);
+    Floor("Far", 4, 10, -2, 2);
+    Steering steering;
+    steering.Waypoint(&Mesh(), Vec3(-8, 0, 0), Vec3(8, 0, 0), 0);
+    ASSERT_FALSE(steering.Corners().empty());
+    EXPECT_EQ(steering.Corners().back(), Vec3(8, 0, 0));
+    if (steering.Corners().size() >= 2) {
+        EXPECT_LT(steering.Corners()[steering.Corners().size() - 2].x, 0.5f)
+            << "the mesh part ends on the near shore";
+    }
+}
+
+}  // namespace
+}  // namespace app::autoplay
