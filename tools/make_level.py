@@ -29,6 +29,7 @@ SFX = ["wind", "mine", "mine_0", "mine_1", "mine_2", "mine_3", "mine_4", "mine_5
        "coin_0", "coin_1", "coin_2", "coin_3", "coin_4", "coin_5", "puff", "levelup", "portal"]
 
 PLAYER_LAYER = ["Player"]
+SIMPLE_GAP = 4  # width of the water a simple bridge spans
 
 
 # --- small builders --------------------------------------------------------------------------
@@ -132,18 +133,22 @@ def camera_rig():
 
 
 def player(spawn, lv):
-    return obj("Player", tag="Player", layer="Player", position=spawn, components=[
+    agent_mode = not lv.get("useCtrl", True)
+    walker = [comp("NavMeshAgent", speed=7, acceleration=40, angularSpeed=720, radius=0.4, height=1.8)] if agent_mode else []
+    return obj("Player", tag="Player", layer="Player", position=spawn, components=walker + [
         comp("CharacterController", center=[0, 1, 0], radius=0.4, height=1.8),
         comp("Animator", parameters=[{"name": "Speed"}, {"name": "MineSpeed", "value": 1},
                                      {"name": "Dig", "isBool": True}, {"name": "Trade", "isBool": True}]),
-        comp("TrailScript"),
+        comp("TrailScript", leftPs="Player/FootL", rightPs="Player/FootR"),
         comp("PlayerCTRL", cartCapacity=lv.get("cartCapacity", 1), maxCart=lv.get("maxCart", 3), carts="Carts",
              cartPrefab="MineCart", healBig="Player/HealBig", healOnce="Player/HealOnce",
-             gemCount="Player/GemCount", snowyGround=["snow"], footPrints="Player"),
+             gemCount="Player/GemCount", snowyGround=["snow"], footPrints="Player", useCtrl=not agent_mode),
         mesh("Capsule", [0.9, 0.28, 0.25, 1]),
     ], children=[
         obj("HealBig", components=[comp("ParticleSystem", playOnAwake=False)]),
         obj("HealOnce", components=[comp("ParticleSystem", playOnAwake=False)]),
+        obj("FootL", position=[-0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False)]),
+        obj("FootR", position=[0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False)]),
         obj("GemCount", active=False, position=[0, 3, 0], components=[text("FULL", 30, (1, 0.4, 0.3, 1))]),
     ])
 
@@ -209,9 +214,65 @@ def game_manager(lv):
         resourcesImagesTmp=[{"type": "Coin", "sprite": "coin"}, {"type": "Gem", "sprite": "gem"}],
         resourceUIPrefab="ResourceUI", resourceHolder="Canvas/Dashboard",
         resourcesTmp=[{"type": "Coin", "n": 0}, {"type": "Gem", "n": 0}],
-        facilitiesTmp=[], stacking="Stacking", autoCollect=lv.get("autoCollect", False),
+        facilitiesTmp=[{"type": "MoneyCan", "g": "MoneyCan"}] if lv.get("placeButton") else [], stacking="Stacking", autoCollect=lv.get("autoCollect", False),
         mineSpeed=1.0, mineStrength=0, exchangeReduction=0, collectedGem="GemPiece",
-        curtain="Canvas/Curtain", levelTxt="Canvas/LevelLabel", outPortal="OutPortal", globalCam="GlobalCam")])
+        curtain="Canvas/Curtain", levelTxt="Canvas/LevelLabel", outPortal="OutPortal", globalCam="GlobalCam")],
+        children=[place_buttons()] if lv.get("placeButton") else None)
+
+
+def place_buttons():
+    """A button that places a money can 5 to 20 units around the origin (a facility button finds
+    the game manager above it)."""
+    return obj("PlaceCanvas", layer="UI", components=[
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1)], children=[
+        obj("PlaceCan", layer="UI", components=[
+            rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-30, 30], sizeDelta=[200, 90]),
+            comp("Image", sprite="panel"),
+            comp("Button", onClick=[hook("GameManager/PlaceCanvas/PlaceCan", "FacilityButton", "TapPlaceParent")]),
+            named("FacilityButton", type="MoneyCan")], children=[
+            obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                                 text("Can", 32)])])])
+
+
+def thrower(name, x, z, spec):
+    """A crystal that throws loose gems up at every tick (collected by the game manager's
+    auto-collect, or by walking into them)."""
+    return obj(name, position=[x, 0, z], components=[comp(
+        "Facility_Crystal", initStatus="Completed", completePrefab="ModelThrower", objHolder=name + "/ObjHolder",
+        interactCircle=name + "/Area", capacity=spec.get("capacity", 5), tInterval=spec.get("interval", 1.5),
+        tRecycle=spec.get("recycle", 6.0), throwForce=spec.get("force", 250),
+        productsTmp=[{"g": "ThrownGem", "n": spec.get("count", 1)}])], children=[
+        obj("ObjHolder"),
+        area(name + "/Area", [0, 0, -2.2], zoom=False),
+    ])
+
+
+def simple_bridge(x, z, spec):
+    """A short bridge east of (x, z), paid in one go: its gate is the constructing model and the
+    finished deck (with ground and a navigation source) the completed one."""
+    path = "SimpleBridge"
+    return obj(path, position=[x, 0, z], components=[comp(
+        "Facility_Bridge", initStatus="Constructing", constructingPrefab="SimpleBridgeGate",
+        completePrefab="SimpleBridgeDeck", objHolder=path + "/ObjHolder", interactCircle=path + "/Area",
+        costsTmp=[{"type": "Gem", "n": spec["gems"]}], smoke=path + "/Smoke")], children=[
+        obj("ObjHolder"),
+        obj("Smoke", active=False, components=[comp("ParticleSystem")]),
+        area(path + "/Area", [-2, 0, 0]),
+    ])
+
+
+def walker(x, z):
+    """A penguin that walks the navigation mesh with the same axes as the player."""
+    return obj("Penguin", position=[x, 0, z], components=[
+        comp("NavMeshAgent", speed=5, radius=0.3, height=1),
+        comp("AgentMovement"),
+        comp("Animator", parameters=[{"name": "Speed"}]),
+        mesh("Capsule", [0.15, 0.15, 0.2, 1])], children=[
+        obj("Belly", position=[0, 0.5, 0.2], scale=[0.5, 0.6, 0.2], components=[mesh("Sphere", [1, 1, 1, 1])])])
+
+
+def stacked_coin(x, z):
+    return {"template": "StackCoin", "name": "StackCoin", "position": [x, 0.5, z]}
 
 
 def crystal(name, x, z, spec):
@@ -396,6 +457,20 @@ def level(name, lv):
     objects.append(board_bridge(board["x"], z_b + b_d, board["gap"], board))
     camp = lv["camp"]
     objects.append(tent_camp(board["x"] + camp["at"][0], z_c + camp["at"][1], camp))
+    for i, t in enumerate(lv.get("throwers", [])):
+        objects.append(thrower("Thrower%s" % "ABCDEFGH"[i], t["at"][0], t["at"][1], t))
+    if "simpleBridge" in lv:
+        sb = lv["simpleBridge"]
+        # An islet east of the home island, across a gap of SIMPLE_GAP.
+        islet_x = home_w / 2.0 + SIMPLE_GAP
+        objects.append(island("Islet", islet_x, sb["z"] - 6, 10, 12, "snow"))
+        objects.append(simple_bridge(home_w / 2.0, sb["z"], sb))
+        for i, c in enumerate(sb.get("crystals", [])):
+            objects.append(crystal("IsletCrystal%s" % "ABCDEFGH"[i], islet_x + c["at"][0], sb["z"] + c["at"][1], c))
+    if "walker" in lv:
+        objects.append(walker(*lv["walker"]))
+    for x, z in lv.get("stacking", []):
+        objects.append(stacked_coin(x, z))
     return {"scene": name, "objects": objects}
 
 
@@ -430,6 +505,34 @@ def templates(capacities):
         "ModelTent": obj("ModelTent", position=[0, 1, 0], scale=[3, 2, 3],
                          components=[mesh("Cube", [0.96, 0.56, 0.2, 1])]),
     }
+    deck = {"center": [SIMPLE_GAP / 2.0, -0.5, 0], "size": [SIMPLE_GAP + 1.0, 1, 3]}
+    out.update({
+        "GemFly": obj("GemFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="gem")]),
+        "ThrownGem": obj("ThrownGem", scale=[0.35, 0.35, 0.35], components=[
+            named("Resource", type="Gem", n=1, collectMethod="Dashboard", imagePrefab="GemFly"),
+            comp("Rigidbody", mass=1), comp("SphereCollider"),
+            comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
+            mesh("Sphere", [0.3, 0.88, 1.0, 1])]),
+        "ModelThrower": obj("ModelThrower", position=[0, 1, 0], scale=[1.2, 2, 1.2],
+                            components=[mesh("Cylinder", [0.45, 0.8, 1.0, 1])]),
+        "StackCoin": obj("StackCoin", scale=[0.5, 0.1, 0.5], components=[
+            named("Resource", type="Coin", n=1, collectMethod="Stacking"),
+            comp("FollowTrace", behindSteps=10),
+            comp("Rigidbody", isKinematic=True, useGravity=False), comp("SphereCollider", isTrigger=True, radius=1.5),
+            comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
+            mesh("Cylinder", [1.0, 0.8, 0.22, 1])]),
+        "SimpleBridgeGate": obj("SimpleBridgeGate", components=[
+            comp("BoxCollider", center=[0.3, 1, 0], size=[0.3, 2, 3.4])], children=[
+            obj("Posts", position=[0.3, 0.5, 0], scale=[0.3, 1, 3.4], components=[mesh("Cube", [0.66, 0.46, 0.28, 1])])]),
+        "SimpleBridgeDeck": obj("SimpleBridgeDeck", components=[
+            comp("BoxCollider", **deck), comp("NavMeshSource", **deck)], children=[
+            obj("Planks", position=[SIMPLE_GAP / 2.0, -0.1, 0], scale=[SIMPLE_GAP + 1.0, 0.2, 3],
+                components=[mesh("Cube", [0.66, 0.46, 0.28, 1])])]),
+        "MoneyCan": obj("MoneyCan", components=[comp("Facility", initStatus="Completed", completePrefab="ModelCan",
+                                                     objHolder="ObjHolder")],
+                        children=[obj("ObjHolder")]),
+        "ModelCan": obj("ModelCan", position=[0, 0.5, 0], components=[mesh("Cylinder", [1.0, 0.8, 0.22, 1])]),
+    })
     for cap in sorted(capacities):
         # The pieces stand in a column, the top one breaks off first.
         out["CrystalCluster%d" % cap] = obj("CrystalCluster%d" % cap, children=[
@@ -459,7 +562,7 @@ def main():
     for key, lv in described.items():
         if not key.startswith("Level"):
             continue
-        for c in lv["crystals"] + lv.get("crystals2", []):
+        for c in lv["crystals"] + lv.get("crystals2", []) + lv.get("simpleBridge", {}).get("crystals", []):
             capacities.add(c.get("capacity", 10))
     for name, root in templates(capacities).items():
         files[os.path.join(ASSETS, "templates", name + ".json")] = dump({"template": name, "root": root})
