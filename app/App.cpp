@@ -12,7 +12,10 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
+#include "engine/render/RenderCapture.h"
+
 #ifdef FROSTMINE_HAS_FRONTEND
+#include "frontend/OffscreenRenderer.h"
 #include "frontend/WindowRunner.h"
 #endif
 
@@ -20,12 +23,41 @@ namespace app {
 
 namespace {
 
+// A headless run that wants a picture gets an offscreen renderer for the length of the run.
+int RunHeadless(const Options& options, engine::Engine::SceneSource scenes, std::ostream& out, std::ostream& err) {
+#ifdef FROSTMINE_HAS_FRONTEND
+    std::unique_ptr<frontend::OffscreenRenderer> offscreen;
+    engine::RenderCapture* previous = engine::RenderCapture::Current();
+    if (options.screenshot) {
+        std::string error;
+        offscreen = frontend::OffscreenRenderer::Create(error);
+        if (!offscreen) {
+            GameSession::ReportError(err, "--screenshot: " + error);
+            return 1;
+        }
+        engine::RenderCapture::SetCurrent(offscreen.get());
+    }
+    struct Restore {
+        engine::RenderCapture* previous;
+        bool active;
+        ~Restore() {
+            if (active) engine::RenderCapture::SetCurrent(previous);
+        }
+    } restore{previous, offscreen != nullptr};
+#endif
+    return HeadlessRunner::Run(options, std::move(scenes), out, err);
+}
+
 int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::ostream& err) {
 #ifdef FROSTMINE_HAS_FRONTEND
     using namespace engine;
     frontend::WindowRunner window;
     std::string error;
-    if (!window.Open({}, error)) {
+    frontend::WindowRunner::Config config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    if (!window.Open(config, error)) {
         GameSession::ReportError(err, error);
         return 1;
     }
@@ -71,7 +103,7 @@ int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream&
             case Options::Mode::SaveDump: return SaveCommand::Dump(options.saveFile, out, err);
             case Options::Mode::SaveCheck: return SaveCommand::Check(options.saveFile, out, err);
             case Options::Mode::Headless:
-                return HeadlessRunner::Run(options, scenes ? std::move(scenes) : GameSession::GameScenes(), out, err);
+                return RunHeadless(options, scenes ? std::move(scenes) : GameSession::GameScenes(), out, err);
             case Options::Mode::Window:
                 return RunWindow(options, scenes ? std::move(scenes) : GameSession::GameScenes(), err);
         }

@@ -38,6 +38,23 @@ bool CommandLine::ParsePref(const std::string& text, std::pair<std::string, int>
     return true;
 }
 
+bool CommandLine::ParseResolution(const std::string& text, int& width, int& height, std::string& error) {
+    error = "--resolution expects WxH with each side 1..16384 (e.g. 1280x720), got \"" + text + "\"";
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view part, int& out) {
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return !part.empty() && ec == std::errc() && end == part.data() + part.size() && out >= 1 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    const std::string_view all(text);
+    if (!number(all.substr(0, x), w) || !number(all.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    error.clear();
+    return true;
+}
+
 CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App cli("Frostmine: mine crystals on snowy islands, trade gems for coins, build your way on.",
                  "frostmine");
@@ -53,6 +70,9 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     std::string stateOut;
     bool autoplay = false;
     std::string logLevel = "info";
+    std::string screenshot;
+    std::string resolution;
+    bool fullscreen = false;
     std::string validateDir;
 
     CLI::Option* headlessOpt =
@@ -69,11 +89,17 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     CLI::Option* secondsOpt = cli.add_option("--seconds", seconds, "Headless: seconds of unscaled game time to run")->type_name("S");
     CLI::Option* inputOpt = cli.add_option("--input", input, "Headless: timeline of input actions, one JSON object a line")->type_name("FILE");
     CLI::Option* stateOutOpt = cli.add_option("--state-out", stateOut, "Headless: write the game's state as JSON at exit")->type_name("FILE");
+    CLI::Option* screenshotOpt =
+        cli.add_option("--screenshot", screenshot, "Headless: draw the last frame offscreen and write it as PNG")->type_name("FILE");
+    CLI::Option* resolutionOpt =
+        cli.add_option("--resolution", resolution, "Window (or headless screen) size in pixels, default 1280x720")->type_name("WxH");
+    CLI::Option* fullscreenOpt = cli.add_flag("--fullscreen", fullscreen, "Start the window full screen");
+    fullscreenOpt->excludes(headlessOpt);
     CLI::Option* autoplayOpt =
         cli.add_flag("--autoplay", autoplay, "Headless: a bot plays (mines, trades, builds, buys, walks into the portal)");
     cli.add_option("--log-level", logLevel, "debug, info, warning or error")->type_name("LEVEL")->capture_default_str();
     framesOpt->excludes(secondsOpt);
-    for (CLI::Option* o : {framesOpt, secondsOpt, inputOpt, stateOutOpt, autoplayOpt}) o->needs(headlessOpt);
+    for (CLI::Option* o : {framesOpt, secondsOpt, inputOpt, stateOutOpt, screenshotOpt, autoplayOpt}) o->needs(headlessOpt);
 
     CLI::App* validate = cli.add_subcommand("validate", "Check every scene and template for errors without running them");
     validate->add_option("DIR", validateDir, "Assets folder to check (default: the game's own)");
@@ -107,8 +133,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     }
     if (validate->parsed() || save->parsed()) {
         const std::string command = validate->parsed() ? "validate" : "save";
-        for (CLI::Option* opt : {headlessOpt, dataDirOpt, sceneOpt, prefOpt, framesOpt, secondsOpt, inputOpt, stateOutOpt,
-                                  autoplayOpt}) {
+        for (CLI::Option* opt : {headlessOpt, dataDirOpt, sceneOpt, prefOpt, framesOpt, secondsOpt, inputOpt,
+                                 stateOutOpt, screenshotOpt, resolutionOpt, fullscreenOpt, autoplayOpt}) {
             if (opt->count() > 0) {
                 UsageError(err, command + " takes no " + opt->get_name() + " option");
                 return {std::nullopt, kUsageError};
@@ -166,6 +192,21 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     }
     if (inputOpt->count() > 0) o.input = input;
     if (stateOutOpt->count() > 0) o.stateOut = stateOut;
+    if (screenshotOpt->count() > 0) {
+        if (screenshot.empty()) {
+            UsageError(err, "--screenshot needs a file name");
+            return {std::nullopt, kUsageError};
+        }
+        o.screenshot = screenshot;
+    }
+    if (resolutionOpt->count() > 0) {
+        std::string error;
+        if (!ParseResolution(resolution, o.width, o.height, error)) {
+            UsageError(err, error);
+            return {std::nullopt, kUsageError};
+        }
+    }
+    o.fullscreen = fullscreen;
     o.autoplay = autoplay;
     return {o, 0};
 }

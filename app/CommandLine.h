@@ -29,6 +29,10 @@ struct Options {
     std::optional<double> seconds;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> stateOut;
+    std::optional<std::filesystem::path> screenshot;  // headless: PNG of the last frame
+    int width = 1280;  // window or headless screen size in pixels
+    int height = 720;
+    bool fullscreen = false;
     bool autoplay = false;  // headless: the autoplay bot plays
     engine::Log::Level logLevel = engine::Log::Level::Info;
     std::filesystem::path validateDir;  // empty: the game's own assets folder
@@ -53,6 +57,8 @@ public:
     /// (exit kUsageError).
     static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
+    /// Reads "WxH" (each 1..16384, e.g. "1280x720"); false with `error` otherwise.
+    static bool ParseResolution(const std::string& text, int& width, int& height, std::string& error);
     /// Reads "KEY=INT" (a 32-bit integer, nothing after it); false with `error` otherwise.
     static bool ParsePref(const std::string& text, std::pair<std::string, int>& pref, std::string& error);
 };

@@ -10,7 +10,11 @@
 #include "app/StateWriter.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderCapture.h"
+#include "engine/render/Screen.h"
 
 namespace app {
 
@@ -48,6 +52,13 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     Haptics::SetPlugin(nullptr);
     Haptics::SetView(&Haptics::Headless());
 
+    // Checked before the run, so a long run is not wasted on a picture that cannot be drawn.
+    if (options.screenshot && !RenderCapture::Current()) {
+        GameSession::ReportError(err, "--screenshot: this build cannot draw (no OpenGL front end)");
+        return 1;
+    }
+    Screen::SetSize(options.width, options.height);
+
     Engine eng(std::move(source));
     std::optional<autoplay::AutoplayBot> bot;
     if (options.autoplay) bot.emplace(out);
@@ -79,6 +90,8 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
             break;
         }
     }
+    bool shotFailed = false;
+    if (options.screenshot) shotFailed = !WriteScreenshot(eng, *options.screenshot, options.width, options.height, err);
     eng.Quit();
     if (bot) bot->Finish(Time::UnscaledNow());
 
@@ -96,7 +109,31 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     std::snprintf(seconds, sizeof seconds, "%.3f", Time::UnscaledNow() - start);
     out << "frostmine: " << frames << " frames, " << seconds << " s, scene \"" << sceneName << "\""
         << (loadFailed ? ", stopped: a scene failed to load" : "") << "\n";
-    return loadFailed ? 1 : 0;
+    return loadFailed || shotFailed ? 1 : 0;
+}
+
+bool HeadlessRunner::WriteScreenshot(engine::Engine& eng, const std::filesystem::path& file, int width, int height,
+                                     std::ostream& err) {
+    using namespace engine;
+    Scene* scene = eng.ActiveScene();
+    RenderCapture::Request request;
+    request.scene = scene;
+    request.camera = scene ? Camera::Main(*scene) : nullptr;
+    request.width = width;
+    request.height = height;
+    request.drawUi = true;
+    std::string error;
+    std::optional<Texture2D> picture = RenderCapture::Current()->Capture(request, error);
+    if (!picture) {
+        GameSession::ReportError(err, "--screenshot: " + error);
+        return false;
+    }
+    const Files::Result written = Files::WriteAllBytesAtomic(file, picture->EncodeToPNG());
+    if (!written) {
+        GameSession::ReportError(err, "--screenshot: " + written.error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

@@ -46,7 +46,9 @@ struct Level {
 void BM_NavBuild(benchmark::State& state) {
     Level level(static_cast<float>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(level.World().Build());
-    state.SetLabel(std::to_string(level.World().Mesh().CalculateTriangulation().indices.size() / 3) + " triangles");
+    state.SetLabel(
+        std::to_string(level.World().Mesh().CalculateTriangulation().indices.size() / 3) +
+        " triangles");
 }
 BENCHMARK(BM_NavBuild)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -61,8 +63,8 @@ void BM_NavSamplePosition(benchmark::State& state) {
         benchmark::DoNotOptimize(mesh.SamplePosition(p, 100, hit));
         ++i;
     }
-    state.counters["allocs/query"] =
-        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/query"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NavSamplePosition);
 
@@ -70,8 +72,13 @@ void BM_NavCalculatePath(benchmark::State& state) {
     Level level(40);
     engine::NavMesh& mesh = level.World().Mesh();
     engine::NavMeshPath path;
-    for (auto _ : state) benchmark::DoNotOptimize(mesh.CalculatePath(Vec3(-17, 0, -17), Vec3(17, 0, 17), path));
+    mesh.CalculatePath(Vec3(-17, 0, -17), Vec3(17, 0, 17), path);  // buffers made once
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mesh.CalculatePath(Vec3(-17, 0, -17), Vec3(17, 0, 17), path));
     state.SetLabel(std::to_string(path.corners.size()) + " corners");
+    state.counters["allocs/query"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NavCalculatePath);
 
@@ -85,13 +92,14 @@ void BM_NavCrowdFrame(benchmark::State& state) {
         o->GetTransform().SetPosition(Vec3(-45 + (i % 16) * 1.5f, 0, -45 + (i / 16) * 1.5f));
         agents.push_back(o->AddComponent<engine::NavMeshAgent>());
     }
-    for (int i = 0; i < n; ++i) agents[static_cast<size_t>(i)]->SetDestination(Vec3(40 - (i % 16) * 1.5f, 0, 40));
+    for (int i = 0; i < n; ++i)
+        agents[static_cast<size_t>(i)]->SetDestination(Vec3(40 - (i % 16) * 1.5f, 0, 40));
     for (int f = 0; f < 30; ++f) level.engine.Frame(1.0f / 30);  // paths found, walking
     const uint64_t before = bench::Allocations();
     for (auto _ : state) level.engine.Frame(1.0f / 30);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NavCrowdFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(256);
 

@@ -7,19 +7,29 @@
 #include <vector>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "frontend/GamepadHaptics.h"
+#include "frontend/PauseMenu.h"
+#include "frontend/Renderer.h"
+#include "frontend/SdlAudioDevice.h"
 
 namespace frontend {
 
 namespace {
 
-// A soft winter sky until the renderer draws the level.
-constexpr Uint8 kSky[3] = {172, 206, 232};
+using engine::Vec2;
+using engine::Vec4;
 
 // Touch ids start above the mouse buttons so the UI can tell them apart.
 constexpr int kFirstTouchId = 16;
@@ -38,104 +48,290 @@ float StickValue(Sint16 raw) {
 
 struct WindowRunner::State {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_GLContext gl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    std::shared_ptr<engine::Font> menuFont;
     std::vector<SDL_GameController*> pads;
     std::set<std::string> heldKeys;  // released by hand on focus loss, when no key-up comes
+    std::set<int> heldPointers;      // likewise for mouse buttons and fingers
     float stickX = 0, stickY = 0;
     bool minimised = false;
+    bool focused = true;
+    bool pauseSent = false;  // the engine's pause step is on (minimised or menu open)
     bool running = false;
+    bool fullscreen = false;
+    bool forceFullscreen = false;
+
+    PauseMenu menu;
+    int menuPressed = -1;  // item a pointer went down on
+    GamepadHaptics haptics;
+    std::unique_ptr<SdlAudioDevice> audio;
+    SilentAudioDevice silence;
+    int padFocus = -1;  // gamepad-highlighted control, -1 when none shown
+    engine::Engine* engine_ = nullptr;
 
     ~State() {
+        engine::AudioDevice::SetCurrent(nullptr);
+        audio.reset();
         for (SDL_GameController* p : pads) SDL_GameControllerClose(p);
-        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer.reset();  // its GL objects go while the context is still there
+        if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
 
-    float FlipY(float y) const {
+    Vec2 DrawableSize() const {
         int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        return static_cast<float>(h) - y;  // the engine's screen origin is the bottom left
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {float(std::max(w, 1)), float(std::max(h, 1))};
     }
 
-    // The UI gets first go; what it does not take goes to the on-screen joystick.
-    void Pointer(engine::Engine& eng, engine::Input::PointerEvent::Kind kind, float x, float y, int id) {
-        const engine::Input::PointerEvent event{kind, x, FlipY(y), id};
-        engine::Scene* scene = eng.ActiveScene();
-        if (scene && engine::UiSystem::DispatchPointer(*scene, event)) return;
-        engine::Input::PushPointer(event);
+    // Window coordinates (origin top left, in window units) to screen pixels, origin bottom left.
+    Vec2 ToScreen(float x, float y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const Vec2 px = DrawableSize();
+        const float sx = w > 0 ? px.x / float(w) : 1.0f, sy = h > 0 ? px.y / float(h) : 1.0f;
+        return {x * sx, px.y - y * sy};
     }
 
     void SizeChanged() {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        if (w > 0 && h > 0) engine::Screen::SetSize(w, h);
+        const Vec2 px = DrawableSize();
+        engine::Screen::SetSize(int(px.x), int(px.y));
     }
 
     void ReleaseKeys() {
         for (const std::string& k : heldKeys) engine::Input::SetKeyHeld(k, false);
         heldKeys.clear();
+        // Let go off every control, so nothing counts as a click and the joystick centres.
+        for (int id : heldPointers) {
+            const engine::Input::PointerEvent up{engine::Input::PointerEvent::Up, -1e6f, -1e6f, id};
+            engine::Scene* scene = engine_ ? engine_->ActiveScene() : nullptr;
+            if (!(scene && engine::UiSystem::DispatchPointer(*scene, up)))
+                engine::Input::PushPointer(up);
+        }
+        heldPointers.clear();
+    }
+
+    void SetFullscreen(bool on) {
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            engine::Log::Warning(std::string("Cannot change fullscreen: ") + SDL_GetError());
+            return;
+        }
+        fullscreen = on;
+        SizeChanged();
+    }
+
+    void ApplySound() {
+        if (audio) audio->SetMuted(!PauseMenu::SoundOn());
+    }
+
+    // The engine's pause step follows "minimised or in the menu"; it runs once per change.
+    void SyncPause(engine::Engine& eng) {
+        const bool want = minimised || menu.IsOpen();
+        if (want == pauseSent) return;
+        pauseSent = want;
+        eng.SetPause(want);
+    }
+
+    void OpenMenu(engine::Engine& eng) {
+        menu.Open();
+        ReleaseKeys();
+        SyncPause(eng);
+    }
+
+    void RunMenuAction(PauseMenu::Action action, engine::Engine& eng) {
+        switch (action) {
+            case PauseMenu::Action::Resume:
+                menu.Close();
+                break;
+            case PauseMenu::Action::SoundChanged:
+                ApplySound();
+                break;
+            case PauseMenu::Action::FullscreenChanged:
+                SetFullscreen(PauseMenu::FullscreenOn());
+                break;
+            case PauseMenu::Action::Quit:
+                running = false;
+                break;
+            case PauseMenu::Action::HapticsChanged:
+            case PauseMenu::Action::None:
+                break;
+        }
+        SyncPause(eng);
+    }
+
+    // The UI gets first go; what it does not take goes to the on-screen joystick.
+    void Pointer(engine::Engine& eng, engine::Input::PointerEvent::Kind kind, float x, float y,
+                 int id) {
+        using Kind = engine::Input::PointerEvent::Kind;
+        const Vec2 at = ToScreen(x, y);
+        if (menu.IsOpen()) {
+            const int item = PauseMenu::ItemAt(PauseMenu::LayOut(DrawableSize()), at);
+            if (kind == Kind::Down) menuPressed = item;
+            if (kind == Kind::Up) {
+                if (item >= 0 && item == menuPressed) RunMenuAction(menu.ActivateAt(item), eng);
+                menuPressed = -1;
+            }
+            return;
+        }
+        if (kind == Kind::Down) heldPointers.insert(id);
+        if (kind != Kind::Down && !heldPointers.contains(id)) return;  // let go before (focus loss)
+        if (kind == Kind::Up) heldPointers.erase(id);
+        const engine::Input::PointerEvent event{kind, at.x, at.y, id};
+        engine::Scene* scene = eng.ActiveScene();
+        if (scene && engine::UiSystem::DispatchPointer(*scene, event)) return;
+        engine::Input::PushPointer(event);
+    }
+
+    // Controls a gamepad can reach, in draw order.
+    std::vector<engine::Selectable*> Reachable(engine::Engine& eng) {
+        std::vector<engine::Selectable*> out;
+        if (engine::Scene* scene = eng.ActiveScene())
+            for (engine::Selectable* s : scene->FindObjectsOfType<engine::Selectable>())
+                if (s->IsInteractable() && s->GetComponent<engine::RectTransform>())
+                    out.push_back(s);
+        return out;
+    }
+
+    void PadButton(engine::Engine& eng, Uint8 button) {
+        if (button == SDL_CONTROLLER_BUTTON_START) {
+            if (menu.IsOpen())
+                RunMenuAction(PauseMenu::Action::Resume, eng);
+            else
+                OpenMenu(eng);
+            return;
+        }
+        if (menu.IsOpen()) {
+            if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) menu.Move(-1);
+            if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) menu.Move(1);
+            if (button == SDL_CONTROLLER_BUTTON_A) RunMenuAction(menu.Activate(), eng);
+            if (button == SDL_CONTROLLER_BUTTON_B) RunMenuAction(PauseMenu::Action::Resume, eng);
+            return;
+        }
+        const std::vector<engine::Selectable*> controls = Reachable(eng);
+        const int n = int(controls.size());
+        if (n == 0) {
+            padFocus = -1;
+            return;
+        }
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
+            padFocus = padFocus < 0 ? 0 : (padFocus + 1) % n;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_UP)
+            padFocus = padFocus < 0 ? n - 1 : (padFocus + n - 1) % n;
+        if (button == SDL_CONTROLLER_BUTTON_A) {
+            if (padFocus < 0 || padFocus >= n)
+                padFocus = 0;  // first press shows where it is
+            else
+                controls[size_t(padFocus)]->Click();
+        }
+    }
+
+    void MenuKey(engine::Engine& eng, SDL_Keycode key) {
+        switch (key) {
+            case SDLK_UP:
+            case SDLK_w:
+                menu.Move(-1);
+                break;
+            case SDLK_DOWN:
+            case SDLK_s:
+                menu.Move(1);
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+            case SDLK_SPACE:
+                RunMenuAction(menu.Activate(), eng);
+                break;
+            default:
+                break;
+        }
     }
 
     void Handle(const SDL_Event& e, engine::Engine& eng);
+    void DrawOverlays(engine::Engine& eng);
 };
 
 void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
     using engine::Input;
     using Kind = Input::PointerEvent::Kind;
     switch (e.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+            running = false;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: SizeChanged(); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: eng.SetFocus(true); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    SizeChanged();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused = true;
+                    eng.SetFocus(true);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused = false;
                     ReleaseKeys();
                     eng.SetFocus(false);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!minimised) {
-                        minimised = true;
-                        eng.SetPause(true);
-                    }
+                    minimised = true;
+                    ReleaseKeys();
+                    SyncPause(eng);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (minimised) {
-                        minimised = false;
-                        eng.SetPause(false);
-                    }
+                    minimised = false;
+                    SyncPause(eng);
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
-        case SDL_KEYDOWN:
-            if (e.key.repeat == 0) {
-                std::string name = KeyName(e.key.keysym.sym);
-                Input::SetKeyHeld(name, true);
-                heldKeys.insert(std::move(name));
+        case SDL_KEYDOWN: {
+            if (e.key.repeat != 0) {
+                if (menu.IsOpen()) MenuKey(eng, e.key.keysym.sym);
+                break;
             }
+            const SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_F11) {
+                SetFullscreen(!fullscreen);
+                PauseMenu::SetFullscreen(fullscreen);
+                break;
+            }
+            if (key == SDLK_ESCAPE) {
+                if (menu.IsOpen())
+                    RunMenuAction(PauseMenu::Action::Resume, eng);
+                else
+                    OpenMenu(eng);
+                break;
+            }
+            if (menu.IsOpen()) {
+                MenuKey(eng, key);
+                break;
+            }
+            std::string name = KeyName(key);
+            Input::SetKeyHeld(name, true);
+            heldKeys.insert(std::move(name));
             break;
+        }
         case SDL_KEYUP: {
             std::string name = KeyName(e.key.keysym.sym);
-            Input::SetKeyHeld(name, false);
-            heldKeys.erase(name);
+            if (heldKeys.erase(name)) Input::SetKeyHeld(name, false);
             break;
         }
         // Touches come as finger events; SDL's mouse copies of them would count twice.
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID)
-                Pointer(eng, Kind::Down, static_cast<float>(e.button.x), static_cast<float>(e.button.y), e.button.button);
+                Pointer(eng, Kind::Down, float(e.button.x), float(e.button.y), e.button.button);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID)
-                Pointer(eng, Kind::Up, static_cast<float>(e.button.x), static_cast<float>(e.button.y), e.button.button);
+                Pointer(eng, Kind::Up, float(e.button.x), float(e.button.y), e.button.button);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && e.motion.state != 0) {
                 int button = 1;
                 while (button < 32 && !(e.motion.state & SDL_BUTTON(button))) ++button;
-                Pointer(eng, Kind::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), button);
+                Pointer(eng, Kind::Move, float(e.motion.x), float(e.motion.y), button);
             }
             break;
         case SDL_FINGERDOWN:
@@ -143,22 +339,27 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
         case SDL_FINGERUP: {
             int w = 0, h = 0;
             SDL_GetWindowSize(window, &w, &h);
-            const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down : e.type == SDL_FINGERUP ? Kind::Up : Kind::Move;
-            Pointer(eng, kind, e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h),
+            const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down
+                              : e.type == SDL_FINGERUP ? Kind::Up
+                                                       : Kind::Move;
+            Pointer(eng, kind, e.tfinger.x * float(w), e.tfinger.y * float(h),
                     kFirstTouchId + static_cast<int>(e.tfinger.fingerId & 0xffff));
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 pads.push_back(pad);
+                haptics.SetPad(pads.front());
                 engine::Log::Info(std::string("Gamepad connected: ") + SDL_GameControllerName(pad));
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             for (auto it = pads.begin(); it != pads.end(); ++it) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which)
+                    continue;
                 SDL_GameControllerClose(*it);
                 pads.erase(it);
+                haptics.SetPad(pads.empty() ? nullptr : pads.front());
                 stickX = stickY = 0;
                 Input::SetStick(0, 0);
                 break;
@@ -166,10 +367,45 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX = StickValue(e.caxis.value);
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY = -StickValue(e.caxis.value);  // SDL's y points down
-            Input::SetStick(stickX, stickY);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                stickY = -StickValue(e.caxis.value);  // SDL's y points down
+            Input::SetStick(menu.IsOpen() ? 0 : stickX, menu.IsOpen() ? 0 : stickY);
             break;
-        default: break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            PadButton(eng, e.cbutton.button);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowRunner::State::DrawOverlays(engine::Engine& eng) {
+    UiBatch& ui = renderer->Overlay();
+    const Vec2 screen = DrawableSize();
+    if (padFocus >= 0 && !menu.IsOpen()) {
+        const std::vector<engine::Selectable*> controls = Reachable(eng);
+        if (padFocus < int(controls.size())) {
+            engine::Rect r =
+                controls[size_t(padFocus)]->GetComponent<engine::RectTransform>()->ScreenRect();
+            const float grow = 6 * screen.y / 720.0f;
+            ui.Rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
+                    Vec4(1, 1, 1, 0.35f), 18);
+        } else {
+            padFocus = -1;
+        }
+    }
+    if (!menu.IsOpen()) return;
+    const PauseMenu::Layout l = PauseMenu::LayOut(screen);
+    ui.Rect({0, 0, screen.x, screen.y}, Vec4(0.02f, 0.05f, 0.12f, 0.45f));
+    ui.Rect(l.panel, Vec4(0.09f, 0.14f, 0.24f, 0.94f), 22 * l.scale);
+    ui.Text(menuFont, "Paused", int(40 * l.scale), l.title, engine::TextAnchor::MiddleCenter,
+            Vec4(1));
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        const bool selected = int(i) == menu.Selected();
+        ui.Rect(l.items[i], selected ? Vec4(0.28f, 0.58f, 0.88f, 1) : Vec4(0.18f, 0.25f, 0.38f, 1),
+                14 * l.scale);
+        ui.Text(menuFont, PauseMenu::Label(PauseMenu::Items()[i]), int(28 * l.scale), l.items[i],
+                engine::TextAnchor::MiddleCenter, Vec4(1));
     }
 }
 
@@ -185,24 +421,54 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (!forced || !*forced) {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, runtime && *runtime ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                    runtime && *runtime ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window, no display is available (") + SDL_GetError() + ")";
+        error =
+            std::string("cannot open a window, no display is available (") + SDL_GetError() + ")";
         SDL_Quit();
         return false;
     }
     auto state = std::make_unique<State>();
-    state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                     config.height, SDL_WINDOW_RESIZABLE);
-    if (state->window) state->renderer = SDL_CreateRenderer(state->window, -1, 0);
-    if (!state->renderer) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    if (!state->window) {
+        // Some displays offer no multisampled visuals: try again without.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        state->window =
+            SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             config.width, config.height, flags);
+    }
+    if (state->window) state->gl = SDL_GL_CreateContext(state->window);
+    if (!state->gl) {
+        error = std::string("cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")";
         return false;  // State's destructor closes what was opened
+    }
+    SDL_GL_SetSwapInterval(0);  // the loop paces itself at the target frame rate
+    SDL_SetWindowMinimumSize(state->window, 320, 180);
+    state->renderer = std::make_unique<Renderer>();
+    if (!state->renderer->Init(ShaderProgram::Target::Desktop, error)) {
+        error = "cannot start the renderer: " + error;
+        return false;
+    }
+    try {
+        state->menuFont = engine::Font::Get(engine::Font::DefaultFontPath());
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("The pause menu has no font: ") + e.what());
     }
     // A game without a gamepad is still a game.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Log::Warning(std::string("No gamepad support: ") + SDL_GetError());
+    state->forceFullscreen = config.fullscreen;
     state->SizeChanged();
     state_ = std::move(state);
     return true;
@@ -211,6 +477,19 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
 void WindowRunner::Run(engine::Engine& eng) {
     if (!state_) return;
     State& s = *state_;
+    s.engine_ = &eng;
+
+    // Devices for the length of the run; the headless recorders come back afterwards.
+    std::string reason;
+    s.audio = SdlAudioDevice::Open(reason);
+    if (!s.audio) engine::Log::Info("Playing without sound: " + reason);
+    engine::AudioDevice::SetCurrent(s.audio ? static_cast<engine::AudioDevice*>(s.audio.get())
+                                            : &s.silence);
+    s.ApplySound();
+    engine::Haptics::SetView(&s.haptics);
+    engine::Haptics::SetPlugin(&s.haptics);
+    if (s.forceFullscreen || PauseMenu::FullscreenOn()) s.SetFullscreen(true);
+
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     s.running = true;
@@ -220,19 +499,37 @@ void WindowRunner::Run(engine::Engine& eng) {
         if (!s.running) break;
 
         const Uint64 frameStart = SDL_GetPerformanceCounter();
-        eng.Frame(static_cast<float>(static_cast<double>(frameStart - last) / frequency));
-        last = frameStart;
+        if (s.minimised) {
+            // Nothing to show: wait for the window to come back, and do not count the time.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        if (s.menu.IsOpen()) {
+            last = frameStart;  // the game stands still behind the menu
+        } else {
+            eng.Frame(static_cast<float>(static_cast<double>(frameStart - last) / frequency));
+            last = frameStart;
+        }
 
-        SDL_SetRenderDrawColor(s.renderer, kSky[0], kSky[1], kSky[2], 255);
-        SDL_RenderClear(s.renderer);
-        SDL_RenderPresent(s.renderer);
+        const Vec2 px = s.DrawableSize();
+        s.renderer->Begin(eng.ActiveScene(), nullptr, int(px.x), int(px.y), 0, true);
+        s.DrawOverlays(eng);
+        s.renderer->Finish();
+        SDL_GL_SwapWindow(s.window);
 
         // Re-read every frame: the game sets its own rate once a level starts.
-        const double target = 1.0 / engine::Application::EffectiveFrameRate();
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+        const int fps =
+            s.focused ? engine::Application::EffectiveFrameRate() : kBackgroundFrameRate;
+        const double target = 1.0 / std::max(fps, 1);
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
         if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
     }
     eng.Quit();
+    engine::Haptics::SetView(&engine::Haptics::Headless());
+    engine::Haptics::SetPlugin(nullptr);
+    engine::AudioDevice::SetCurrent(nullptr);
 }
 
 }  // namespace frontend

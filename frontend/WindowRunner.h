@@ -1,7 +1,8 @@
-// WindowRunner: the game in a desktop window. Owns the SDL window and input devices, feeds
-// keyboard, mouse, touch and gamepad into engine::Input, turns window events into the engine's
-// focus, pause and quit steps, and paces the frame loop at the target frame rate. For now the
-// window only clears to the sky colour; the renderer comes later.
+// WindowRunner: the game in a desktop window. Owns the SDL window with its OpenGL context and
+// renderer, the input devices (keyboard, mouse, touch, gamepads), the sound device and the
+// gamepad rumble for haptics. Turns window events into the engine's focus, pause and quit
+// steps, runs the Escape menu, and paces the loop at the target frame rate (10 frames a
+// second while the window is in the background).
 #pragma once
 
 #include <memory>
@@ -12,25 +13,31 @@
 namespace frontend {
 
 class WindowRunner {
-public:
+  public:
     struct Config {
         std::string title = "Frostmine";
         int width = 1280;
         int height = 720;
+        bool fullscreen = false;  // also when the stored setting "Fullscreen" is 1
     };
+
+    /// Frames per second while the window does not have the focus.
+    static constexpr int kBackgroundFrameRate = 10;
 
     WindowRunner();
     ~WindowRunner();
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
 
-    /// Opens the window and the input devices. False with a one-line `error` when there is no
-    /// display (or SDL cannot start); nothing is left open then.
+    /// Opens the window, its renderer and the input devices. False with a one-line `error`
+    /// when there is no display or no OpenGL 3.3; nothing is left open then.
     bool Open(const Config& config, std::string& error);
-    /// Runs frames until the window is closed, then runs the engine's quit step. Call after Open.
+    /// Runs frames until the window is closed or Quit is chosen, then runs the engine's quit
+    /// step. Installs the sound device and the gamepad haptics for its length. Call after
+    /// Open, once the stored settings are open (they hold the menu's choices).
     void Run(engine::Engine& eng);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

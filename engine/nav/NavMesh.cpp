@@ -75,6 +75,14 @@ float NavMeshPath::Length() const {
     return sum;
 }
 
+struct NavMesh::Scratch {
+    std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
+    std::vector<float> corners = std::vector<float>(kMaxCorners * 3);
+};
+void NavMesh::ScratchFree::operator()(Scratch* p) const {
+    delete p;
+}
+
 void NavMesh::DetourFree::operator()(dtNavMesh* p) const {
     dtFreeNavMesh(p);
 }
@@ -177,7 +185,8 @@ bool NavMesh::SamplePosition(const Vec3& source, float maxDistance, NavMeshHit& 
 
 bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
                             int areaMask) const {
-    path = NavMeshPath{};
+    path.status = NavMeshPath::Status::Invalid;
+    path.corners.clear();  // keeps its capacity for the next query
     if (!query_ || !FiniteVec(from) || !FiniteVec(to)) return false;
     const dtQueryFilter filter = MakeFilter(areaMask);
     const float* ext = &snapExtents_.x;
@@ -187,7 +196,9 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
     query_->findNearestPoly(&to.x, ext, &filter, &endRef, epos);
     if (!startRef || !endRef) return false;
 
-    std::vector<dtPolyRef> polys(kMaxPathPolys);
+    // Buffers kept with the mesh: a path query allocates only the corners it returns.
+    if (!scratch_) scratch_.reset(new Scratch);
+    std::vector<dtPolyRef>& polys = scratch_->polys;
     int npolys = 0;
     const dtStatus st = query_->findPath(startRef, endRef, spos, epos, &filter, polys.data(),
                                          &npolys, kMaxPathPolys);
@@ -196,12 +207,10 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
     float end[3] = {epos[0], epos[1], epos[2]};
     if (partial) query_->closestPointOnPoly(polys[npolys - 1], epos, end, nullptr);
 
-    std::vector<float> straight(kMaxCorners * 3);
-    std::vector<unsigned char> flags(kMaxCorners);
-    std::vector<dtPolyRef> refs(kMaxCorners);
+    std::vector<float>& straight = scratch_->corners;
     int ncorners = 0;
-    query_->findStraightPath(spos, end, polys.data(), npolys, straight.data(), flags.data(),
-                             refs.data(), &ncorners, kMaxCorners);
+    query_->findStraightPath(spos, end, polys.data(), npolys, straight.data(), nullptr, nullptr,
+                             &ncorners, kMaxCorners);
     for (int i = 0; i < ncorners; ++i)
         path.corners.emplace_back(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]);
     if (path.corners.empty()) return false;

@@ -67,9 +67,10 @@ class NavMesh {
     bool SamplePosition(const Vec3& source, float maxDistance, NavMeshHit& hit,
                         int areaMask = kAllAreas) const;
 
-    /// Path from `from` to `to`. Both ends are snapped onto the mesh within twice the agent
-    /// radius across and the agent height up or down. True for a complete or partial path;
-    /// false (status Invalid, no corners) when an end is off the mesh.
+    /// Path from `from` to `to`; reuses `path`'s storage, so a kept path allocates nothing. Both
+    /// ends are snapped onto the mesh within twice the agent radius across and the agent height up
+    /// or down. True for a complete or partial path; false (status Invalid, no corners) when an end
+    /// is off the mesh.
     bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
                        int areaMask = kAllAreas) const;
 
@@ -99,6 +100,12 @@ class NavMesh {
     std::unique_ptr<dtNavMesh, DetourFree> mesh_;
     std::unique_ptr<dtNavMeshQuery, DetourFree> query_;
     Vec3 snapExtents_{1, 2, 1};
+    // Path query buffers, made on first use (queries run on the main thread, one at a time).
+    struct Scratch;
+    struct ScratchFree {
+        void operator()(Scratch* p) const;
+    };
+    mutable std::unique_ptr<Scratch, ScratchFree> scratch_;
 };
 
 }  // namespace engine

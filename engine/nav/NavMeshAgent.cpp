@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -270,7 +271,7 @@ float NavMeshAgent::RemainingDistance() const {
     }
     const dtPathCorridor& c = ag->corridor;
     if (c.getPathCount() == 0) return INFINITY;
-    std::vector<float> corners(kMaxCorners * 3);
+    std::array<float, kMaxCorners * 3> corners;  // on the stack: no allocation per query
     int n = 0;
     world->CurrentMesh().Query()->findStraightPath(ag->npos, c.getTarget(), c.getPath(),
                                                    c.getPathCount(), corners.data(), nullptr,

@@ -19,10 +19,18 @@ int32_t LibraryOf(const TypeRef& t) {
 
 }  // namespace
 
+std::shared_ptr<const ClassInfo> SystemCollections::EnumInfo(const TypeRef& enumType) {
+    return Info(enumType.name, LibraryOf(enumType), {"value__"},
+                {MemberType::Of(PrimitiveType::Int32)});
+}
+
+Value SystemCollections::Enum(GraphBuilder& b, const std::shared_ptr<const ClassInfo>& info,
+                              int32_t value) {
+    return b.Class(info, {Value::Of(value)}, true);
+}
+
 Value SystemCollections::Enum(GraphBuilder& b, const TypeRef& enumType, int32_t value) {
-    return b.Class(Info(enumType.name, LibraryOf(enumType), {"value__"},
-                        {MemberType::Of(PrimitiveType::Int32)}),
-                   {Value::Of(value)}, true);
+    return Enum(b, EnumInfo(enumType), value);
 }
 
 std::string SystemCollections::DefaultComparer(const TypeRef& key, bool keyIsEnum) {
@@ -90,16 +98,24 @@ TypeRef SystemCollections::TupleType(const std::vector<TypeRef>& items) {
         SystemTypes::Generic("System.Tuple`" + std::to_string(items.size()), items));
 }
 
-Value SystemCollections::Tuple(GraphBuilder& b, const std::vector<TypeRef>& items,
-                               std::vector<Value> values) {
+std::shared_ptr<const ClassInfo> SystemCollections::TupleInfo(const std::vector<TypeRef>& items) {
     std::vector<std::string> members;
     std::vector<MemberType> types;
     for (size_t i = 0; i < items.size(); ++i) {
         members.push_back("m_Item" + std::to_string(i + 1));
         types.push_back(items[i].member);
     }
-    return b.Class(Info(TupleType(items).name, 0, std::move(members), std::move(types)),
-                   std::move(values));
+    return Info(TupleType(items).name, 0, std::move(members), std::move(types));
+}
+
+Value SystemCollections::Tuple(GraphBuilder& b, const std::shared_ptr<const ClassInfo>& info,
+                               std::vector<Value> values) {
+    return b.Class(info, std::move(values));
+}
+
+Value SystemCollections::Tuple(GraphBuilder& b, const std::vector<TypeRef>& items,
+                               std::vector<Value> values) {
+    return Tuple(b, TupleInfo(items), std::move(values));
 }
 
 std::vector<std::pair<Value, Value>> SystemCollections::ReadDictionary(const GraphView& view,

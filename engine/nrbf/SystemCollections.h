@@ -27,7 +27,10 @@ class SystemCollections {
     static constexpr std::string_view kKeyValuePair = "System.Collections.Generic.KeyValuePair`2";
     static constexpr std::string_view kTuple3 = "System.Tuple`3";
 
-    /// An enum value of `enumType` (underlying Int32), as an in-place enum record.
+    /// The metadata of the enum records of `enumType` (underlying Int32); share it among values.
+    static std::shared_ptr<const ClassInfo> EnumInfo(const TypeRef& enumType);
+    /// An enum value, as an in-place enum record.
+    static Value Enum(GraphBuilder& b, const std::shared_ptr<const ClassInfo>& info, int32_t value);
     static Value Enum(GraphBuilder& b, const TypeRef& enumType, int32_t value);
 
     /// The runtime's default equality comparer for keys of `key`: EnumEqualityComparer`1 for an
@@ -48,7 +51,11 @@ class SystemCollections {
 
     /// The Tuple`N type for `items`.
     static TypeRef TupleType(const std::vector<TypeRef>& items);
+    /// The metadata of Tuple`N objects for `items`; share it among tuples.
+    static std::shared_ptr<const ClassInfo> TupleInfo(const std::vector<TypeRef>& items);
     /// A tuple of `values`, one per item type.
+    static Value Tuple(GraphBuilder& b, const std::shared_ptr<const ClassInfo>& info,
+                       std::vector<Value> values);
     static Value Tuple(GraphBuilder& b, const std::vector<TypeRef>& items,
                        std::vector<Value> values);
 

@@ -23,6 +23,26 @@ bool IsOffsetKind(ArrayKind k) {
            k == ArrayKind::RectangularOffset;
 }
 
+// Which object, member or item is being written; turned into text only for an error line.
+struct Where {
+    const Object* owner = nullptr;
+    int member = -1;         // index of a class member
+    size_t item = SIZE_MAX;  // index of an array item
+    std::string Text() const {
+        const std::string id = std::to_string(owner->id);
+        if (const ClassObject* c = owner->AsClass()) {
+            const std::string cls =
+                "class '" + (c->info ? c->info->name : "") + "' (object " + id + ")";
+            if (member < 0 || !c->info ||
+                static_cast<size_t>(member) >= c->info->memberNames.size())
+                return cls;
+            return "member '" + c->info->memberNames[static_cast<size_t>(member)] + "' of " + cls;
+        }
+        if (item != SIZE_MAX) return "item " + std::to_string(item) + " of array " + id;
+        return "array " + id;
+    }
+};
+
 class Emitter {
   public:
     Emitter(const Graph& graph, const WriteOptions& options) : g_(graph), opt_(options) {}
@@ -68,7 +88,15 @@ class Emitter {
         int32_t streamId;
         const ClassInfo* info;
     };
-    std::map<std::pair<std::string, std::string>, Metadata> metadata_;
+    using MetadataTable = std::map<std::pair<std::string, std::string>, Metadata>;
+    MetadataTable metadata_;
+    // The table entry a ClassInfo last matched, and the metadata it matched then: objects that
+    // share one ClassInfo skip building the key and comparing members while that entry stands.
+    struct Match {
+        MetadataTable::iterator entry;
+        const ClassInfo* matched;
+    };
+    std::unordered_map<const ClassInfo*, Match> byInfo_;
     int depth_ = 0;
 
     int32_t Next() {
@@ -118,10 +146,10 @@ class Emitter {
         return 0;
     }
 
-    const Object& Target(const Value& v, const std::string& where) const {
+    const Object& Target(const Value& v, const Where& where) const {
         const Object* o = g_.Find(v.id);
         if (!o)
-            throw WriteError(where + " refers to object " + std::to_string(v.id) +
+            throw WriteError(where.Text() + " refers to object " + std::to_string(v.id) +
                              ", which is not in the graph");
         return *o;
     }
@@ -163,12 +191,12 @@ class Emitter {
         const ClassObject& c = *o.AsClass();
         if (!c.info) throw WriteError("object " + std::to_string(o.id) + " has no class metadata");
         const ClassInfo& info = *c.info;
-        const std::string owner = "class '" + info.name + "' (object " + std::to_string(o.id) + ")";
+        const Where owner{&o};
         if (c.values.size() != info.memberNames.size())
-            throw WriteError(owner + " has " + std::to_string(c.values.size()) + " values for " +
-                             std::to_string(info.memberNames.size()) + " members");
+            throw WriteError(owner.Text() + " has " + std::to_string(c.values.size()) +
+                             " values for " + std::to_string(info.memberNames.size()) + " members");
         if (info.hasTypes && info.memberTypes.size() != info.memberNames.size())
-            throw WriteError(owner + " has member types that do not match its members");
+            throw WriteError(owner.Text() + " has member types that do not match its members");
 
         // Libraries first: the class's own, then those of its members' actual types (the
         // declared type for a null), then any declared type still missing.
@@ -187,14 +215,25 @@ class Emitter {
             for (const MemberType& t : info.memberTypes)
                 if (t.binary == BinaryType::Class) EnsureLibrary(t.libraryId);
 
-        const std::string libraryName =
-            info.libraryId ? *g_.Library(info.libraryId) : std::string();
-        auto key = std::make_pair(info.name, libraryName);
-        auto it = metadata_.find(key);
-        if (it != metadata_.end() && *it->second.info == info) {
+        int32_t metadataId = 0;
+        auto known = byInfo_.find(&info);
+        if (known != byInfo_.end() && known->second.entry->second.info == known->second.matched) {
+            metadataId = known->second.entry->second.streamId;
+        } else {
+            auto key = std::make_pair(info.name,
+                                      info.libraryId ? *g_.Library(info.libraryId) : std::string());
+            auto it = metadata_.find(key);
+            if (it != metadata_.end() && *it->second.info == info) {
+                metadataId = it->second.streamId;
+            } else {
+                it = metadata_.insert_or_assign(std::move(key), Metadata{id, &info}).first;
+            }
+            byInfo_[&info] = Match{it, it->second.info};
+        }
+        if (metadataId != 0) {
             out_.Record(RecordType::ClassWithId);
             out_.I32(id);
-            out_.I32(it->second.streamId);
+            out_.I32(metadataId);
         } else {
             const bool system = info.libraryId == 0;
             out_.Record(system ? (info.hasTypes ? RecordType::SystemClassWithMembersAndTypes
@@ -211,19 +250,18 @@ class Emitter {
                 for (const MemberType& t : info.memberTypes) WriteTypeInfo(t);
             }
             if (!system) out_.I32(libraries_.at(info.libraryId));
-            metadata_[key] = Metadata{id, &info};
         }
 
         if (++depth_ > opt_.maxDepth)
-            throw WriteError(owner + " nests value types more than " +
+            throw WriteError(owner.Text() + " nests value types more than " +
                              std::to_string(opt_.maxDepth) + " deep");
         for (size_t i = 0; i < c.values.size(); ++i)
             WriteValue(info.hasTypes ? &info.memberTypes[i] : nullptr, c.values[i],
-                       "member '" + info.memberNames[i] + "' of " + owner);
+                       Where{&o, static_cast<int>(i)});
         --depth_;
     }
 
-    void WriteRaw(const Primitive& p, const std::string& where) {
+    void WriteRaw(const Primitive& p, const Where& where) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -233,13 +271,13 @@ class Emitter {
                     out_.String(v.text);
                 } else if constexpr (std::is_same_v<T, DateTime>) {
                     if (v.ticks < 0 || v.ticks > kMaxDateTimeTicks || v.kind > 3)
-                        throw WriteError(where + " holds a DateTime out of range");
+                        throw WriteError(where.Text() + " holds a DateTime out of range");
                     out_.Le((uint64_t{v.kind} << 62) | static_cast<uint64_t>(v.ticks));
                 } else if constexpr (std::is_same_v<T, TimeSpan>) {
                     out_.Le(v.ticks);
                 } else if constexpr (std::is_same_v<T, Char>) {
                     if (v.utf8.empty() || v.utf8.size() > 4)
-                        throw WriteError(where + " holds a Char that is not one character");
+                        throw WriteError(where.Text() + " holds a Char that is not one character");
                     out_.Bytes(v.utf8);
                 } else {
                     out_.Le(v);
@@ -248,10 +286,10 @@ class Emitter {
             p);
     }
 
-    void WriteValue(const MemberType* t, const Value& v, const std::string& where) {
+    void WriteValue(const MemberType* t, const Value& v, const Where& where) {
         const BinaryType declared = t ? t->binary : BinaryType::Object;
         auto refuse = [&](const std::string& what) {
-            throw WriteError(where + " is declared " +
+            throw WriteError(where.Text() + " is declared " +
                              (t ? t->Describe() : std::string("untyped")) + " but holds " + what);
         };
         if (declared == BinaryType::Primitive) {
@@ -293,7 +331,7 @@ class Emitter {
                 declared != BinaryType::Class)
                 refuse("a value type");
             if (!emitted_.insert(target.id).second)
-                throw WriteError(where + ": value type object " + std::to_string(target.id) +
+                throw WriteError(where.Text() + ": value type object " + std::to_string(target.id) +
                                  " is written in place and cannot be used twice");
             EnsureLibrary(LibraryOf(target));
             WriteClass(target, ValueTypeId(target.id));
@@ -305,11 +343,11 @@ class Emitter {
         out_.I32(id);
     }
 
-    void WriteItems(const ArrayObject& a, const std::string& owner) {
+    void WriteItems(const Object& o, const ArrayObject& a) {
         const std::vector<Value>& items = a.items;
         for (size_t i = 0; i < items.size();) {
             if (!items[i].IsNull() || a.element.binary == BinaryType::Primitive) {
-                WriteValue(&a.element, items[i], "item " + std::to_string(i) + " of " + owner);
+                WriteValue(&a.element, items[i], Where{&o, -1, i});
                 ++i;
                 continue;
             }
@@ -330,7 +368,7 @@ class Emitter {
 
     void WriteArray(const Object& o, int32_t id) {
         const ArrayObject& a = *o.AsArray();
-        const std::string owner = "array " + std::to_string(o.id);
+        const std::string owner = "array " + std::to_string(o.id);  // for errors (one per array)
         const size_t rank = a.lengths.size();
         if (rank == 0) throw WriteError(owner + " has no dimensions");
         if (!a.lowerBounds.empty() && a.lowerBounds.size() != rank)
@@ -375,7 +413,7 @@ class Emitter {
             WriteTypeInfo(a.element);
         }
         if (++depth_ > opt_.maxDepth) throw WriteError(owner + " nests too deep");
-        WriteItems(a, owner);
+        WriteItems(o, a);
         --depth_;
     }
 };

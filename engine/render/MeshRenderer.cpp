@@ -1,7 +1,19 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Transform.h"
+
 namespace engine {
 
 FM_REGISTER_COMPONENT(MeshRenderer);
+
+std::shared_ptr<const Mesh> MeshRenderer::SharedMesh() const {
+    return own_ ? own_ : PrimitiveMesh::Get(mesh);
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+    const std::shared_ptr<const Mesh> m = SharedMesh();
+    const Bounds local = m ? m->GetBounds() : Bounds();
+    return local.Transformed(GetTransform().LocalToWorldMatrix());
+}
 
 }  // namespace engine

@@ -1,32 +1,50 @@
-// MeshRenderer: draws its object as a simple mesh (a primitive shape) in a material. Hiding
-// the renderer (disabling it) leaves the object in the scene, invisible; the renderer draws
-// only enabled renderers on shown objects.
+// MeshRenderer: shows a mesh on its object with a material (times a tint). The mesh is one of
+// the built-in primitives and models (`mesh`), unless code assigned its own shared mesh. Hiding
+// the renderer (disabling it) leaves the object in the scene, invisible. Bounds are in world
+// space, from the mesh's box moved by the object's transform.
 #pragma once
 
-#include "engine/core/Component.h"
+#include <memory>
+
 #include "engine/data/Assets.h"
-#include "engine/data/Reflect.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderer {
   public:
-    enum class Mesh { Cube, Sphere, Capsule, Cylinder, Plane };
-
-    Mesh mesh = Mesh::Cube;
+    PrimitiveType mesh = PrimitiveType::Box;
+    /// The surface look; none draws the mesh in its own colours on white.
     AssetRef<Material> material;
     /// Tint multiplied with the material's colour.
     Vec4 color{1, 1, 1, 1};
+    bool castShadows = true;
+    bool receiveShadows = true;
 
     template <class B>
     static void Reflect(B& b) {
         b.Field("mesh", &MeshRenderer::mesh);
         b.Field("material", &MeshRenderer::material);
         b.Field("color", &MeshRenderer::color);
+        b.Field("castShadows", &MeshRenderer::castShadows);
+        b.Field("receiveShadows", &MeshRenderer::receiveShadows);
     }
+
+    /// The mesh drawn: the one assigned with SetSharedMesh, else the primitive of `mesh`.
+    std::shared_ptr<const Mesh> SharedMesh() const;
+    /// Draws `m` from now on (nullptr goes back to the primitive). Mesh data is never changed in
+    /// place: assign a changed copy, so every user of the old one keeps a consistent mesh.
+    void SetSharedMesh(std::shared_ptr<const Mesh> m) { own_ = std::move(m); }
+    /// The world-space box around the mesh.
+    Bounds WorldBounds() const;
+    /// The colour drawn: the material's (white without one) times the tint.
+    Vec4 Color() const { return (material.data ? material->color : Vec4(1)) * color; }
+
+  private:
+    std::shared_ptr<const Mesh> own_;
 };
 
 }  // namespace engine
-
-FM_ENUM(engine::MeshRenderer::Mesh, {"Cube", 0}, {"Sphere", 1}, {"Capsule", 2}, {"Cylinder", 3},
-        {"Plane", 4});

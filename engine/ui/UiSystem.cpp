@@ -108,6 +108,12 @@ void UiSystem::CollectGraphics(Scene& scene, std::vector<Graphic*>& out) {
     });
 }
 
+bool UiSystem::IsPressed(const Selectable& control) {
+    for (const auto& [id, s] : Pressed())
+        if (s.Get() == &control) return true;
+    return false;
+}
+
 void UiSystem::ResetForTests() {
     Pressed().clear();
 }

@@ -17,6 +17,7 @@
 #include "game/bridges/BridgeBrick.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
+#include "game/persistence/SaveFile.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
@@ -126,10 +127,7 @@ void IdleEngine::TapPlace(FacilityKinds::Type type) {
 void IdleEngine::Start() {
     engine::Application::SetTargetFrameRate(30);
     InitDashBoard();
-    // Restoring the saved level (Load) joins here, between building and refreshing; until it
-    // does, a level without a save file is entered fresh through the arrival portal.
-    if (!engine::Files::Exists(engine::DataFolder::Path() / kSaveFileName))
-        StartCoroutine(PlayerMoveCoroutine());
+    Load();
     UpdateDashBoard();
     if (engine::Text* label = levelTxt.Get())
         label->text = LevelLabel(engine::Settings::GetInt("Level", 1));
@@ -140,9 +138,10 @@ void IdleEngine::Start() {
 void IdleEngine::Update() {
     if (engine::Input::GetKeyDown("r"))
         engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
-    // "t" saves before the reload once saving exists.
-    if (engine::Input::GetKeyDown("t"))
+    if (engine::Input::GetKeyDown("t")) {
+        Save();
         engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
+    }
     if (engine::Input::GetKeyDown("space"))
         engine::Time::SetTimeScale(1 - engine::Time::TimeScale());
     if (engine::Input::GetKeyDown("c")) {

@@ -73,23 +73,31 @@ class IdleEngine : public engine::Component {
     engine::Handle<Facility_TentCamp> tent;
     std::vector<engine::Handle<BridgeBrick>> bridges;
 
-    /// Name of the save file in the persistent data folder.
-    static constexpr std::string_view kSaveFileName = "saveFile.dat";
-
     /// Creation step: editor lists into maps; every resource kind gets a wallet entry; finds
     /// the player, the upgrades, the igloo, the tent camp and every brick bridge.
     void Awake() override;
-    /// Level start: target frame rate 30, dashboard built, the arrival sequence when no save
-    /// file exists, dashboard refreshed, level label shown.
+    /// Level start: target frame rate 30, dashboard built, Load(), dashboard refreshed, level
+    /// label shown.
     void Start() override;
-    /// Debug keys: "r" reloads the scene, "t" reloads it, "space" freezes or releases time,
+    /// Debug keys: "r" reloads the scene, "t" saves and reloads it, "space" freezes or releases time,
     /// "c" adds a cart.
     void Update() override;
-    // Focus loss, pause and quit will save once saving exists; nothing else happens on them.
+    /// Focus lost: Save(). Nothing when focus comes back.
+    void OnApplicationFocus(bool focus) override;
+    /// Paused: Save(). Nothing on resume.
+    void OnApplicationPause(bool pause) override;
+    /// Quit: Save().
+    void OnApplicationQuit() override;
 
     /// Writes what carries across levels to the stored settings (Coin and, with an upgrade
-    /// panel, the five upgrade levels) before anything else is saved.
+    /// panel, the five upgrade levels), then the level's state to the save file (atomically;
+    /// a failure is one error line and the old file stays).
     void Save();
+    /// Level start: coins and upgrade levels from the stored settings (upgrades replayed one
+    /// level at a time), then the save file: wallet (stored Coin wins), player, carts with their
+    /// gems, igloo, tent camp, brick bridges (rebuilt at once). Without a file, or with one that
+    /// cannot be read (logged and kept aside as saveFile.dat.corrupt), the arrival sequence.
+    void Load();
 
     /// Pays `expense` when the wallet covers every entry (checked before any change), then
     /// refreshes the dashboard. False, with nothing changed, otherwise.

@@ -62,8 +62,9 @@ Graph SaveDataCodec::ToGraph(const saveData& data) {
     const SaveTypes t(b);
 
     std::vector<std::pair<Value, Value>> wallet;
+    const auto enumInfo = SystemCollections::EnumInfo(t.resourceType);
     for (const auto& [type, n] : data.resources)
-        wallet.emplace_back(SystemCollections::Enum(b, t.resourceType, static_cast<int32_t>(type)),
+        wallet.emplace_back(SystemCollections::Enum(b, enumInfo, static_cast<int32_t>(type)),
                             Value::Of(int32_t{n}));
     const Value resources = SystemCollections::Dictionary(
         b, t.resourceType, t.int32, SystemCollections::DefaultComparer(t.resourceType, true),
@@ -71,10 +72,10 @@ Graph SaveDataCodec::ToGraph(const saveData& data) {
 
     std::vector<Value> cartItems;
     cartItems.reserve(data.carts.size());
+    const auto tupleInfo = SystemCollections::TupleInfo({t.vector3S, t.vector3S, t.int32});
     for (const auto& [pos, rot, gems] : data.carts)
         cartItems.push_back(SystemCollections::Tuple(
-            b, {t.vector3S, t.vector3S, t.int32},
-            {t.Vector(b, pos), t.Vector(b, rot), Value::Of(int32_t{gems})}));
+            b, tupleInfo, {t.Vector(b, pos), t.Vector(b, rot), Value::Of(int32_t{gems})}));
     const Value carts = SystemCollections::List(b, t.cart, std::move(cartItems));
 
     std::vector<std::pair<Value, Value>> bridgePairs;

@@ -3,24 +3,38 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Log.h"
+#include "engine/terrain/Terrain.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(Cart);
 
+void Cart::Awake() {
+    for (engine::TrailRenderer* t :
+         GetObject().GetComponentsInChildren<engine::TrailRenderer>(true))
+        trails.emplace_back(t);
+}
+
 void Cart::Update() {
     groundMat.reset();
-    // The terrain probe joins here with the physics world.
+    // One list for every cart: frames run on the main thread only, and a reused list keeps
+    // a train of any length from allocating.
+    static std::vector<engine::Collider*> overlaps;
+    engine::Physics::OverlapSphere(GetScene(), GetTransform().Position(), 1.0f, overlaps);
+    for (const engine::Collider* c : overlaps)
+        if (const engine::Terrain* t = c->GetObject().GetComponent<engine::Terrain>()) {
+            groundMat = t->materialTemplate.data;
+            break;
+        }
     bool snowy = false;
     for (const auto& m : snowyGround)
         if (groundMat && m.data == groundMat) snowy = true;
-    GetObject().ForEachInHierarchy([snowy](engine::SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        for (auto& c : o.Components())
-            if (auto* trail = dynamic_cast<engine::TrailRenderer*>(c.get()))
-                trail->emitting = snowy;
-    });
+    for (const auto& h : trails)
+        if (engine::TrailRenderer* trail = h.Get(); trail && trail->GetObject().ActiveInHierarchy())
+            trail->emitting = snowy;
 }
 
 void Cart::Roll() {

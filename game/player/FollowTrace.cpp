@@ -22,7 +22,8 @@ void FollowTrace::Awake() {
 }
 
 void FollowTrace::Validate(std::vector<std::string>& errors) const {
-    if (behindSteps < 1) errors.push_back("behindSteps must be at least 1, got " + std::to_string(behindSteps));
+    if (behindSteps < 1)
+        errors.push_back("behindSteps must be at least 1, got " + std::to_string(behindSteps));
 }
 
 void FollowTrace::Init() {

@@ -9,11 +9,16 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/terrain/Terrain.h"
 #include "game/ambient/TrailScript.h"
 #include "game/core/IdleEngine.h"
 #include "game/player/FollowTrace.h"
+#include "game/upgrades/TogglesDebug.h"
 
 namespace game {
 
@@ -29,6 +34,12 @@ engine::Vec3 Basis(engine::Vec3 axis, float height) {
     return len > 0.00001f ? axis / len : engine::Vec3(0);
 }
 
+// The material of the terrain on `o`, or none.
+std::shared_ptr<const engine::Material> TerrainMaterial(const engine::SceneObject& o) {
+    const engine::Terrain* t = o.GetComponent<engine::Terrain>();
+    return t ? t->materialTemplate.data : nullptr;
+}
+
 // Normalised linear interpolation, the short way round.
 engine::Quat Nlerp(const engine::Quat& from, engine::Quat to, float f) {
     if (glm::dot(from, to) < 0) to = -to;
@@ -39,12 +50,28 @@ engine::Quat Nlerp(const engine::Quat& from, engine::Quat to, float f) {
 
 }  // namespace
 
+PlayerCTRL::LayerActionMap PlayerCTRL::ListToDict(const std::vector<LayerActions>& rList) {
+    LayerActionMap map;
+    for (const LayerActions& e : rList)
+        if (!map.TryAdd(e.action, e.asc))
+            engine::Log::Error("PlayerCTRL.layerActionsTmp: " + engine::EnumName(e.action) +
+                               " is listed twice; the first area is kept");
+    return map;
+}
+
 void PlayerCTRL::Awake() {
+    ctrl = GetComponent<engine::CharacterController>();
     if (engine::Camera* cam = engine::Camera::Main(GetScene())) camTrans = &cam->GetTransform();
     anim = GetComponent<engine::Animator>();
     id = GetScene().FindObjectOfType<IdleEngine>();
+    layerActions = ListToDict(layerActionsTmp);
     if (engine::Animator* a = anim.Get()) mineSpeed0 = a->GetFloat("MineSpeed");
     navme = GetComponent<engine::NavMeshAgent>();
+    debugTxt = GetScene().FindObjectOfType<TogglesDebug>(true);
+    if (useCtrl && !ctrl)
+        engine::Log::Error(
+            "PlayerCTRL on \"" + GetObject().Path() +
+            "\": controller mode without a CharacterController; the player cannot move");
     if (!camTrans)
         engine::Log::Error(
             "PlayerCTRL: the scene has no main camera; input moves along the world axes");
@@ -54,16 +81,29 @@ void PlayerCTRL::Awake() {
 }
 
 void PlayerCTRL::Validate(std::vector<std::string>& errors) const {
-    if (cartCapacity < 1) errors.push_back("cartCapacity must be at least 1, got " + std::to_string(cartCapacity));
+    if (cartCapacity < 1)
+        errors.push_back("cartCapacity must be at least 1, got " + std::to_string(cartCapacity));
 }
 
 void PlayerCTRL::Update() {
     UpdateLabel();
 
     if (useCtrl) {
-        // Ground and gravity join here with the character controller.
-        debugLine = std::string("Footprint enabled: ") +
-                    (footPrints && footPrints->IsEnabled() ? "True" : "False");
+        const engine::CharacterController* c = ctrl.Get();
+        if (c && c->isGrounded) {
+            SetFootprints(SnowyUnderfoot());
+            appliedGravity = constantGravity;
+        } else {
+            SetFootprints(false);
+            appliedGravity += constantGravity * engine::Time::DeltaTime();
+        }
+        // Assigned, not built: the line's storage is reused, so a frame allocates nothing.
+        debugLine.assign(footPrints && footPrints->IsEnabled() ? "Footprint enabled: True"
+                                                               : "Footprint enabled: False");
+        if (TogglesDebug* panel = debugTxt.Get()) {
+            const engine::Text* shown = panel->debugText.Get();
+            if (!shown || shown->text != debugLine) panel->UpdateTexts(debugLine);
+        }
     } else {
         SetFootprints(SnowyUnderfoot());
     }
@@ -102,6 +142,10 @@ void PlayerCTRL::SetFootprints(bool on) {
     if (TrailScript* fp = footPrints.Get()) fp->SetEnabled(on);
 }
 
+void PlayerCTRL::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+    groundMat = hit.normal.y > 0.9f && hit.object ? TerrainMaterial(*hit.object) : nullptr;
+}
+
 void PlayerCTRL::CombinedMove(float y, float x) {
     engine::Transform& self = GetTransform();
     const float height = self.Position().y;
@@ -114,9 +158,7 @@ void PlayerCTRL::CombinedMove(float y, float x) {
 
     if (useCtrl) {
         const engine::Vec3 velocity = kSpeed * m + engine::Vec3(0, appliedGravity, 0);
-        // The character controller's collide-and-slide joins here; until then the character
-        // walks on its own height.
-        self.SetPosition(self.Position() + engine::Vec3(velocity.x, 0, velocity.z) * dt);
+        if (engine::CharacterController* c = ctrl.Get()) c->Move(velocity * dt);
         if (moving) {
             const engine::Quat target =
                 glm::angleAxis(std::atan2(velocity.x, velocity.z), engine::Vec3(0, 1, 0));
@@ -128,7 +170,8 @@ void PlayerCTRL::CombinedMove(float y, float x) {
         engine::NavMeshHit hit;
         if (GetScene().System<engine::NavigationWorld>().Mesh().SamplePosition(c, 100, hit)) {
             c = hit.position;
-            // Ground sampling around the point joins here with the physics world.
+            engine::Physics::OverlapSphere(GetScene(), c, 0.5f, overlaps);
+            groundMat = overlaps.empty() ? nullptr : TerrainMaterial(overlaps.front()->GetObject());
         }
         if (engine::NavMeshAgent* agent = navme.Get()) agent->SetDestination(c);
     }

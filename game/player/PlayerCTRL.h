@@ -19,12 +19,17 @@
 #include "engine/data/Assets.h"
 #include "engine/data/Reflect.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/routine/Routine.h"
 #include "game/ambient/TrailScript.h"
+#include "game/core/OrderedMap.h"
 #include "game/player/FollowTrace.h"
+#include "game/support/ActionStayCollision.h"
 
 namespace engine {
 class Animator;
+class CharacterController;
+class Collider;
 class NavMeshAgent;
 }  // namespace engine
 
@@ -32,11 +37,19 @@ namespace game {
 
 class Cart;
 class IdleEngine;
+class TogglesDebug;
 
-class PlayerCTRL : public engine::Component {
+class PlayerCTRL : public engine::Component, public engine::ContactListener {
   public:
     /// The character's poses while it stands in a facility's area.
     enum class Action { Dig = 0, Trade = 1 };
+
+    /// An action and the contact area that stands for it (editor data).
+    struct LayerActions {
+        Action action = Action::Dig;
+        engine::Handle<ActionStayCollision> asc;
+    };
+    using LayerActionMap = OrderedMap<Action, engine::Handle<ActionStayCollision>>;
 
     /// Walking speed in controller mode, units per second at full input.
     static constexpr float kSpeed = 7.0f;
@@ -44,6 +57,10 @@ class PlayerCTRL : public engine::Component {
     static constexpr float kCartSpacing = 1.2f;
 
     // Editor data, in declared order.
+    /// Copied into layerActions at creation and not used afterwards.
+    std::vector<LayerActions> layerActionsTmp;
+    /// Built at creation: the contact area of each action.
+    LayerActionMap layerActions;
     engine::Handle<engine::SceneObject> shovel;
     engine::Handle<engine::SceneObject> words;
     /// Head of the chain that replays the player's poses; may be none or destroyed.
@@ -73,8 +90,15 @@ class PlayerCTRL : public engine::Component {
     /// cartCapacity below 1 is refused at load.
     void Validate(std::vector<std::string>& errors) const override;
 
+    /// A new map from action to area, in list order; an action listed twice keeps its first
+    /// area (one error line).
+    static LayerActionMap ListToDict(const std::vector<LayerActions>& rList);
+
     /// One movement step: `y` toward where the camera looks, `x` toward its right.
     void CombinedMove(float y, float x);
+    /// Controller mode: a floor (normal more than 0.9 up) on a terrain sets the ground
+    /// material; any other contact clears it.
+    void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
 
     /// Carts under `carts`, shown or not.
     int CartCount() const;
@@ -109,6 +133,7 @@ class PlayerCTRL : public engine::Component {
 
     template <class B>
     static void Reflect(B& b) {
+        b.Field("layerActionsTmp", &PlayerCTRL::layerActionsTmp);
         b.Field("shovel", &PlayerCTRL::shovel);
         b.Field("words", &PlayerCTRL::words);
         b.Field("follower", &PlayerCTRL::follower);
@@ -134,15 +159,26 @@ class PlayerCTRL : public engine::Component {
     static constexpr float constantGravity = -9.8f;
     float appliedGravity = 0;
     engine::Handle<engine::Animator> anim;
+    engine::Handle<engine::CharacterController> ctrl;
     engine::Handle<engine::NavMeshAgent> navme;
     engine::Handle<engine::Transform> camTrans;
     engine::Quat lookDir{0, 0, 0, 0};  // all zero: the first turn lands on its target
     engine::Handle<IdleEngine> id;
     float mineSpeed0 = 1;
     std::shared_ptr<const engine::Material> groundMat;
+    engine::Handle<TogglesDebug> debugTxt;
+    std::vector<engine::Collider*> overlaps;  // navigation mode's ground sample, reused
     std::string debugLine;
 };
 
 }  // namespace game
 
 FM_ENUM(game::PlayerCTRL::Action, {"Dig", 0}, {"Trade", 1});
+
+template <>
+struct engine::RecordTraits<game::PlayerCTRL::LayerActions> {
+    static void Describe(RecordBuilder<game::PlayerCTRL::LayerActions>& b) {
+        b.Field("action", &game::PlayerCTRL::LayerActions::action);
+        b.Field("asc", &game::PlayerCTRL::LayerActions::asc);
+    }
+};

@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/Instantiate.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,6 +15,7 @@
 #include "game/core/IdleEngine.h"
 #include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/support/ActionOnCollision.h"
 
 namespace game {
 
@@ -27,6 +30,9 @@ void Resource::Awake() {
     if (!idCanvas) idCanvas = GetScene().FindObjectOfType<engine::Canvas>();
     cam = engine::Camera::Main(GetScene());
     render = GetComponent<engine::MeshRenderer>();
+    cd = GetComponent<engine::Collider>();
+    rigid = GetComponent<engine::Rigidbody>();
+    aoc = GetComponent<ActionOnCollision>();
     ft = GetComponent<FollowTrace>();
     player = GetScene().FindObjectOfType<PlayerCTRL>();
 }
@@ -51,7 +57,7 @@ void Resource::CollectToDashboard() {
         return;
     }
     if (engine::MeshRenderer* r = render.Get()) r->SetEnabled(false);
-    // The collider is switched off here with the physics world.
+    if (engine::Collider* c = cd.Get()) c->SetEnabled(false);  // no second collection by contact
 
     engine::SceneObject* icon = nullptr;
     engine::Canvas* canvas = idCanvas.Get();
@@ -97,7 +103,7 @@ engine::Routine Resource::CollectCoroutine(engine::Handle<engine::SceneObject> a
 }
 
 void Resource::Stack() {
-    // A resource held by a joint stays where it is (the joint component joins with physics).
+    // (Resources held by a joint stay put; this engine has no joints, so none is held.)
     PlayerCTRL* p = player.Get();
     IdleEngine* e = id.Get();
     FollowTrace* trace = ft.Get();
@@ -109,7 +115,10 @@ void Resource::Stack() {
                            "; not stacked");
         return;
     }
-    // Collider off, body kinematic and contact hook off join here with the physics world.
+    if (engine::Collider* c = cd.Get()) c->SetEnabled(false);
+    if (engine::Rigidbody* rb = rigid.Get()) rb->isKinematic = true;
+    if (ActionOnCollision* trigger = aoc.Get())
+        trigger->enable = false;  // its hook no longer fires
     GetTransform().SetPosition(p->GetTransform().Position());
     GetTransform().SetRotation(p->GetTransform().Rotation());
     trace->Init();

@@ -18,11 +18,14 @@
 namespace engine {
 class Camera;
 class Canvas;
+class Collider;
 class MeshRenderer;
+class Rigidbody;
 }  // namespace engine
 
 namespace game {
 
+class ActionOnCollision;
 class FollowTrace;
 class IdleEngine;
 class PlayerCTRL;
@@ -68,6 +71,9 @@ class Resource : public engine::Component {
     engine::Handle<engine::Canvas> idCanvas;
     engine::Handle<engine::Camera> cam;
     engine::Handle<engine::MeshRenderer> render;
+    engine::Handle<engine::Collider> cd;
+    engine::Handle<engine::Rigidbody> rigid;
+    engine::Handle<ActionOnCollision> aoc;
     engine::Handle<PlayerCTRL> player;
     engine::Handle<FollowTrace> ft;
 };

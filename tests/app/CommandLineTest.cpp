@@ -36,6 +36,15 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineAndExitTwo) {
         {{"--scene", ""}, "--scene"},
         {{"validate", "--headless"}, "--headless"},
         {{"validate", "a", "b"}, "b"},
+        {{"--screenshot", "shot.png"}, "--headless"},
+        {{"--headless", "--screenshot", ""}, "--screenshot"},
+        {{"--headless", "--fullscreen"}, "--fullscreen"},
+        {{"--resolution", "1280"}, "WxH"},
+        {{"--resolution", "0x720"}, "WxH"},
+        {{"--resolution", "1280x-720"}, "WxH"},
+        {{"--resolution", "99999x720"}, "WxH"},
+        {{"--resolution", "12a0x720"}, "WxH"},
+        {{"validate", "--resolution", "10x10"}, "--resolution"},
     };
     for (const BadArgs& c : cases) {
         std::string joined;
@@ -97,6 +106,22 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     EXPECT_EQ(r.options->mode, Options::Mode::Window);
     EXPECT_EQ(r.options->scene, "Level2");
     EXPECT_FALSE(r.options->dataDir);
+    EXPECT_EQ(r.options->width, 1280);
+    EXPECT_EQ(r.options->height, 720);
+    EXPECT_FALSE(r.options->fullscreen);
+
+    const char* sized[] = {"frostmine", "--resolution", "800X600", "--fullscreen"};
+    r = CommandLine::Parse(4, sized, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_EQ(r.options->width, 800);
+    EXPECT_EQ(r.options->height, 600);
+    EXPECT_TRUE(r.options->fullscreen);
+
+    const char* shot[] = {"frostmine", "--headless", "--screenshot", "out.png", "--resolution", "640x360"};
+    r = CommandLine::Parse(6, shot, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_EQ(r.options->screenshot, std::filesystem::path("out.png"));
+    EXPECT_EQ(r.options->width, 640);
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Settings.h"
 #include "game/support/HapticAndroid.h"
 #include "game/support/TaskManager.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace game::test {
 
@@ -25,10 +27,15 @@ class GameTest : public ::testing::Test {
 protected:
     static constexpr float kStep = 1.0f / 30;
 
-    void SetUp() override { ResetProcess(); }
+    // Saves go to a folder of the test's own, never to the user's data folder.
+    void SetUp() override {
+        ResetProcess();
+        engine::DataFolder::SetOverride(dataFolder.path);
+    }
     void TearDown() override {
         engine.SetScene(nullptr);
         ResetProcess();
+        engine::DataFolder::ClearOverride();
     }
 
     static void ResetProcess() {
@@ -66,6 +73,7 @@ protected:
         engine.Frame(kStep);
     }
 
+    engine::test::TempFolder dataFolder;
     engine::Engine engine;
 };
 

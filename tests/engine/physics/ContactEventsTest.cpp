@@ -164,11 +164,14 @@ TEST_F(PhysicsTest, ObjectDestroyedMidContactGetsNoMoreEventsAndOthersHearExit) 
     Body(*coin, true);
     auto* recCoin = Listen(*coin);
     Start();
-    Steps(1);
+    World().FixedStep(Time::kFixedDeltaTime);  // a physics step alone: the coin is not deleted yet
     EXPECT_EQ(d->enters, 1);
     // The area's listener ran first and destroyed the coin: the coin's own listener is
     // already on its way out and hears nothing.
     EXPECT_THAT(recCoin->events, IsEmpty());
+    World().FixedStep(Time::kFixedDeltaTime);
+    EXPECT_THAT(recCoin->events, IsEmpty());
+    EXPECT_EQ(d->exits, 1);  // the area heard the end at the next step, before the deletion
     Steps(3);
     EXPECT_EQ(d->exits, 1);
     EXPECT_EQ(d->enters, 1);
@@ -231,6 +234,23 @@ TEST_F(PhysicsTest, ChildTriggerOfABodyReportsToTheBodyObjectToo) {
     Steps(1);
     EXPECT_THAT(recSensor->events, ElementsAre("TriggerEnter:Zone"));
     EXPECT_THAT(recPlayer->events, ElementsAre("TriggerEnter:Zone"));
+}
+
+TEST_F(PhysicsTest, ControllerCarriesChildTriggerAreasIntoOtherTriggers) {
+    Box("Facility", Vec3(0, 1, 3), Vec3(2), true);
+    auto* cc = Controller(Vec3(0, 0, -5));
+    auto* dig = Box("DigArea", Vec3(0, 1, -4), Vec3(1), true, &cc->GetObject());
+    auto* rec = Listen(*dig);
+    Start();
+    Steps(2);
+    EXPECT_THAT(rec->events, IsEmpty());
+    cc->GetTransform().SetPosition(Vec3(0, 0, 2));  // the area (1 ahead) now overlaps the facility
+    Steps(2);
+    EXPECT_THAT(rec->events, ElementsAre("TriggerEnter:Facility", "TriggerStay:Facility"));
+    cc->Move(Vec3(0, 0, -5));
+    Steps(1);
+    EXPECT_THAT(rec->events, ElementsAre("TriggerEnter:Facility", "TriggerStay:Facility",
+                                         "TriggerExit:Facility"));
 }
 
 TEST_F(PhysicsTest, NothingIsSentWhileTheSceneUnloads) {

@@ -181,16 +181,22 @@ TEST_F(IdleEngineTest, SpaceFreezesAndReleasesTime) {
 }
 
 TEST_F(IdleEngineTest, ReloadKeysRebuildTheActiveSceneByName) {
-    for (const char* key : {"r", "t"}) {
-        SCOPED_TRACE(key);
+    struct Case {
+        const char* key;
+        int coinsAfter;
+        const char* why;
+    };
+    for (const Case& c : {Case{"r", 10, "nothing saved: the level as it started"},
+                          Case{"t", 6, "saved first: the reloaded level restores the save"}}) {
+        SCOPED_TRACE(c.key);
         setup.counts = {{Type::Coin, 10}};
         Build("Level3");
         Id().Consume({{Type::Coin, 4}});
         const int before = builds;
-        PressAndFrame(key);
+        PressAndFrame(c.key);
         EXPECT_EQ(builds, before + 1);
         EXPECT_EQ(Scene().Name(), "Level3");
-        EXPECT_EQ(*Id().resources.Find(Type::Coin), 10) << "a fresh level from the scene data";
+        EXPECT_EQ(*Id().resources.Find(Type::Coin), c.coinsAfter) << c.why;
     }
     Frames(3);
     EXPECT_EQ(builds, 2) << "one reload per press";

@@ -83,8 +83,15 @@ protected:
         return scene;
     }
 
-    /// Builds and starts the level (creation step and level start run here).
+    /// Builds and starts the level (creation step and level start run here). The level start
+    /// gives the wallet the stored Coin, so an editor coin count in `setup.counts` is stored
+    /// first, as for a player who arrives with those coins.
     IdleEngine& Build(const std::string& name = "Level1") {
+        for (const Utils::ResourceCount& c : setup.counts)
+            if (c.type == Type::Coin) {
+                engine::Settings::SetInt("Coin", c.n);
+                break;
+            }
         engine.SetScene(Make(name));
         return Id();
     }

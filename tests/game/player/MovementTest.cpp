@@ -13,7 +13,7 @@ namespace {
 using engine::Vec3;
 
 class MovementTest : public PlayerFixture {
-protected:
+  protected:
     /// Horizontal displacement of one frame with the given input.
     Vec3 Step(float v, float h, float jv = 0, float jh = 0) {
         engine::Input::SetAxis("Vertical", v);
@@ -44,14 +44,21 @@ TEST_F(MovementTest, InputBecomesOneStepAlongTheCameraHeading) {
         {"keyboard half right", 0, 0.5f, 0, 0, {full / 2, 0, 0}, 0.5f},
         {"keyboard wins over the joystick", 0, -1, 1, 0, {-full, 0, 0}, 1},
         {"a small joystick push walks at full speed", 0, 0, 0.1f, 0, {0, 0, full}, 1},
-        {"the joystick gives a direction", 0, 0, -0.3f, -0.3f, {-full / std::sqrt(2.0f), 0, -full / std::sqrt(2.0f)}, 1},
+        {"the joystick gives a direction",
+         0,
+         0,
+         -0.3f,
+         -0.3f,
+         {-full / std::sqrt(2.0f), 0, -full / std::sqrt(2.0f)},
+         1},
         {"keyboard under 0.01 leaves the joystick in charge", 0.005f, 0, 0, 0.2f, {full, 0, 0}, 1},
         {"no input", 0, 0, 0, 0, {0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Vec3 d = Step(c.v, c.h, c.jv, c.jh);
-        EXPECT_NEAR(glm::length(d - c.step), 0, 1e-4f) << d.x << ", " << d.z;
+        // Within 1%: the controller's sweeps keep a skin off the ground and what they touch.
+        EXPECT_NEAR(glm::length(d - c.step), 0, 0.01f * full) << d.x << ", " << d.z;
         EXPECT_FLOAT_EQ(Speed(), c.speed);
     }
 }
@@ -89,7 +96,8 @@ TEST_F(MovementTest, AFreshLevelBringsThePlayerOutOfTheArrivalPortal) {
     engine::SceneObject& player = Player().GetObject();
     EXPECT_FALSE(player.ActiveSelf()) << "hidden while the portal opens";
     EXPECT_TRUE(portal.ActiveSelf());
-    EXPECT_EQ(portal.GetTransform().Position(), Vec3(3, 0.5f, 4)) << "under the player, at its own height";
+    EXPECT_EQ(portal.GetTransform().Position(), Vec3(3, 0.5f, 4))
+        << "under the player, at its own height";
     EXPECT_EQ(portal.GetTransform().LocalScale(), Vec3(0.1f));
 
     int hiddenFrames = 0;
@@ -102,11 +110,32 @@ TEST_F(MovementTest, AFreshLevelBringsThePlayerOutOfTheArrivalPortal) {
     EXPECT_NEAR(portal.GetTransform().LocalScale().x, 1.5f, 1e-4f);
     Frames(10);
     const Vec3 walked = player.GetTransform().Position() - Vec3(3, 0, 4);
-    EXPECT_NEAR(walked.x, 10 * 7.0f / 30, 0.01f) << "ten steps forward and right";
-    EXPECT_NEAR(walked.z, 10 * 7.0f / 30, 0.01f);
+    EXPECT_NEAR(walked.x, 10 * 7.0f / 30, 0.02f) << "ten steps forward and right";
+    EXPECT_NEAR(walked.z, 10 * 7.0f / 30, 0.02f);
     Run(1.3);
     EXPECT_FALSE(portal.ActiveSelf()) << "the portal shrinks away";
     EXPECT_EQ(player.GetTransform().Position() - Vec3(3, 0, 4), walked) << "then the player stands";
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(MovementTest, LayerActionsKeepTheListOrderAndTheFirstAreaOfAnAction) {
+    Load("Bare");
+    engine::SceneObject* dig = Scene().CreateObject("DigArea");
+    engine::SceneObject* trade = Scene().CreateObject("TradeArea");
+    auto* digAsc = dig->AddComponent<ActionStayCollision>();
+    auto* tradeAsc = trade->AddComponent<ActionStayCollision>();
+    const auto map = PlayerCTRL::ListToDict({{PlayerCTRL::Action::Trade, tradeAsc},
+                                             {PlayerCTRL::Action::Dig, digAsc},
+                                             {PlayerCTRL::Action::Trade, digAsc}});
+    ASSERT_EQ(map.Keys(), (std::vector<PlayerCTRL::Action>{PlayerCTRL::Action::Trade,
+                                                           PlayerCTRL::Action::Dig}));
+    EXPECT_EQ(map.Find(PlayerCTRL::Action::Trade)->Get(), tradeAsc);
+    EXPECT_NE(engine::Log::Lines().back().find("Trade is listed twice"), std::string::npos);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/animation/PlayBezier.h"
 #include "game/core/IdleEngine.h"
 #include "game/player/Cart.h"
 #include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
+#include "tests/engine/platform/TempFolder.h"
 #include "tests/game/GameTest.h"
 
 namespace game::test {
@@ -29,6 +31,7 @@ class PlayerFixture : public GameTest {
         engine::AssetDatabase::SetRoot(std::filesystem::path(FROSTMINE_TEST_FIXTURES) / "data" /
                                        "player");
         engine::UiSystem::ResetForTests();
+        engine::DataFolder::SetOverride(data.path);  // no save file: levels start fresh
         engine.SetSceneSource([](const std::string& name, std::string& error) {
             std::vector<std::string> errors;
             auto scene = engine::SceneLoader::Load(name, errors);
@@ -40,19 +43,23 @@ class PlayerFixture : public GameTest {
         GameTest::TearDown();
         engine::AssetDatabase::ResetForTests();
         engine::UiSystem::ResetForTests();
+        engine::DataFolder::ResetForTests();
     }
 
-    /// Loads a fixture scene (which must load cleanly); in a level (one with a game manager)
-    /// lets the arrival sequence finish and puts the player back at the origin.
+    /// Loads a fixture scene (which must load cleanly) and lets the player settle on the
+    /// ground; in a level (one with a game manager) lets the arrival sequence finish and puts
+    /// the player back at the origin.
     void Load(const std::string& name = "Train") {
         std::string error;
         ASSERT_TRUE(engine.LoadSceneNow(name, error)) << error;
         PlayerCTRL* p = Scene().FindObjectOfType<PlayerCTRL>(true);
-        if (p && Scene().FindObjectOfType<IdleEngine>()) {
+        if (!p) return;
+        Frames(5);
+        if (Scene().FindObjectOfType<IdleEngine>()) {
             // A fresh level plays the arrival: the player shows and takes ten steps.
             Frames(12);
             ASSERT_TRUE(p->GetObject().ActiveSelf());
-            p->GetTransform().SetPosition(engine::Vec3(0));
+            p->GetTransform().SetPosition(engine::Vec3(0, p->GetTransform().Position().y, 0));
             p->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
         }
     }
@@ -73,6 +80,8 @@ class PlayerFixture : public GameTest {
         }
     }
     void SetGems(int n) { Id().resources[Resource::Type::Gem] = n; }
+
+    engine::test::TempFolder data;
 };
 
 }  // namespace game::test

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# A scripted play session in a window, for a virtual X display:
+#   xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh [OUT_DIR]
+# Starts the game with the play command (or $FROSTMINE_CMD), walks, opens the Escape menu and
+# turns haptic feedback off, drags the joystick, presses a debug key, then closes the window as
+# a window manager would and checks that the game quit cleanly and kept the menu's choice.
+# Needs xdotool (tools/setup.sh installs it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-$(mktemp -d)}
+mkdir -p "$out"
+data="$out/data"
+rm -rf "$data"
+cmd=${FROSTMINE_CMD:-bash tools/play.sh}
+$cmd --data-dir "$data" --scene Level1 >"$out/game.log" 2>&1 &
+pid=$!
+wid=""
+for _ in $(seq 600); do  # the play command may build first
+  wid=$(xdotool search --name '^Frostmine$' 2>/dev/null | head -1 || true)
+  [ -n "$wid" ] && break
+  kill -0 $pid 2>/dev/null || { echo "xsession: the game ended before its window showed"; cat "$out/game.log"; exit 1; }
+  sleep 0.5
+done
+[ -n "$wid" ] || { echo "xsession: no window"; exit 1; }
+sleep 1
+xdotool windowfocus "$wid" || true
+xdotool keydown w; sleep 0.6; xdotool keyup w        # walk forward
+xdotool key Escape; sleep 0.3                          # pause menu
+xdotool key Down Down Return; sleep 0.3                # "Haptic feedback: Off"
+xdotool key Escape; sleep 0.3                          # resume
+xdotool mousemove 640 520 mousedown 1; sleep 0.2       # floating joystick
+xdotool mousemove 700 580; sleep 0.4; xdotool mouseup 1
+xdotool mousemove 1200 123 click 1; sleep 0.3          # the Reload button
+xdotool key c; sleep 0.3                               # a debug key
+python3 tools/x_close_window.py "$wid"
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "xsession: the game did not quit"; kill $pid; exit 1; fi
+set +e; wait $pid; code=$?; set -e
+[ $code -eq 0 ] || { echo "xsession: exit code $code"; cat "$out/game.log"; exit 1; }
+grep -q '"ToggleHaptic": 0' "$data/settings.json" || { echo "xsession: the menu's choice was not stored"; exit 1; }
+echo "xsession: ok (window $wid, data in $data)"
