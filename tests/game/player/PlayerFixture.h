@@ -31,7 +31,6 @@ class PlayerFixture : public GameTest {
         engine::AssetDatabase::SetRoot(std::filesystem::path(FROSTMINE_TEST_FIXTURES) / "data" /
                                        "player");
         engine::UiSystem::ResetForTests();
-        engine::DataFolder::SetOverride(data.path);  // no save file: levels start fresh
         engine.SetSceneSource([](const std::string& name, std::string& error) {
             std::vector<std::string> errors;
             auto scene = engine::SceneLoader::Load(name, errors);
@@ -43,7 +42,6 @@ class PlayerFixture : public GameTest {
         GameTest::TearDown();
         engine::AssetDatabase::ResetForTests();
         engine::UiSystem::ResetForTests();
-        engine::DataFolder::ResetForTests();
     }
 
     /// Loads a fixture scene (which must load cleanly) and lets the player settle on the
@@ -81,7 +79,6 @@ class PlayerFixture : public GameTest {
     }
     void SetGems(int n) { Id().resources[Resource::Type::Gem] = n; }
 
-    engine::test::TempFolder data;
 };
 
 }  // namespace game::test
