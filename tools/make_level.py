@@ -102,22 +102,24 @@ def area(path, local, size=3.0, zoom=True):
     if zoom:
         enter.append(hook(path, "FacilityHolder", "ZoomIn"))
         leave.append(hook(path, "FacilityHolder", "ZoomOut"))
-    return obj("Area", layer="Interact", position=local, components=[
-        comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[size, 2, size]),
+    # The object is a flat disc (its renderer is what finished facilities switch on); the
+    # trigger is stretched back to 2 units of height against that flat scale.
+    return obj("Area", layer="Interact", position=local, scale=[size, 0.02, size], components=[
+        comp("BoxCollider", isTrigger=True, center=[0, 50, 0], size=[1, 100, 1]),
         comp("FacilityHolder", zoomDist=4),
         comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=enter),
         comp("ActionOffCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=leave),
         mesh("Cylinder", [0.55, 0.75, 1.0, 0.6]),
-    ], children=[obj("Ring", scale=[1.2, 0.02, 1.2], components=[mesh("Cylinder", [1, 1, 1, 0.5])])])
+    ], children=[obj("Ring", scale=[1.15, 0.5, 1.15], components=[mesh("Cylinder", [1, 1, 1, 0.5])])])
 
 
 def label(name, local, value=""):
     return obj(name, position=local, children=[obj("Text", components=[text(value, 28, (0.1, 0.2, 0.35, 1))])])
 
 
-def island(name, x0, z0, w, d, material):
+def island(name, x0, z0, w, d, material, y=0.0):
     """Flat ground: terrain (with its material, for footprints), its collider and a navigation source."""
-    return obj(name, layer="Ground", position=[x0, 0, z0], components=[
+    return obj(name, layer="Ground", position=[x0, y, z0], components=[
         comp("Terrain", size=[w, 1, d], resolution=2, materialTemplate=material),
         comp("TerrainCollider"),
         comp("NavMeshSource", shape="Terrain"),
@@ -153,6 +155,26 @@ def player(spawn, lv):
     ])
 
 
+def toggle_label(value):
+    return obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                               text(value, 30)])
+
+
+def scenery(islands):
+    """Pines at the corners of each island and a rock or two: looks only."""
+    trees = []
+    for i, (x0, z0, w, d) in enumerate(islands):
+        for j, (fx, fz) in enumerate(((0.08, 0.9), (0.92, 0.88), (0.1, 0.15), (0.9, 0.5))):
+            if (i + j) % 4 == 3:
+                trees.append(obj("Rock%d%d" % (i, j), position=[x0 + fx * w, 0, z0 + fz * d], rotation=[0, 40 * j, 0],
+                                 components=[mesh("Rock", [1, 1, 1, 1], "rock")]))
+            else:
+                trees.append(obj("Tree%d%d" % (i, j), position=[x0 + fx * w, 0, z0 + fz * d],
+                                 scale=[1 + 0.1 * j, 1 + 0.15 * ((i + j) % 3), 1 + 0.1 * j],
+                                 components=[mesh("Tree", [1, 1, 1, 1], "pine")]))
+    return obj("Scenery", children=trees)
+
+
 def canvas(level_number):
     return obj("Canvas", layer="UI", components=[
         rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5),
@@ -173,26 +195,27 @@ def canvas(level_number):
         obj("InfoToggle", layer="UI", components=[
             rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[30, -150], sizeDelta=[180, 70]),
             comp("Image", sprite="panel"),
-            comp("Toggle", isOn=False, onValueChanged=[hook("Canvas/InfoToggle", "Toggles", "FadeBackground"),
+            comp("Toggle", isOn=True, onValueChanged=[hook("Canvas/InfoToggle", "Toggles", "FadeBackground"),
                                                         hook("Canvas/InfoToggle", "Toggles", "UpdateTexts")]),
             comp("Toggles", background="Canvas/InfoToggle/Panel", textSpeed="Canvas/InfoToggle/Panel/Speed",
                  textStrength="Canvas/InfoToggle/Panel/Strength", textCapacity="Canvas/InfoToggle/Panel/Capacity",
                  textCount="Canvas/InfoToggle/Panel/Count", textPrice="Canvas/InfoToggle/Panel/Price"),
-        ], children=[obj("Panel", layer="UI", components=[
+        ], children=[toggle_label("Info"), obj("Panel", layer="UI", components=[
             rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], sizeDelta=[420, 420]),
-            comp("Image", sprite="panel", color=[1, 1, 1, 1])], children=[
+            comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=[
             obj(n, layer="UI", components=[rect(anchoredPosition=[210, -40 - 80 * i], sizeDelta=[400, 76]),
                                            text("", 28, align="MiddleLeft")])
             for i, n in enumerate(["Speed", "Strength", "Capacity", "Count", "Price"])])]),
         obj("DebugToggle", layer="UI", components=[
             rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[230, -150], sizeDelta=[180, 70]),
             comp("Image", sprite="panel"),
-            comp("Toggle", isOn=False, onValueChanged=[hook("Canvas/DebugToggle", "TogglesDebug", "FadeBackground")]),
+            comp("Toggle", isOn=True, onValueChanged=[hook("Canvas/DebugToggle", "TogglesDebug", "FadeBackground")]),
             comp("TogglesDebug", background="Canvas/DebugToggle/Panel", debugText="Canvas/DebugToggle/Panel/Line"),
-        ], children=[obj("Panel", layer="UI", components=[
+        ], children=[toggle_label("Debug"), obj("Panel", layer="UI", components=[
             rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], sizeDelta=[420, 80]),
-            comp("Image", sprite="panel")], children=[
-            obj("Line", layer="UI", components=[rect(sizeDelta=[400, 70]), text("", 24, align="MiddleLeft")])])]),
+            comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=[
+            obj("Line", layer="UI", components=[rect(sizeDelta=[400, 70]),
+                                                text("", 22, (1, 1, 1, 0.7), "MiddleLeft")])])]),
         obj("Joystick", layer="UI", components=[
             rect(anchorMin=[0, 0], anchorMax=[1, 0.75], sizeDelta=[0, 0]),
             comp("FloatingJoystick", radius=110, background="Canvas/Joystick/Background",
@@ -429,11 +452,13 @@ def level(name, lv):
     z_c = z_b + b_d + board["gap"]        # third island starts here
     objects = [
         obj("Sea", layer="Water", position=[0, -0.3, z_c / 2.0], scale=[400, 1, 400],
-            components=[mesh("Plane", [0.2, 0.55, 0.8, 1])]),
+            components=[mesh("Plane", [1, 1, 1, 1], "sea")]),
         island("HomeIsland", -home_w / 2.0, 0, home_w, home_d, "snow"),
-        island("BarePatch", lv.get("bareAt", [4, 2])[0], lv.get("bareAt", [4, 2])[1], 6, 4, "rock"),
+        island("BarePatch", lv.get("bareAt", [4, 2])[0], lv.get("bareAt", [4, 2])[1], 6, 4, "rock", 0.02),
         island("SecondIsland", brick["x"] - b_w / 2.0, z_b, b_w, b_d, "snow"),
         island("ThirdIsland", board["x"] - c_w / 2.0, z_c, c_w, c_d, "snow"),
+        scenery([(-home_w / 2.0, 0, home_w, home_d), (brick["x"] - b_w / 2.0, z_b, b_w, b_d),
+                 (board["x"] - c_w / 2.0, z_c, c_w, c_d)]),
         camera_rig(),
         obj("GlobalCam", position=[0, 45, z_c / 2.0 - 35], rotation=[55, 0, 0]),
         obj("Stacking"),
@@ -496,14 +521,12 @@ def templates(capacities):
             obj("Trail", components=[comp("TrailRenderer")]),
         ]),
         "CoinFly": obj("CoinFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="coin")]),
-        "ModelShip": obj("ModelShip", position=[0, 0.5, 0], scale=[3, 1.5, 6],
-                         components=[mesh("Cube", [0.62, 0.36, 0.2, 1])]),
+        "ModelShip": obj("ModelShip", position=[0, -0.45, 0], rotation=[0, 0, 0], scale=[1.4, 1.4, 1.4],
+                         components=[mesh("Ship", [1, 1, 1, 1], "ship")]),
         "ModelIglooBuild": obj("ModelIglooBuild", position=[0, 0.5, 0], scale=[3, 1, 3],
                                components=[mesh("Cylinder", [0.86, 0.94, 1.0, 0.6])]),
-        "ModelIgloo": obj("ModelIgloo", position=[0, 0, 0], scale=[3.5, 3.5, 3.5],
-                          components=[mesh("Sphere", [0.9, 0.95, 1.0, 1])]),
-        "ModelTent": obj("ModelTent", position=[0, 1, 0], scale=[3, 2, 3],
-                         components=[mesh("Cube", [0.96, 0.56, 0.2, 1])]),
+        "ModelIgloo": obj("ModelIgloo", rotation=[0, 180, 0], components=[mesh("Igloo", [1, 1, 1, 1], "igloo")]),
+        "ModelTent": obj("ModelTent", rotation=[0, 180, 0], components=[mesh("Tent", [1, 1, 1, 1], "tent")]),
     }
     deck = {"center": [SIMPLE_GAP / 2.0, -0.5, 0], "size": [SIMPLE_GAP + 1.0, 1, 3]}
     out.update({
@@ -513,8 +536,7 @@ def templates(capacities):
             comp("Rigidbody", mass=1), comp("SphereCollider"),
             comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
             mesh("Sphere", [0.3, 0.88, 1.0, 1])]),
-        "ModelThrower": obj("ModelThrower", position=[0, 1, 0], scale=[1.2, 2, 1.2],
-                            components=[mesh("Cylinder", [0.45, 0.8, 1.0, 1])]),
+        "ModelThrower": obj("ModelThrower", scale=[1.3, 1.3, 1.3], components=[mesh("Crystal", [1, 1, 1, 1], "crystal")]),
         "StackCoin": obj("StackCoin", scale=[0.5, 0.1, 0.5], components=[
             named("Resource", type="Coin", n=1, collectMethod="Stacking"),
             comp("FollowTrace", behindSteps=10),
