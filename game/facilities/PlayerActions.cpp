@@ -10,18 +10,14 @@ namespace game {
 FM_REGISTER_COMPONENT(PlayerActions);
 
 void PlayerActions::Awake() {
-    layerActions.Clear();
-    for (const auto& e : layerActionsTmp)
-        if (!layerActions.TryAdd(e.action, e.trigger))
-            Utils::LogDuplicateKey(GetObject().Path() + ": PlayerActions.layerActionsTmp",
-                                   engine::EnumName(e.action));
     player = GetComponent<PlayerCTRL>();
     anim = GetObject().GetComponentInChildren<engine::Animator>(true);
     id = GetScene().FindObjectOfType<IdleEngine>();
 }
 
 engine::SceneObject* PlayerActions::AreaObject(PlayerCTRL::Action a) const {
-    const auto* trigger = layerActions.Find(a);
+    const PlayerCTRL* p = player.Get();
+    const auto* trigger = p ? p->layerActions.Find(a) : nullptr;
     const ActionStayCollision* t = trigger ? trigger->Get() : nullptr;
     return t ? t->colliderObject.Get() : nullptr;
 }

@@ -1,8 +1,8 @@
 // PlayerActions: the player's dig and trade poses while it stands in a facility's area. It sits
-// on the player object beside PlayerCTRL; the player's dig and trade areas are ActionStayCollision
-// triggers listed in `layerActionsTmp`, and their hooks call SetDig / SetTrade, which read the
-// trigger's colliderObject to find the facility the player stands in. The poses are visual:
-// the facilities drive mining and trading themselves.
+// on the player object beside PlayerCTRL; the player's dig and trade areas are the
+// ActionStayCollision triggers of PlayerCTRL.layerActions, and their hooks call SetDig /
+// SetTrade, which read the trigger's colliderObject to find the facility the player stands in. The
+// poses are visual: the facilities drive mining and trading themselves.
 #pragma once
 
 #include <vector>
@@ -10,7 +10,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
-#include "game/core/OrderedMap.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/support/ActionStayCollision.h"
 
@@ -20,16 +19,8 @@ class IdleEngine;
 
 class PlayerActions : public engine::Component {
   public:
-    /// One action and the area trigger that detects it.
-    struct LayerActions {
-        PlayerCTRL::Action action = PlayerCTRL::Action::Dig;
-        engine::Handle<ActionStayCollision> trigger;
-    };
-
-    std::vector<LayerActions> layerActionsTmp;
-    OrderedMap<PlayerCTRL::Action, engine::Handle<ActionStayCollision>> layerActions;  // built
-
-    /// Builds layerActions; finds the player controller, its animator and the game manager.
+    /// Finds the player controller on this object (whose layerActions name the dig and trade
+    /// areas), its animator and the game manager.
     void Awake() override;
     /// Shovel shown and "Dig" on exactly when `canDig`, the facility may be operated and the
     /// carts are not full (asked only when the first two hold).
@@ -40,7 +31,6 @@ class PlayerActions : public engine::Component {
 
     template <class B>
     static void Reflect(B& b) {
-        b.Field("layerActionsTmp", &PlayerActions::layerActionsTmp);
         b.Method("SetDig", &PlayerActions::SetDig);
         b.Method("SetTrade", &PlayerActions::SetTrade);
     }
@@ -54,11 +44,3 @@ class PlayerActions : public engine::Component {
 };
 
 }  // namespace game
-
-template <>
-struct engine::RecordTraits<game::PlayerActions::LayerActions> {
-    static void Describe(RecordBuilder<game::PlayerActions::LayerActions>& b) {
-        b.Field("action", &game::PlayerActions::LayerActions::action);
-        b.Field("trigger", &game::PlayerActions::LayerActions::trigger);
-    }
-};
