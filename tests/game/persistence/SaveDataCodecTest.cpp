@@ -270,3 +270,37 @@ TEST(SaveDataCodecTest, JsonViewNamesKindsAndMarksUnrecordedPlaces) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A real save cut short anywhere is refused; flipped anywhere it is refused or decodes into
+// some record, never a crash. Flips inside numbers give other valid saves (the format has no
+// checksum), so only the refusals of structure can be counted on.
+TEST(SaveDataCodecTest, CutOrFlippedSavesAreRefusedOrHarmless) {
+    saveData d;
+    d.resources = {{Resource::Type::Coin, 37}, {Resource::Type::Gem, 12}};
+    d.playerPos = {4.5f, 0.1f, -2};
+    d.carts = {{{4, 0, -3}, {0, 270, 0}, 4}, {{4, 0, -4}, {0, 270, 0}, 0}};
+    d.bridgeProgress = {{10452, 7}};
+    const std::vector<uint8_t> bytes = SaveDataCodec::Encode(d);
+    for (size_t n = 0; n < bytes.size(); n += 3) {
+        const SaveDataCodec::Decoded cut = SaveDataCodec::Decode(std::span(bytes.data(), n));
+        ASSERT_FALSE(cut.Ok()) << n;
+        ASSERT_FALSE(cut.error.empty());
+    }
+    int refused = 0;
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        std::vector<uint8_t> flipped = bytes;
+        flipped[i] ^= static_cast<uint8_t>(1u << (i % 8));
+        const SaveDataCodec::Decoded r = SaveDataCodec::Decode(flipped);
+        if (!r.Ok()) {
+            ++refused;
+            ASSERT_EQ(r.error.find('\n'), std::string::npos);
+        }
+    }
+    EXPECT_GT(refused, 300);
+}
+
+}  // namespace
+}  // namespace game

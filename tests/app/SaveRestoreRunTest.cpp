@@ -1,0 +1,74 @@
+// A headless run of a shipped level quits (the quit step saves) and a second run with the same
+// data folder starts from that save: wallet, player place, carts with their gems, igloo, tent
+// camp and brick bridges come back as they were.
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/BinaryRun.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace app::test {
+namespace {
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+double Distance(const nlohmann::json& a, const nlohmann::json& b) {
+    double d = 0;
+    for (size_t i = 0; i < 3; ++i)
+        d += (a[i].get<double>() - b[i].get<double>()) * (a[i].get<double>() - b[i].get<double>());
+    return std::sqrt(d);
+}
+
+// paidCost by facility path, for the saved kinds.
+std::map<std::string, int> Paid(const nlohmann::json& state) {
+    std::map<std::string, int> out;
+    for (const nlohmann::json& f : state["facilities"]) {
+        const std::string cls = f["class"];
+        if (cls == "Facility_Igloo" || cls == "Facility_TentCamp" || cls == "BridgeBrick")
+            out[f["path"].get<std::string>()] = f["paidCost"].get<int>();
+    }
+    return out;
+}
+
+TEST(SaveRestoreRunTest, ASecondRunStartsWhereTheFirstQuit) {
+    // 5 s: carts carry gems; 40 s: the igloo and a brick bridge have been paid into.
+    for (int seconds : {5, 40}) {
+        SCOPED_TRACE(seconds);
+        engine::test::TempFolder data;
+        const BinaryRun first =
+            BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(), "--scene",
+                           "Level2", "--pref", "Level=2", "--seconds", std::to_string(seconds),
+                           "--state-out", (data / "s1.json").string()});
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const nlohmann::json before = ReadJson(data / "s1.json");
+        ASSERT_TRUE(before.contains("save")) << "the quit step saved";
+        const BinaryRun second =
+            BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--scene", "Level2",
+                           "--frames", "1", "--state-out", (data / "s2.json").string()});
+        ASSERT_EQ(second.exitCode, 0) << second.err;
+        const nlohmann::json after = ReadJson(data / "s2.json");
+
+        EXPECT_EQ(after["wallet"], before["wallet"]);
+        EXPECT_LT(Distance(after["player"]["position"], before["player"]["position"]), 0.05);
+        EXPECT_NEAR(after["player"]["euler"][1].get<double>(),
+                    before["player"]["euler"][1].get<double>(), 0.01);
+        ASSERT_EQ(after["carts"].size(), before["carts"].size());
+        for (size_t i = 0; i < before["carts"].size(); ++i) {
+            EXPECT_EQ(after["carts"][i]["gems"], before["carts"][i]["gems"]) << "cart " << i;
+            EXPECT_LT(Distance(after["carts"][i]["position"], before["carts"][i]["position"]), 0.05)
+                << "cart " << i;
+        }
+        EXPECT_EQ(Paid(after), Paid(before));
+        if (seconds == 5) EXPECT_FALSE(before["carts"].empty()) << "the bot had mined by then";
+        if (seconds == 40)
+            EXPECT_GT(before["save"]["iglooPaidCost"].get<int>(), 0) << "the bot had paid by then";
+    }
+}
+
+}  // namespace
+}  // namespace app::test
