@@ -200,8 +200,14 @@ void IdleEngine::InitDashBoard() {
     for (const auto& [type, sprite] : resourceImages) {
         engine::SceneObject* entry = engine::Instantiate(GetScene(), resourceUIPrefab);
         if (!entry) return;  // Instantiate has logged why; every entry would fail the same way
-        // Keep the world placement; the container's layout arranges the entries.
-        if (holder) entry->GetTransform().SetParent(&holder->GetTransform(), true);
+        // Keep the world placement; the container's layout arranges the entries. The entry's
+        // own scale is kept too: carrying its world scale over would undo the canvas scaling
+        // and draw every entry too big (they overlapped at any window size but the reference).
+        if (holder) {
+            const engine::Vec3 scale = entry->GetTransform().LocalScale();
+            entry->GetTransform().SetParent(&holder->GetTransform(), true);
+            entry->GetTransform().SetLocalScale(scale);
+        }
 
         engine::Image* icon = nullptr;
         for (engine::Image* image : entry->GetComponentsInChildren<engine::Image>(false))

@@ -76,7 +76,7 @@ TEST_F(Level1RenderTest, ShowsSkySeaSnowAndTheDashboard) {
     EXPECT_GT(count(0, 12, sky), rowPixels * 12 / 2) << "sky along the top";
     EXPECT_GT(count(40, 120, sea), rowPixels * 80 / 5) << "sea beyond the island";
     EXPECT_GT(count(300, 360, snow), rowPixels * 60 * 3 / 4) << "snow in front of the camera";
-    EXPECT_GT(count(5, 45, panel), 2000) << "the dashboard's panels";
+    EXPECT_GT(count(5, 45, panel), 1200) << "the dashboard's panels";
 }
 
 TEST_F(Level1RenderTest, AScreenshotThatCannotBeWrittenFailsTheRun) {

@@ -69,9 +69,9 @@ TEST(AutoplayScenarioTest, Level2IsPlayedMilestoneByMilestoneIntoThePortal) {
 }
 
 // Level1 teaches the loop: the bot passes each step of it in order (mine, trade, build the igloo,
-// upgrade, pay the camp). Its portal has no level change wired in the scene data yet, so the run
-// stops being checked at the open portal.
-TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepUpToTheOpenPortal) {
+// upgrade, pay the camp) and walks through the portal, which takes it on to Level2 by way of
+// Load with the counter raised.
+TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepIntoThePortal) {
     engine::test::TempFolder data;
     const auto state = data / "s.json";
     const BinaryRun r = BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(),
@@ -79,27 +79,23 @@ TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepUpToTheOpenPortal) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     ASSERT_EQ(s["scenesLoaded"][1], "Level1");
-    const nlohmann::json& level =
-        s["autoplay"]["levels"].empty() ? s["autoplay"]["current"] : s["autoplay"]["levels"][0];
+    ASSERT_FALSE(s["autoplay"]["levels"].empty()) << "the bot never left Level1: " << s["autoplay"].dump();
+    const nlohmann::json& level = s["autoplay"]["levels"][0];
     EXPECT_EQ(level["scene"], "Level1");
+    EXPECT_EQ(level["finished"], true);
     const nlohmann::json& ms = level["milestones"];
     double last = 0;
     for (const char* m :
-         {"firstGems", "firstTrade", "iglooCompleted", "upgradeBought", "campPaid"}) {
+         {"firstGems", "firstTrade", "iglooCompleted", "upgradeBought", "campPaid", "portal"}) {
         ASSERT_TRUE(ms.contains(m)) << m << " missing from " << ms.dump();
         EXPECT_GE(ms[m].get<double>(), last) << m << " came out of order in " << ms.dump();
         last = ms[m].get<double>();
     }
-    bool portalOpen = false;
-    for (const auto& f : s["facilities"])
-        if (f["class"] == "Facility_TentCamp") {
-            // The camp's label reads "paid/price".
-            const std::string label = f["label"].get<std::string>();
-            const size_t slash = label.find('/');
-            ASSERT_NE(slash, std::string::npos) << label;
-            portalOpen = std::stoi(label.substr(0, slash)) >= std::stoi(label.substr(slash + 1));
-        }
-    EXPECT_TRUE(portalOpen) << "the camp is paid in full";
+    const auto& loaded = s["scenesLoaded"];
+    ASSERT_GE(loaded.size(), 4u) << loaded.dump();
+    EXPECT_EQ(loaded[2], "Load");
+    EXPECT_EQ(loaded[3], "Level2");
+    EXPECT_EQ(s["settings"]["Level"], 2);
 }
 
 // What a restart must bring back of a level: the wallet, the gems riding in the carts, what was
