@@ -88,6 +88,10 @@ nlohmann::json AutoplayBot::LevelRecord::Json() const {
 
 AutoplayBot::AutoplayBot(std::ostream& out) : out_(out) {}
 
+std::string AutoplayBot::DescribeTarget() const {
+    return target_.portal ? std::string("the portal") : target_.facility;
+}
+
 std::string AutoplayBot::CurrentGoal() const {
     return goal_ ? std::string(goal_->Name()) : std::string();
 }
@@ -101,6 +105,7 @@ void AutoplayBot::SceneLoaded(const std::string& name, double now) {
     steering_.Reset();
     reader_.Reset();
     setAside_.clear();
+    avoid_.clear();
     blockedUntil_ = -1;
     signature_.clear();
     lastProgress_ = now;
@@ -143,9 +148,12 @@ void AutoplayBot::BeforeFrame(engine::Engine& eng, double now) {
         lastProgress_ = now;
         return;
     }
-    setAside_.erase(std::remove_if(setAside_.begin(), setAside_.end(),
-                                   [now](const auto& e) { return e.second <= now; }),
-                    setAside_.end());
+    const auto expired = [now](const auto& e) { return e.second <= now; };
+    setAside_.erase(std::remove_if(setAside_.begin(), setAside_.end(), expired), setAside_.end());
+    avoid_.erase(std::remove_if(avoid_.begin(), avoid_.end(), expired), avoid_.end());
+    for (FacilityView& f : s.facilities)
+        for (const auto& e : avoid_)
+            if (e.first == f.path) f.avoided = true;
 
     if (goal_) {
         const FacilityView* f = target_.portal ? nullptr : FindView(s, target_.facility);
@@ -190,8 +198,7 @@ void AutoplayBot::Choose(const BotState& s, double now) {
     lastProgress_ = now;
     steering_.Reset();
     ++decisions_;
-    Debug(std::string(goal_->Name()) + " at " +
-          (target_.portal ? std::string("the portal") : target_.facility) + " (gems " +
+    Debug(std::string(goal_->Name()) + " at " + DescribeTarget() + " (gems " +
           std::to_string(s.gems) + "/" + std::to_string(s.CartLimit()) + ", coins " +
           std::to_string(s.coins) + ")");
 }
@@ -216,12 +223,17 @@ void AutoplayBot::TrackProgress(const BotState& s, double now) {
         return;
     }
     if (reentry_) bestDistance_ = std::min(bestDistance_, d);
+    if (arrivedAt_ >= 0 && goal_->Waiting(s, target_)) lastProgress_ = now;
     if (now - lastProgress_ < kStuckSeconds) return;
     ++stuck_;
     const bool walking = arrivedAt_ < 0;
+    const std::string what = target_.portal ? std::string(goal_->Name()) : target_.facility;
     Debug(std::string(goal_->Name()) + " made no progress for " + Fixed1(now - lastProgress_) +
-          " s; setting it aside for " + Fixed1(kSetAsideSeconds) + " s");
-    setAside_.emplace_back(std::string(goal_->Name()), now + kSetAsideSeconds);
+          " s; setting " + what + " aside for " + Fixed1(kSetAsideSeconds) + " s");
+    if (target_.portal)
+        setAside_.emplace_back(std::string(goal_->Name()), now + kSetAsideSeconds);
+    else
+        avoid_.emplace_back(target_.facility, now + kSetAsideSeconds);
     // Stuck on the way: maybe a bridge is missing; count the way as blocked for a while.
     if (walking) blockedUntil_ = now + 2 * kSetAsideSeconds;
     lastProgress_ = now;
@@ -285,7 +297,15 @@ void AutoplayBot::Act(engine::Scene& scene, const BotState& s, double now) {
 }
 
 void AutoplayBot::WalkTo(engine::Scene& scene, const BotState& s, const Vec3& point, double now) {
-    const Vec3 next = steering_.Waypoint(GameReader::MeshOf(scene), s.player, point, now);
+    const float height = s.player.y;
+    const Vec3 next = steering_.Waypoint(
+        GameReader::MeshOf(scene), s.player, point, now,
+        [&scene, height](const Vec3& p) { return GameReader::HasGround(scene, p, height); });
+    if (steering_.Holding() != holdLogged_) {
+        holdLogged_ = steering_.Holding();
+        if (holdLogged_)
+            Debug("no ground on the way to " + DescribeTarget() + "; waiting at the shore");
+    }
     Vec2 dir(next.x - s.player.x, next.z - s.player.z);
     engine::Camera* cam = engine::Camera::Main(scene);
     const Vec3 fwd = cam ? cam->GetTransform().Forward() : Vec3(0, 0, 1);

@@ -6,7 +6,10 @@
 //     centre is reached); one that does not answer (a crystal grown back, an igloo finished
 //     while the player stood in it) is left and entered again;
 //   - stuck detection: no progress (nearer to the target, or any change of wallet, payments,
-//     upgrades or statuses) for kStuckSeconds sets the goal aside for a while and plans anew;
+//     upgrades or statuses) for kStuckSeconds sets the target aside for a while (the facility:
+//     every goal then counts it out of reach, so a stuck crystal makes the others, or trading
+//     a part load, the way forward; the portal: its goal) and plans anew. Waiting at a crystal
+//     that grows back is not being stuck;
 //   - one debug log line per decision; one line on `out` per level finished (level counter,
 //     scene, simulated seconds, coins, upgrade levels) and milestones per level for the
 //     state summary.
@@ -91,6 +94,7 @@ class AutoplayBot {
     void NoteMilestones(const BotState& s, double now);
     void Milestone(const std::string& name, double now);
     void UpdateCurrent(const BotState& s, double now);
+    std::string DescribeTarget() const;
     static void Release();
     static std::string Signature(const BotState& s);
 
@@ -113,6 +117,8 @@ class AutoplayBot {
     double lastProgress_ = 0;
     float bestDistance_ = 1e9f;
     std::vector<std::pair<std::string, double>> setAside_;  // goal name, until
+    std::vector<std::pair<std::string, double>> avoid_;     // facility path, until
+    bool holdLogged_ = false;
     double blockedUntil_ = -1;
 
     bool inLevel_ = false;

@@ -23,6 +23,7 @@ struct FacilityView {
     std::string path;            ///< object path of the facility, names it in log lines
     engine::Vec3 area{0};        ///< where to stand to be in its interaction area
     bool reachable = true;       ///< a complete path over the navigation mesh leads there
+    bool avoided = false;        ///< set aside by the bot for a while after it got stuck there
     bool enableOperate = false;  ///< operation ticks run (the player's tap reached it)
     bool engaged = false;        ///< the facility answers the player standing in its area now
     int paid = 0;                ///< paid so far (igloo, bridges, camp)

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/bridges/BridgeBoard.h"
@@ -142,6 +143,20 @@ const engine::NavMesh* GameReader::MeshOf(engine::Scene& scene) {
     if (!nav) return nullptr;
     const engine::NavMesh& mesh = nav->Mesh();
     return mesh.IsEmpty() ? nullptr : &mesh;
+}
+
+bool GameReader::HasGround(engine::Scene& scene, const Vec3& at, float playerY) {
+    // A few rays round the point: the player's feet span the seams between bricks or planks.
+    constexpr float r = kGroundSpan;
+    const engine::Vec2 offsets[] = {{0, 0}, {r, 0}, {-r, 0}, {0, r}, {0, -r}};
+    for (const engine::Vec2& o : offsets) {
+        engine::Physics::RaycastHit hit;
+        const Vec3 from(at.x + o.x, playerY + kGroundAbove, at.z + o.y);
+        if (engine::Physics::Raycast(scene, from, Vec3(0, -1, 0), hit, kGroundAbove + kGroundBelow,
+                                     engine::Physics::kAllLayers, false))
+            return true;
+    }
+    return false;
 }
 
 void GameReader::Reset() {

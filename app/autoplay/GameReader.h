@@ -20,6 +20,11 @@ class GameReader {
   public:
     /// Seconds between two reachability checks.
     static constexpr double kReachSeconds = 1.0;
+    /// Ground counts when its top is at most this far below the player's feet (or above them).
+    static constexpr float kGroundBelow = 0.6f;
+    static constexpr float kGroundAbove = 1.5f;
+    /// Half the span of the rays that look for ground round a point (about the player's feet).
+    static constexpr float kGroundSpan = 0.25f;
 
     /// What `scene` shows now; `now` is the bot's clock in seconds.
     BotState Read(engine::Scene& scene, double now);
@@ -28,6 +33,9 @@ class GameReader {
 
     /// The scene's navigation mesh when it has one with polygons, else nullptr.
     static const engine::NavMesh* MeshOf(engine::Scene& scene);
+    /// A solid collider (land, a bridge deck) lies under `at` (x, z) near the player's height
+    /// `playerY`: a player standing there would not fall into the sea.
+    static bool HasGround(engine::Scene& scene, const engine::Vec3& at, float playerY);
 
   private:
     void UpdateReach(engine::Scene& scene, BotState& s, double now);

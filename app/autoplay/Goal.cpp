@@ -20,6 +20,7 @@ Target Goal::At(const BotState& s, int i) {
 }
 
 bool Judge::CanReach(const BotState& s, const FacilityView& f) {
+    if (f.avoided) return false;
     if (f.reachable) return true;
     for (const FacilityView& b : s.facilities)
         if (b.IsBridge() && !b.Built() && b.reachable) return false;

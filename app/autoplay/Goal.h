@@ -34,6 +34,9 @@ class Goal {
     virtual bool KeepOn(const BotState& s, const Target& t) const = 0;
     /// Object path of a UI element to click while standing at the target; "" for none.
     virtual std::string Click(const BotState&) const { return ""; }
+    /// Standing at the target, the goal waits for the game (a crystal growing back): no
+    /// progress then is no sign of being stuck.
+    virtual bool Waiting(const BotState&, const Target&) const { return false; }
 
   protected:
     /// The facility at `path` in `s`, or nullptr when it is gone.
@@ -45,8 +48,8 @@ class Goal {
 /// Shared judgements of several goals.
 class Judge {
   public:
-    /// Worth walking to: reachable over the navigation mesh, or no bridge is left to build (then
-    /// the mesh may just not know the way yet).
+    /// Worth walking to: not set aside, and reachable over the navigation mesh or no bridge is
+    /// left to build (then the mesh may just not know the way yet).
     static bool CanReach(const BotState& s, const FacilityView& f);
     /// A completed crystal the player can reach now.
     static bool CanMineNow(const BotState& s);

@@ -31,4 +31,9 @@ bool MineGoal::KeepOn(const BotState& s, const Target& t) const {
     return c->status == Status::Completed || !Judge::CanMineNow(s);
 }
 
+bool MineGoal::Waiting(const BotState& s, const Target& t) const {
+    const FacilityView* c = Find(s, t.facility);
+    return c && c->status != Status::Completed;
+}
+
 }  // namespace app::autoplay

@@ -12,6 +12,8 @@ class MineGoal : public Goal {
     bool Wants(const BotState& s) const override;
     Target Pick(const BotState& s) const override;
     bool KeepOn(const BotState& s, const Target& t) const override;
+    /// At a crystal that is growing back.
+    bool Waiting(const BotState& s, const Target& t) const override;
 };
 
 }  // namespace app::autoplay

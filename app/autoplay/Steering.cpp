@@ -42,10 +42,10 @@ Vec2 Steering::AxesFor(const Vec3& camForward, const Vec3& camRight, float playe
 }
 
 Vec3 Steering::Waypoint(const engine::NavMesh* mesh, const Vec3& player, const Vec3& target,
-                        double now) {
+                        double now, const GroundTest& ground) {
     if (corners_.empty() || FlatDistance(plannedTo_, target) > 0.5f ||
         now - plannedAt_ >= kReplanSeconds)
-        Plan(mesh, player, target, now);
+        Plan(mesh, player, target, now, ground);
     while (next_ + 1 < corners_.size() && FlatDistance(player, corners_[next_]) < kCornerReach)
         ++next_;
     return corners_[next_];
@@ -55,12 +55,14 @@ void Steering::Reset() {
     corners_.clear();
     next_ = 0;
     plannedAt_ = -1e9;
+    holding_ = false;
 }
 
-void Steering::Plan(const engine::NavMesh* mesh, const Vec3& player, const Vec3& target,
-                    double now) {
+void Steering::Plan(const engine::NavMesh* mesh, const Vec3& player, const Vec3& target, double now,
+                    const GroundTest& ground) {
     corners_.clear();
     next_ = 0;
+    holding_ = false;
     plannedTo_ = target;
     plannedAt_ = now;
     engine::NavMeshPath path;
@@ -68,9 +70,23 @@ void Steering::Plan(const engine::NavMesh* mesh, const Vec3& player, const Vec3&
         // The first corner is where the player stands.
         for (size_t i = 1; i < path.corners.size(); ++i) corners_.push_back(path.corners[i]);
     }
-    // A partial path (or none) ends short of the target: the last stretch is walked straight.
-    if (corners_.empty() || FlatDistance(corners_.back(), target) > kCornerReach)
-        corners_.push_back(target);
+    // A partial path (or none) ends short of the target: the last stretch is walked straight
+    // where there is ground under all of it, else the player waits at the end of the path.
+    if (!corners_.empty() && FlatDistance(corners_.back(), target) <= kCornerReach) return;
+    const Vec3 from = corners_.empty() ? player : corners_.back();
+    if (ground) {
+        const float length = FlatDistance(from, target);
+        const int steps = static_cast<int>(std::ceil(length / kGroundStep));
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            if (!ground(from + (target - from) * t)) {
+                holding_ = true;
+                if (corners_.empty()) corners_.push_back(player);
+                return;
+            }
+        }
+    }
+    corners_.push_back(target);
 }
 
 }  // namespace app::autoplay

@@ -90,6 +90,15 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
     EXPECT_EQ(s.exitButtonPath, "Igloo/UpgradePanel/ExitButton");
     EXPECT_FALSE(s.panelOpen);
     EXPECT_FALSE(s.portalOpen);
+
+    // Ground a player could stand on: the home island, not the sea beside the unbuilt brick
+    // bridge nor its sunk bricks, the second island beyond.
+    const float y = s.player.y;
+    EXPECT_TRUE(GameReader::HasGround(Scene(), s.player, y));
+    EXPECT_TRUE(GameReader::HasGround(Scene(), engine::Vec3(-4.6f, 0, 21.0f), y));
+    EXPECT_FALSE(GameReader::HasGround(Scene(), engine::Vec3(-4.6f, 0, 23.5f), y)) << "the sea";
+    EXPECT_FALSE(GameReader::HasGround(Scene(), engine::Vec3(0, 0, 24), y)) << "no bridge yet";
+    EXPECT_TRUE(GameReader::HasGround(Scene(), by["FarCrystalA"]->area, y));
 }
 
 }  // namespace

@@ -205,6 +205,24 @@ const Case kCases[] = {
          Carry(s, 3);
      },
      "", ""},
+    {"the only crystal set aside (stuck on the way): trade the part load",
+     [](BotState& s) {
+         Carry(s, 2);
+         Get(s, "CrystalNear").avoided = true;
+     },
+     "Trade", "Ship"},
+    {"a crystal set aside: mine another one",
+     [](BotState& s) {
+         Get(s, "CrystalNear").avoided = true;
+         s.facilities.push_back(F(Kind::Crystal, "CrystalFar", 40));
+     },
+     "Mine", "CrystalFar"},
+    {"a crystal set aside with too little to trade: wait for it, nothing else",
+     [](BotState& s) {
+         Carry(s, 1);
+         Get(s, "CrystalNear").avoided = true;
+     },
+     "", ""},
     {"a simple bridge is only walked to when its whole price is carried",
      [](BotState& s) {
          BuildIgloo(s);
@@ -263,6 +281,10 @@ TEST(PlannerTest, GoalsEndWhenTheirWorkIsDone) {
     m.facilities.push_back(F(Kind::Crystal, "Other", 50));
     Get(m, "CrystalNear").status = Status::Abandoned;
     EXPECT_FALSE(mine->KeepOn(m, c)) << "an exhausted crystal is left when another is ready";
+    EXPECT_TRUE(mine->Waiting(m, c)) << "at a crystal growing back the bot waits, not stuck";
+    Get(m, "CrystalNear").status = Status::Completed;
+    EXPECT_FALSE(mine->Waiting(m, c));
+    EXPECT_FALSE(trade->Waiting(s, t));
 }
 
 TEST(PlannerTest, TheUpgradePanelIsClickedForWhatPaysOffThenClosed) {

@@ -1,6 +1,7 @@
 // Steering: axes that move the player the way it should go under any camera, and paths over a
 // real navigation mesh that go round a corner instead of straight across the sea.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -65,22 +66,51 @@ TEST_F(SteeringPathTest, FollowsTheMeshRoundACornerThenHeadsForTheTarget) {
     EXPECT_GT(next.z, first.z + 1);
 }
 
-TEST_F(SteeringPathTest, WalksStraightWithoutAMeshAndPastTheEndOfAPartialPath) {
+TEST_F(SteeringPathTest, WalksStraightPastAPartialPathOnlyWhereThereIsGround) {
     Steering straight;
     EXPECT_EQ(straight.Waypoint(nullptr, Vec3(0), Vec3(5, 0, 5), 0), Vec3(5, 0, 5));
+    EXPECT_FALSE(straight.Holding());
 
-    // Two islands: the path ends on the near shore; the last stretch goes straight on.
+    // Two islands: the path ends on the near shore (x 0), the far one starts at x 4.
     Begin();
     Floor("Near", -10, 0, -2, 2);
     Floor("Far", 4, 10, -2, 2);
-    Steering steering;
-    steering.Waypoint(&Mesh(), Vec3(-8, 0, 0), Vec3(8, 0, 0), 0);
-    ASSERT_FALSE(steering.Corners().empty());
-    EXPECT_EQ(steering.Corners().back(), Vec3(8, 0, 0));
-    if (steering.Corners().size() >= 2) {
-        EXPECT_LT(steering.Corners()[steering.Corners().size() - 2].x, 0.5f)
-            << "the mesh part ends on the near shore";
-    }
+    const Vec3 from(-8, 0, 0), target(8, 0, 0);
+
+    // Ground all the way (a bridge deck the mesh does not know yet): straight on to the target.
+    Steering onDeck;
+    onDeck.Waypoint(&Mesh(), from, target, 0, [](const Vec3&) { return true; });
+    ASSERT_GE(onDeck.Corners().size(), 2u);
+    EXPECT_EQ(onDeck.Corners().back(), target);
+    EXPECT_LT(onDeck.Corners()[onDeck.Corners().size() - 2].x, 0.5f)
+        << "the mesh part ends on the near shore";
+    EXPECT_FALSE(onDeck.Holding());
+
+    // Sea between the islands: the way stops on the near shore and the player waits there
+    // instead of walking into the water.
+    std::vector<float> asked;
+    Steering atSea;
+    atSea.Waypoint(&Mesh(), from, target, 0, [&asked](const Vec3& p) {
+        asked.push_back(p.x);
+        return p.x <= 0 || p.x >= 4;
+    });
+    ASSERT_FALSE(atSea.Corners().empty());
+    EXPECT_TRUE(atSea.Holding());
+    EXPECT_LT(atSea.Corners().back().x, 0.5f) << "nothing beyond the shore";
+    ASSERT_FALSE(asked.empty());
+    EXPECT_GT(asked.back(), 0) << "the stretch was probed past the shore";
+    // Standing at the end of the way, the point to walk to is where the player stands.
+    const Vec3 end = atSea.Corners().back();
+    const Vec3 w =
+        atSea.Waypoint(&Mesh(), end, target, 0.2, [](const Vec3& p) { return p.x <= 0; });
+    EXPECT_LT(std::hypot(w.x - end.x, w.z - end.z), Steering::kCornerReach + 0.01f);
+
+    // Off the mesh altogether with water ahead: the player stays put.
+    Steering offMesh;
+    const Vec3 stay = offMesh.Waypoint(nullptr, Vec3(1, 0, 0), target, 0,
+                                       [](const Vec3& p) { return p.x <= 1.5f; });
+    EXPECT_TRUE(offMesh.Holding());
+    EXPECT_EQ(stay, Vec3(1, 0, 0));
 }
 
 }  // namespace
