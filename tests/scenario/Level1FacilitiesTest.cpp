@@ -1,7 +1,8 @@
 // Level1 played headless through the binary with an input timeline: the player walks into the
-// crystal's area and stays, walks to the cargo ship and stays, then around the crystal to the
-// igloo. The state summary must show gems mined into carts, coins at the ship's rate and gems
-// paid into the igloo, with the wallet and the carts' gem objects in step throughout.
+// crystal's area and stays, walks north to the cargo ship on the shore and stays, then west
+// along the shore and south to the igloo. The state summary must show gems mined into carts, coins
+// at the ship's rate and gems paid into the igloo, with the wallet and the carts' gem objects in
+// step throughout.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,13 +27,13 @@ Played Play(double seconds) {
 {"t": 2.7, "axis": "Vertical", "value": 0}
 {"t": 2.7, "axis": "Horizontal", "value": 0}
 {"t": 12.7, "axis": "Vertical", "value": 1}
-{"t": 13.8, "axis": "Vertical", "value": 0}
-{"t": 13.8, "axis": "Horizontal", "value": -1}
-{"t": 14.2, "axis": "Horizontal", "value": 0}
-{"t": 18.5, "axis": "Horizontal", "value": -1}
-{"t": 19.7, "axis": "Horizontal", "value": 0}
-{"t": 19.7, "axis": "Vertical", "value": -1}
-{"t": 20.9, "axis": "Vertical", "value": 0}
+{"t": 15.4, "axis": "Vertical", "value": 0}
+{"t": 15.4, "axis": "Horizontal", "value": -1}
+{"t": 15.9, "axis": "Horizontal", "value": 0}
+{"t": 20.2, "axis": "Horizontal", "value": -1}
+{"t": 21.4, "axis": "Horizontal", "value": 0}
+{"t": 21.4, "axis": "Vertical", "value": -1}
+{"t": 24.2, "axis": "Vertical", "value": 0}
 )");
     const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", (dir / "data").string(),
                                        "--scene", "Level1", "--seconds", std::to_string(seconds),
@@ -73,20 +74,21 @@ TEST(Level1FacilitiesTest, MineTradeAndBuildAlongOneWalk) {
     EXPECT_EQ(FacilityAt(mined.state, "Crystal")["remain"], 7);
 
     // At the ship: one trade of 2 gems for 3 coins, then too few gems.
-    const Played traded = Play(18.4);
+    const Played traded = Play(20.1);
     EXPECT_EQ(traded.state["cargoRate"]["in"]["n"], 2);
     EXPECT_EQ(traded.state["cargoRate"]["out"]["n"], 3);
     EXPECT_EQ(WalletOf(traded.state, "Coin"), 3);
     EXPECT_EQ(WalletOf(traded.state, "Gem"), 1);
     EXPECT_EQ(CarriedGems(traded.state), 1) << "the traded gems left the train";
-    EXPECT_EQ(FacilityAt(traded.state, "Crystal")["enableOperate"], false) << "left the crystal's area";
+    EXPECT_EQ(FacilityAt(traded.state, "Crystal")["enableOperate"], false)
+        << "left the crystal's area";
     EXPECT_EQ(FacilityAt(traded.state, "CargoShip")["enableOperate"], true);
 
     // At the igloo: the last gem is paid in.
-    const Played built = Play(25);
+    const Played built = Play(27);
     const nlohmann::json& igloo = FacilityAt(built.state, "Igloo");
     EXPECT_EQ(igloo["paidCost"], 1);
-    EXPECT_EQ(igloo["label"], "1/10");
+    EXPECT_EQ(igloo["label"], "1/14");
     EXPECT_EQ(igloo["enableConstruct"], true);
     EXPECT_EQ(WalletOf(built.state, "Gem"), 0);
     EXPECT_EQ(CarriedGems(built.state), 0);

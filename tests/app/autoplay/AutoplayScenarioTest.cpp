@@ -79,7 +79,8 @@ TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepIntoThePortal) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     ASSERT_EQ(s["scenesLoaded"][1], "Level1");
-    ASSERT_FALSE(s["autoplay"]["levels"].empty()) << "the bot never left Level1: " << s["autoplay"].dump();
+    ASSERT_FALSE(s["autoplay"]["levels"].empty())
+        << "the bot never left Level1: " << s["autoplay"].dump();
     const nlohmann::json& level = s["autoplay"]["levels"][0];
     EXPECT_EQ(level["scene"], "Level1");
     EXPECT_EQ(level["finished"], true);
@@ -96,6 +97,49 @@ TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepIntoThePortal) {
     EXPECT_EQ(loaded[2], "Load");
     EXPECT_EQ(loaded[3], "Level2");
     EXPECT_EQ(s["settings"]["Level"], 2);
+}
+
+// The whole game from an empty data folder: the bot plays Level1 to Level5 in turn, each in the
+// time a level is meant to take, carrying its coins and upgrades on, and the portal of Level5
+// takes it back to Level1 with the stored counter at 6.
+TEST(AutoplayScenarioTest, FromAnEmptyFolderTheBotPlaysAllFiveLevelsAndComesBackToLevel1) {
+    engine::test::TempFolder data;
+    const auto state = data / "s.json";
+    const BinaryRun r = BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(),
+                                       "--seconds", "7200", "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json s = ReadJson(state);
+    const nlohmann::json& levels = s["autoplay"]["levels"];
+    ASSERT_GE(levels.size(), 5u) << r.out;
+    int carried = 0;  // upgrade levels bought so far
+    for (int i = 0; i < 5; ++i) {
+        const nlohmann::json& level = levels[i];
+        SCOPED_TRACE(level.dump());
+        EXPECT_EQ(level["level"], i + 1);
+        EXPECT_EQ(level["scene"], "Level" + std::to_string(i + 1));
+        EXPECT_TRUE(level["finished"].get<bool>());
+        EXPECT_GE(level["seconds"].get<double>(), kShortestLevel);
+        EXPECT_LE(level["seconds"].get<double>(), kLongestLevel);
+        EXPECT_TRUE(level["milestones"].contains("campPaid"));
+        int sum = 0;
+        for (const auto& [name, lv] : level["upgrades"].items()) sum += lv.get<int>();
+        EXPECT_GE(sum, carried) << "upgrades carry on from level to level";
+        carried = sum;
+        EXPECT_NE(r.out.find("autoplay: level " + std::to_string(i + 1) + ", scene Level" +
+                             std::to_string(i + 1) + ", "),
+                  std::string::npos);
+    }
+    EXPECT_GT(carried, 0);
+    // Back in Level1 with the counter at 6: the sixth level the bot played.
+    ASSERT_GE(levels.size(), 6u) << s["autoplay"]["current"].dump();
+    EXPECT_EQ(levels[5]["level"], 6);
+    EXPECT_EQ(levels[5]["scene"], "Level1");
+    const nlohmann::json& scenes = s["scenesLoaded"];
+    std::vector<std::string> levelScenes;
+    for (const auto& name : scenes)
+        if (name.get<std::string>().rfind("Level", 0) == 0) levelScenes.push_back(name);
+    ASSERT_GE(levelScenes.size(), 6u) << scenes.dump();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(levelScenes[i], "Level" + std::to_string(i % 5 + 1));
 }
 
 // What a restart must bring back of a level: the wallet, the gems riding in the carts, what was

@@ -63,12 +63,12 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
         ASSERT_TRUE(by.count(path)) << path;
         EXPECT_EQ(by[path]->kind, kind) << path;
     }
-    EXPECT_EQ(by["Igloo"]->Outstanding(), 6);
+    EXPECT_EQ(by["Igloo"]->Outstanding(), 10);
     EXPECT_FALSE(by["Igloo"]->Built());
     EXPECT_EQ(by["BrickBridge"]->Outstanding(), 12)
         << "one gem per brick, rows of three over a gap of 4";
-    EXPECT_EQ(by["BoardBridge"]->Outstanding(), 10);
-    EXPECT_EQ(by["TentCamp"]->Outstanding(), 20);
+    EXPECT_EQ(by["BoardBridge"]->Outstanding(), 16);
+    EXPECT_EQ(by["TentCamp"]->Outstanding(), 90);
     EXPECT_EQ(by["CrystalA"]->remain, 10);
 
     // Home island and the bridge's shore end are in reach; the rest waits for the bridges.
