@@ -41,7 +41,8 @@ struct Level {
                 switch (i % 4) {
                     case 0: {
                         auto* ship = o->AddComponent<game::Facility_CargoShip>();
-                        ship->convert = {game::Resource::Type::Gem, 10, game::Resource::Type::Coin, 5};
+                        ship->convert = {game::Resource::Type::Gem, 10, game::Resource::Type::Coin,
+                                         5};
                         f = ship;
                         break;
                     }
@@ -66,13 +67,14 @@ struct Level {
                         break;
                     }
                 }
-                f->initStatus = i % 4 < 2 ? game::Facility::Status::Completed : game::Facility::Status::Constructing;
+                f->initStatus = i % 4 < 2 ? game::Facility::Status::Completed
+                                          : game::Facility::Status::Constructing;
                 f->tInterval = f->tConstruct = 0.001f;
                 facilities.push_back(f);
             }
         }
         engine.SetScene(std::move(scene));
-        for (game::Facility* f : facilities) f->Tap();  // the player is in every area
+        for (game::Facility* f : facilities) f->Tap();         // the player is in every area
         for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 30);  // settle: pools, lists, logs
     }
 };
@@ -84,10 +86,14 @@ void BM_OperatingFacilities(benchmark::State& state) {
     for (auto _ : state) level.engine.Frame(1.0f / 30);
     state.SetComplexityN(count);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OperatingFacilities)->RangeMultiplier(4)->Range(25, 1600)->Arg(100)->Complexity(benchmark::oN);
+BENCHMARK(BM_OperatingFacilities)
+    ->RangeMultiplier(4)
+    ->Range(25, 1600)
+    ->Arg(100)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -60,8 +60,8 @@ void BM_FlightsFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["flights"] = static_cast<double>(sky.pb->Flights().size());
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::Allocations() - before),
-                                                        benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FlightsFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 

@@ -177,13 +177,16 @@ void StepCycle(benchmark::State& state, Visit visit) {
     engine::PhysicsWorld& world = level.World();
     engine::Transform& v = level.visitor->GetTransform();
     int n = 0;
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
+    auto step = [&] {
         const bool inside = visit != Visit::Away && (n % 10) < 9;
         v.SetPosition(Vec3(70, 1, inside ? 0.0f : 10.0f));
         ++n;
         world.FixedStep(engine::Time::kFixedDeltaTime);
-    }
+    };
+    for (int i = 0; i < 20; ++i) step();  // two cycles: the lists reach their working size
+    if (level.counter) level.counter->enters = level.counter->stays = level.counter->exits = 0;
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) step();
     CountAllocations(state, before);
     if (level.counter)
         state.counters["events/step"] =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -437,7 +438,8 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until the renderer works, so a window made again (below) never flashes up.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!state->window) {
@@ -449,6 +451,22 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
                              config.width, config.height, flags);
     }
     if (state->window) state->gl = SDL_GL_CreateContext(state->window);
+    // A software renderer draws a multisampled window about half as fast: there, a frame on
+    // time matters more than smooth edges, so the window is made again without.
+    const char* renderer = state->gl ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"))) {
+        int samples = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        if (samples > 1) {
+            SDL_GL_DeleteContext(state->gl);
+            SDL_DestroyWindow(state->window);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+            state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             config.width, config.height, flags);
+            state->gl = state->window ? SDL_GL_CreateContext(state->window) : nullptr;
+        }
+    }
     if (!state->gl) {
         error = std::string("cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")";
         return false;  // State's destructor closes what was opened
@@ -469,6 +487,7 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Log::Warning(std::string("No gamepad support: ") + SDL_GetError());
     state->forceFullscreen = config.fullscreen;
+    SDL_ShowWindow(state->window);
     state->SizeChanged();
     state_ = std::move(state);
     return true;

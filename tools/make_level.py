@@ -29,6 +29,7 @@ SFX = ["wind", "mine", "mine_0", "mine_1", "mine_2", "mine_3", "mine_4", "mine_5
        "coin_0", "coin_1", "coin_2", "coin_3", "coin_4", "coin_5", "puff", "levelup", "portal"]
 
 PLAYER_LAYER = ["Player"]
+SIMPLE_GAP = 4  # width of the water a simple bridge spans
 
 
 # --- small builders --------------------------------------------------------------------------
@@ -101,22 +102,24 @@ def area(path, local, size=3.0, zoom=True):
     if zoom:
         enter.append(hook(path, "FacilityHolder", "ZoomIn"))
         leave.append(hook(path, "FacilityHolder", "ZoomOut"))
-    return obj("Area", layer="Interact", position=local, components=[
-        comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[size, 2, size]),
+    # The object is a flat disc (its renderer is what finished facilities switch on); the
+    # trigger is stretched back to 2 units of height against that flat scale.
+    return obj("Area", layer="Interact", position=local, scale=[size, 0.02, size], components=[
+        comp("BoxCollider", isTrigger=True, center=[0, 50, 0], size=[1, 100, 1]),
         comp("FacilityHolder", zoomDist=4),
         comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=enter),
         comp("ActionOffCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=leave),
         mesh("Cylinder", [0.55, 0.75, 1.0, 0.6]),
-    ], children=[obj("Ring", scale=[1.2, 0.02, 1.2], components=[mesh("Cylinder", [1, 1, 1, 0.5])])])
+    ], children=[obj("Ring", scale=[1.15, 0.5, 1.15], components=[mesh("Cylinder", [1, 1, 1, 0.5])])])
 
 
 def label(name, local, value=""):
     return obj(name, position=local, children=[obj("Text", components=[text(value, 28, (0.1, 0.2, 0.35, 1))])])
 
 
-def island(name, x0, z0, w, d, material):
+def island(name, x0, z0, w, d, material, y=0.0):
     """Flat ground: terrain (with its material, for footprints), its collider and a navigation source."""
-    return obj(name, layer="Ground", position=[x0, 0, z0], components=[
+    return obj(name, layer="Ground", position=[x0, y, z0], components=[
         comp("Terrain", size=[w, 1, d], resolution=2, materialTemplate=material),
         comp("TerrainCollider"),
         comp("NavMeshSource", shape="Terrain"),
@@ -132,20 +135,44 @@ def camera_rig():
 
 
 def player(spawn, lv):
-    return obj("Player", tag="Player", layer="Player", position=spawn, components=[
+    agent_mode = not lv.get("useCtrl", True)
+    walker = [comp("NavMeshAgent", speed=7, acceleration=40, angularSpeed=720, radius=0.4, height=1.8)] if agent_mode else []
+    return obj("Player", tag="Player", layer="Player", position=spawn, components=walker + [
         comp("CharacterController", center=[0, 1, 0], radius=0.4, height=1.8),
         comp("Animator", parameters=[{"name": "Speed"}, {"name": "MineSpeed", "value": 1},
                                      {"name": "Dig", "isBool": True}, {"name": "Trade", "isBool": True}]),
-        comp("TrailScript"),
+        comp("TrailScript", leftPs="Player/FootL", rightPs="Player/FootR"),
         comp("PlayerCTRL", cartCapacity=lv.get("cartCapacity", 1), maxCart=lv.get("maxCart", 3), carts="Carts",
              cartPrefab="MineCart", healBig="Player/HealBig", healOnce="Player/HealOnce",
-             gemCount="Player/GemCount", snowyGround=["snow"], footPrints="Player"),
+             gemCount="Player/GemCount", snowyGround=["snow"], footPrints="Player", useCtrl=not agent_mode),
         mesh("Capsule", [0.9, 0.28, 0.25, 1]),
     ], children=[
         obj("HealBig", components=[comp("ParticleSystem", playOnAwake=False)]),
         obj("HealOnce", components=[comp("ParticleSystem", playOnAwake=False)]),
+        obj("FootL", position=[-0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False)]),
+        obj("FootR", position=[0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False)]),
         obj("GemCount", active=False, position=[0, 3, 0], components=[text("FULL", 30, (1, 0.4, 0.3, 1))]),
     ])
+
+
+def toggle_label(value):
+    return obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                               text(value, 30)])
+
+
+def scenery(islands):
+    """Pines at the corners of each island and a rock or two: looks only."""
+    trees = []
+    for i, (x0, z0, w, d) in enumerate(islands):
+        for j, (fx, fz) in enumerate(((0.08, 0.9), (0.92, 0.88), (0.1, 0.15), (0.9, 0.5))):
+            if (i + j) % 4 == 3:
+                trees.append(obj("Rock%d%d" % (i, j), position=[x0 + fx * w, 0, z0 + fz * d], rotation=[0, 40 * j, 0],
+                                 components=[mesh("Rock", [1, 1, 1, 1], "rock")]))
+            else:
+                trees.append(obj("Tree%d%d" % (i, j), position=[x0 + fx * w, 0, z0 + fz * d],
+                                 scale=[1 + 0.1 * j, 1 + 0.15 * ((i + j) % 3), 1 + 0.1 * j],
+                                 components=[mesh("Tree", [1, 1, 1, 1], "pine")]))
+    return obj("Scenery", children=trees)
 
 
 def canvas(level_number):
@@ -168,26 +195,27 @@ def canvas(level_number):
         obj("InfoToggle", layer="UI", components=[
             rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[30, -150], sizeDelta=[180, 70]),
             comp("Image", sprite="panel"),
-            comp("Toggle", isOn=False, onValueChanged=[hook("Canvas/InfoToggle", "Toggles", "FadeBackground"),
+            comp("Toggle", isOn=True, onValueChanged=[hook("Canvas/InfoToggle", "Toggles", "FadeBackground"),
                                                         hook("Canvas/InfoToggle", "Toggles", "UpdateTexts")]),
             comp("Toggles", background="Canvas/InfoToggle/Panel", textSpeed="Canvas/InfoToggle/Panel/Speed",
                  textStrength="Canvas/InfoToggle/Panel/Strength", textCapacity="Canvas/InfoToggle/Panel/Capacity",
                  textCount="Canvas/InfoToggle/Panel/Count", textPrice="Canvas/InfoToggle/Panel/Price"),
-        ], children=[obj("Panel", layer="UI", components=[
+        ], children=[toggle_label("Info"), obj("Panel", layer="UI", components=[
             rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], sizeDelta=[420, 420]),
-            comp("Image", sprite="panel", color=[1, 1, 1, 1])], children=[
+            comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=[
             obj(n, layer="UI", components=[rect(anchoredPosition=[210, -40 - 80 * i], sizeDelta=[400, 76]),
                                            text("", 28, align="MiddleLeft")])
             for i, n in enumerate(["Speed", "Strength", "Capacity", "Count", "Price"])])]),
         obj("DebugToggle", layer="UI", components=[
             rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[230, -150], sizeDelta=[180, 70]),
             comp("Image", sprite="panel"),
-            comp("Toggle", isOn=False, onValueChanged=[hook("Canvas/DebugToggle", "TogglesDebug", "FadeBackground")]),
+            comp("Toggle", isOn=True, onValueChanged=[hook("Canvas/DebugToggle", "TogglesDebug", "FadeBackground")]),
             comp("TogglesDebug", background="Canvas/DebugToggle/Panel", debugText="Canvas/DebugToggle/Panel/Line"),
-        ], children=[obj("Panel", layer="UI", components=[
+        ], children=[toggle_label("Debug"), obj("Panel", layer="UI", components=[
             rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], sizeDelta=[420, 80]),
-            comp("Image", sprite="panel")], children=[
-            obj("Line", layer="UI", components=[rect(sizeDelta=[400, 70]), text("", 24, align="MiddleLeft")])])]),
+            comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=[
+            obj("Line", layer="UI", components=[rect(sizeDelta=[400, 70]),
+                                                text("", 22, (1, 1, 1, 0.7), "MiddleLeft")])])]),
         obj("Joystick", layer="UI", components=[
             rect(anchorMin=[0, 0], anchorMax=[1, 0.75], sizeDelta=[0, 0]),
             comp("FloatingJoystick", radius=110, background="Canvas/Joystick/Background",
@@ -209,9 +237,65 @@ def game_manager(lv):
         resourcesImagesTmp=[{"type": "Coin", "sprite": "coin"}, {"type": "Gem", "sprite": "gem"}],
         resourceUIPrefab="ResourceUI", resourceHolder="Canvas/Dashboard",
         resourcesTmp=[{"type": "Coin", "n": 0}, {"type": "Gem", "n": 0}],
-        facilitiesTmp=[], stacking="Stacking", autoCollect=lv.get("autoCollect", False),
+        facilitiesTmp=[{"type": "MoneyCan", "g": "MoneyCan"}] if lv.get("placeButton") else [], stacking="Stacking", autoCollect=lv.get("autoCollect", False),
         mineSpeed=1.0, mineStrength=0, exchangeReduction=0, collectedGem="GemPiece",
-        curtain="Canvas/Curtain", levelTxt="Canvas/LevelLabel", outPortal="OutPortal", globalCam="GlobalCam")])
+        curtain="Canvas/Curtain", levelTxt="Canvas/LevelLabel", outPortal="OutPortal", globalCam="GlobalCam")],
+        children=[place_buttons()] if lv.get("placeButton") else None)
+
+
+def place_buttons():
+    """A button that places a money can 5 to 20 units around the origin (a facility button finds
+    the game manager above it)."""
+    return obj("PlaceCanvas", layer="UI", components=[
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1)], children=[
+        obj("PlaceCan", layer="UI", components=[
+            rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-30, 30], sizeDelta=[200, 90]),
+            comp("Image", sprite="panel"),
+            comp("Button", onClick=[hook("GameManager/PlaceCanvas/PlaceCan", "FacilityButton", "TapPlaceParent")]),
+            named("FacilityButton", type="MoneyCan")], children=[
+            obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                                 text("Can", 32)])])])
+
+
+def thrower(name, x, z, spec):
+    """A crystal that throws loose gems up at every tick (collected by the game manager's
+    auto-collect, or by walking into them)."""
+    return obj(name, position=[x, 0, z], components=[comp(
+        "Facility_Crystal", initStatus="Completed", completePrefab="ModelThrower", objHolder=name + "/ObjHolder",
+        interactCircle=name + "/Area", capacity=spec.get("capacity", 5), tInterval=spec.get("interval", 1.5),
+        tRecycle=spec.get("recycle", 6.0), throwForce=spec.get("force", 250),
+        productsTmp=[{"g": "ThrownGem", "n": spec.get("count", 1)}])], children=[
+        obj("ObjHolder"),
+        area(name + "/Area", [0, 0, -2.2], zoom=False),
+    ])
+
+
+def simple_bridge(x, z, spec):
+    """A short bridge east of (x, z), paid in one go: its gate is the constructing model and the
+    finished deck (with ground and a navigation source) the completed one."""
+    path = "SimpleBridge"
+    return obj(path, position=[x, 0, z], components=[comp(
+        "Facility_Bridge", initStatus="Constructing", constructingPrefab="SimpleBridgeGate",
+        completePrefab="SimpleBridgeDeck", objHolder=path + "/ObjHolder", interactCircle=path + "/Area",
+        costsTmp=[{"type": "Gem", "n": spec["gems"]}], smoke=path + "/Smoke")], children=[
+        obj("ObjHolder"),
+        obj("Smoke", active=False, components=[comp("ParticleSystem")]),
+        area(path + "/Area", [-2, 0, 0]),
+    ])
+
+
+def walker(x, z):
+    """A penguin that walks the navigation mesh with the same axes as the player."""
+    return obj("Penguin", position=[x, 0, z], components=[
+        comp("NavMeshAgent", speed=5, radius=0.3, height=1),
+        comp("AgentMovement"),
+        comp("Animator", parameters=[{"name": "Speed"}]),
+        mesh("Capsule", [0.15, 0.15, 0.2, 1])], children=[
+        obj("Belly", position=[0, 0.5, 0.2], scale=[0.5, 0.6, 0.2], components=[mesh("Sphere", [1, 1, 1, 1])])])
+
+
+def stacked_coin(x, z):
+    return {"template": "StackCoin", "name": "StackCoin", "position": [x, 0.5, z]}
 
 
 def crystal(name, x, z, spec):
@@ -368,11 +452,13 @@ def level(name, lv):
     z_c = z_b + b_d + board["gap"]        # third island starts here
     objects = [
         obj("Sea", layer="Water", position=[0, -0.3, z_c / 2.0], scale=[400, 1, 400],
-            components=[mesh("Plane", [0.2, 0.55, 0.8, 1])]),
+            components=[mesh("Plane", [1, 1, 1, 1], "sea")]),
         island("HomeIsland", -home_w / 2.0, 0, home_w, home_d, "snow"),
-        island("BarePatch", lv.get("bareAt", [4, 2])[0], lv.get("bareAt", [4, 2])[1], 6, 4, "rock"),
+        island("BarePatch", lv.get("bareAt", [4, 2])[0], lv.get("bareAt", [4, 2])[1], 6, 4, "rock", 0.02),
         island("SecondIsland", brick["x"] - b_w / 2.0, z_b, b_w, b_d, "snow"),
         island("ThirdIsland", board["x"] - c_w / 2.0, z_c, c_w, c_d, "snow"),
+        scenery([(-home_w / 2.0, 0, home_w, home_d), (brick["x"] - b_w / 2.0, z_b, b_w, b_d),
+                 (board["x"] - c_w / 2.0, z_c, c_w, c_d)]),
         camera_rig(),
         obj("GlobalCam", position=[0, 45, z_c / 2.0 - 35], rotation=[55, 0, 0]),
         obj("Stacking"),
@@ -396,6 +482,20 @@ def level(name, lv):
     objects.append(board_bridge(board["x"], z_b + b_d, board["gap"], board))
     camp = lv["camp"]
     objects.append(tent_camp(board["x"] + camp["at"][0], z_c + camp["at"][1], camp))
+    for i, t in enumerate(lv.get("throwers", [])):
+        objects.append(thrower("Thrower%s" % "ABCDEFGH"[i], t["at"][0], t["at"][1], t))
+    if "simpleBridge" in lv:
+        sb = lv["simpleBridge"]
+        # An islet east of the home island, across a gap of SIMPLE_GAP.
+        islet_x = home_w / 2.0 + SIMPLE_GAP
+        objects.append(island("Islet", islet_x, sb["z"] - 6, 10, 12, "snow"))
+        objects.append(simple_bridge(home_w / 2.0, sb["z"], sb))
+        for i, c in enumerate(sb.get("crystals", [])):
+            objects.append(crystal("IsletCrystal%s" % "ABCDEFGH"[i], islet_x + c["at"][0], sb["z"] + c["at"][1], c))
+    if "walker" in lv:
+        objects.append(walker(*lv["walker"]))
+    for x, z in lv.get("stacking", []):
+        objects.append(stacked_coin(x, z))
     return {"scene": name, "objects": objects}
 
 
@@ -421,15 +521,40 @@ def templates(capacities):
             obj("Trail", components=[comp("TrailRenderer")]),
         ]),
         "CoinFly": obj("CoinFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="coin")]),
-        "ModelShip": obj("ModelShip", position=[0, 0.5, 0], scale=[3, 1.5, 6],
-                         components=[mesh("Cube", [0.62, 0.36, 0.2, 1])]),
+        "ModelShip": obj("ModelShip", position=[0, -0.45, 0], rotation=[0, 0, 0], scale=[1.4, 1.4, 1.4],
+                         components=[mesh("Ship", [1, 1, 1, 1], "ship")]),
         "ModelIglooBuild": obj("ModelIglooBuild", position=[0, 0.5, 0], scale=[3, 1, 3],
                                components=[mesh("Cylinder", [0.86, 0.94, 1.0, 0.6])]),
-        "ModelIgloo": obj("ModelIgloo", position=[0, 0, 0], scale=[3.5, 3.5, 3.5],
-                          components=[mesh("Sphere", [0.9, 0.95, 1.0, 1])]),
-        "ModelTent": obj("ModelTent", position=[0, 1, 0], scale=[3, 2, 3],
-                         components=[mesh("Cube", [0.96, 0.56, 0.2, 1])]),
+        "ModelIgloo": obj("ModelIgloo", rotation=[0, 180, 0], components=[mesh("Igloo", [1, 1, 1, 1], "igloo")]),
+        "ModelTent": obj("ModelTent", rotation=[0, 180, 0], components=[mesh("Tent", [1, 1, 1, 1], "tent")]),
     }
+    deck = {"center": [SIMPLE_GAP / 2.0, -0.5, 0], "size": [SIMPLE_GAP + 1.0, 1, 3]}
+    out.update({
+        "GemFly": obj("GemFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="gem")]),
+        "ThrownGem": obj("ThrownGem", scale=[0.35, 0.35, 0.35], components=[
+            named("Resource", type="Gem", n=1, collectMethod="Dashboard", imagePrefab="GemFly"),
+            comp("Rigidbody", mass=1), comp("SphereCollider"),
+            comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
+            mesh("Sphere", [0.3, 0.88, 1.0, 1])]),
+        "ModelThrower": obj("ModelThrower", scale=[1.3, 1.3, 1.3], components=[mesh("Crystal", [1, 1, 1, 1], "crystal")]),
+        "StackCoin": obj("StackCoin", scale=[0.5, 0.1, 0.5], components=[
+            named("Resource", type="Coin", n=1, collectMethod="Stacking"),
+            comp("FollowTrace", behindSteps=10),
+            comp("Rigidbody", isKinematic=True, useGravity=False), comp("SphereCollider", isTrigger=True, radius=1.5),
+            comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
+            mesh("Cylinder", [1.0, 0.8, 0.22, 1])]),
+        "SimpleBridgeGate": obj("SimpleBridgeGate", components=[
+            comp("BoxCollider", center=[0.3, 1, 0], size=[0.3, 2, 3.4])], children=[
+            obj("Posts", position=[0.3, 0.5, 0], scale=[0.3, 1, 3.4], components=[mesh("Cube", [0.66, 0.46, 0.28, 1])])]),
+        "SimpleBridgeDeck": obj("SimpleBridgeDeck", components=[
+            comp("BoxCollider", **deck), comp("NavMeshSource", **deck)], children=[
+            obj("Planks", position=[SIMPLE_GAP / 2.0, -0.1, 0], scale=[SIMPLE_GAP + 1.0, 0.2, 3],
+                components=[mesh("Cube", [0.66, 0.46, 0.28, 1])])]),
+        "MoneyCan": obj("MoneyCan", components=[comp("Facility", initStatus="Completed", completePrefab="ModelCan",
+                                                     objHolder="ObjHolder")],
+                        children=[obj("ObjHolder")]),
+        "ModelCan": obj("ModelCan", position=[0, 0.5, 0], components=[mesh("Cylinder", [1.0, 0.8, 0.22, 1])]),
+    })
     for cap in sorted(capacities):
         # The pieces stand in a column, the top one breaks off first.
         out["CrystalCluster%d" % cap] = obj("CrystalCluster%d" % cap, children=[
@@ -459,7 +584,7 @@ def main():
     for key, lv in described.items():
         if not key.startswith("Level"):
             continue
-        for c in lv["crystals"] + lv.get("crystals2", []):
+        for c in lv["crystals"] + lv.get("crystals2", []) + lv.get("simpleBridge", {}).get("crystals", []):
             capacities.add(c.get("capacity", 10))
     for name, root in templates(capacities).items():
         files[os.path.join(ASSETS, "templates", name + ".json")] = dump({"template": name, "root": root})

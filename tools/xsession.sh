@@ -16,7 +16,7 @@ $cmd --data-dir "$data" --scene Level1 >"$out/game.log" 2>&1 &
 pid=$!
 wid=""
 for _ in $(seq 600); do  # the play command may build first
-  wid=$(xdotool search --name '^Frostmine$' 2>/dev/null | head -1 || true)
+  wid=$(xdotool search --onlyvisible --name '^Frostmine$' 2>/dev/null | head -1 || true)
   [ -n "$wid" ] && break
   kill -0 $pid 2>/dev/null || { echo "xsession: the game ended before its window showed"; cat "$out/game.log"; exit 1; }
   sleep 0.5

@@ -46,7 +46,7 @@ Vec3 AreaOf(const game::Facility& f) {
     return f.GetTransform().Position();
 }
 
-bool ReadFacility(game::Facility& f, FacilityView& v) {
+bool ReadFacility(game::Facility& f, bool autoCollect, FacilityView& v) {
     v.path = f.GetObject().Path();
     v.status = static_cast<FacilityView::Status>(f.GetStatus());
     v.area = AreaOf(f);
@@ -82,7 +82,10 @@ bool ReadFacility(game::Facility& f, FacilityView& v) {
         v.total = Count(f.RemainCosts(), game::Resource::Type::Gem);
         v.coinPrice = Count(f.RemainCosts(), game::Resource::Type::Coin);
         v.engaged = !constructing;  // paid in one go on the tap
-    } else if (f.TypeName().rfind("Facility_Crystal", 0) == 0) {
+    } else if (f.TypeName() == "Facility_CrystalPieces" ||
+               (f.TypeName() == "Facility_Crystal" && autoCollect)) {
+        // A throwing crystal fills the wallet only when its throws collect themselves; loose
+        // gems lying about are not worth the bot's walk.
         v.kind = Kind::Crystal;
     } else {
         return false;  // a kind the bot has no use for
@@ -143,12 +146,15 @@ const engine::NavMesh* GameReader::MeshOf(engine::Scene& scene) {
 
 void GameReader::Reset() {
     reach_.clear();
+    bridgeEntry_.clear();
     reachAt_ = -1e9;
 }
 
 BotState GameReader::Read(engine::Scene& scene, double now) {
     BotState s;
+    bool autoCollect = false;
     if (auto* id = scene.FindObjectOfType<game::IdleEngine>()) {
+        autoCollect = id->autoCollect;
         s.coins = Count(id->resources, game::Resource::Type::Coin);
         s.gems = Count(id->resources, game::Resource::Type::Gem);
     }
@@ -167,7 +173,7 @@ BotState GameReader::Read(engine::Scene& scene, double now) {
     }
     for (game::Facility* f : scene.FindObjectsOfType<game::Facility>()) {
         FacilityView v;
-        if (ReadFacility(*f, v)) s.facilities.push_back(std::move(v));
+        if (ReadFacility(*f, autoCollect, v)) s.facilities.push_back(std::move(v));
     }
     auto* camp = scene.FindObjectOfType<game::Facility_TentCamp>();
     if (camp && camp->portalOpen && camp->portal.Get() && camp->portal->ActiveInHierarchy()) {
@@ -181,6 +187,8 @@ BotState GameReader::Read(engine::Scene& scene, double now) {
 }
 
 void GameReader::UpdateReach(engine::Scene& scene, BotState& s, double now) {
+    for (const FacilityView& f : s.facilities)
+        if (f.IsBridge()) bridgeEntry_.emplace(f.path, f.area);
     const engine::NavMesh* mesh = MeshOf(scene);
     if (mesh && s.hasPlayer && now - reachAt_ >= kReachSeconds) {
         engine::NavMeshHit here;
@@ -191,7 +199,8 @@ void GameReader::UpdateReach(engine::Scene& scene, BotState& s, double now) {
             for (const FacilityView& f : s.facilities) {
                 engine::NavMeshHit there;
                 engine::NavMeshPath path;
-                bool ok = mesh->SamplePosition(f.area, kAreaSnap, there) &&
+                const Vec3 probe = f.IsBridge() ? bridgeEntry_.at(f.path) : f.area;
+                bool ok = mesh->SamplePosition(probe, kAreaSnap, there) &&
                           mesh->CalculatePath(here.position, there.position, path) &&
                           path.status == engine::NavMeshPath::Status::Complete &&
                           !path.corners.empty();

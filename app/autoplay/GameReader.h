@@ -33,6 +33,9 @@ class GameReader {
     void UpdateReach(engine::Scene& scene, BotState& s, double now);
 
     std::map<std::string, bool> reach_;  // facility path -> reachable, from the last check
+    // Where each bridge's area was first seen: its entry on the shore. The area itself moves onto
+    // the half-built deck, which the mesh only joins up once the bridge is finished.
+    std::map<std::string, engine::Vec3> bridgeEntry_;
     double reachAt_ = -1e9;
 };
 

@@ -17,17 +17,26 @@ class CharacterController : public Collider {
     /// Which sides the last Move touched something on.
     enum CollisionFlags : int { None = 0, Sides = 1, Above = 2, Below = 4 };
 
+    /// Capsule centre relative to the object's position (turned with it, scaled with it).
     Vec3 center{0};
+    /// Capsule radius, scaled by the larger of the object's x and z scale.
     float radius = 0.5f;
-    float height = 2;       // whole length, caps included
-    float slopeLimit = 45;  // degrees; steeper ground is a wall
+    /// Whole length, caps included, scaled by the object's y scale.
+    float height = 2;
+    /// Degrees from flat; steeper ground is a wall.
+    float slopeLimit = 45;
+    /// Highest step climbed without a jump.
     float stepOffset = 0.3f;
-    float skinWidth = 0.08f;    // gap kept between the capsule and what it touches
-    float minMoveDistance = 0;  // shorter motions are not carried out
+    /// Gap kept between the capsule and what it touches.
+    float skinWidth = 0.08f;
+    /// Motions shorter than this are not carried out.
+    float minMoveDistance = 0;
 
-    /// Results of the last Move.
+    /// The last Move ended standing on walkable ground.
     bool isGrounded = false;
-    Vec3 velocity{0};  // displacement of the last Move divided by that frame's time
+    /// Displacement of the last Move divided by that frame's time.
+    Vec3 velocity{0};
+    /// What the last Move touched.
     CollisionFlags collisionFlags = None;
 
     /// Moves by `motion` (world units, this frame) with collide-and-slide; returns what was

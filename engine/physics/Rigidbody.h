@@ -38,11 +38,17 @@ class Rigidbody : public Component {
         FreezeAll = 126
     };
 
+    /// Mass in kilograms; positive.
     float mass = 1;
-    float drag = 0;             // linear damping per second
-    float angularDrag = 0.05f;  // angular damping per second
+    /// Linear damping rate per second (velocity loses the share 1 - e^-drag each second).
+    float drag = 0;
+    /// Angular damping rate per second.
+    float angularDrag = 0.05f;
+    /// Whether the world's gravity pulls the body (dynamic bodies only).
     bool useGravity = true;
+    /// Kinematic bodies follow their transform and push dynamic ones without being pushed.
     bool isKinematic = false;
+    /// Frozen world axes of motion and rotation.
     Constraints constraints = Constraints::None;
     /// Linear and angular velocity: read after each step, written by scripts to set them.
     Vec3 velocity{0};

@@ -16,8 +16,11 @@ namespace engine {
 
 class TerrainCollider : public Collider {
   public:
+    /// Extent of the grid (x, z) and the height of a sample of 1 (y); ignored with a Terrain.
     Vec3 size{100, 10, 100};
+    /// Samples per side (at least 2); ignored with a Terrain.
     int resolution = 2;
+    /// resolution x resolution samples in [0, 1], rows along +z; empty = flat.
     std::vector<float> heights;
 
     /// Rebuilds the height field at the next physics step (after editing heights in place).

@@ -37,7 +37,9 @@ Lists::~Lists() {
 
 thread_local Lists lists;
 
-std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }  // 1..; 0 unused
+std::size_t ClassOf(std::size_t size) {
+    return (size + kStep - 1) / kStep;
+}  // 1..; 0 unused
 
 }  // namespace
 
@@ -49,7 +51,7 @@ void* RoutineFramePool::Allocate(std::size_t size) {
         --lists.count;
         return f;
     }
-    return ::operator new(c * kStep);
+    return ::operator new(c* kStep);
 }
 
 void RoutineFramePool::Free(void* p, std::size_t size) noexcept {
@@ -65,6 +67,8 @@ void RoutineFramePool::Free(void* p, std::size_t size) noexcept {
     ++lists.count;
 }
 
-std::size_t RoutineFramePool::FreeFrames() { return lists.count; }
+std::size_t RoutineFramePool::FreeFrames() {
+    return lists.count;
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 namespace game {
 
 class Brick : public engine::Component {
-public:
+  public:
     /// How far below its place the brick waits, along world up.
     float sinkY = 10;
 
@@ -32,7 +32,7 @@ public:
         b.Method("Build", &Brick::Build);
     }
 
-private:
+  private:
     engine::Vec3 pos0{0};
 };
 

@@ -9,7 +9,7 @@
 namespace game {
 
 class BridgeBoard : public Facility {
-public:
+  public:
     int cost = 0;
     engine::Handle<engine::SceneObject> boardLow;
     engine::Handle<engine::SceneObject> boardHigh;
@@ -38,14 +38,14 @@ public:
         b.Method("ShowBoard", &BridgeBoard::ShowBoard);
     }
 
-protected:
+  protected:
     void TapComplete() override;
     void TapStopComplete() override;
     void Construct() override;
     /// A board bridge shows stages, never swapped models.
     void UpdateObjHolder(const engine::TemplateRef&, bool) override {}
 
-private:
+  private:
     void DeactivateBoards();
     int remainCost = 0;
 };

@@ -27,18 +27,21 @@ void BridgeBrick::Validate(std::vector<std::string>& errors) const {
     }
     for (const engine::Transform* child : b->Children())
         if (!child->GetObject().GetComponent<Brick>())
-            errors.push_back("brick \"" + child->GetObject().name + "\" under bridge \"" + b->GetObject().name +
-                             "\" has no Brick component");
-    if (cost < -1) errors.push_back("cost must be -1 (one gem per brick) or more, got " + std::to_string(cost));
+            errors.push_back("brick \"" + child->GetObject().name + "\" under bridge \"" +
+                             b->GetObject().name + "\" has no Brick component");
+    if (cost < -1)
+        errors.push_back("cost must be -1 (one gem per brick) or more, got " +
+                         std::to_string(cost));
 }
 
 void BridgeBrick::SortBridge() {
     engine::Transform* b = bridge.Get();
     if (!b) return;
     std::vector<engine::Transform*> order(b->Children().begin(), b->Children().end());
-    std::stable_sort(order.begin(), order.end(), [](const engine::Transform* x, const engine::Transform* y) {
-        return x->LocalPosition().z < y->LocalPosition().z;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const engine::Transform* x, const engine::Transform* y) {
+                         return x->LocalPosition().z < y->LocalPosition().z;
+                     });
     for (engine::Transform* t : order) t->SetParent(nullptr, true);
     for (engine::Transform* t : order) t->SetParent(b, true);
     bricks.assign(order.begin(), order.end());
@@ -53,7 +56,9 @@ void BridgeBrick::ShowLabel() {
     if (engine::Text* t = costTxt.Get()) t->text = LabelText();
 }
 
-std::string BridgeBrick::LabelText() const { return std::to_string(paidCost) + "/" + std::to_string(cost); }
+std::string BridgeBrick::LabelText() const {
+    return std::to_string(paidCost) + "/" + std::to_string(cost);
+}
 
 void BridgeBrick::Update() {
     if (engine::Text* t = costTxt.Get())
@@ -62,7 +67,9 @@ void BridgeBrick::Update() {
     Facility::Update();
 }
 
-void BridgeBrick::SetStatus(Status s, bool, bool, bool) { status = s; }
+void BridgeBrick::SetStatus(Status s, bool, bool, bool) {
+    status = s;
+}
 
 void BridgeBrick::TapComplete() {
     if (status == Status::Constructing) enableConstruct = true;
@@ -113,7 +120,8 @@ engine::Routine BridgeBrick::UpdateConstructionCoroutine(int n, bool immediate) 
     if (paidCost >= cost || bricks.empty()) {
         if (engine::SceneObject* marker = back.Get()) marker->SetActive(false);
         if (engine::Text* label = costTxt.Get())
-            if (engine::Transform* holder = label->GetTransform().Parent()) holder->GetObject().SetActive(false);
+            if (engine::Transform* holder = label->GetTransform().Parent())
+                holder->GetObject().SetActive(false);
         SetStatus(Status::Completed, false, false, false);
     }
 }

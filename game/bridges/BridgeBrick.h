@@ -16,7 +16,7 @@
 namespace game {
 
 class BridgeBrick : public Facility {
-public:
+  public:
     /// Total gems; -1 in the editor data means one per brick.
     int cost = 0;
     /// Most gems taken per construction tick; 0 pays nothing.
@@ -60,14 +60,14 @@ public:
         b.Field("costTxt", &BridgeBrick::costTxt);
     }
 
-protected:
+  protected:
     void TapComplete() override;
     void TapStopComplete() override;
     /// Records the status only: a brick bridge has no models to swap and never abandons.
     void SetStatus(Status s, bool immediate, bool force, bool respawn) override;
     void Construct() override;
 
-private:
+  private:
     void SortBridge();
     void ShowLabel();
     // Local z of a brick's built place, relative to `bridge`.

@@ -14,7 +14,9 @@
 namespace game {
 namespace {
 
-nlohmann::json Amount(const ResourceAmount& a) { return {{"type", engine::EnumName(a.first)}, {"n", a.second}}; }
+nlohmann::json Amount(const ResourceAmount& a) {
+    return {{"type", engine::EnumName(a.first)}, {"n", a.second}};
+}
 
 void Contribute(nlohmann::json& out) {
     engine::Scene* scene = engine::SceneManager::ActiveScene();
@@ -22,7 +24,8 @@ void Contribute(nlohmann::json& out) {
     nlohmann::json list = nlohmann::json::array();
     for (const Facility* f : scene->FindObjectsOfType<Facility>(true)) {
         nlohmann::json costs = nlohmann::json::array();
-        for (const auto& [type, n] : f->RemainCosts()) costs.push_back({{"type", engine::EnumName(type)}, {"n", n}});
+        for (const auto& [type, n] : f->RemainCosts())
+            costs.push_back({{"type", engine::EnumName(type)}, {"n", n}});
         const auto paid = f->PaidAmount();
         list.push_back({{"path", f->GetObject().Path()},
                         {"class", f->TypeName()},

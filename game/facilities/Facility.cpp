@@ -10,7 +10,7 @@
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -27,10 +27,12 @@ void Facility::Awake() {
     remainCosts = costs;
     id = GetScene().FindObjectOfType<IdleEngine>();
     remain = capacity;
-    player = PlayerLink::Find(GetScene());
+    player = GetScene().FindObjectOfType<PlayerCTRL>();
 }
 
-void Facility::Start() { SetStatus(initStatus, true, true, false); }
+void Facility::Start() {
+    SetStatus(initStatus, true, true, false);
+}
 
 void Facility::Update() {
     const float dt = engine::Time::DeltaTime();
@@ -60,7 +62,9 @@ void Facility::Update() {
     }
 }
 
-IdleEngine* Facility::Id() const { return id.Get(); }
+IdleEngine* Facility::Id() const {
+    return id.Get();
+}
 
 void Facility::UpdateProduct() {
     const int strength = Id() ? Id()->mineStrength : 0;
@@ -72,17 +76,27 @@ void Facility::UpdateProduct() {
 
 void Facility::Tap() {
     switch (status) {
-        case Status::Constructing: TapComplete(); break;
-        case Status::Completed: TapOperate(); break;
-        case Status::Abandoned: break;
+        case Status::Constructing:
+            TapComplete();
+            break;
+        case Status::Completed:
+            TapOperate();
+            break;
+        case Status::Abandoned:
+            break;
     }
 }
 
 void Facility::TapStop() {
     switch (status) {
-        case Status::Constructing: TapStopComplete(); break;
-        case Status::Completed: TapStopOperate(); break;
-        case Status::Abandoned: break;
+        case Status::Constructing:
+            TapStopComplete();
+            break;
+        case Status::Completed:
+            TapStopOperate();
+            break;
+        case Status::Abandoned:
+            break;
     }
 }
 
@@ -104,7 +118,7 @@ void Facility::TapStopOperate() {
 }
 
 void Facility::StartSpend(int m) {
-    PlayerLink::StartSpend(*this, player.Get(), m);
+    if (PlayerCTRL* p = player.Get()) StartCoroutine(p->SpendCoroutine(m, false));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,9 +152,15 @@ void Facility::SetStatus(Status s, bool /*immediate*/, bool force, bool respawn)
     if (!force && s == status) return;
     status = s;
     switch (s) {
-        case Status::Abandoned: Abandon(); break;
-        case Status::Completed: CompleteConstruction(respawn); break;
-        case Status::Constructing: StartConstruction(); break;
+        case Status::Abandoned:
+            Abandon();
+            break;
+        case Status::Completed:
+            CompleteConstruction(respawn);
+            break;
+        case Status::Constructing:
+            StartConstruction();
+            break;
     }
 }
 

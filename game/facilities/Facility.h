@@ -25,9 +25,10 @@
 namespace game {
 
 class IdleEngine;
+class PlayerCTRL;
 
 class Facility : public engine::Component, public FacilityKinds {
-public:
+  public:
     // Editor data, in declared order.
     std::vector<Utils::ResourceCount> costsTmp;
     ResourceMap costs;  // built from costsTmp
@@ -93,7 +94,7 @@ public:
         b.Method("TapStop", &Facility::TapStop);
     }
 
-protected:
+  protected:
     /// Base: pays the whole remaining cost at once (needs completePrefab), spends the gems
     /// from the cart train and completes.
     virtual void TapComplete();
@@ -125,9 +126,9 @@ protected:
     int remain = 0;
     engine::Handle<IdleEngine> id;
     Status status = Status::Constructing;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
 
-private:
+  private:
     void StartConstruction();
     void Abandon();
     /// Pays `inputs` into `remains` (replacing it by what is left); completes with `s` when

@@ -8,7 +8,8 @@ namespace game {
 void FacilityArea::SwitchCircle(engine::SceneObject* circle) {
     if (!circle) return;
     if (auto* r = circle->GetComponent<engine::Renderer>()) r->SetEnabled(true);
-    for (engine::Transform* child : circle->GetTransform().Children()) child->GetObject().SetActive(false);
+    for (engine::Transform* child : circle->GetTransform().Children())
+        child->GetObject().SetActive(false);
 }
 
 void FacilityArea::PlaySound(AudioHolder* holder, AudioHolder::SFX s) {

@@ -8,7 +8,7 @@
 namespace game {
 
 class FacilityArea {
-public:
+  public:
     /// Enables the circle's renderer and hides every direct child (its decorations).
     static void SwitchCircle(engine::SceneObject* circle);
     /// One-shot of clip `s` through the holder's source; nothing when any part is missing.

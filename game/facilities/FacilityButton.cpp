@@ -11,7 +11,8 @@ void FacilityButton::TapPlaceParent() {
     if (IdleEngine* id = GetComponentInParent<IdleEngine>())
         id->TapPlace(type);
     else
-        engine::Log::Error(GetObject().Path() + ": FacilityButton has no IdleEngine on it or above it");
+        engine::Log::Error(GetObject().Path() +
+                           ": FacilityButton has no IdleEngine on it or above it");
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 namespace game {
 
 class FacilityButton : public engine::Component {
-public:
+  public:
     FacilityKinds::Type type = FacilityKinds::Type::MoneyCan;
 
     /// The IdleEngine on this object or its parents places a facility of `type`.

@@ -12,12 +12,16 @@ FM_REGISTER_COMPONENT(FacilityHolder);
 
 void FacilityHolder::Awake() {
     facility = GetComponentInParent<Facility>();
-    if (!facility) engine::Log::Error(GetObject().Path() + ": FacilityHolder has no Facility on it or above it");
+    if (!facility)
+        engine::Log::Error(GetObject().Path() +
+                           ": FacilityHolder has no Facility on it or above it");
     cam = engine::Camera::Main(GetScene());
     if (engine::Camera* c = cam.Get()) camLocalPos0 = c->GetTransform().LocalPosition();
 }
 
-Facility* FacilityHolder::GetFacility() const { return facility.Get(); }
+Facility* FacilityHolder::GetFacility() const {
+    return facility.Get();
+}
 
 void FacilityHolder::TapParent() {
     if (Facility* f = facility.Get()) f->Tap();
@@ -40,7 +44,8 @@ void FacilityHolder::ZoomIn() {
 }
 
 void FacilityHolder::ZoomOut() {
-    if (engine::Camera* c = cam.Get()) engine::Tween::LocalMove(c->GetTransform(), camLocalPos0, 1.0f);
+    if (engine::Camera* c = cam.Get())
+        engine::Tween::LocalMove(c->GetTransform(), camLocalPos0, 1.0f);
 }
 
 void FacilityHolder::ZoomInPortal() {

@@ -13,7 +13,7 @@ namespace game {
 class Facility;
 
 class FacilityHolder : public engine::Component {
-public:
+  public:
     /// How far the camera moves forward when zooming in.
     float zoomDist = 5;
 
@@ -42,7 +42,7 @@ public:
         b.Method("ZoomInPortal", &FacilityHolder::ZoomInPortal);
     }
 
-private:
+  private:
     void MoveCameraIn();
 
     engine::Handle<Facility> facility;

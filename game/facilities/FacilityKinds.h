@@ -16,5 +16,6 @@ struct FacilityKinds {
 
 }  // namespace game
 
-FM_ENUM(game::FacilityKinds::Type, {"MoneyCan", 0}, {"MoneyTree", 1}, {"MoneyShop", 2}, {"Crystal", 3});
+FM_ENUM(game::FacilityKinds::Type, {"MoneyCan", 0}, {"MoneyTree", 1}, {"MoneyShop", 2},
+        {"Crystal", 3});
 FM_ENUM(game::FacilityKinds::Status, {"Constructing", 0}, {"Completed", 1}, {"Abandoned", 2});

@@ -7,7 +7,7 @@
 namespace game {
 
 class Facility_Bridge : public Facility {
-public:
+  public:
     /// Smoke effect, inactive until the bridge is completed.
     engine::Handle<engine::SceneObject> smoke;
 
@@ -17,7 +17,7 @@ public:
         b.Field("smoke", &Facility_Bridge::smoke);
     }
 
-protected:
+  protected:
     /// Base completion, then the smoke.
     void CompleteConstruction(bool respawn) override;
 };

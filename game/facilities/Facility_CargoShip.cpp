@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -30,8 +30,10 @@ void Facility_CargoShip::Awake() {
 }
 
 void Facility_CargoShip::Validate(std::vector<std::string>& errors) const {
-    if (convert.nIn < 1) errors.push_back("convert.nIn must be at least 1, got " + std::to_string(convert.nIn));
-    if (convert.nOut < 0) errors.push_back("convert.nOut must not be negative, got " + std::to_string(convert.nOut));
+    if (convert.nIn < 1)
+        errors.push_back("convert.nIn must be at least 1, got " + std::to_string(convert.nIn));
+    if (convert.nOut < 0)
+        errors.push_back("convert.nOut must not be negative, got " + std::to_string(convert.nOut));
 }
 
 void Facility_CargoShip::Update() {
@@ -107,13 +109,14 @@ engine::Routine Facility_CargoShip::CollectCoroutine() {
     if (image && target) {
         auto* from = image->GetComponent<engine::RectTransform>();
         auto* to = target->GetComponent<engine::RectTransform>();
-        engine::TweenHandle move = engine::Tween::Move(image->GetTransform(), target->GetTransform().Position(), 0.5f);
+        engine::TweenHandle move =
+            engine::Tween::Move(image->GetTransform(), target->GetTransform().Position(), 0.5f);
         engine::TweenHandle size;
         if (from && to) size = engine::Tween::Size(*from, to->sizeDelta, 0.5f);
         while (move.IsPlaying() || size.IsPlaying()) co_yield engine::Wait::Seconds(0.1f);
     }
     if (image) GetScene().Destroy(image);
-    if (exchanged) PlayerLink::StartSpend(*this, player.Get(), paid.second);
+    if (exchanged) StartSpend(paid.second);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 namespace game {
 
 class Facility_CargoShip : public Facility {
-public:
+  public:
     /// The base rate, editor data.
     struct ResourceConvert {
         Resource::Type typeIn = Resource::Type::Gem;
@@ -64,10 +64,10 @@ public:
         b.Method("LevelUp", &Facility_CargoShip::LevelUp);
     }
 
-protected:
+  protected:
     void Operate() override;
 
-private:
+  private:
     engine::Routine CollectCoroutine();
     void PlayCoinSound();
 

@@ -8,6 +8,7 @@
 #include "engine/platform/Random.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ engine::Vec3 Facility_Crystal::ThrowDirection(float yaw) {
 void Facility_Crystal::Operate() {
     const IdleEngine* manager = Id();
     const bool autoCollect = manager && manager->autoCollect;
-    engine::Transform* target = PlayerLink::TransformOf(player.Get());
+    engine::Transform* target = player ? &player->GetTransform() : nullptr;
     const engine::Vec3 at = GetTransform().Position();
     for (const auto& [g, ignored] : products) {
         for (int i = 0; i < *products.Find(g); ++i) {

@@ -10,7 +10,7 @@
 namespace game {
 
 class Facility_Crystal : public Facility {
-public:
+  public:
     /// Magnitude of the force applied to each thrown object.
     float throwForce = 1;
 
@@ -26,10 +26,10 @@ public:
         b.Field("throwForce", &Facility_Crystal::throwForce);
     }
 
-protected:
+  protected:
     void Operate() override;
 
-private:
+  private:
     engine::Routine AutoCollectCoroutine(engine::Handle<engine::SceneObject> a);
 };
 

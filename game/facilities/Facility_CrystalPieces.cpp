@@ -13,6 +13,7 @@
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
 #include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -47,8 +48,9 @@ void Facility_CrystalPieces::Validate(std::vector<std::string>& errors) const {
     }
     const int pieces = TemplateChildCount(*completePrefab.data);
     if (pieces < capacity)
-        errors.push_back("completePrefab \"" + completePrefab.name + "\" holds " + std::to_string(pieces) +
-                         " pieces, fewer than capacity " + std::to_string(capacity));
+        errors.push_back("completePrefab \"" + completePrefab.name + "\" holds " +
+                         std::to_string(pieces) + " pieces, fewer than capacity " +
+                         std::to_string(capacity));
 }
 
 engine::Transform* Facility_CrystalPieces::FindTipObject(const engine::Transform& holder) {
@@ -66,7 +68,9 @@ engine::Transform* Facility_CrystalPieces::FindTipObject(const engine::Transform
     return tip;
 }
 
-float Facility_CrystalPieces::ArcHeight(float distance) { return std::max(std::sqrt(8 * distance), 3.0f); }
+float Facility_CrystalPieces::ArcHeight(float distance) {
+    return std::max(std::sqrt(8 * distance), 3.0f);
+}
 
 void Facility_CrystalPieces::Operate() {
     UpdateProduct();
@@ -94,13 +98,13 @@ bool Facility_CrystalPieces::BreakOffPiece() {
     if (const Resource* r = obj.GetComponent<Resource>(); r && manager) manager->Collect(*r);
 
     // The cart train grows first, so the piece's cart exists when it flies.
-    engine::Component* p = player.Get();
-    const int capacityPerCart = PlayerLink::CartCapacity(p);
+    PlayerCTRL* p = player.Get();
+    const int capacityPerCart = p ? p->cartCapacity : 0;
     if (manager && p && capacityPerCart > 0) {
         const int* gems = manager->resources.Find(Resource::Type::Gem);
         const int needed = ((gems ? *gems : 0) - 1) / capacityPerCart;
         for (int k = 0; k < 100; ++k)
-            if (needed >= PlayerLink::CartCount(p)) PlayerLink::AddCart(p);
+            if (needed >= p->CartCount()) p->AddCart();
     }
 
     if (auto* body = obj.GetComponent<engine::Rigidbody>()) {
@@ -110,7 +114,7 @@ bool Facility_CrystalPieces::BreakOffPiece() {
     if (auto* collider = obj.GetComponent<engine::Collider>()) collider->isTrigger = true;
 
     engine::Transform* cart = PlayerLink::LastCart(p);
-    engine::Transform* body = PlayerLink::TransformOf(p);
+    engine::Transform* body = p ? &p->GetTransform() : nullptr;
     if (cart && body) {
         const float d = glm::length(cart->Position() - body->Position());
         if (!PlayerLink::Fly(obj, cart->GetObject(), ArcHeight(d))) obj.SetActive(false);
@@ -121,15 +125,21 @@ bool Facility_CrystalPieces::BreakOffPiece() {
     return true;
 }
 
+bool Facility_CrystalPieces::Full() const {
+    const PlayerCTRL* p = player.Get();
+    return p && p->IsFull();
+}
+
 engine::Routine Facility_CrystalPieces::MineCoroutine() {
     // Keys are fixed after the creation step, so the walk survives the waits.
     for (const auto& [key, ignored] : products) {
-        if (PlayerLink::IsFull(player.Get())) co_return;
+        if (Full()) co_return;
         Utils::HapticImpact(1);
         PlayMineSound();
-        for (int i = 0; i < *products.Find(key) && !PlayerLink::IsFull(player.Get()); ++i) {
+        for (int i = 0; i < *products.Find(key) && !Full(); ++i) {
             if (!BreakOffPiece()) {
-                engine::Log::Info(GetObject().Path() + ": the crystal has no piece left; mining stops");
+                engine::Log::Info(GetObject().Path() +
+                                  ": the crystal has no piece left; mining stops");
                 co_return;
             }
             co_yield engine::Wait::Seconds(0.1f);
@@ -139,7 +149,7 @@ engine::Routine Facility_CrystalPieces::MineCoroutine() {
                 break;
             }
         }
-        if (PlayerLink::IsFull(player.Get())) co_return;
+        if (Full()) co_return;
     }
 }
 

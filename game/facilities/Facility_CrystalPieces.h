@@ -13,7 +13,7 @@
 namespace game {
 
 class Facility_CrystalPieces : public Facility {
-public:
+  public:
     /// Base creation step, then the sound holder.
     void Awake() override;
     /// The complete template must hold at least `capacity` pieces.
@@ -30,17 +30,19 @@ public:
         Facility::Reflect(b);
     }
 
-protected:
+  protected:
     /// Refreshes the product counts with mine strength, then starts a mining sequence.
     void Operate() override;
     /// A fresh full model at every completion (at the shrunken scale on a respawn).
     void CompleteConstruction(bool respawn) override;
 
-private:
+  private:
     engine::Routine MineCoroutine();
     // Breaks off the tip piece and sends it to the last cart; false when no piece is left.
     bool BreakOffPiece();
     void PlayMineSound();
+    // The player's carts hold all they can (false without a player).
+    bool Full() const;
 
     engine::Handle<AudioHolder> ah;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
 #include "game/upgrades/Upgrades.h"
@@ -24,7 +23,9 @@ void Facility_Igloo::Start() {
     if (engine::Text* t = constructText.Get()) t->text = LabelText();
 }
 
-std::string Facility_Igloo::LabelText() const { return std::to_string(paidCost) + "/" + std::to_string(cost); }
+std::string Facility_Igloo::LabelText() const {
+    return std::to_string(paidCost) + "/" + std::to_string(cost);
+}
 
 void Facility_Igloo::TapComplete() {
     if (status == Status::Constructing) enableConstruct = true;
@@ -71,6 +72,8 @@ void Facility_Igloo::UpdateConstruction(bool immediate) {
     SwitchCircle();
 }
 
-void Facility_Igloo::SwitchCircle() { FacilityArea::SwitchCircle(interactCircle.Get()); }
+void Facility_Igloo::SwitchCircle() {
+    FacilityArea::SwitchCircle(interactCircle.Get());
+}
 
 }  // namespace game

@@ -14,7 +14,7 @@ namespace game {
 class Upgrades;
 
 class Facility_Igloo : public Facility {
-public:
+  public:
     int cost = 0;
     int stepCost = 0;
     engine::Handle<engine::Text> constructText;
@@ -44,7 +44,7 @@ public:
         b.Field("paidCost", &Facility_Igloo::paidCost);
     }
 
-protected:
+  protected:
     void TapComplete() override;
     void TapStopComplete() override;
     /// Opens the upgrade panel with refreshed texts (the igloo never operates).
@@ -52,7 +52,7 @@ protected:
     void TapStopOperate() override;
     void Construct() override;
 
-private:
+  private:
     void SwitchCircle();
 
     engine::Handle<engine::Canvas> upgradeCanvas;

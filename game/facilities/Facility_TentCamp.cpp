@@ -27,7 +27,9 @@ std::string Facility_TentCamp::LabelText() const {
     return std::to_string(paidCost) + "/" + std::to_string(coinCost);
 }
 
-void Facility_TentCamp::Operate() { StartCoroutine(CollectCoroutine()); }
+void Facility_TentCamp::Operate() {
+    StartCoroutine(CollectCoroutine());
+}
 
 engine::Routine Facility_TentCamp::CollectCoroutine() {
     // The payment happens in the sequence's first step, at once.
@@ -58,12 +60,16 @@ void Facility_TentCamp::UpdateCollect() {
     }
 }
 
-void Facility_TentCamp::SwitchCircle() { FacilityArea::SwitchCircle(interactCircle.Get()); }
+void Facility_TentCamp::SwitchCircle() {
+    FacilityArea::SwitchCircle(interactCircle.Get());
+}
 
 void Facility_TentCamp::SetAnimation() {
     animator = GetObject().GetComponentInChildren<engine::Animator>();
     if (engine::Animator* a = animator.Get())
-        a->SetBool(animations[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(animations.size())))], true);
+        a->SetBool(animations[static_cast<size_t>(
+                       engine::Random::Range(0, static_cast<int>(animations.size())))],
+                   true);
 }
 
 void Facility_TentCamp::ResetAnimation() {

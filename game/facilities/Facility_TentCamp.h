@@ -15,7 +15,7 @@
 namespace game {
 
 class Facility_TentCamp : public Facility {
-public:
+  public:
     int coinCost = 0;
     int stepCost = 0;
     int paidCost = 0;
@@ -50,16 +50,16 @@ public:
         b.Method("ResetAnimation", &Facility_TentCamp::ResetAnimation);
     }
 
-protected:
+  protected:
     void Operate() override;
 
-private:
+  private:
     engine::Routine CollectCoroutine();
     void SwitchCircle();
 
     engine::Handle<AudioHolder> ah;
     engine::Handle<engine::Animator> animator;
-    std::vector<std::string> animations{"BellyDance", "Cheering_2", "Cheering", "Waving",
+    std::vector<std::string> animations{"BellyDance", "Cheering_2", "Cheering",     "Waving",
                                         "Victory",    "Excited",    "ChickenDance", "Clapping"};
 };
 

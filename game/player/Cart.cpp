@@ -12,6 +12,12 @@ namespace game {
 
 FM_REGISTER_COMPONENT(Cart);
 
+void Cart::Awake() {
+    for (engine::TrailRenderer* t :
+         GetObject().GetComponentsInChildren<engine::TrailRenderer>(true))
+        trails.emplace_back(t);
+}
+
 void Cart::Update() {
     groundMat.reset();
     // One list for every cart: frames run on the main thread only, and a reused list keeps
@@ -26,12 +32,9 @@ void Cart::Update() {
     bool snowy = false;
     for (const auto& m : snowyGround)
         if (groundMat && m.data == groundMat) snowy = true;
-    GetObject().ForEachInHierarchy([snowy](engine::SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        for (auto& c : o.Components())
-            if (auto* trail = dynamic_cast<engine::TrailRenderer*>(c.get()))
-                trail->emitting = snowy;
-    });
+    for (const auto& h : trails)
+        if (engine::TrailRenderer* trail = h.Get(); trail && trail->GetObject().ActiveInHierarchy())
+            trail->emitting = snowy;
 }
 
 void Cart::Roll() {

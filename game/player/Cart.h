@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Reflect.h"
+#include "engine/fx/ParticleSystem.h"
 
 namespace game {
 
@@ -26,6 +27,8 @@ class Cart : public engine::Component {
     /// Ground materials on which the cart's trails show.
     std::vector<engine::AssetRef<engine::Material>> snowyGround;
 
+    /// Finds the cart's trail renderers (shown or not).
+    void Awake() override;
     /// Looks for the terrain under the cart and lets its trails emit exactly on snowy ground.
     void Update() override;
 
@@ -54,6 +57,9 @@ class Cart : public engine::Component {
 
   private:
     std::shared_ptr<const engine::Material> groundMat;
+    // Found once: walking the cart's tree every frame (its carried gems included) cost more
+    // than everything else a cart does.
+    std::vector<engine::Handle<engine::TrailRenderer>> trails;
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
@@ -16,14 +16,14 @@ FM_REGISTER_COMPONENT(Buttons);
 void Buttons::Awake() {
     engine::Scene& scene = GetScene();
     id = scene.FindObjectOfType<IdleEngine>();
-    player = PlayerLink::Find(scene);
+    player = scene.FindObjectOfType<PlayerCTRL>();
     upgrades = scene.FindObjectOfType<Upgrades>();
     cargoShip = scene.FindObjectOfType<Facility_CargoShip>();
     ah = scene.FindObjectOfType<AudioHolder>();
 }
 
-void Buttons::Purchase(int level, const std::vector<int>& table, const char* logWhenShort, Effect effect,
-                       void (Upgrades::*raise)()) {
+void Buttons::Purchase(int level, const std::vector<int>& table, const char* logWhenShort,
+                       Effect effect, void (Upgrades::*raise)()) {
     IdleEngine* manager = id.Get();
     Upgrades* up = upgrades.Get();
     if (!manager || !up) return;
@@ -37,26 +37,30 @@ void Buttons::Purchase(int level, const std::vector<int>& table, const char* log
     Utils::HapticNotification(1);
     if (AudioHolder* holder = ah.Get())
         if (engine::AudioSource* source = holder->player.Get())
-            if (const auto* clip = holder->Clip(AudioHolder::SFX::levelup)) source->PlayOneShot(*clip);
+            if (const auto* clip = holder->Clip(AudioHolder::SFX::levelup))
+                source->PlayOneShot(*clip);
     if (effect == Effect::Ship) {
         if (Facility_CargoShip* ship = cargoShip.Get()) ship->LevelUp();
     } else {
-        PlayerLink::LevelUp(player.Get());
+        if (PlayerCTRL* p = player.Get()) p->LevelUp();
     }
     (up->*raise)();
 }
 
 void Buttons::IncreaseMineSpeed() {
     if (Upgrades* u = upgrades.Get())
-        Purchase(u->levelSpeed, u->costSpeed, kCannotExchangeSpeed, Effect::Player, &Upgrades::UpgradeSpeed);
+        Purchase(u->levelSpeed, u->costSpeed, kCannotExchangeSpeed, Effect::Player,
+                 &Upgrades::UpgradeSpeed);
 }
 void Buttons::IncreaseMineStrength() {
     if (Upgrades* u = upgrades.Get())
-        Purchase(u->levelStrength, u->costStrength, nullptr, Effect::Player, &Upgrades::UpgradeStrength);
+        Purchase(u->levelStrength, u->costStrength, nullptr, Effect::Player,
+                 &Upgrades::UpgradeStrength);
 }
 void Buttons::IncreaseCartCapacity() {
     if (Upgrades* u = upgrades.Get())
-        Purchase(u->levelCapacity, u->costCapacity, nullptr, Effect::Player, &Upgrades::UpgradeCapacity);
+        Purchase(u->levelCapacity, u->costCapacity, nullptr, Effect::Player,
+                 &Upgrades::UpgradeCapacity);
 }
 void Buttons::IncreaseCartCount() {
     if (Upgrades* u = upgrades.Get())
@@ -68,7 +72,8 @@ void Buttons::IncreaseExchangeRate() {
 }
 
 void Buttons::ExitCanvas() {
-    if (engine::Canvas* canvas = GetComponentInParent<engine::Canvas>()) canvas->GetObject().SetActive(false);
+    if (engine::Canvas* canvas = GetComponentInParent<engine::Canvas>())
+        canvas->GetObject().SetActive(false);
 }
 
 void Buttons::Reload() {

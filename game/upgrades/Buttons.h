@@ -14,9 +14,10 @@ namespace game {
 class IdleEngine;
 class Upgrades;
 class Facility_CargoShip;
+class PlayerCTRL;
 
 class Buttons : public engine::Component {
-public:
+  public:
     /// The line logged when mine speed cannot be paid.
     static constexpr const char* kCannotExchangeSpeed = "Cannot exchange for speed upgrade";
 
@@ -46,7 +47,7 @@ public:
         b.Method("Reload", &Buttons::Reload);
     }
 
-private:
+  private:
     enum class Effect { Player, Ship };
     // The shared purchase: `level` of `table`, the unaffordable log line (or none), the
     // level-up effect and the raise.
@@ -54,7 +55,7 @@ private:
                   void (Upgrades::*raise)());
 
     engine::Handle<IdleEngine> id;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
     engine::Handle<Upgrades> upgrades;
     engine::Handle<Facility_CargoShip> cargoShip;
     engine::Handle<AudioHolder> ah;

@@ -7,7 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
@@ -19,7 +19,7 @@ void Toggles::Awake() {
     engine::Scene& scene = GetScene();
     id = scene.FindObjectOfType<IdleEngine>();
     upgrades = scene.FindObjectOfType<Upgrades>(true);
-    player = PlayerLink::Find(scene);
+    player = scene.FindObjectOfType<PlayerCTRL>();
     cargoShip = scene.FindObjectOfType<Facility_CargoShip>();
 }
 
@@ -31,8 +31,8 @@ void Toggles::FadeBackground() {
 }
 
 void Toggles::UpdateTexts() {
-    engine::Text* labels[] = {textSpeed.Get(), textStrength.Get(), textCapacity.Get(), textCount.Get(),
-                              textPrice.Get()};
+    engine::Text* labels[] = {textSpeed.Get(), textStrength.Get(), textCapacity.Get(),
+                              textCount.Get(), textPrice.Get()};
     const engine::Toggle* t = toggle.Get();
     if (t && !t->isOn)
         for (engine::Text* l : labels)
@@ -43,13 +43,18 @@ void Toggles::UpdateTexts() {
     const Facility_CargoShip* ship = cargoShip.Get();
     auto level = [&](int Upgrades::*field) { return std::to_string(up ? up->*field + 1 : 1); };
     const std::string texts[] = {
-        "level " + level(&Upgrades::levelSpeed) + "\nmine speed: " + (m ? Upgrades::SpeedText(m->mineSpeed) : "?"),
-        "level " + level(&Upgrades::levelStrength) + "\nmine strength: " + (m ? std::to_string(m->mineStrength + 2) : "?"),
-        "level " + level(&Upgrades::levelCapacity) + "\ncart capacity: " +
-            std::to_string(PlayerLink::CartCapacity(player.Get())),
-        "level " + level(&Upgrades::levelCount) + "\ncart count: " + std::to_string(PlayerLink::MaxCart(player.Get())),
+        "level " + level(&Upgrades::levelSpeed) +
+            "\nmine speed: " + (m ? Upgrades::SpeedText(m->mineSpeed) : "?"),
+        "level " + level(&Upgrades::levelStrength) +
+            "\nmine strength: " + (m ? std::to_string(m->mineStrength + 2) : "?"),
+        "level " + level(&Upgrades::levelCapacity) +
+            "\ncart capacity: " + (player ? std::to_string(player->cartCapacity) : "?"),
+        "level " + level(&Upgrades::levelCount) +
+            "\ncart count: " + (player ? std::to_string(player->maxCart) : "?"),
         "level " + level(&Upgrades::levelPrice) + "\nexchange rate: " +
-            (ship ? std::to_string(ship->resourceIn.second) + "->" + std::to_string(ship->resourceOut.second) : "?->?"),
+            (ship ? std::to_string(ship->resourceIn.second) + "->" +
+                        std::to_string(ship->resourceOut.second)
+                  : "?->?"),
     };
     int smallest = std::numeric_limits<int>::max();
     for (int i = 0; i < 5; ++i)

@@ -14,9 +14,10 @@ namespace game {
 class IdleEngine;
 class Upgrades;
 class Facility_CargoShip;
+class PlayerCTRL;
 
 class Toggles : public engine::Component {
-public:
+  public:
     engine::Handle<engine::Image> background;
     engine::Handle<engine::Text> textSpeed;
     engine::Handle<engine::Text> textStrength;
@@ -44,11 +45,11 @@ public:
         b.Method("UpdateTexts", &Toggles::UpdateTexts);
     }
 
-private:
+  private:
     engine::Handle<engine::Toggle> toggle;
     engine::Handle<IdleEngine> id;
     engine::Handle<Upgrades> upgrades;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
     engine::Handle<Facility_CargoShip> cargoShip;
 };
 

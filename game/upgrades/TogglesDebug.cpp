@@ -3,7 +3,7 @@
 #include "engine/core/Scene.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
@@ -15,7 +15,7 @@ void TogglesDebug::Awake() {
     engine::Scene& scene = GetScene();
     id = scene.FindObjectOfType<IdleEngine>();
     upgrades = scene.FindObjectOfType<Upgrades>(true);
-    player = PlayerLink::Find(scene);
+    player = scene.FindObjectOfType<PlayerCTRL>();
     cargoShip = scene.FindObjectOfType<Facility_CargoShip>();
 }
 

@@ -15,9 +15,10 @@ namespace game {
 class IdleEngine;
 class Upgrades;
 class Facility_CargoShip;
+class PlayerCTRL;
 
 class TogglesDebug : public engine::Component {
-public:
+  public:
     engine::Handle<engine::Image> background;
     engine::Handle<engine::Text> debugText;
 
@@ -36,11 +37,11 @@ public:
         b.Method("UpdateTexts", &TogglesDebug::UpdateTexts);
     }
 
-private:
+  private:
     engine::Handle<engine::Toggle> toggle;
     engine::Handle<IdleEngine> id;
     engine::Handle<Upgrades> upgrades;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
     engine::Handle<Facility_CargoShip> cargoShip;
 };
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -14,15 +14,26 @@ FM_REGISTER_COMPONENT(Upgrades);
 
 void Upgrades::FindParts() {
     id = GetScene().FindObjectOfType<IdleEngine>();
-    player = PlayerLink::Find(GetScene());
+    player = GetScene().FindObjectOfType<PlayerCTRL>();
     cargoShip = GetScene().FindObjectOfType<Facility_CargoShip>();
 }
 
-void Upgrades::Awake() { FindParts(); }
-void Upgrades::Start() { UpdateTextCosts(); }
+void Upgrades::Awake() {
+    FindParts();
+}
+void Upgrades::Start() {
+    UpdateTextCosts();
+}
 
-IdleEngine* Upgrades::Id() const { return id.Get(); }
-Facility_CargoShip* Upgrades::CargoShip() const { return cargoShip.Get(); }
+IdleEngine* Upgrades::Id() const {
+    return id.Get();
+}
+PlayerCTRL* Upgrades::Player() const {
+    return player.Get();
+}
+Facility_CargoShip* Upgrades::CargoShip() const {
+    return cargoShip.Get();
+}
 
 std::string Upgrades::SpeedText(float mineSpeed) {
     char buf[32];
@@ -37,7 +48,7 @@ void Upgrades::UpgradeSpeed() {
     FindParts();
     if (IdleEngine* m = Id()) {
         m->mineSpeed += 0.1f;
-        PlayerLink::UpdateMineSpeed(Player(), m->mineSpeed);
+        if (PlayerCTRL* p = Player()) p->UpdateMineSpeed(m->mineSpeed);
     }
     levelSpeed += 1;
     UpdateTextCosts();
@@ -52,14 +63,14 @@ void Upgrades::UpgradeStrength() {
 
 void Upgrades::UpgradeCapacity() {
     FindParts();
-    PlayerLink::RaiseCartCapacity(Player());
+    if (PlayerCTRL* p = Player()) p->cartCapacity += 1;
     levelCapacity += 1;
     UpdateTextCosts();
 }
 
 void Upgrades::UpgradeCount() {
     FindParts();
-    PlayerLink::RaiseMaxCart(Player());
+    if (PlayerCTRL* p = Player()) p->maxCart += 1;
     levelCount += 1;
     UpdateTextCosts();
 }
@@ -81,7 +92,8 @@ void Upgrades::ShowCost(engine::Text* label, int level, const std::vector<int>& 
     if (level < static_cast<int>(table.size())) {
         const int cost = table[static_cast<size_t>(level)];
         label->text = std::to_string(cost);
-        const bool affordable = Id() && Id()->Exchange({Resource::Type::Coin, cost}, std::nullopt, true);
+        const bool affordable =
+            Id() && Id()->Exchange({Resource::Type::Coin, cost}, std::nullopt, true);
         if (button) button->SetInteractable(affordable);
     } else {
         label->text = kMax;
@@ -99,15 +111,18 @@ void Upgrades::UpdateTextCosts() {
     set(textLevelSpeed, "level " + std::to_string(levelSpeed + 1) + ", mine speed: " + speed);
     ShowCost(textCostSpeed.Get(), levelSpeed, costSpeed);
     const std::string strength = m ? std::to_string(m->mineStrength + 2) : "?";
-    set(textLevelStrength, "level " + std::to_string(levelStrength + 1) + ", mine strength: " + strength);
+    set(textLevelStrength,
+        "level " + std::to_string(levelStrength + 1) + ", mine strength: " + strength);
     ShowCost(textCostStrength.Get(), levelStrength, costStrength);
-    set(textLevelCapacity, "level " + std::to_string(levelCapacity + 1) +
-                               ", cart capacity: " + std::to_string(PlayerLink::CartCapacity(Player())));
+    set(textLevelCapacity, "level " + std::to_string(levelCapacity + 1) + ", cart capacity: " +
+                               (Player() ? std::to_string(Player()->cartCapacity) : "?"));
     ShowCost(textCostCapacity.Get(), levelCapacity, costCapacity);
-    set(textLevelCount, "level " + std::to_string(levelCount + 1) +
-                            ", cart count: " + std::to_string(PlayerLink::MaxCart(Player())));
+    set(textLevelCount, "level " + std::to_string(levelCount + 1) + ", cart count: " +
+                            (Player() ? std::to_string(Player()->maxCart) : "?"));
     ShowCost(textCostCount.Get(), levelCount, costCount);
-    const std::string terms = ship ? std::to_string(ship->resourceIn.second) + "->" + std::to_string(ship->resourceOut.second) : "?->?";
+    const std::string terms = ship ? std::to_string(ship->resourceIn.second) + "->" +
+                                         std::to_string(ship->resourceOut.second)
+                                   : "?->?";
     set(textLevelPrice, "level " + std::to_string(levelPrice + 1) + ", exchange rate: " + terms);
     ShowCost(textCostPrice.Get(), levelPrice, costPrice);
 }

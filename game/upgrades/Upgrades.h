@@ -16,9 +16,10 @@ namespace game {
 
 class IdleEngine;
 class Facility_CargoShip;
+class PlayerCTRL;
 
 class Upgrades : public engine::Component {
-public:
+  public:
     /// Shown on the cost label of an upgrade that cannot be bought any more.
     static constexpr const char* kMax = "MAX";
 
@@ -59,9 +60,9 @@ public:
     void UpgradeCount();
     void UpgradePrice();
 
-    /// The game manager, player (a PlayerCTRL) and cargo ship found last; nullptr when absent.
+    /// The game manager, player and cargo ship found last; nullptr when absent.
     IdleEngine* Id() const;
-    engine::Component* Player() const { return player.Get(); }
+    PlayerCTRL* Player() const;
     Facility_CargoShip* CargoShip() const;
 
     /// mineSpeed as the labels write it: at most seven significant digits, no trailing zeros.
@@ -87,13 +88,13 @@ public:
         b.Method("UpdateTextCosts", &Upgrades::UpdateTextCosts);
     }
 
-private:
+  private:
     void FindParts();
     // Cost label and button of one upgrade at `level` of `table`.
     void ShowCost(engine::Text* label, int level, const std::vector<int>& table);
 
     engine::Handle<IdleEngine> id;
-    engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
+    engine::Handle<PlayerCTRL> player;
     engine::Handle<Facility_CargoShip> cargoShip;
 };
 

@@ -17,11 +17,12 @@ nlohmann::json Entry(const char* name, int level, const engine::Handle<engine::T
                      const engine::Handle<engine::Text>& costText) {
     const engine::Text* cost = costText.Get();
     const engine::Button* button = cost ? cost->GetComponentInParent<engine::Button>() : nullptr;
-    return {{"name", name},
-            {"level", level},
-            {"levelLabel", levelText ? levelText->text : ""},
-            {"cost", cost ? cost->text : ""},
-            {"interactable", button ? nlohmann::json(button->interactable) : nlohmann::json(nullptr)}};
+    return {
+        {"name", name},
+        {"level", level},
+        {"levelLabel", levelText ? levelText->text : ""},
+        {"cost", cost ? cost->text : ""},
+        {"interactable", button ? nlohmann::json(button->interactable) : nlohmann::json(nullptr)}};
 }
 
 void Contribute(nlohmann::json& out) {

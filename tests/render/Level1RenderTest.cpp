@@ -1,6 +1,9 @@
 // Level1 drawn offscreen by the real command (`--headless --screenshot`) and compared with the
 // reference picture in tests/fixtures/render (its README says how to renew it), plus checks
 // that hold whatever is added to the level: sky on top, sea below it, snow in front, the UI.
+#include <algorithm>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "app/App.h"
@@ -74,6 +77,19 @@ TEST_F(Level1RenderTest, ShowsSkySeaSnowAndTheDashboard) {
     EXPECT_GT(count(40, 120, sea), rowPixels * 80 / 5) << "sea beyond the island";
     EXPECT_GT(count(300, 360, snow), rowPixels * 60 * 3 / 4) << "snow in front of the camera";
     EXPECT_GT(count(5, 45, panel), 2000) << "the dashboard's panels";
+}
+
+TEST_F(Level1RenderTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const std::string shot = (files / "no/such/folder/shot.png").string();
+    const std::vector<std::string> args = {"--headless", "--data-dir", data.path.string(), "--scene", "Level1",
+                                           "--frames", "1", "--screenshot", shot};
+    std::vector<const char*> argv{"frostmine"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    EXPECT_EQ(app::App::Run(int(argv.size()), argv.data(), out, err), 1);
+    const std::string said = err.str();
+    EXPECT_NE(said.find("--screenshot"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // level is meant to take.
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -65,6 +66,96 @@ TEST(AutoplayScenarioTest, Level2IsPlayedMilestoneByMilestoneIntoThePortal) {
     EXPECT_EQ(scenes[0], "Level2");
     EXPECT_EQ(scenes[1], "Load");
     EXPECT_EQ(scenes[2], "Level3");
+}
+
+// Level1 teaches the loop: the bot passes each step of it in order (mine, trade, build the igloo,
+// upgrade, pay the camp). Its portal has no level change wired in the scene data yet, so the run
+// stops being checked at the open portal.
+TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepUpToTheOpenPortal) {
+    engine::test::TempFolder data;
+    const auto state = data / "s.json";
+    const BinaryRun r = BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(),
+                                       "--seconds", "300", "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json s = ReadJson(state);
+    ASSERT_EQ(s["scenesLoaded"][1], "Level1");
+    const nlohmann::json& level =
+        s["autoplay"]["levels"].empty() ? s["autoplay"]["current"] : s["autoplay"]["levels"][0];
+    EXPECT_EQ(level["scene"], "Level1");
+    const nlohmann::json& ms = level["milestones"];
+    double last = 0;
+    for (const char* m :
+         {"firstGems", "firstTrade", "iglooCompleted", "upgradeBought", "campPaid"}) {
+        ASSERT_TRUE(ms.contains(m)) << m << " missing from " << ms.dump();
+        EXPECT_GE(ms[m].get<double>(), last) << m << " came out of order in " << ms.dump();
+        last = ms[m].get<double>();
+    }
+    bool portalOpen = false;
+    for (const auto& f : s["facilities"])
+        if (f["class"] == "Facility_TentCamp") {
+            // The camp's label reads "paid/price".
+            const std::string label = f["label"].get<std::string>();
+            const size_t slash = label.find('/');
+            ASSERT_NE(slash, std::string::npos) << label;
+            portalOpen = std::stoi(label.substr(0, slash)) >= std::stoi(label.substr(slash + 1));
+        }
+    EXPECT_TRUE(portalOpen) << "the camp is paid in full";
+}
+
+// What a restart must bring back of a level: the wallet, the gems riding in the carts, what was
+// paid into the igloo, the camp and the brick bridges, and the upgrade levels.
+nlohmann::json Progress(const nlohmann::json& s) {
+    nlohmann::json p;
+    p["wallet"] = s["wallet"];
+    int carried = 0;
+    for (const auto& cart : s.value("carts", nlohmann::json::array()))
+        carried += cart["gems"].get<int>();
+    p["carried"] = carried;
+    for (const auto& f : s.value("facilities", nlohmann::json::array()))
+        if (f["class"] == "Facility_Igloo" || f["class"] == "Facility_TentCamp" ||
+            f["class"] == "BridgeBrick")
+            p["paid"][f["path"].get<std::string>()] = f["paidCost"];
+    for (const auto& u : s.value("upgrades", nlohmann::json::array()))
+        p["upgrades"][u["name"].get<std::string>()] = u["level"];
+    return p;
+}
+
+TEST(AutoplayScenarioTest, QuittingInLevel2AndStartingAgainKeepsTheProgressAndTheBotStillFinishes) {
+    engine::test::TempFolder data;
+    const std::vector<std::string> base = {
+        "--headless", "--data-dir", data.path.string(), "--scene", "Level2", "--pref", "Level=2"};
+    auto with = [&base](std::vector<std::string> more) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    // Two stops at different moments: early on (igloo being paid) and later (bridges under way).
+    for (const char* seconds : {"45", "100"}) {
+        SCOPED_TRACE(std::string("stopped after ") + seconds + " s");
+        const auto played = data / "played.json";
+        BinaryRun r = BinaryRun::Of(
+            with({"--autoplay", "--seconds", seconds, "--state-out", played.string()}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const nlohmann::json before = ReadJson(played);
+        if (!before["saveFileExists"].get<bool>())
+            GTEST_SKIP() << "quitting a level does not write a save file yet";
+
+        // Started again with the same data folder: one frame shows what was restored.
+        const auto restored = data / "restored.json";
+        r = BinaryRun::Of(with({"--frames", "1", "--state-out", restored.string()}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Progress(ReadJson(restored)), Progress(before));
+    }
+    // And the bot takes it from there to the portal.
+    const auto finished = data / "finished.json";
+    const BinaryRun r =
+        BinaryRun::Of(with({"--autoplay", "--seconds", std::to_string(kLongestLevel), "--state-out",
+                            finished.string()}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json s = ReadJson(finished);
+    ASSERT_GE(s["autoplay"]["levels"].size(), 1u) << s["autoplay"]["current"].dump();
+    EXPECT_EQ(s["autoplay"]["levels"][0]["scene"], "Level2");
+    EXPECT_GE(s["settings"]["Level"].get<int>(), 3);
 }
 
 }  // namespace

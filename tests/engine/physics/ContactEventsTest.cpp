@@ -236,6 +236,23 @@ TEST_F(PhysicsTest, ChildTriggerOfABodyReportsToTheBodyObjectToo) {
     EXPECT_THAT(recPlayer->events, ElementsAre("TriggerEnter:Zone"));
 }
 
+TEST_F(PhysicsTest, ControllerCarriesChildTriggerAreasIntoOtherTriggers) {
+    Box("Facility", Vec3(0, 1, 3), Vec3(2), true);
+    auto* cc = Controller(Vec3(0, 0, -5));
+    auto* dig = Box("DigArea", Vec3(0, 1, -4), Vec3(1), true, &cc->GetObject());
+    auto* rec = Listen(*dig);
+    Start();
+    Steps(2);
+    EXPECT_THAT(rec->events, IsEmpty());
+    cc->GetTransform().SetPosition(Vec3(0, 0, 2));  // the area (1 ahead) now overlaps the facility
+    Steps(2);
+    EXPECT_THAT(rec->events, ElementsAre("TriggerEnter:Facility", "TriggerStay:Facility"));
+    cc->Move(Vec3(0, 0, -5));
+    Steps(1);
+    EXPECT_THAT(rec->events, ElementsAre("TriggerEnter:Facility", "TriggerStay:Facility",
+                                         "TriggerExit:Facility"));
+}
+
 TEST_F(PhysicsTest, NothingIsSentWhileTheSceneUnloads) {
     auto* area = Box("Area", Vec3(0), Vec3(4), true);
     auto* coin = Box("Coin", Vec3(0), Vec3(1));

@@ -119,11 +119,15 @@ TEST(RenderDataTest, Level1HasGroundSeaSunCameraAndScenery) {
     const Light* sun = Light::Sun(*scene);
     ASSERT_TRUE(sun);
     EXPECT_LT(sun->Direction().y, -0.3f) << "the sun shines down";
-    const Terrain* island = scene->FindObjectOfType<Terrain>();
+    const SceneObject* islandObject = scene->Find("Island");
+    ASSERT_TRUE(islandObject);
+    const Terrain* island = islandObject->GetComponent<Terrain>();
     ASSERT_TRUE(island);
     EXPECT_EQ(island->DataError(), "");
     EXPECT_NEAR(island->SampleHeight({0, 0, 0}), 0, 1e-3f) << "the walkable ground is at height 0";
+    EXPECT_NEAR(island->SampleHeight({15, 0, 15}), 0, 1e-3f);
     EXPECT_LT(island->SampleHeight({38, 0, 38}), -1.5f) << "the corners are under the sea";
+    EXPECT_LT(island->SampleHeight({-38, 0, -38}), -1.5f);
     ASSERT_TRUE(island->materialTemplate);
     const auto renderers = scene->FindObjectsOfType<MeshRenderer>();
     EXPECT_GE(renderers.size(), 10u);

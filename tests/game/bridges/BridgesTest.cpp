@@ -16,7 +16,7 @@ using Status = Facility::Status;
 using Type = Resource::Type;
 
 class BridgesTest : public FacilityLevel {
-protected:
+  protected:
     void SetUp() override {
         FacilityLevel::SetUp();
         Load("Bridges");
@@ -40,8 +40,10 @@ TEST_F(BridgesTest, CostMinusOneIsOneGemPerBrickAndTheOrderFollowsZ) {
     ASSERT_EQ(children.size(), 30u);
     std::vector<std::string> first;
     for (int i = 0; i < 6; ++i) first.push_back(children[size_t(i)]->GetObject().name);
-    EXPECT_THAT(first, ElementsAre("r0a", "r0b", "r0c", "r1a", "r1b", "r1c")) << "equal z keep child order";
-    EXPECT_NEAR(Obj("BrickBridge/Bridge/r0a").GetTransform().Position().y, -10, 1e-5) << "sunk below its place";
+    EXPECT_THAT(first, ElementsAre("r0a", "r0b", "r0c", "r1a", "r1b", "r1c"))
+        << "equal z keep child order";
+    EXPECT_NEAR(Obj("BrickBridge/Bridge/r0a").GetTransform().Position().y, -10, 1e-5)
+        << "sunk below its place";
 }
 
 TEST_F(BridgesTest, TicksPayUpToStepCostAndEachGemRaisesABrick) {
@@ -57,8 +59,10 @@ TEST_F(BridgesTest, TicksPayUpToStepCostAndEachGemRaisesABrick) {
     EXPECT_EQ(Felt("impact Light"), 3);
     EXPECT_EQ(Bricks().Built().size(), 12u);
     EXPECT_EQ(BuiltNames()[3], "r1a");
-    EXPECT_NEAR(Obj("BrickBridge/Bridge/r3c").GetTransform().Position().y, 0, 1e-4) << "risen into place";
-    EXPECT_NEAR(Obj("BrickBridge/Bridge/r4a").GetTransform().Position().y, -10, 1e-4) << "not paid yet";
+    EXPECT_NEAR(Obj("BrickBridge/Bridge/r3c").GetTransform().Position().y, 0, 1e-4)
+        << "risen into place";
+    EXPECT_NEAR(Obj("BrickBridge/Bridge/r4a").GetTransform().Position().y, -10, 1e-4)
+        << "not paid yet";
     EXPECT_FLOAT_EQ(BackZ(), 3) << "four complete rows";
     EXPECT_FLOAT_EQ(Obj("BrickBridge/Circle").GetTransform().LocalPosition().z, 1);
     EXPECT_EQ(Bricks().GetStatus(), Status::Constructing);
@@ -125,14 +129,16 @@ TEST_F(BridgesTest, ABridgeChildWithoutABrickIsALoadError) {
     EXPECT_THAT(errors[0], HasSubstr("has no Brick component"));
 }
 
-// --- Board bridge ---------------------------------------------------------------------------------
+// --- Board bridge
+// ---------------------------------------------------------------------------------
 
 TEST_F(BridgesTest, BoardStagesFollowTheRemainingShare) {
     BridgeBoard& board = Board();
     auto shown = [&] {
         std::string s;
         for (const char* n : {"Low", "High", "Complete", "Gate", "Smoke"})
-            if (Obj(std::string("BoardBridge/") + n).ActiveSelf()) s += std::string(s.empty() ? "" : "+") + n;
+            if (Obj(std::string("BoardBridge/") + n).ActiveSelf())
+                s += std::string(s.empty() ? "" : "+") + n;
         return s;
     };
     EXPECT_EQ(shown(), "Gate") << "nothing before the first payment";
@@ -159,7 +165,8 @@ TEST_F(BridgesTest, BoardStagesFollowTheRemainingShare) {
     EXPECT_EQ(Wallet(Type::Gem), 7);
 }
 
-// --- Simple bridge --------------------------------------------------------------------------------
+// --- Simple bridge
+// --------------------------------------------------------------------------------
 
 TEST_F(BridgesTest, SimpleBridgeIsPaidInOneGoAndSmokes) {
     auto& bridge = Get<Facility_Bridge>("SimpleBridge");

@@ -20,7 +20,7 @@ namespace game::test {
 
 /// A facility that records its ticks; with `exhaust` each operation uses one unit of capacity.
 class TestFacility : public Facility {
-public:
+  public:
     bool exhaust = false;
     std::vector<uint64_t> operated;     // frame numbers of operation ticks
     std::vector<uint64_t> constructed;  // frame numbers of construction ticks
@@ -42,7 +42,7 @@ public:
 };
 
 class FacilityLevel : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::AssetDatabase::SetRoot(std::string(FROSTMINE_TEST_FIXTURES) + "/facilities");

@@ -1,6 +1,7 @@
 #include "game/facilities/Facility.h"
 
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "tests/game/facilities/FacilityLevel.h"
 
 namespace game::test {
@@ -20,7 +21,7 @@ void ExpectNear(Vec3 a, Vec3 b, const char* what) {
 }
 
 class FacilityTest : public FacilityLevel {
-protected:
+  protected:
     void SetUp() override {
         FacilityLevel::SetUp();
         Load("Base");
@@ -47,9 +48,11 @@ TEST_F(FacilityTest, InitialStatusIsSetUpBeforeTheFirstFrame) {
     EXPECT_EQ(s.GetStatus(), Status::Constructing);
     EXPECT_FALSE(s.enableOperate);
     ExpectNear(s.objHolder->GetTransform().LocalScale(), Vec3(1), "constructing model");
-    ExpectNear(s.objHolder->GetTransform().LocalEulerAngles(), Vec3(0, 90, 0), "the old holder's turn");
+    ExpectNear(s.objHolder->GetTransform().LocalEulerAngles(), Vec3(0, 90, 0),
+               "the old holder's turn");
     Frames(1);
-    EXPECT_EQ(Obj("Shop").GetTransform().ChildCount(), 1) << "the old holder is gone after the frame";
+    EXPECT_EQ(Obj("Shop").GetTransform().ChildCount(), 1)
+        << "the old holder is gone after the frame";
 }
 
 TEST_F(FacilityTest, OperationTicksFollowMineSpeedAndDropTheOvershoot) {
@@ -69,7 +72,8 @@ TEST_F(FacilityTest, OperationTicksFollowMineSpeedAndDropTheOvershoot) {
     ASSERT_GE(t.operated.size(), 14u);
     const uint64_t gap = t.operated[1] - t.operated[0];
     EXPECT_TRUE(gap == 20 || gap == 21) << gap;
-    for (size_t i = 1; i < t.operated.size(); ++i) EXPECT_EQ(t.operated[i] - t.operated[i - 1], gap);
+    for (size_t i = 1; i < t.operated.size(); ++i)
+        EXPECT_EQ(t.operated[i] - t.operated[i - 1], gap);
 }
 
 TEST_F(FacilityTest, LeavingTheAreaPausesTheCountdownAndReturningResumesIt) {
@@ -146,7 +150,8 @@ TEST_F(FacilityTest, TapPaysTheWholeCostInOneGoOrNothing) {
     EXPECT_EQ(s.GetStatus(), Status::Completed);
     EXPECT_EQ(Wallet(Resource::Type::Gem), 0);
     EXPECT_EQ(Wallet(Resource::Type::Coin), 1);
-    EXPECT_THAT(s.RemainCosts(), ElementsAre(std::pair(Resource::Type::Gem, 0), std::pair(Resource::Type::Coin, 0)));
+    EXPECT_THAT(s.RemainCosts(),
+                ElementsAre(std::pair(Resource::Type::Gem, 0), std::pair(Resource::Type::Coin, 0)));
     ExpectNear(s.objHolder->GetTransform().LocalScale(), Vec3(2), "completed model");
     EXPECT_FALSE(s.enableOperate) << "completion does not start operating";
     EXPECT_FLOAT_EQ(s.TimeRemaining(), 1.0f);
@@ -180,7 +185,8 @@ TEST_F(FacilityTest, ModelSwapKeepsPlaceAndOptionallyScale) {
     old.SetLocalPosition(Vec3(4, 5, 6));
     old.SetLocalEulerAngles(Vec3(0, 45, 0));
     old.SetLocalScale(Vec3(0.5f));
-    const engine::TemplateRef build{"ModelBuild", engine::AssetDatabase::FindTemplate("ModelBuild")};
+    const engine::TemplateRef build{"ModelBuild",
+                                    engine::AssetDatabase::FindTemplate("ModelBuild")};
     t.UpdateObjHolder(build, true);
     engine::Transform& kept = t.objHolder->GetTransform();
     ExpectNear(kept.LocalPosition(), Vec3(4, 5, 6), "position follows the holder");
@@ -188,7 +194,31 @@ TEST_F(FacilityTest, ModelSwapKeepsPlaceAndOptionallyScale) {
     ExpectNear(kept.LocalScale(), Vec3(0.5f), "useHolder keeps the holder's scale");
     t.UpdateObjHolder(build, false);
     ExpectNear(t.objHolder->GetTransform().LocalScale(), Vec3(1), "otherwise the template's");
-    ExpectNear(t.objHolder->GetTransform().LocalPosition(), Vec3(4, 5, 6), "position still follows");
+    ExpectNear(t.objHolder->GetTransform().LocalPosition(), Vec3(4, 5, 6),
+               "position still follows");
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The game manager's level start restores saved progress into the facilities, so every
+// facility's first-frame step (which forces its initial status) must run before it, wherever
+// the objects sit in the hierarchy.
+TEST(FacilityStartOrderTest, EveryFacilityStartsBeforeTheGameManager) {
+    const engine::TypeInfo* manager = engine::TypeRegistry::Find("IdleEngine");
+    ASSERT_NE(manager, nullptr);
+    int facilities = 0;
+    for (const auto& [name, info] : engine::TypeRegistry::All()) {
+        if (!info.create) continue;
+        const std::unique_ptr<engine::Component> probe = info.create();
+        if (!dynamic_cast<Facility*>(probe.get())) continue;
+        ++facilities;
+        EXPECT_LT(info.executionOrder, manager->executionOrder) << name;
+    }
+    EXPECT_GE(facilities, 10) << "every facility kind is registered";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // fixture scene.
 #include "engine/core/StateReport.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/facilities/FacilityHolder.h"
@@ -19,7 +20,7 @@ using Status = Facility::Status;
 using Type = Resource::Type;
 
 class ShopTest : public FacilityLevel {
-protected:
+  protected:
     void SetUp() override {
         FacilityLevel::SetUp();
         Load("Shop");
@@ -39,7 +40,8 @@ TEST_F(ShopTest, CargoRateFollowsTheExchangeReduction) {
     struct Case {
         int reduction, nIn, in, out;
     };
-    const Case cases[] = {{0, 10, 10, 5}, {3, 10, 7, 5}, {9, 10, 1, 5}, {12, 10, 1, 8}, {0, 1, 1, 5}, {2, 1, 1, 7}};
+    const Case cases[] = {{0, 10, 10, 5}, {3, 10, 7, 5}, {9, 10, 1, 5},
+                          {12, 10, 1, 8}, {0, 1, 1, 5},  {2, 1, 1, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "reduction " << c.reduction << ", base input " << c.nIn);
         Facility_CargoShip& ship = Ship();
@@ -58,13 +60,15 @@ TEST_F(ShopTest, ShipTradesWhileThePlayerStaysAndOnlyWhatTheWalletCovers) {
     FramesOf(1, 0.25f);
     EXPECT_EQ(Wallet(Type::Gem), 15);
     EXPECT_EQ(Wallet(Type::Coin), 5);
-    EXPECT_EQ(Played("coin_0") + Played("coin_1") + Played("coin_2") + Played("coin_3") + Played("coin_4") +
-                  Played("coin_5"),
+    EXPECT_EQ(Played("coin_0") + Played("coin_1") + Played("coin_2") + Played("coin_3") +
+                  Played("coin_4") + Played("coin_5"),
               1);
     EXPECT_EQ(Felt("impact Light"), 1);
     engine::Transform& canvas = Obj("GameManager/Canvas").GetTransform();
-    ASSERT_EQ(canvas.Children().back()->GetObject().name, "CoinImage") << "a coin flies to the dashboard";
-    const engine::Vec3 icon = Obj("GameManager/Canvas/Dashboard").GetTransform().Children()[0]->Find("Icon")->Position();
+    ASSERT_EQ(canvas.Children().back()->GetObject().name, "CoinImage")
+        << "a coin flies to the dashboard";
+    const engine::Vec3 icon =
+        Obj("GameManager/Canvas/Dashboard").GetTransform().Children()[0]->Find("Icon")->Position();
     FramesOf(3, 0.25f);  // 0.5 s tweens, then the flight's 0.1 s wait sees them stopped
     EXPECT_NE(canvas.Children().back()->GetObject().name, "CoinImage") << "gone once it arrived";
     (void)icon;
@@ -84,14 +88,15 @@ TEST_F(ShopTest, AShortWalletMakesNoTradeNoSoundNoImage) {
     Area("Ship").TapParent();
     Seconds(3);
     EXPECT_EQ(Wallet(Type::Gem), 9);
-    EXPECT_EQ(Played("coin_0") + Played("coin_1") + Played("coin_2") + Played("coin_3") + Played("coin_4") +
-                  Played("coin_5"),
+    EXPECT_EQ(Played("coin_0") + Played("coin_1") + Played("coin_2") + Played("coin_3") +
+                  Played("coin_4") + Played("coin_5"),
               0);
     EXPECT_EQ(Label("Ship/Rate/In"), "10");
     EXPECT_EQ(Label("Ship/Rate/Out"), "5");
     EXPECT_EQ(Obj("GameManager/Canvas").GetTransform().ChildCount(), 2) << "no coin image";
     const engine::Quat camRot = engine::Camera::Main(Scene())->GetTransform().Rotation();
-    EXPECT_NEAR(std::abs(glm::dot(Obj("Ship/Rate").GetTransform().Rotation(), camRot)), 1, 1e-5) << "the sign faces the camera";
+    EXPECT_NEAR(std::abs(glm::dot(Obj("Ship/Rate").GetTransform().Rotation(), camRot)), 1, 1e-5)
+        << "the sign faces the camera";
 }
 
 TEST_F(ShopTest, TheNextTradeUsesTheUpgradedRate) {
@@ -107,7 +112,8 @@ TEST_F(ShopTest, TheNextTradeUsesTheUpgradedRate) {
     EXPECT_EQ(Wallet(Type::Coin), 5 + 8);
 }
 
-// --- Igloo ----------------------------------------------------------------------------------------
+// --- Igloo
+// ----------------------------------------------------------------------------------------
 
 TEST_F(ShopTest, IglooPaysStepByStepAndCompletesOnTheTickThatPaysTheLastGem) {
     Facility_Igloo& igloo = Igloo();
@@ -136,6 +142,7 @@ TEST_F(ShopTest, IglooPaysStepByStepAndCompletesOnTheTickThatPaysTheLastGem) {
     EXPECT_EQ(Felt("impact Heavy"), 1);
     EXPECT_EQ(Played("puff"), 1);
     EXPECT_FALSE(Obj("Igloo/Circle/Deco1").ActiveSelf()) << "the area is restyled";
+    EXPECT_TRUE(Get<engine::MeshRenderer>("Igloo/Circle").IsEnabled());
     EXPECT_FALSE(Obj("Igloo/Panel").ActiveSelf()) << "the panel waits for the next visit";
 
     Area("Igloo").TapStopParent();
@@ -171,7 +178,8 @@ TEST_F(ShopTest, RestoredIglooProgress) {
     EXPECT_FALSE(Obj("Igloo/Circle/Deco2").ActiveSelf());
 }
 
-// --- Tent camp ------------------------------------------------------------------------------------
+// --- Tent camp
+// ------------------------------------------------------------------------------------
 
 TEST_F(ShopTest, TentCampOverpaysToItsLastStepAndOpensThePortal) {
     Facility_TentCamp& tent = Tent();
@@ -189,6 +197,7 @@ TEST_F(ShopTest, TentCampOverpaysToItsLastStepAndOpensThePortal) {
     EXPECT_TRUE(Obj("Tent/Portal").ActiveSelf());
     EXPECT_EQ(Played("portal"), 1) << "the opening does not repeat";
     EXPECT_FALSE(Obj("Tent/Circle/Deco").ActiveSelf());
+    EXPECT_TRUE(Get<engine::MeshRenderer>("Tent/Circle").IsEnabled());
     FramesOf(5, 0.25f);
     EXPECT_NEAR(Obj("Tent/Portal").GetTransform().LocalScale().x, 1.5f, 1e-4) << "grown in 2 s";
 }
@@ -221,8 +230,8 @@ TEST_F(ShopTest, CelebrationsAccumulateUntilReset) {
     auto& dancers = Get<engine::Animator>("Tent/Dancers");
     auto on = [&] {
         int n = 0;
-        for (const char* p : {"BellyDance", "Cheering_2", "Cheering", "Waving", "Victory", "Excited",
-                              "ChickenDance", "Clapping"})
+        for (const char* p : {"BellyDance", "Cheering_2", "Cheering", "Waving", "Victory",
+                              "Excited", "ChickenDance", "Clapping"})
             n += dancers.GetBool(p);
         return n;
     };
@@ -237,7 +246,8 @@ TEST_F(ShopTest, CelebrationsAccumulateUntilReset) {
     EXPECT_EQ(on(), 0);
 }
 
-// --- Holders and the facility button --------------------------------------------------------------
+// --- Holders and the facility button
+// --------------------------------------------------------------
 
 TEST_F(ShopTest, CameraZoomsInOnlyOnBuildingsAndAlwaysBackOut) {
     engine::Transform& cam = engine::Camera::Main(Scene())->GetTransform();
@@ -266,7 +276,8 @@ TEST_F(ShopTest, CameraZoomsInOnlyOnBuildingsAndAlwaysBackOut) {
     Tent().UpdateCollect();
     Area("Tent").ZoomInPortal();
     Seconds(2);
-    EXPECT_NEAR(glm::length(cam.LocalPosition() - rest), 0, 1e-4) << "no zoom once the portal is open";
+    EXPECT_NEAR(glm::length(cam.LocalPosition() - rest), 0, 1e-4)
+        << "no zoom once the portal is open";
 }
 
 TEST_F(ShopTest, FacilityButtonPlacesItsTypeOnTheRing) {

@@ -119,3 +119,24 @@ TEST_F(MovementTest, AFreshLevelBringsThePlayerOutOfTheArrivalPortal) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(MovementTest, LayerActionsKeepTheListOrderAndTheFirstAreaOfAnAction) {
+    Load("Bare");
+    engine::SceneObject* dig = Scene().CreateObject("DigArea");
+    engine::SceneObject* trade = Scene().CreateObject("TradeArea");
+    auto* digAsc = dig->AddComponent<ActionStayCollision>();
+    auto* tradeAsc = trade->AddComponent<ActionStayCollision>();
+    const auto map = PlayerCTRL::ListToDict({{PlayerCTRL::Action::Trade, tradeAsc},
+                                             {PlayerCTRL::Action::Dig, digAsc},
+                                             {PlayerCTRL::Action::Trade, digAsc}});
+    ASSERT_EQ(map.Keys(), (std::vector<PlayerCTRL::Action>{PlayerCTRL::Action::Trade,
+                                                           PlayerCTRL::Action::Dig}));
+    EXPECT_EQ(map.Find(PlayerCTRL::Action::Trade)->Get(), tradeAsc);
+    EXPECT_NE(engine::Log::Lines().back().find("Trade is listed twice"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -12,12 +12,14 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/animation/PlayBezier.h"
 #include "game/core/IdleEngine.h"
 #include "game/player/Cart.h"
 #include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
+#include "tests/engine/platform/TempFolder.h"
 #include "tests/game/GameTest.h"
 
 namespace game::test {
@@ -76,6 +78,7 @@ class PlayerFixture : public GameTest {
         }
     }
     void SetGems(int n) { Id().resources[Resource::Type::Gem] = n; }
+
 };
 
 }  // namespace game::test

@@ -19,7 +19,7 @@ using ::testing::Not;
 
 // The upgrade panel sits hidden in the igloo; the tests open it as the igloo would.
 class UpgradesTest : public FacilityLevel {
-protected:
+  protected:
     void SetUp() override {
         FacilityLevel::SetUp();
         Load("Shop");
@@ -28,9 +28,15 @@ protected:
         up = &Get<Upgrades>("Igloo/Panel");
         buttons = &Get<Buttons>("Igloo/Panel");
     }
-    std::string Cost(const std::string& k) { return Get<engine::Text>("Igloo/Panel/" + k + "Button/Cost").text; }
-    std::string Level(const std::string& k) { return Get<engine::Text>("Igloo/Panel/" + k + "Level").text; }
-    bool Usable(const std::string& k) { return Get<engine::Button>("Igloo/Panel/" + k + "Button").interactable; }
+    std::string Cost(const std::string& k) {
+        return Get<engine::Text>("Igloo/Panel/" + k + "Button/Cost").text;
+    }
+    std::string Level(const std::string& k) {
+        return Get<engine::Text>("Igloo/Panel/" + k + "Level").text;
+    }
+    bool Usable(const std::string& k) {
+        return Get<engine::Button>("Igloo/Panel/" + k + "Button").interactable;
+    }
     void Click(const std::string& k) {
         engine::Button& b = Get<engine::Button>("Igloo/Panel/" + k + "Button");
         b.interactable = true;  // the handlers test affordability themselves
@@ -175,8 +181,10 @@ TEST_F(UpgradesTest, InfoPanelWritesTheLevelsInOneFontSize) {
         smallest = std::min(smallest, fits.back());
         t.resizeTextForBestFit = false;
     }
-    EXPECT_NE(*std::max_element(fits.begin(), fits.end()), smallest) << "the fixture's boxes should differ";
-    for (const char* k : keys) EXPECT_EQ(Get<engine::Text>(std::string("HUD/InfoToggle/") + k).fontSize, smallest) << k;
+    EXPECT_NE(*std::max_element(fits.begin(), fits.end()), smallest)
+        << "the fixture's boxes should differ";
+    for (const char* k : keys)
+        EXPECT_EQ(Get<engine::Text>(std::string("HUD/InfoToggle/") + k).fontSize, smallest) << k;
 }
 
 TEST_F(UpgradesTest, DebugPanelShowsTheLineItIsGiven) {

@@ -1,0 +1,123 @@
+// Level1 with the player walking and a train of 10 to 10,000 carts behind it: one whole frame
+// (physics, the player's move, every cart's trace step and ground probe). The cost should
+// grow linearly with the carts, and a steady frame in controller mode allocate nothing.
+#include <filesystem>
+
+#include <benchmark/benchmark.h>
+
+#include "app/GameSession.h"
+#include "bench/AllocationCounter.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
+#include "game/player/FollowTrace.h"
+#include "game/player/PlayerCTRL.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 30;
+
+struct CountingAudio : engine::AudioDevice {
+    void PlayOneShot(const engine::AudioClip&, float) override {}
+};
+
+// A data folder of the benchmark's own, so the user's progress is neither read nor touched.
+struct BenchData {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "frostmine-bench-carts";
+    CountingAudio audio;
+    BenchData() {
+        std::filesystem::remove_all(dir);
+        engine::DataFolder::SetOverride(dir);
+        engine::DataFolder::EnsureExists();
+        engine::Settings::Open(dir);
+        engine::Log::SetStderr(false);
+        engine::AudioDevice::SetCurrent(&audio);
+        engine::Haptics::SetView(&engine::Haptics::Headless());
+    }
+    ~BenchData() {
+        engine::AudioDevice::SetCurrent(nullptr);
+        engine::Input::ResetForTests();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+void BM_WalkingWithCarts(benchmark::State& state) {
+    const int carts = static_cast<int>(state.range(0));
+    BenchData data;
+    engine::Engine eng(app::GameSession::GameScenes());
+    std::string error;
+    if (!eng.LoadSceneNow("Level1", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 120; ++i) eng.Frame(kStep);  // the arrival is over
+    game::PlayerCTRL* player = eng.ActiveScene()->FindObjectOfType<game::PlayerCTRL>();
+    for (int i = 0; i < carts; ++i)
+        if (!player->AddCart()) {
+            state.SkipWithError("the cart template did not make a cart");
+            return;
+        }
+    // Walk back and forth along the camera's heading, 2 s each way, so the player stays on the
+    // level's ground however long the benchmark runs; every frame is a moving frame.
+    int frame = 0;
+    auto walk = [&] {
+        engine::Input::SetAxis("Vertical", (frame++ / 60) % 2 == 0 ? 1.0f : -1.0f);
+        eng.Frame(kStep);
+    };
+    for (int i = 0; i < 240; ++i) walk();  // one-off work and reserved lists settle
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) walk();
+    state.SetItemsProcessed(state.iterations() * carts);
+    state.counters["carts"] = player->CartCount();
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WalkingWithCarts)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The trace step alone down a chain of N followers, to show it is a constant-time ring
+// rotation per link whatever the ring's length (behindSteps 30 and 300).
+void BM_TraceChain(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int behind = static_cast<int>(state.range(1));
+    engine::Engine eng;
+    eng.SetScene(std::make_unique<engine::Scene>("Chain"));
+    engine::Scene& s = *eng.ActiveScene();
+    engine::SceneObject* leader = s.CreateObject("Leader");
+    game::FollowTrace* head = nullptr;
+    game::FollowTrace* last = nullptr;
+    for (int i = 0; i < n; ++i) {
+        auto* ft = s.CreateObject("Link")->AddComponent<game::FollowTrace>();
+        ft->behindSteps = behind;
+        ft->Init();
+        if (last)
+            last->follower = ft;
+        else
+            head = ft;
+        last = ft;
+    }
+    float z = 0;
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) {
+        leader->GetTransform().SetPosition(engine::Vec3(0, 0, z += 0.2f));
+        head->UpdateTrace(leader->GetTransform());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["allocs/step"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TraceChain)->Args({1000, 30})->Args({1000, 300})->Args({10000, 30});
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,96 @@
+// GameReader on the shipped Level2, loaded by the real scene loader: what the bot sees of a
+// fresh level (kinds, prices, the upgrade panel's buttons) and which parts the navigation mesh
+// reaches before any bridge is built.
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "app/autoplay/GameReader.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/platform/DataFolder.h"
+#include "tests/engine/platform/TempFolder.h"
+#include "tests/game/GameTest.h"
+
+namespace app::autoplay {
+namespace {
+
+using Kind = FacilityView::Kind;
+
+class GameReaderTest : public game::test::GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::DataFolder::SetOverride(data.path);
+        engine.SetSceneSource(engine::SceneLoader::Source());
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        engine::DataFolder::ResetForTests();
+    }
+    engine::test::TempFolder data;
+};
+
+TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBridges) {
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Level2", error)) << error;
+    GameReader reader;
+    BotState s;
+    // The player steps out of the arrival portal first.
+    for (int i = 0; i < 30 * 5 && !s.hasPlayer; ++i) {
+        Frames(1);
+        s = reader.Read(Scene(), engine::Time::UnscaledNow());
+    }
+    ASSERT_TRUE(s.hasPlayer);
+    EXPECT_EQ(s.coins, 0);
+    EXPECT_EQ(s.gems, 0);
+    EXPECT_EQ(s.CartLimit(), 3);
+    EXPECT_FALSE(s.cartsFull);
+    EXPECT_EQ(s.tradeIn, 2);
+    EXPECT_EQ(s.tradeOut, 1);
+
+    std::map<std::string, const FacilityView*> by;
+    for (const FacilityView& f : s.facilities) by[f.path] = &f;
+    ASSERT_EQ(by.size(), 8u) << "three crystals, ship, igloo, two bridges, camp";
+    const std::pair<const char*, Kind> kinds[] = {{"CrystalA", Kind::Crystal},
+                                                  {"CrystalB", Kind::Crystal},
+                                                  {"FarCrystalA", Kind::Crystal},
+                                                  {"CargoShip", Kind::CargoShip},
+                                                  {"Igloo", Kind::Igloo},
+                                                  {"BrickBridge", Kind::BrickBridge},
+                                                  {"BoardBridge", Kind::BoardBridge},
+                                                  {"TentCamp", Kind::TentCamp}};
+    for (const auto& [path, kind] : kinds) {
+        ASSERT_TRUE(by.count(path)) << path;
+        EXPECT_EQ(by[path]->kind, kind) << path;
+    }
+    EXPECT_EQ(by["Igloo"]->Outstanding(), 6);
+    EXPECT_FALSE(by["Igloo"]->Built());
+    EXPECT_EQ(by["BrickBridge"]->Outstanding(), 12)
+        << "one gem per brick, rows of three over a gap of 4";
+    EXPECT_EQ(by["BoardBridge"]->Outstanding(), 10);
+    EXPECT_EQ(by["TentCamp"]->Outstanding(), 20);
+    EXPECT_EQ(by["CrystalA"]->remain, 10);
+
+    // Home island and the bridge's shore end are in reach; the rest waits for the bridges.
+    for (const char* near : {"CrystalA", "CrystalB", "CargoShip", "Igloo", "BrickBridge"})
+        EXPECT_TRUE(by[near]->reachable) << near;
+    for (const char* far : {"FarCrystalA", "BoardBridge", "TentCamp"})
+        EXPECT_FALSE(by[far]->reachable) << far;
+
+    ASSERT_TRUE(s.hasUpgrades);
+    const char* buttons[] = {"SpeedButton", "StrengthButton", "CapacityButton", "CountButton",
+                             "PriceButton"};
+    const int costs[] = {1, 2, 3, 3, 20};
+    for (int i = 0; i < BotState::kUpgrades; ++i) {
+        EXPECT_EQ(s.upgrades[i].buttonPath, std::string("Igloo/UpgradePanel/") + buttons[i]);
+        EXPECT_EQ(s.upgrades[i].cost, costs[i]);
+        EXPECT_EQ(s.upgrades[i].level, 0);
+        EXPECT_FALSE(s.upgrades[i].interactable) << "the panel is closed";
+    }
+    EXPECT_EQ(s.exitButtonPath, "Igloo/UpgradePanel/ExitButton");
+    EXPECT_FALSE(s.panelOpen);
+    EXPECT_FALSE(s.portalOpen);
+}
+
+}  // namespace
+}  // namespace app::autoplay

@@ -1,0 +1,73 @@
+// The shipped Level1 with the player: the arrival out of the portal, coins collected into the
+// wallet by walking into them, loose gems stacked behind the player, and mined gems flown into
+// the last cart by the scene's CommitCollect hook.
+#include "engine/data/AssetDatabase.h"
+#include "game/resources/Resource.h"
+#include "tests/game/player/PlayerFixture.h"
+
+namespace game::test {
+namespace {
+
+using engine::Vec3;
+
+class Level1PlayerTest : public PlayerFixture {
+  protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        engine::AssetDatabase::ResetForTests();  // the shipped assets
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow("Level1", error)) << error;
+        Run(3);  // the portal opens, the player steps out, the portal closes
+    }
+    /// Puts the player at `at` (on the ground) and walks it forward for `seconds`.
+    void WalkFrom(Vec3 at, float seconds) {
+        at.y = Player().GetTransform().Position().y;
+        Player().GetTransform().SetPosition(at);
+        engine::Input::SetAxis("Vertical", 1);
+        Run(seconds);
+        engine::Input::SetAxis("Vertical", 0);
+    }
+};
+
+TEST_F(Level1PlayerTest, TheArrivalEndsWithThePlayerShownAndThePortalHidden) {
+    EXPECT_TRUE(Player().GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(Scene().Find("ArrivalPortal")->ActiveSelf());
+    EXPECT_NEAR(Player().GetTransform().Position().x, 10 * 7.0f / 30, 0.1f)
+        << "ten steps forward and right";
+    EXPECT_TRUE(Player().footPrints->IsEnabled()) << "the level starts on snow";
+}
+
+TEST_F(Level1PlayerTest, WalkingIntoACoinCreditsItAfterItsFlight) {
+    engine::Handle<engine::SceneObject> coin = Scene().Find("Collectables/Coin1");
+    ASSERT_TRUE(coin);
+    WalkFrom(Vec3(6, 0, 2), 0.4f);
+    EXPECT_EQ(Id().resources[Resource::Type::Coin], 0) << "credited at the end of the flight";
+    Run(1.2);
+    EXPECT_EQ(Id().resources[Resource::Type::Coin], 1);
+    EXPECT_FALSE(coin);
+    EXPECT_EQ(Id().DashBoardLabel(Resource::Type::Coin)->text, "1");
+}
+
+TEST_F(Level1PlayerTest, WalkingIntoALooseGemStacksItBehindThePlayer) {
+    engine::SceneObject* gem = Scene().Find("Collectables/Gem1");
+    WalkFrom(Vec3(-9, 0, -8), 0.4f);
+    EXPECT_EQ(Player().follower.Get(), gem->GetComponent<FollowTrace>());
+    EXPECT_EQ(gem->GetTransform().Parent(), Id().stacking.Get());
+    EXPECT_EQ(Id().resources[Resource::Type::Gem], 0);
+}
+
+TEST_F(Level1PlayerTest, AMinedGemFliesIntoTheLastCartThroughTheScenesHook) {
+    engine::SceneObject* cart = Player().AddCart();
+    engine::SceneObject* gem =
+        engine::Instantiate(Scene(), Id().collectedGem, Vec3(3, 1, 3), engine::Quat(1, 0, 0, 0));
+    ASSERT_NE(gem, nullptr);
+    PlayBezier::i->AddAnim(*gem, *cart, 3);
+    Run(1.2);
+    EXPECT_EQ(cart->GetComponent<Cart>()->GemCount(), 1);
+    EXPECT_FALSE(gem->ActiveSelf());
+    EXPECT_EQ(cart->GetComponent<Cart>()->ShownFill(), 0)
+        << "full, shown by the first visual of one gem";
+}
+
+}  // namespace
+}  // namespace game::test
