@@ -7,6 +7,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# A scripted play session in a real window on a virtual X display: keys, menu, joystick, close.
+xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh
 # The save file is outside input: its reader, mapping and save/load tests also run under the
 # address and undefined-behaviour sanitizers.
 cmake --preset asan >/dev/null
