@@ -358,11 +358,17 @@ void AutoplayBot::Milestone(const std::string& name, double now) {
 }
 
 std::string AutoplayBot::Signature(const BotState& s) {
-    std::string sig = std::to_string(s.coins) + "/" + std::to_string(s.gems);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string&&.
+    std::string sig = std::to_string(s.coins);
+    sig.append("/").append(std::to_string(s.gems));
     for (const FacilityView& f : s.facilities)
-        sig += "|" + std::to_string(static_cast<int>(f.status)) + ":" + std::to_string(f.paid) +
-               ":" + std::to_string(f.engaged);
-    for (const UpgradeView& u : s.upgrades) sig += "," + std::to_string(u.level);
+        sig.append("|")
+            .append(std::to_string(static_cast<int>(f.status)))
+            .append(":")
+            .append(std::to_string(f.paid))
+            .append(":")
+            .append(std::to_string(f.engaged));
+    for (const UpgradeView& u : s.upgrades) sig.append(",").append(std::to_string(u.level));
     sig += s.panelOpen ? "P" : "p";
     return sig;
 }

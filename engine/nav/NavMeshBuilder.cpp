@@ -100,7 +100,7 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
     cfg.mergeRegionArea = 400;
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist =
-        cfg.cs * 3;  // fine enough that steps and terrain bumps keep their height
+        cfg.cs * 5;  // fine enough for steps and bumps; the detail pass grows fast below this
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
     for (int k = 0; k < 3; ++k)

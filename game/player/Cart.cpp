@@ -12,6 +12,12 @@ namespace game {
 
 FM_REGISTER_COMPONENT(Cart);
 
+void Cart::Validate(std::vector<std::string>& errors) const {
+    if (cartFills.size() < 3)
+        errors.push_back("cartFills needs at least 3 entries (a third, two thirds, full), got " +
+                         std::to_string(cartFills.size()));
+}
+
 void Cart::Awake() {
     for (engine::TrailRenderer* t :
          GetObject().GetComponentsInChildren<engine::TrailRenderer>(true))

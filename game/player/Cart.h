@@ -46,6 +46,9 @@ class Cart : public engine::Component {
     /// The ground material found this frame, or none.
     const engine::Material* GroundMaterial() const { return groundMat.get(); }
 
+    /// Refuses a cart with fewer than three fill visuals (one per third of its load).
+    void Validate(std::vector<std::string>& errors) const override;
+
     template <class B>
     static void Reflect(B& b) {
         b.Field("resourceShow", &Cart::resourceShow);

@@ -64,9 +64,12 @@ TEST(SaveRestoreRunTest, ASecondRunStartsWhereTheFirstQuit) {
                 << "cart " << i;
         }
         EXPECT_EQ(Paid(after), Paid(before));
-        if (seconds == 5) EXPECT_FALSE(before["carts"].empty()) << "the bot had mined by then";
-        if (seconds == 40)
+        if (seconds == 5) {
+            EXPECT_FALSE(before["carts"].empty()) << "the bot had mined by then";
+        }
+        if (seconds == 40) {
             EXPECT_GT(before["save"]["iglooPaidCost"].get<int>(), 0) << "the bot had paid by then";
+        }
     }
 }
 

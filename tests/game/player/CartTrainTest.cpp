@@ -159,14 +159,15 @@ TEST_F(CartTrainTest, ACartTemplateWithoutItsComponentsIsRefusedByName) {
     EXPECT_THAT(engine::Log::Lines().back(), HasSubstr("\"CartWithoutTrace\" has no FollowTrace"));
 }
 
-TEST_F(CartTrainTest, TheLoaderRefusesTraceAndCapacityLimitsBelowOne) {
+TEST_F(CartTrainTest, TheLoaderRefusesTraceCapacityAndFillLimits) {
     std::vector<std::string> errors;
     engine::SceneLoader::Load("BadLimits", errors);
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_THAT(errors[0],
                 HasSubstr("\"Trace\", FollowTrace: behindSteps must be at least 1, got 0"));
     EXPECT_THAT(errors[1],
                 HasSubstr("\"Player\", PlayerCTRL: cartCapacity must be at least 1, got 0"));
+    EXPECT_THAT(errors[2], HasSubstr("\"Cart\", Cart: cartFills needs at least 3 entries"));
 }
 
 }  // namespace
