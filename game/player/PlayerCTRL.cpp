@@ -10,9 +10,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/platform/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/terrain/Terrain.h"
 #include "game/ambient/TrailScript.h"
@@ -96,6 +96,13 @@ void PlayerCTRL::Update() {
         } else {
             SetFootprints(false);
             appliedGravity += constantGravity * engine::Time::DeltaTime();
+            // Walking off the island would be a fall for ever, with no way back but a reload:
+            // a long fall puts the player back where it last stood.
+            if (hasStood && GetTransform().Position().y < lastGround.y - kFallReset) {
+                GetTransform().SetPosition(lastGround);
+                appliedGravity = constantGravity;
+                engine::Log::Info("PlayerCTRL: fell off the ground; back where it last stood");
+            }
         }
         // Assigned, not built: the line's storage is reused, so a frame allocates nothing.
         debugLine.assign(footPrints && footPrints->IsEnabled() ? "Footprint enabled: True"
@@ -158,7 +165,14 @@ void PlayerCTRL::CombinedMove(float y, float x) {
 
     if (useCtrl) {
         const engine::Vec3 velocity = kSpeed * m + engine::Vec3(0, appliedGravity, 0);
-        if (engine::CharacterController* c = ctrl.Get()) c->Move(velocity * dt);
+        if (engine::CharacterController* c = ctrl.Get()) {
+            c->Move(velocity * dt);
+            // Where the player last stood, as the move left it (not as a script moved it since).
+            if (c->isGrounded) {
+                lastGround = self.Position();
+                hasStood = true;
+            }
+        }
         if (moving) {
             const engine::Quat target =
                 glm::angleAxis(std::atan2(velocity.x, velocity.z), engine::Vec3(0, 1, 0));

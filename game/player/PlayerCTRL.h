@@ -157,7 +157,11 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     void SetFootprints(bool on);
 
     static constexpr float constantGravity = -9.8f;
+    /// How far below the last ground the player may fall before it is put back there.
+    static constexpr float kFallReset = 25.0f;
     float appliedGravity = 0;
+    engine::Vec3 lastGround{0};
+    bool hasStood = false;
     engine::Handle<engine::Animator> anim;
     engine::Handle<engine::CharacterController> ctrl;
     engine::Handle<engine::NavMeshAgent> navme;

@@ -63,6 +63,18 @@ TEST_F(MovementTest, InputBecomesOneStepAlongTheCameraHeading) {
     }
 }
 
+TEST_F(MovementTest, AFallOffTheGroundEndsWhereThePlayerLastStood) {
+    Load("Bare");
+    const Vec3 stood = Player().GetTransform().Position();
+    // Off the terrain's edge, as walking off the island would leave it.
+    Player().GetTransform().SetPosition({150, stood.y, 0});
+    Frames(30);
+    EXPECT_LT(Player().GetTransform().Position().y, stood.y - 10) << "falling";
+    Frames(60);
+    EXPECT_NEAR(glm::distance(Player().GetTransform().Position(), stood), 0, 0.1f);
+    EXPECT_FLOAT_EQ(Player().AppliedGravity(), -9.8f) << "standing again";
+}
+
 TEST_F(MovementTest, TheFirstTurnLandsOnTheHeadingAndLaterTurnsAreSmoothed) {
     Load("Bare");
     Step(0, 1);  // to the right: heading 90
