@@ -143,6 +143,22 @@ void ReadKeys(const Json& entry, std::initializer_list<const char*> allowed, Ent
     }
 }
 
+// Reads one of the project's JSON tables; a missing, unreadable or malformed file becomes
+// errors (naming `what` when it is missing) and no value.
+std::optional<nlohmann::json> ReadTable(const fs::path& file, const std::string& shown, const char* what,
+                                        std::vector<std::string>& errors) {
+    std::vector<std::string> parseErrors;
+    JsonFile::Failure failure;
+    auto json = JsonFile::Read(file, parseErrors, &failure);
+    if (json) return json;
+    if (failure == JsonFile::Failure::Missing)
+        errors.push_back(std::string(what) + " at " + file.string());
+    else if (failure == JsonFile::Failure::Unreadable)
+        errors.push_back(shown + ": cannot read the file");
+    for (auto& e : parseErrors) errors.push_back(shown + ": " + e);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void AssetDatabase::SetRoot(fs::path assetsDir) {
@@ -178,15 +194,9 @@ void AssetDatabase::LoadCatalogue() {
     std::vector<std::string>& errors = s.catalogueErrors;
     const fs::path file = s.root / "assets.json";
     const std::string shown = DisplayPath(file);
-    std::vector<std::string> parseErrors;
-    JsonFile::Failure failure;
-    auto json = JsonFile::Read(file, parseErrors, &failure);
+    auto json = ReadTable(file, shown, "no asset catalogue", errors);
     if (!json) {
-        if (failure == JsonFile::Failure::Missing)
-            errors.push_back("no asset catalogue at " + file.string());
-        else if (failure == JsonFile::Failure::Unreadable)
-            errors.push_back(shown + ": cannot read the file");
-        for (auto& e : parseErrors) errors.push_back(shown + ": " + e);
+        // ReadTable has said why.
     } else if (!json->is_object()) {
         errors.push_back(shown + ": expected an object of sections (sprites, sounds, fonts, " +
                          "materials, renderTargets), got " + json->dump());
@@ -332,15 +342,9 @@ void AssetDatabase::LoadProject() {
     std::vector<std::string>& errors = s.projectErrors;
     const fs::path file = s.root / "project.json";
     const std::string shown = DisplayPath(file);
-    std::vector<std::string> parseErrors;
-    JsonFile::Failure failure;
-    auto json = JsonFile::Read(file, parseErrors, &failure);
+    auto json = ReadTable(file, shown, "no project table", errors);
     if (!json) {
-        if (failure == JsonFile::Failure::Missing)
-            errors.push_back("no project table at " + file.string());
-        else if (failure == JsonFile::Failure::Unreadable)
-            errors.push_back(shown + ": cannot read the file");
-        for (auto& e : parseErrors) errors.push_back(shown + ": " + e);
+        // ReadTable has said why.
     } else if (!json->is_object()) {
         errors.push_back(shown + ": expected {\"layers\": {...}, \"tags\": [...]}, got " +
                          json->dump());
