@@ -7,6 +7,7 @@
 
 #include "app/GameSession.h"
 #include "bench/AllocationCounter.h"
+#include "bench/BenchData.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -23,33 +24,9 @@ namespace {
 
 constexpr float kStep = 1.0f / 30;
 
-struct CountingAudio : engine::AudioDevice {
-    void PlayOneShot(const engine::AudioClip&, float) override {}
-};
-
-// A data folder of the benchmark's own, so the user's progress is neither read nor touched.
-struct BenchData {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "frostmine-bench-carts";
-    CountingAudio audio;
-    BenchData() {
-        std::filesystem::remove_all(dir);
-        engine::DataFolder::SetOverride(dir);
-        engine::DataFolder::EnsureExists();
-        engine::Settings::Open(dir);
-        engine::Log::SetStderr(false);
-        engine::AudioDevice::SetCurrent(&audio);
-        engine::Haptics::SetView(&engine::Haptics::Headless());
-    }
-    ~BenchData() {
-        engine::AudioDevice::SetCurrent(nullptr);
-        engine::Input::ResetForTests();
-        std::filesystem::remove_all(dir);
-    }
-};
-
 void BM_WalkingWithCarts(benchmark::State& state) {
     const int carts = static_cast<int>(state.range(0));
-    BenchData data;
+    bench::BenchData data("frostmine-bench-carts");
     engine::Engine eng(app::GameSession::GameScenes());
     std::string error;
     if (!eng.LoadSceneNow("Level1", error)) {

@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "bench/AllocationCounter.h"
+#include "bench/BenchData.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -18,34 +19,8 @@ namespace {
 
 constexpr float kStep = 1.0f / 30;
 
-// Counts plays without keeping them, as a real mixer would: the headless recorder's growing
-// list is a test aid, not part of a frame's cost.
-struct CountingAudio : engine::AudioDevice {
-    int plays = 0;
-    void PlayOneShot(const engine::AudioClip&, float) override { ++plays; }
-};
-
-// A data folder of the benchmark's own, so the user's progress is neither read nor touched.
-struct BenchData {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "frostmine-bench-level";
-    CountingAudio audio;
-    BenchData() {
-        std::filesystem::remove_all(dir);
-        engine::DataFolder::SetOverride(dir);
-        engine::DataFolder::EnsureExists();
-        engine::Settings::Open(dir);
-        engine::Log::SetStderr(false);
-        engine::AudioDevice::SetCurrent(&audio);
-        engine::Haptics::SetView(&engine::Haptics::Headless());
-    }
-    ~BenchData() {
-        engine::AudioDevice::SetCurrent(nullptr);
-        std::filesystem::remove_all(dir);
-    }
-};
-
 void BM_LoadLevel1ToFirstFrame(benchmark::State& state) {
-    BenchData data;
+    bench::BenchData data("frostmine-bench-level");
     engine::Engine eng(app::GameSession::GameScenes());
     for (auto _ : state) {
         std::string error;
@@ -59,7 +34,7 @@ void BM_LoadLevel1ToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_LoadLevel1ToFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_Level1SteadyFrame(benchmark::State& state) {
-    BenchData data;
+    bench::BenchData data("frostmine-bench-level");
     engine::Engine eng(app::GameSession::GameScenes());
     std::string error;
     if (!eng.LoadSceneNow("Level1", error)) {
