@@ -157,6 +157,21 @@ GuidePlan::Choice GuidePlan::Choose(const GuideState& s, Step currentStep) {
     return c;
 }
 
+const char* GuidePlan::Name(Step step) {
+    switch (step) {
+        case Step::Mine: return "Mine";
+        case Step::Trade: return "Trade";
+        case Step::PayIgloo: return "PayIgloo";
+        case Step::BuyUpgrade: return "BuyUpgrade";
+        case Step::BuildBridge: return "BuildBridge";
+        case Step::PayCamp: return "PayCamp";
+        case Step::EnterPortal: return "EnterPortal";
+        case Step::Wait: return "Wait";
+        case Step::None: break;
+    }
+    return "None";
+}
+
 std::string_view GuidePlan::Hint(Step step) {
     switch (step) {
         case Step::Mine:

@@ -59,6 +59,8 @@ class GuidePlan {
     static int WorthBuying(const std::vector<int>& costs, int coins, int campOutstanding);
     /// The hint line for a step ("" for none).
     static std::string_view Hint(Step step);
+    /// The step's name ("Mine", "PayCamp", ...; "None").
+    static const char* Name(Step step);
 
   private:
     static bool StillWorth(const GuideState& s, Step step, int place);

@@ -25,20 +25,6 @@ nlohmann::json Point(const engine::SceneObject* o) {
     return {p.x, p.y, p.z};
 }
 
-const char* StepName(GuidePlan::Step s) {
-    switch (s) {
-        case GuidePlan::Step::Mine: return "Mine";
-        case GuidePlan::Step::Trade: return "Trade";
-        case GuidePlan::Step::PayIgloo: return "PayIgloo";
-        case GuidePlan::Step::BuyUpgrade: return "BuyUpgrade";
-        case GuidePlan::Step::BuildBridge: return "BuildBridge";
-        case GuidePlan::Step::PayCamp: return "PayCamp";
-        case GuidePlan::Step::EnterPortal: return "EnterPortal";
-        case GuidePlan::Step::Wait: return "Wait";
-        case GuidePlan::Step::None: break;
-    }
-    return "None";
-}
 
 void Contribute(nlohmann::json& out) {
     engine::Scene* scene = engine::SceneManager::ActiveScene();
@@ -47,7 +33,7 @@ void Contribute(nlohmann::json& out) {
         out["camera"] = {{"framesChecked", rig->FramesChecked()},
                          {"playerOutside", rig->FramesOutside()}};
     if (const Guide* g = scene->FindObjectOfType<Guide>(true))
-        out["guide"] = {{"step", StepName(g->Step())},
+        out["guide"] = {{"step", GuidePlan::Name(g->Step())},
                         {"target", g->TargetPath()},
                         {"arrow", Point(g->ShownArrow())},
                         {"ring", Point(g->ShownRing())},

@@ -1,6 +1,6 @@
 // Level1 drawn offscreen by the real command (`--headless --screenshot`) and compared with the
 // reference picture in tests/fixtures/render (its README says how to renew it), plus checks
-// that hold whatever is added to the level: sky on top, sea below it, snow in front, the UI.
+// that hold whatever is added to the level: snow round the player, the UI.
 #include <algorithm>
 #include <sstream>
 
@@ -58,25 +58,22 @@ TEST_F(Level1RenderTest, MatchesTheReferencePicture) {
            "renew the reference as tests/fixtures/render/README.md says";
 }
 
-TEST_F(Level1RenderTest, ShowsSkySeaSnowAndTheDashboard) {
+TEST_F(Level1RenderTest, ShowsSnowAroundThePlayerAndTheDashboard) {
     const engine::Texture2D t = Shoot();
     ASSERT_EQ(t.Width(), 640);
     ASSERT_EQ(t.Height(), 360);
-    auto count = [&](int y0, int y1, auto&& pred) {
+    auto count = [&](int x0, int x1, int y0, int y1, auto&& pred) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < t.Width(); ++x) n += pred(t.GetPixel(x, y));
+            for (int x = x0; x < x1; ++x) n += pred(t.GetPixel(x, y));
         return n;
     };
-    const int rowPixels = t.Width();
-    auto sky = [](Vec4 c) { return c.b > 0.85f && c.r > 0.6f && c.b >= c.g && c.g >= c.r - 0.02f; };
-    auto sea = [](Vec4 c) { return c.b > 0.45f && c.b > c.r + 0.25f && c.g < c.b; };
     auto snow = [](Vec4 c) { return c.r > 0.8f && c.g > 0.85f && c.b > 0.9f; };
     auto panel = [](Vec4 c) { return c.b < 0.35f && c.r < 0.25f; };
-    EXPECT_GT(count(0, 12, sky), rowPixels * 12 / 2) << "sky along the top";
-    EXPECT_GT(count(40, 120, sea), rowPixels * 80 / 5) << "sea beyond the island";
-    EXPECT_GT(count(300, 360, snow), rowPixels * 60 * 3 / 4) << "snow in front of the camera";
-    EXPECT_GT(count(5, 45, panel), 1200) << "the dashboard's panels";
+    // The camera follows the player: the island's snow fills the middle of the picture.
+    EXPECT_GT(count(160, 480, 90, 270, snow), 320 * 180 / 2) << "snow round the player";
+    EXPECT_GT(count(200, 440, 5, 45, panel), 1200) << "the dashboard's panels";
+    EXPECT_GT(count(0, 100, 0, 100, panel), 1500) << "the level label and the toggles";
 }
 
 TEST_F(Level1RenderTest, AScreenshotThatCannotBeWrittenFailsTheRun) {

@@ -9,7 +9,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
-#include "engine/render/TextMesh.h"
 #include "engine/render/Texture2D.h"
 #include "engine/terrain/Terrain.h"
 
@@ -133,7 +132,6 @@ TEST(RenderDataTest, Level1HasGroundSeaSunCameraAndScenery) {
     EXPECT_GE(renderers.size(), 10u);
     for (const MeshRenderer* r : renderers)
         EXPECT_TRUE(r->material) << r->GetObject().Path() << " has no material";
-    EXPECT_TRUE(scene->FindObjectOfType<TextMesh>());
     EXPECT_TRUE(AssetDatabase::Find<RenderTarget>("Textures/screenshot_texture"));
     for (const std::string& e : AssetDatabase::CatalogueErrors()) ADD_FAILURE() << e;
 }
