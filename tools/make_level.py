@@ -272,29 +272,9 @@ def cargo_ship(x, z, spec):
 
 
 def upgrade_panel(path):
-    rows = [("Speed", "IncreaseMineSpeed"), ("Strength", "IncreaseMineStrength"),
-            ("Capacity", "IncreaseCartCapacity"), ("Count", "IncreaseCartCount"), ("Price", "IncreaseExchangeRate")]
-    fields = {}
-    children = []
-    for i, (n, method) in enumerate(rows):
-        y = 300 - 150 * i
-        fields["textCost" + n] = "%s/%sButton/Cost" % (path, n)
-        fields["textLevel" + n] = "%s/%sLevel" % (path, n)
-        children.append(obj(n + "Level", layer="UI", components=[
-            rect(anchoredPosition=[-160, y], sizeDelta=[560, 120]), text("", 34, (0.1, 0.2, 0.35, 1), "MiddleLeft")]))
-        children.append(obj(n + "Button", layer="UI", components=[
-            rect(anchoredPosition=[300, y], sizeDelta=[240, 110]), comp("Image", sprite="panel"),
-            comp("Button", onClick=[hook(path, "Buttons", method)])], children=[
-            obj("Cost", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                                text("", 40)])]))
-    children.append(obj("ExitButton", layer="UI", components=[
-        rect(anchoredPosition=[0, -500], sizeDelta=[300, 110]), comp("Image", sprite="panel"),
-        comp("Button", onClick=[hook(path, "Buttons", "ExitCanvas")])], children=[
-        obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                             text("Close", 40)])]))
-    return obj("UpgradePanel", layer="UI", active=False, components=[
-        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=5),
-        comp("Upgrades", **fields), comp("Buttons")], children=children)
+    """The upgrade panel every level shares (assets/templates/UpgradePanel.json), a hidden canvas
+    inside the igloo."""
+    return {"template": "UpgradePanel", "name": "UpgradePanel"}
 
 
 def igloo(x, z, spec):

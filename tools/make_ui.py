@@ -184,7 +184,7 @@ def guide():
                                     text("", 32, resizeTextForBestFit=True, resizeTextMinSize=14,
                                          resizeTextMaxSize=34)])]),
         obj("ButtonHint", active=False, components=[centred(0, 0, 100, 100),
-                                                    comp("Image", sprite="ring", color=[1, 0.85, 0.3, 1])]),
+                                                    comp("Image", sprite="ring", color=[1, 0.45, 0.12, 1])]),
     ])
 
 

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
 #include "game/facilities/Facility_CargoShip.h"
@@ -267,6 +268,15 @@ void Guide::ShowButtonHint(bool want) {
     if (!hintRt->GetObject().ActiveSelf()) hintRt->GetObject().SetActive(true);
 }
 
+bool Guide::Covered(const engine::SceneObject& part) const {
+    const engine::Canvas* own = part.GetComponentInParent<engine::Canvas>();
+    if (!own) return false;
+    for (const engine::Canvas* c : GetScene().FindObjectsOfType<engine::Canvas>())
+        if (c != own && c->IsEnabled() && c->IsRootCanvas() && c->sortingOrder > own->sortingOrder)
+            return true;
+    return false;
+}
+
 void Guide::Show(const GuideState& s, double now) {
     engine::Scene& scene = GetScene();
     const bool firstLevel = engine::Settings::GetInt(SettingsKeys::kLevel, 1) <= 1;
@@ -341,7 +351,7 @@ void Guide::Show(const GuideState& s, double now) {
 
     if (engine::SceneObject* panel = hintPanel.Get()) {
         const std::string_view line = GuidePlan::Hint(step_);
-        const bool show = firstLevel && !line.empty();
+        const bool show = firstLevel && !line.empty() && !Covered(*panel);
         if (panel->ActiveSelf() != show) panel->SetActive(show);
         if (engine::Text* t = hint.Get()) t->text = std::string(line);
     }

@@ -6,7 +6,8 @@
 //     once the target answers the player; when the player stands in an area that does not
 //     answer (a crystal grown back under the player's feet), the arrow points out of it and back;
 //   - in the upgrade panel, a ring around the purchase button worth pressing;
-//   - on the first level, a hint line ("Trade your gems for coins at the ship").
+//   - on the first level, a hint line ("Trade your gems for coins at the ship"), kept away
+//     while a panel is open over the screen.
 // From the second level on the marker is drawn pale and the hint line stays away; the stored
 // setting "Hints" (pause menu, default on) switches it all off. It never moves the player.
 #pragma once
@@ -90,6 +91,8 @@ class Guide : public engine::Component {
     engine::Vec3 Heading(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& to, double now);
     void Tint(engine::SceneObject& part, const engine::Vec4& own, float strength);
     void HideAll();
+    // A canvas drawn over the one `part` is on is shown (the upgrade panel).
+    bool Covered(const engine::SceneObject& part) const;
 
     engine::Handle<engine::SceneObject> markerObject_, arrow_, ring_;
     engine::Vec4 arrowColor_{1}, ringColor_{1};  // the marker's own colours

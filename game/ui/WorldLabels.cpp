@@ -99,7 +99,7 @@ void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& bloc
         r.x = std::clamp(r.x, room.x, room.x + room.width - r.width);
         r.y = std::clamp(r.y, room.y, room.y + room.height - r.height);
         // Up first (labels stand over their place), then down, a whole height at a time.
-        static constexpr int kTries[] = {0, 1, -1, 2, -2, 3, -3};
+        static constexpr int kTries[] = {0, 1, -1, 2, -2};
         for (int k : kTries) {
             Rect c = r;
             c.y += float(k) * (r.height + gap);
@@ -220,9 +220,12 @@ WorldLabels::Content WorldLabels::Read(const Label& l) const {
         c.value = !own.empty() ? own
                   : info.kind == Kind::SimpleBridge ? std::to_string(info.total)
                                                     : std::to_string(info.paid) + "/" + std::to_string(info.total);
-        if (info.kind == Kind::SimpleBridge && info.coinPrice > 0) {
-            c.icon2 = Resource::Type::Coin;
-            c.value2 = std::to_string(info.coinPrice);
+        if (info.kind == Kind::SimpleBridge) {
+            // Paid in one go: its price, no bar.
+            if (info.coinPrice > 0) {
+                c.icon2 = Resource::Type::Coin;
+                c.value2 = std::to_string(info.coinPrice);
+            }
         } else {
             c.bar = info.Fraction();
         }
