@@ -190,7 +190,7 @@ def place_buttons():
     """A button that places a money can 5 to 20 units around the origin (a facility button finds
     the game manager above it)."""
     return obj("PlaceCanvas", layer="UI", components=[
-        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1)], children=[
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], children=[
         obj("PlaceCan", layer="UI", components=[
             rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-24, 24], sizeDelta=[300, 96]),
             comp("Image", sprite="panel"),

@@ -39,11 +39,26 @@ std::string GuideBot::LevelRecord::Line() const {
     return line;
 }
 
+namespace {
+
+nlohmann::json Times(const std::vector<std::pair<std::string, double>>& list) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [name, t] : list) j[name] = t;
+    return j;
+}
+
+// Notes `name` at `t` the first time only.
+void First(std::vector<std::pair<std::string, double>>& list, const std::string& name, double t) {
+    for (const auto& [n, _] : list)
+        if (n == name) return;
+    list.emplace_back(name, t);
+}
+
+}  // namespace
+
 nlohmann::json GuideBot::LevelRecord::Json() const {
-    nlohmann::json steps = nlohmann::json::object();
-    for (const auto& [name, t] : this->steps) steps[name] = t;
-    return {{"level", level}, {"scene", scene}, {"seconds", seconds}, {"finished", finished},
-            {"steps", std::move(steps)}};
+    return {{"level", level},       {"scene", scene},       {"seconds", seconds},
+            {"finished", finished}, {"steps", Times(steps)}, {"arrived", Times(arrived)}};
 }
 
 GuideBot::GuideBot(std::ostream& out) : out_(out) {}
@@ -79,10 +94,12 @@ void GuideBot::BeforeFrame(engine::Engine& eng, double now) {
         return;
     }
     current_.seconds = now - current_.start;
-    const std::string step = game::GuidePlan::Name(guide->Step());
-    bool seen = step == "None";
-    for (const auto& [name, t] : current_.steps) seen = seen || name == step;
-    if (!seen) current_.steps.emplace_back(step, current_.seconds);
+    const game::GuidePlan::Step step = guide->Step();
+    const std::string name = game::GuidePlan::Name(step);
+    if (step != game::GuidePlan::Step::None) First(current_.steps, name, current_.seconds);
+    if (step != game::GuidePlan::Step::None && step != game::GuidePlan::Step::Wait && guide->ShownRing() &&
+        !guide->ShownArrow())
+        First(current_.arrived, name, current_.seconds);
 
     // A ringed button: click the middle of the ring, as a finger would.
     if (const engine::RectTransform* ring = guide->ShownButtonHint();

@@ -8,7 +8,8 @@
 //     only a button that is shown and answers there (the UI's own hit test), at most every
 //     kClickSeconds.
 // It keeps a record per level (counter, scene, simulated seconds, whether the portal was taken,
-// when each guided step first showed) for its line on `out` and the state summary. That
+// when each guided step first showed and first was reached) for its line on `out` and the state
+// summary (tools/level_shots.sh takes its pictures at those moments). That
 // bookkeeping reads the level counter and the scene's name; the steering reads nothing else.
 #pragma once
 
@@ -36,6 +37,8 @@ class GuideBot {
         double seconds = 0;
         bool finished = false;
         std::vector<std::pair<std::string, double>> steps;  ///< guided step, seconds into the level
+        /// When the player first stood at each step's target (the arrow gone, the ring shown).
+        std::vector<std::pair<std::string, double>> arrived;
 
         /// "level 1, scene Level1, 312.5 s" (+ " (in progress)").
         std::string Line() const;

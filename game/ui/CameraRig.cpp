@@ -14,6 +14,16 @@ namespace game {
 
 FM_REGISTER_COMPONENT_ORDER(CameraRig, CameraRig::kExecutionOrder);
 
+CameraRig::Tally CameraRig::tally_;
+
+const CameraRig::Tally& CameraRig::ProcessTally() {
+    return tally_;
+}
+
+void CameraRig::ResetForTests() {
+    tally_ = Tally{};
+}
+
 namespace {
 
 using engine::Vec2;
@@ -46,9 +56,10 @@ void CameraRig::Awake() {
 
 void CameraRig::Start() {
     const engine::Camera* cam = camera_.Get();
-    const PlayerCTRL* p = player_.Get();
-    if (!cam || !p) return;
-    Place(Focus(p->GetTransform()), FitFor(cam->Aspect()).scale);
+    const engine::Transform* followed = target.Get();
+    if (!followed && player_.Get()) followed = &player_.Get()->GetTransform();
+    if (!cam || !followed) return;
+    Place(Focus(*followed), FitFor(cam->Aspect()).scale);
     placed_ = true;
 }
 
@@ -65,13 +76,14 @@ CameraRig::Fit CameraRig::FitFor(float aspect) const {
 }
 
 engine::Transform* CameraRig::ShownPlayer() const {
+    if (engine::Transform* t = target.Get()) return t->GetObject().ActiveInHierarchy() ? t : nullptr;
     PlayerCTRL* p = player_.Get();
     return p && p->GetObject().ActiveInHierarchy() ? &p->GetTransform() : nullptr;
 }
 
 engine::Transform* CameraRig::HeadCart() const {
     const PlayerCTRL* p = player_.Get();
-    if (!p) return nullptr;
+    if (!p || target.Get()) return nullptr;
     const std::vector<Cart*> carts = p->ActiveCarts();
     return carts.empty() ? nullptr : &carts.front()->GetTransform();
 }
@@ -154,9 +166,13 @@ void CameraRig::LateUpdate() {
 void CameraRig::CountFrame(const engine::Camera& cam, const engine::Transform& player) {
     const Vec3 s = cam.WorldToScreenPoint(player.Position() + Vec3(0, kBodyHeight, 0));
     ++framesChecked_;
+    ++tally_.checked;
     if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(cam.PixelWidth()) ||
-        s.y > float(cam.PixelHeight()))
+        s.y > float(cam.PixelHeight())) {
         ++framesOutside_;
+        ++tally_.outside;
+        if (tally_.firstOutside < 0) tally_.firstOutside = engine::Time::UnscaledNow();
+    }
 }
 
 }  // namespace game

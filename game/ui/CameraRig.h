@@ -10,8 +10,9 @@
 //     scales itself up a little more (up to `maxDistanceScale`), and when the player still
 //     would, it snaps to the player: the player never leaves the screen.
 // It stands still while the player is hidden (arriving, leaving through the portal).
-// Frames in which the shown player's centre falls outside the screen are counted for the state
-// summary ("camera" key), which the tests read.
+// Frames in which the shown player's centre falls outside the screen are counted, per rig and
+// for the whole process (a run goes through several level scenes), for the state summary
+// ("camera" key), which the tests read.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,8 @@ class CameraRig : public engine::Component {
     /// Runs before the other late steps, so screen labels read where the camera is now.
     static constexpr int kExecutionOrder = -500;
 
+    /// What the rig follows; none: the scene's player (whose first cart it frames as well).
+    engine::Handle<engine::Transform> target;
     /// Seconds the follow takes to close most of the distance to the player.
     float smoothTime = 0.25f;
     /// The rig never trails the player by more than this (world units, horizontally).
@@ -47,6 +50,7 @@ class CameraRig : public engine::Component {
 
     template <class B>
     static void Reflect(B& b) {
+        b.Field("target", &CameraRig::target);
         b.Field("smoothTime", &CameraRig::smoothTime);
         b.Field("maxLag", &CameraRig::maxLag);
         b.Field("referenceAspect", &CameraRig::referenceAspect);
@@ -74,6 +78,15 @@ class CameraRig : public engine::Component {
     /// the screen.
     int64_t FramesChecked() const { return framesChecked_; }
     int64_t FramesOutside() const { return framesOutside_; }
+    /// The same over every rig of the process, and the unscaled time of the first frame outside
+    /// (negative when none was).
+    struct Tally {
+        int64_t checked = 0;
+        int64_t outside = 0;
+        double firstOutside = -1;
+    };
+    static const Tally& ProcessTally();
+    static void ResetForTests();
 
   private:
     // The player's transform when the player is shown, else nullptr.
@@ -92,6 +105,7 @@ class CameraRig : public engine::Component {
     bool placed_ = false;
     int64_t framesChecked_ = 0;
     int64_t framesOutside_ = 0;
+    static Tally tally_;
 };
 
 }  // namespace game

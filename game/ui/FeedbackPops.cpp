@@ -55,10 +55,11 @@ Vec3 FeedbackPops::SourceOf(Resource::Type type) const {
         const bool gives = type == Resource::Type::Gem ? info.IsCrystal()
                                                        : info.kind == FacilityInfo::Kind::CargoShip;
         if (!gives || !info.engaged) continue;
-        const float d = glm::length(f->GetTransform().Position() - at);
+        const float d = glm::length(FacilityInfo::AreaOf(*f) - at);
         if (d < bestD) best = f, bestD = d;
     }
-    if (best) return best->GetTransform().Position() + Vec3(0, kOverHead, 0);
+    // Over its interaction area, where the player stands (a ship's hull may be far off).
+    if (best) return FacilityInfo::AreaOf(*best) + Vec3(0, kOverHead, 0);
     return at + Vec3(0, kOverHead, 0);
 }
 

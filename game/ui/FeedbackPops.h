@@ -1,9 +1,9 @@
 // FeedbackPops: shows what was earned where it was earned. When the wallet gains coins or gems,
-// a "+3" with the resource's icon rises and fades over the place it came from (the crystal
-// being mined, the ship being traded with, else the player), and the dashboard entry of that
-// resource gives a short pulse. Gains that come in quick succession (a crystal's pieces, a tenth
-// of a second apart) add up in one pop. Sounds and haptics stay with the facilities that give
-// them.
+// a "+3" with the resource's icon rises and fades over the place it came from (the area of the
+// crystal being mined or of the ship being traded with, else the player), and the dashboard
+// entry of that resource gives a short pulse. Gains that come in quick succession (a crystal's
+// pieces, a tenth of a second apart) add up in one pop. Sounds and haptics stay with the
+// facilities that give them.
 #pragma once
 
 #include <map>

@@ -1,6 +1,7 @@
 // The screen's keys of the headless state summary:
-//   camera: {"framesChecked": n, "playerOutside": n}: frames in which the camera rig looked for
-//           the shown player, and those in which the player's centre was off the screen
+//   camera: {"framesChecked": n, "playerOutside": n, "firstOutside": s or null}: frames of the
+//           whole run in which a camera rig looked for the shown player, those in which the
+//           player's centre was off the screen, and the unscaled time of the first of them
 //   guide:  {"step": "Mine", "target": PATH, "arrow": [x, y, z] or null, "ring": [x, y, z] or
 //           null, "buttonHint": true/false}
 //   labels: [{"owner": PATH, "caption": "Igloo", "value": "3/14", "rect": [x, y, w, h]}, ...]:
@@ -29,9 +30,11 @@ nlohmann::json Point(const engine::SceneObject* o) {
 void Contribute(nlohmann::json& out) {
     engine::Scene* scene = engine::SceneManager::ActiveScene();
     if (!scene) return;
-    if (const CameraRig* rig = scene->FindObjectOfType<CameraRig>(true))
-        out["camera"] = {{"framesChecked", rig->FramesChecked()},
-                         {"playerOutside", rig->FramesOutside()}};
+    const CameraRig::Tally& t = CameraRig::ProcessTally();
+    if (t.checked > 0)
+        out["camera"] = {{"framesChecked", t.checked},
+                         {"playerOutside", t.outside},
+                         {"firstOutside", t.firstOutside < 0 ? nlohmann::json() : nlohmann::json(t.firstOutside)}};
     if (const Guide* g = scene->FindObjectOfType<Guide>(true))
         out["guide"] = {{"step", GuidePlan::Name(g->Step())},
                         {"target", g->TargetPath()},

@@ -174,7 +174,10 @@ WorldLabels::Content WorldLabels::Read(const Label& l) const {
     if (l.shownBy.Get() && !IsShown(l.shownBy.Get())) return c;
     const Facility* f = l.facility.Get();
     if (!f) {
-        if (l.shownBy.Get()) {  // the carts-full label
+        // The carts-full label: shown with the game's own, while the carts are full this very
+        // frame (a trade later in the frame may have emptied them since the player's step).
+        const PlayerCTRL* p = GetScene().FindObjectOfType<PlayerCTRL>();
+        if (l.shownBy.Get() && p && p->IsFull()) {
             c.visible = true;
             c.icon = Resource::Type::Gem;
             c.value = "Carts full";
