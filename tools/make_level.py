@@ -188,7 +188,7 @@ def game_manager(lv):
 
 def place_buttons():
     """A button that places a money can 5 to 20 units around the origin (a facility button finds
-    the game manager above it)."""
+    the game manager above it). Its canvas draws under the level's, so the curtain covers it."""
     return obj("PlaceCanvas", layer="UI", components=[
         rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], children=[
         obj("PlaceCan", layer="UI", components=[

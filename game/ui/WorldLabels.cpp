@@ -303,7 +303,7 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
     if (barRt) barRt->GetObject().SetActive(bar);
     if (bar) {
         l.fill = l.fill < 0 ? c.bar : l.fill + (c.bar - l.fill) * std::min(1.0f, kFillRate * seconds);
-        if (engine::RectTransform* f = Part(*ui, "Fill")) {
+        if (engine::RectTransform* f = Part(*ui, "Bar/Fill")) {
             const float full = w - 24;
             f->sizeDelta = {std::max(0.0f, full * std::clamp(l.fill, 0.0f, 1.0f)), 0};
             if (auto* img = f->GetObject().GetComponent<engine::Image>())
