@@ -24,6 +24,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_level as scene  # noqa: E402  (the JSON builders the levels are written with)
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "assets", "templates")
 
@@ -34,43 +37,12 @@ MARGIN = 24
 ICON = 88  # the square toggles and the restart button
 
 
-def obj(name, components=None, children=None, position=None, rotation=None, scale=None, layer="UI",
-        tag=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+def obj(name, components=None, children=None, layer="UI", **placement):
+    """An object as the level generator writes one; screen elements are on the UI layer."""
+    return scene.obj(name, components, children, layer=layer, **placement)
 
 
-def comp(kind, **fields):
-    c = {"type": kind}
-    c.update(fields)
-    return c
-
-
-def hook(target, component, method, arg=None):
-    h = {"target": target, "component": component, "method": method}
-    if arg is not None:
-        h["arg"] = arg
-    return h
-
-
-def rect(**fields):
-    return comp("RectTransform", **fields)
+comp, hook, rect = scene.comp, scene.hook, scene.rect
 
 
 def fill():
