@@ -83,9 +83,11 @@ engine::Transform* CameraRig::ShownPlayer() const {
 
 engine::Transform* CameraRig::HeadCart() const {
     const PlayerCTRL* p = player_.Get();
-    if (!p || target.Get()) return nullptr;
-    const std::vector<Cart*> carts = p->ActiveCarts();
-    return carts.empty() ? nullptr : &carts.front()->GetTransform();
+    const engine::SceneObject* carts = p && !target.Get() ? p->carts.Get() : nullptr;
+    if (!carts) return nullptr;
+    for (engine::Transform* child : carts->GetTransform().Children())
+        if (child->GetObject().ActiveSelf() && child->GetObject().GetComponent<Cart>()) return child;
+    return nullptr;
 }
 
 Vec3 CameraRig::Focus(const engine::Transform& player) const {

@@ -70,6 +70,12 @@ bool Guide::HintsOn() {
 }
 
 void Guide::Start() {
+    engine::Scene& scene = GetScene();
+    id_ = scene.FindObjectOfType<IdleEngine>(true);
+    player_ = scene.FindObjectOfType<PlayerCTRL>(true);
+    ship_ = scene.FindObjectOfType<Facility_CargoShip>(true);
+    camp_ = scene.FindObjectOfType<Facility_TentCamp>(true);
+    upgrades_ = scene.FindObjectOfType<Upgrades>(true);
     if (!marker) return;
     engine::SceneObject* m = engine::Instantiate(marker);
     if (!m) return;
@@ -119,20 +125,21 @@ void Guide::HideAll() {
 
 // --- reading the game -------------------------------------------------------------------------
 
-GuideState Guide::Read(engine::Scene& scene, double now) {
-    GuideState s;
-    const IdleEngine* id = scene.FindObjectOfType<IdleEngine>();
-    if (id) {
+void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
+    std::vector<GuideState::Place> places = std::move(s.places);
+    places.clear();
+    s = GuideState{};
+    s.places = std::move(places);
+    if (const IdleEngine* id = id_.Get()) {
         s.gems = Amount(id->resources, Resource::Type::Gem);
         s.coins = Amount(id->resources, Resource::Type::Coin);
         s.throwersCount = id->autoCollect;
     }
-    if (const PlayerCTRL* p = scene.FindObjectOfType<PlayerCTRL>()) {
+    if (const PlayerCTRL* p = player_.Get()) {
         s.player = p->GetTransform().Position();
         s.full = p->IsFull();
     }
-    if (const auto* ship = scene.FindObjectOfType<Facility_CargoShip>())
-        s.tradeIn = std::max(1, ship->resourceIn.second);
+    if (const Facility_CargoShip* ship = ship_.Get()) s.tradeIn = std::max(1, ship->resourceIn.second);
 
     // The facilities change rarely (a placed one, a hidden one): look them up once a second.
     if (now - placesAt_ >= kReachSeconds) {
@@ -163,31 +170,29 @@ GuideState Guide::Read(engine::Scene& scene, double now) {
         if (target_.Get() == &f) s.current = int(s.places.size());
         s.places.push_back(p);
     }
-    const auto* camp = scene.FindObjectOfType<Facility_TentCamp>();
+    const Facility_TentCamp* camp = camp_.Get();
     if (camp && camp->portalOpen && camp->portal.Get() && camp->portal->ActiveInHierarchy())
         s.portalOpen = true;
     UpdateReach(scene, s, now);
 
     upgrade_ = -1;
-    if (const Upgrades* up = scene.FindObjectOfType<Upgrades>(true)) {
+    if (const Upgrades* up = upgrades_.Get()) {
         auto next = [](int level, const std::vector<int>& table) {
             return level < int(table.size()) ? table[size_t(level)] : -1;
         };
-        const std::vector<int> costs = {
-            next(up->levelSpeed, up->costSpeed), next(up->levelStrength, up->costStrength),
-            next(up->levelCapacity, up->costCapacity), next(up->levelCount, up->costCount),
-            next(up->levelPrice, up->costPrice)};
-        upgrade_ = GuidePlan::WorthBuying(costs, s.coins, campOutstanding);
-        s.upgradeCost = upgrade_ >= 0 ? costs[size_t(upgrade_)] : -1;
+        costs_.assign({next(up->levelSpeed, up->costSpeed), next(up->levelStrength, up->costStrength),
+                       next(up->levelCapacity, up->costCapacity), next(up->levelCount, up->costCount),
+                       next(up->levelPrice, up->costPrice)});
+        upgrade_ = GuidePlan::WorthBuying(costs_, s.coins, campOutstanding);
+        s.upgradeCost = upgrade_ >= 0 ? costs_[size_t(upgrade_)] : -1;
     }
-    return s;
 }
 
 void Guide::UpdateReach(engine::Scene& scene, GuideState& s, double now) {
     auto* nav = scene.FindSystem<engine::NavigationWorld>();
     const engine::NavMesh* mesh = nav ? &nav->Mesh() : nullptr;
     if (mesh && mesh->IsEmpty()) mesh = nullptr;
-    const auto* camp = scene.FindObjectOfType<Facility_TentCamp>();
+    const Facility_TentCamp* camp = camp_.Get();
     const engine::SceneObject* portal = camp ? camp->portal.Get() : nullptr;
     if (mesh && now - reachAt_ >= kReachSeconds) {
         engine::NavMeshHit here;
@@ -243,7 +248,7 @@ void Guide::ShowButtonHint(bool want) {
     if (!hintRt) return;
     engine::Button* button = nullptr;
     if (want && upgrade_ >= 0)
-        if (const Upgrades* up = GetScene().FindObjectOfType<Upgrades>(true)) {
+        if (const Upgrades* up = upgrades_.Get()) {
             const engine::Handle<engine::Text>* labels[] = {&up->textCostSpeed, &up->textCostStrength,
                                                             &up->textCostCapacity, &up->textCostCount,
                                                             &up->textCostPrice};
@@ -268,11 +273,17 @@ void Guide::ShowButtonHint(bool want) {
     if (!hintRt->GetObject().ActiveSelf()) hintRt->GetObject().SetActive(true);
 }
 
-bool Guide::Covered(const engine::SceneObject& part) const {
+bool Guide::Covered(const engine::SceneObject& part, double now) {
     const engine::Canvas* own = part.GetComponentInParent<engine::Canvas>();
     if (!own) return false;
-    for (const engine::Canvas* c : GetScene().FindObjectsOfType<engine::Canvas>())
-        if (c != own && c->IsEnabled() && c->IsRootCanvas() && c->sortingOrder > own->sortingOrder)
+    if (now - aboveAt_ >= kReachSeconds || now < aboveAt_) {
+        aboveAt_ = now;
+        above_.clear();
+        for (engine::Canvas* c : GetScene().FindObjectsOfType<engine::Canvas>(true))
+            if (c != own && c->IsRootCanvas() && c->sortingOrder > own->sortingOrder) above_.push_back(c);
+    }
+    for (const auto& h : above_)
+        if (const engine::Canvas* c = h.Get(); c && c->IsEnabled() && c->GetObject().ActiveInHierarchy())
             return true;
     return false;
 }
@@ -286,7 +297,7 @@ void Guide::Show(const GuideState& s, double now) {
     Vec3 target(0);
     bool haveTarget = false;
     if (step_ == Step::EnterPortal) {
-        const auto* camp = scene.FindObjectOfType<Facility_TentCamp>();
+        const Facility_TentCamp* camp = camp_.Get();
         if (camp && camp->portal.Get()) target = camp->portal->GetTransform().Position(), haveTarget = true;
     } else if (place && step_ != Step::None) {
         target = place->area;
@@ -351,7 +362,7 @@ void Guide::Show(const GuideState& s, double now) {
 
     if (engine::SceneObject* panel = hintPanel.Get()) {
         const std::string_view line = GuidePlan::Hint(step_);
-        const bool show = firstLevel && !line.empty() && !Covered(*panel);
+        const bool show = firstLevel && !line.empty() && !Covered(*panel, now);
         if (panel->ActiveSelf() != show) panel->SetActive(show);
         if (engine::Text* t = hint.Get()) t->text = std::string(line);
     }
@@ -359,13 +370,14 @@ void Guide::Show(const GuideState& s, double now) {
 
 void Guide::LateUpdate() {
     engine::Scene& scene = GetScene();
-    const PlayerCTRL* player = scene.FindObjectOfType<PlayerCTRL>();
-    if (!HintsOn() || !player) {
+    const PlayerCTRL* player = player_.Get();
+    if (!HintsOn() || !player || !player->GetObject().ActiveInHierarchy()) {
         HideAll();
         return;
     }
     const double now = engine::Time::Now();
-    GuideState s = Read(scene, now);
+    GuideState& s = state_;
+    Read(scene, now, s);
     const GuidePlan::Choice c = GuidePlan::Choose(s, step_);
     Facility* chosen = c.place >= 0 && c.place < int(places_.size()) ? places_[size_t(c.place)].facility.Get()
                                                                     : nullptr;

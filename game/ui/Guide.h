@@ -23,6 +23,7 @@
 #include "game/ui/GuidePlan.h"
 
 namespace engine {
+class Canvas;
 class MeshRenderer;
 class Scene;
 }  // namespace engine
@@ -30,7 +31,11 @@ class Scene;
 namespace game {
 
 class Facility;
+class Facility_CargoShip;
 class Facility_TentCamp;
+class IdleEngine;
+class PlayerCTRL;
+class Upgrades;
 
 class Guide : public engine::Component {
   public:
@@ -84,7 +89,7 @@ class Guide : public engine::Component {
         engine::Vec3 entry{0};  // a bridge's area as first seen: its end on the shore
         bool reachable = true;
     };
-    GuideState Read(engine::Scene& scene, double now);
+    void Read(engine::Scene& scene, double now, GuideState& s);
     void UpdateReach(engine::Scene& scene, GuideState& s, double now);
     void Show(const GuideState& s, double now);
     void ShowButtonHint(bool want);
@@ -92,7 +97,19 @@ class Guide : public engine::Component {
     void Tint(engine::SceneObject& part, const engine::Vec4& own, float strength);
     void HideAll();
     // A canvas drawn over the one `part` is on is shown (the upgrade panel).
-    bool Covered(const engine::SceneObject& part) const;
+    bool Covered(const engine::SceneObject& part, double now);
+
+    // The scene's single instances, found before the first frame.
+    engine::Handle<IdleEngine> id_;
+    engine::Handle<PlayerCTRL> player_;
+    engine::Handle<Facility_CargoShip> ship_;
+    engine::Handle<Facility_TentCamp> camp_;
+    engine::Handle<Upgrades> upgrades_;
+    // Canvases drawn over this one's, looked up once a second.
+    std::vector<engine::Handle<engine::Canvas>> above_;
+    double aboveAt_ = -1e9;
+    GuideState state_;        // reused from frame to frame
+    std::vector<int> costs_;  // likewise
 
     engine::Handle<engine::SceneObject> markerObject_, arrow_, ring_;
     engine::Vec4 arrowColor_{1}, ringColor_{1};  // the marker's own colours

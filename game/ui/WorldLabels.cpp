@@ -159,7 +159,8 @@ void WorldLabels::Scan() {
         }
         labels_.push_back(std::move(l));
     }
-    if (PlayerCTRL* p = scene.FindObjectOfType<PlayerCTRL>(true))
+    player_ = scene.FindObjectOfType<PlayerCTRL>(true);
+    if (PlayerCTRL* p = player_.Get())
         if (engine::SceneObject* full = p->gemCount.Get()) {
             Label l;
             l.owner = p->GetObject().Path();
@@ -176,7 +177,7 @@ WorldLabels::Content WorldLabels::Read(const Label& l) const {
     if (!f) {
         // The carts-full label: shown with the game's own, while the carts are full this very
         // frame (a trade later in the frame may have emptied them since the player's step).
-        const PlayerCTRL* p = GetScene().FindObjectOfType<PlayerCTRL>();
+        const PlayerCTRL* p = player_.Get();
         if (l.shownBy.Get() && p && p->IsFull()) {
             c.visible = true;
             c.icon = Resource::Type::Gem;
@@ -314,28 +315,40 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
     }
 }
 
-std::vector<Rect> WorldLabels::Blocked(const engine::Canvas& own) const {
-    std::vector<Rect> out;
+void WorldLabels::CollectBlocked(const engine::Canvas& own, double now) {
+    engine::Scene& scene = GetScene();
+    if (now - coversAt_ >= 0.5 || now < coversAt_) {
+        coversAt_ = now;
+        controls_.clear();
+        covers_.clear();
+        const engine::SceneObject& self = GetObject();
+        auto mine = [&self](const engine::SceneObject& o) {
+            for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent())
+                if (&t->GetObject() == &self) return true;
+            return false;
+        };
+        for (engine::Selectable* s : scene.FindObjectsOfType<engine::Selectable>(true))
+            if (auto* rt = s->GetComponent<engine::RectTransform>(); rt && !mine(s->GetObject()))
+                controls_.push_back(rt);
+        // Canvases drawn above this one (the upgrade panel, a placing button) cover the labels.
+        for (engine::Canvas* c : scene.FindObjectsOfType<engine::Canvas>(true)) {
+            if (c == &own || !c->IsRootCanvas() || c->sortingOrder <= own.sortingOrder) continue;
+            for (engine::Image* i : c->GetObject().GetComponentsInChildren<engine::Image>(true))
+                if (auto* rt = i->GetComponent<engine::RectTransform>()) covers_.push_back(rt);
+        }
+    }
+    blocked_.clear();
     for (const auto& h : avoid)
         if (const engine::RectTransform* rt = h.Get(); rt && rt->GetObject().ActiveInHierarchy())
-            out.push_back(rt->ScreenRect());
-    const engine::SceneObject& self = GetObject();
-    auto mine = [&self](const engine::SceneObject& o) {
-        for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent())
-            if (&t->GetObject() == &self) return true;
-        return false;
-    };
-    engine::Scene& scene = GetScene();
-    for (engine::Selectable* s : scene.FindObjectsOfType<engine::Selectable>())
-        if (const auto* rt = s->GetComponent<engine::RectTransform>(); rt && !mine(s->GetObject()))
-            out.push_back(rt->ScreenRect());
-    // Canvases drawn above this one (the upgrade panel, a placing button) cover the labels.
-    for (engine::Canvas* c : scene.FindObjectsOfType<engine::Canvas>()) {
-        if (c == &own || !c->IsEnabled() || !c->IsRootCanvas() || c->sortingOrder <= own.sortingOrder) continue;
-        for (engine::Image* i : c->GetObject().GetComponentsInChildren<engine::Image>())
-            if (const auto* rt = i->GetComponent<engine::RectTransform>()) out.push_back(rt->ScreenRect());
+            blocked_.push_back(rt->ScreenRect());
+    for (const auto& h : controls_)
+        if (const engine::RectTransform* rt = h.Get(); rt && rt->GetObject().ActiveInHierarchy())
+            blocked_.push_back(rt->ScreenRect());
+    for (const auto& h : covers_) {
+        const engine::RectTransform* rt = h.Get();
+        if (!rt || !rt->GetObject().ActiveInHierarchy()) continue;
+        if (const auto* c = rt->GetCanvas(); c && c->IsEnabled()) blocked_.push_back(rt->ScreenRect());
     }
-    return out;
 }
 
 void WorldLabels::LateUpdate() {
@@ -354,9 +367,12 @@ void WorldLabels::LateUpdate() {
     const Rect screen{0, 0, float(cam->PixelWidth()), float(cam->PixelHeight())};
     const float seconds = engine::Time::DeltaTime();
 
-    std::vector<Content> contents(labels_.size());
-    std::vector<size_t> order;
-    std::vector<Vec3> points(labels_.size());
+    std::vector<Content>& contents = contents_;
+    std::vector<size_t>& order = order_;
+    std::vector<Vec3>& points = points_;
+    contents.assign(labels_.size(), Content{});
+    order.clear();
+    points.assign(labels_.size(), Vec3(0));
     for (size_t i = 0; i < labels_.size(); ++i) {
         Label& l = labels_[i];
         const engine::Transform* anchor = l.anchor.Get();
@@ -387,7 +403,8 @@ void WorldLabels::LateUpdate() {
         return labels_[a].depth < labels_[b].depth;
     });
 
-    std::vector<Box> boxes;
+    std::vector<Box>& boxes = boxes_;
+    boxes.clear();
     for (size_t i : order) {
         Label& l = labels_[i];
         Build(l, contents[i], seconds);
@@ -395,7 +412,8 @@ void WorldLabels::LateUpdate() {
         const Vec2 size = rt ? rt->sizeDelta * scale : Vec2(0);
         boxes.push_back({{points[i].x - size.x * 0.5f, points[i].y, size.x, size.y}, std::nullopt});
     }
-    Arrange(boxes, Blocked(*canvas), screen, kEdge * scale, kGap * scale);
+    CollectBlocked(*canvas, engine::Time::UnscaledNow());
+    Arrange(boxes, blocked_, screen, kEdge * scale, kGap * scale);
     for (size_t k = 0; k < order.size(); ++k) {
         Label& l = labels_[order[k]];
         engine::SceneObject* ui = l.ui.Get();

@@ -35,6 +35,7 @@ namespace game {
 
 class Facility;
 class IdleEngine;
+class PlayerCTRL;
 
 class WorldLabels : public engine::Component {
   public:
@@ -111,11 +112,21 @@ class WorldLabels : public engine::Component {
     };
     Content Read(const Label& l) const;
     void Build(Label& l, const Content& c, float seconds);
-    std::vector<engine::Rect> Blocked(const engine::Canvas& own) const;
+    void CollectBlocked(const engine::Canvas& own, double now);
 
     std::vector<Label> labels_;
     engine::Handle<IdleEngine> id_;
+    engine::Handle<PlayerCTRL> player_;
     bool scanned_ = false;
+    // Buttons and the canvases drawn above, looked up twice a second (they rarely change).
+    std::vector<engine::Handle<engine::RectTransform>> controls_, covers_;
+    double coversAt_ = -1e9;
+    // Reused from frame to frame.
+    std::vector<Content> contents_;
+    std::vector<size_t> order_;
+    std::vector<engine::Vec3> points_;
+    std::vector<Box> boxes_;
+    std::vector<engine::Rect> blocked_;
 };
 
 }  // namespace game
