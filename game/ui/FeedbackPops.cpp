@@ -88,7 +88,8 @@ void FeedbackPops::Spawn(Resource::Type type, int amount, double now) {
 }
 
 void FeedbackPops::Animate(double now) {
-    const engine::Camera* cam = engine::Camera::Main(GetScene());
+    if (!camera_.Get() && !pops_.empty()) camera_ = engine::Camera::Main(GetScene());
+    const engine::Camera* cam = camera_.Get();
     const engine::Canvas* canvas = GetComponentInParent<engine::Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     for (Pop& p : pops_) {

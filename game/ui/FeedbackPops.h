@@ -14,6 +14,10 @@
 #include "engine/data/Reflect.h"
 #include "game/core/Resource.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace game {
 
 class IdleEngine;
@@ -59,6 +63,7 @@ class FeedbackPops : public engine::Component {
     void Animate(double now);
 
     engine::Handle<IdleEngine> id_;
+    engine::Handle<engine::Camera> camera_;
     std::map<Resource::Type, int> last_;
     struct Pulse {
         double start = 0;

@@ -76,6 +76,14 @@ void Guide::Start() {
     ship_ = scene.FindObjectOfType<Facility_CargoShip>(true);
     camp_ = scene.FindObjectOfType<Facility_TentCamp>(true);
     upgrades_ = scene.FindObjectOfType<Upgrades>(true);
+    // The level's facilities come with its data (a placed money can is nothing to guide to).
+    places_.clear();
+    for (Facility* f : scene.FindObjectsOfType<Facility>(true)) {
+        Tracked t;
+        t.facility = f;
+        t.entry = FacilityInfo::AreaOf(*f);
+        places_.push_back(t);
+    }
     if (!marker) return;
     engine::SceneObject* m = engine::Instantiate(marker);
     if (!m) return;
@@ -141,22 +149,10 @@ void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
     }
     if (const Facility_CargoShip* ship = ship_.Get()) s.tradeIn = std::max(1, ship->resourceIn.second);
 
-    // The facilities change rarely (a placed one, a hidden one): look them up once a second.
-    if (now - placesAt_ >= kReachSeconds) {
-        placesAt_ = now;
-        std::vector<Tracked> next;
-        for (Facility* f : scene.FindObjectsOfType<Facility>()) {
-            Tracked t;
-            t.facility = f;
-            t.entry = FacilityInfo::AreaOf(*f);
-            for (const Tracked& old : places_)
-                if (old.facility.Get() == f) t = old;
-            next.push_back(t);
-        }
-        places_ = std::move(next);
-    }
     std::erase_if(places_, [](const Tracked& t) { return !t.facility.Get(); });
+    UpdateReach(scene, s, now);
     int campOutstanding = 0;
+    // One place per tracked facility, in the same order (a hidden one counts as out of reach).
     for (const Tracked& t : places_) {
         const Facility& f = *t.facility.Get();
         GuideState::Place p;
@@ -165,7 +161,7 @@ void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
         p.abandoned = f.GetStatus() == Facility::Status::Abandoned;
         p.remain = f.Remain();
         p.area = FacilityInfo::AreaOf(f);
-        p.reachable = t.reachable;
+        p.reachable = t.reachable && f.GetObject().ActiveInHierarchy();
         if (p.info.kind == FacilityInfo::Kind::TentCamp) campOutstanding = p.info.Outstanding();
         if (target_.Get() == &f) s.current = int(s.places.size());
         s.places.push_back(p);
@@ -173,7 +169,7 @@ void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
     const Facility_TentCamp* camp = camp_.Get();
     if (camp && camp->portalOpen && camp->portal.Get() && camp->portal->ActiveInHierarchy())
         s.portalOpen = true;
-    UpdateReach(scene, s, now);
+    s.portalReachable = portalReachable_;
 
     upgrade_ = -1;
     if (const Upgrades* up = upgrades_.Get()) {
@@ -188,7 +184,7 @@ void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
     }
 }
 
-void Guide::UpdateReach(engine::Scene& scene, GuideState& s, double now) {
+void Guide::UpdateReach(engine::Scene& scene, const GuideState& s, double now) {
     auto* nav = scene.FindSystem<engine::NavigationWorld>();
     const engine::NavMesh* mesh = nav ? &nav->Mesh() : nullptr;
     if (mesh && mesh->IsEmpty()) mesh = nullptr;
@@ -199,9 +195,9 @@ void Guide::UpdateReach(engine::Scene& scene, GuideState& s, double now) {
         // Off the mesh (on a half-built bridge) the last answers stand.
         if (mesh->SamplePosition(s.player, kSnap, here)) {
             reachAt_ = now;
+            engine::NavMeshPath& path = path_;  // reused: a query then allocates nothing
             auto reaches = [&](const Vec3& to) {
                 engine::NavMeshHit there;
-                engine::NavMeshPath path;
                 if (!mesh->SamplePosition(to, kSnap, there) ||
                     !mesh->CalculatePath(here.position, there.position, path) ||
                     path.status != engine::NavMeshPath::Status::Complete || path.corners.empty())
@@ -215,8 +211,6 @@ void Guide::UpdateReach(engine::Scene& scene, GuideState& s, double now) {
             portalReachable_ = !portal || reaches(portal->GetTransform().Position());
         }
     }
-    for (size_t i = 0; i < places_.size() && i < s.places.size(); ++i) s.places[i].reachable = places_[i].reachable;
-    s.portalReachable = portalReachable_;
 }
 
 // --- showing it -------------------------------------------------------------------------------
@@ -228,7 +222,7 @@ Vec3 Guide::Heading(engine::Scene& scene, const Vec3& from, const Vec3& to, doub
         corners_.clear();
         auto* nav = scene.FindSystem<engine::NavigationWorld>();
         const engine::NavMesh* mesh = nav ? &nav->CurrentMesh() : nullptr;
-        engine::NavMeshPath path;
+        engine::NavMeshPath& path = path_;
         if (mesh && !mesh->IsEmpty() && mesh->CalculatePath(from, to, path))
             for (size_t i = 1; i < path.corners.size(); ++i) corners_.push_back(path.corners[i]);
         // Past the end of a partial way (a half-built bridge) the player walks straight on.
@@ -273,11 +267,11 @@ void Guide::ShowButtonHint(bool want) {
     if (!hintRt->GetObject().ActiveSelf()) hintRt->GetObject().SetActive(true);
 }
 
-bool Guide::Covered(const engine::SceneObject& part, double now) {
+bool Guide::Covered(const engine::SceneObject& part) {
     const engine::Canvas* own = part.GetComponentInParent<engine::Canvas>();
     if (!own) return false;
-    if (now - aboveAt_ >= kReachSeconds || now < aboveAt_) {
-        aboveAt_ = now;
+    if (!aboveFound_) {  // the canvases come with the level; look once
+        aboveFound_ = true;
         above_.clear();
         for (engine::Canvas* c : GetScene().FindObjectsOfType<engine::Canvas>(true))
             if (c != own && c->IsRootCanvas() && c->sortingOrder > own->sortingOrder) above_.push_back(c);
@@ -322,7 +316,8 @@ void Guide::Show(const GuideState& s, double now) {
         if (!stepOut_ && now - unansweredSince_ >= kStuckSeconds) {
             Vec2 away(s.player.x - target.x, s.player.z - target.z);
             if (glm::length(away) < 0.1f) {
-                const engine::Camera* cam = engine::Camera::Main(scene);
+                if (!camera_.Get()) camera_ = engine::Camera::Main(scene);
+                const engine::Camera* cam = camera_.Get();
                 const Vec3 back = cam ? -cam->GetTransform().Forward() : Vec3(0, 0, -1);
                 away = Vec2(back.x, back.z);
             }
@@ -362,9 +357,12 @@ void Guide::Show(const GuideState& s, double now) {
 
     if (engine::SceneObject* panel = hintPanel.Get()) {
         const std::string_view line = GuidePlan::Hint(step_);
-        const bool show = firstLevel && !line.empty() && !Covered(*panel, now);
+        const bool show = firstLevel && !line.empty() && !Covered(*panel);
         if (panel->ActiveSelf() != show) panel->SetActive(show);
-        if (engine::Text* t = hint.Get()) t->text = std::string(line);
+        if (engine::Text* t = hint.Get(); t && hintShown_ != line) {
+            hintShown_ = line;
+            t->text = hintShown_;
+        }
     }
 }
 

@@ -18,11 +18,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/Reflect.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/GuidePlan.h"
 
 namespace engine {
+class Camera;
 class Canvas;
 class MeshRenderer;
 class Scene;
@@ -90,14 +92,14 @@ class Guide : public engine::Component {
         bool reachable = true;
     };
     void Read(engine::Scene& scene, double now, GuideState& s);
-    void UpdateReach(engine::Scene& scene, GuideState& s, double now);
+    void UpdateReach(engine::Scene& scene, const GuideState& s, double now);
     void Show(const GuideState& s, double now);
     void ShowButtonHint(bool want);
     engine::Vec3 Heading(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& to, double now);
     void Tint(engine::SceneObject& part, const engine::Vec4& own, float strength);
     void HideAll();
     // A canvas drawn over the one `part` is on is shown (the upgrade panel).
-    bool Covered(const engine::SceneObject& part, double now);
+    bool Covered(const engine::SceneObject& part);
 
     // The scene's single instances, found before the first frame.
     engine::Handle<IdleEngine> id_;
@@ -105,22 +107,25 @@ class Guide : public engine::Component {
     engine::Handle<Facility_CargoShip> ship_;
     engine::Handle<Facility_TentCamp> camp_;
     engine::Handle<Upgrades> upgrades_;
-    // Canvases drawn over this one's, looked up once a second.
+    // Canvases drawn over this one's, looked up at the first need.
     std::vector<engine::Handle<engine::Canvas>> above_;
-    double aboveAt_ = -1e9;
-    GuideState state_;        // reused from frame to frame
-    std::vector<int> costs_;  // likewise
+    bool aboveFound_ = false;
+    GuideState state_;        // reused from frame to frame, as are the next three
+    std::vector<int> costs_;
+    engine::NavMeshPath path_;
+    std::string hintShown_;
 
     engine::Handle<engine::SceneObject> markerObject_, arrow_, ring_;
     engine::Vec4 arrowColor_{1}, ringColor_{1};  // the marker's own colours
-    std::vector<Tracked> places_;
-    double placesAt_ = -1e9, reachAt_ = -1e9;
+    std::vector<Tracked> places_;  // every facility of the level, found before the first frame
+    double reachAt_ = -1e9;
     bool portalReachable_ = true;
     GuidePlan::Step step_ = GuidePlan::Step::None;
     engine::Handle<Facility> target_;
     int upgrade_ = -1;  // index of the upgrade worth buying
     // The way to the target.
     std::vector<engine::Vec3> corners_;
+    engine::Handle<engine::Camera> camera_;
     engine::Vec3 plannedTo_{0};
     double plannedAt_ = -1e9;
     // Standing in an area that does not answer.

@@ -91,7 +91,9 @@ void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& bloc
                           float margin, float gap) {
     const Rect room{screen.x + margin, screen.y + margin, screen.width - 2 * margin,
                     screen.height - 2 * margin};
-    std::vector<Rect> taken;
+    // Kept between calls, so a frame's arrangement allocates nothing once it has grown.
+    static thread_local std::vector<Rect> taken;
+    taken.clear();
     for (Box& b : boxes) {
         b.at.reset();
         Rect r = b.want;
@@ -248,9 +250,10 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
         const engine::AssetRef<engine::Sprite>* s = id ? id->resourceImages.Find(t) : nullptr;
         return s ? *s : engine::AssetRef<engine::Sprite>{};
     };
-    const engine::Text* valueText = PartOf<engine::Text>(*ui, "Value");
-    const std::shared_ptr<engine::Font> font = valueText ? valueText->ResolvedFont() : nullptr;
-    auto width = [&font](const std::string& s, int size) {
+    if (!font_)
+        if (const engine::Text* valueText = PartOf<engine::Text>(*ui, "Value")) font_ = valueText->ResolvedFont();
+    const engine::Font* font = font_.get();
+    auto width = [font](const std::string& s, int size) {
         return font && !s.empty() ? font->MeasureWidth(s, float(size)) : 0.0f;
     };
 
@@ -315,10 +318,10 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
     }
 }
 
-void WorldLabels::CollectBlocked(const engine::Canvas& own, double now) {
+void WorldLabels::CollectBlocked(const engine::Canvas& own) {
     engine::Scene& scene = GetScene();
-    if (now - coversAt_ >= 0.5 || now < coversAt_) {
-        coversAt_ = now;
+    if (!coversFound_) {
+        coversFound_ = true;
         controls_.clear();
         covers_.clear();
         const engine::SceneObject& self = GetObject();
@@ -353,8 +356,8 @@ void WorldLabels::CollectBlocked(const engine::Canvas& own, double now) {
 
 void WorldLabels::LateUpdate() {
     if (!scanned_) Scan();
-    engine::Scene& scene = GetScene();
-    const engine::Camera* cam = engine::Camera::Main(scene);
+    if (!camera_.Get()) camera_ = engine::Camera::Main(GetScene());
+    const engine::Camera* cam = camera_.Get();
     engine::Canvas* canvas = GetComponentInParent<engine::Canvas>();
     auto hide = [](Label& l) {
         if (engine::SceneObject* ui = l.ui.Get(); ui && ui->ActiveSelf()) ui->SetActive(false);
@@ -396,12 +399,15 @@ void WorldLabels::LateUpdate() {
         }
         order.push_back(i);
     }
-    // The player's own label first, then the nearest.
-    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    // The player's own label first, then the nearest (an insertion sort: a handful of labels,
+    // kept in place, ties in scan order).
+    auto before = [this](size_t a, size_t b) {
         const bool pa = !labels_[a].facility.Get(), pb = !labels_[b].facility.Get();
         if (pa != pb) return pa;
         return labels_[a].depth < labels_[b].depth;
-    });
+    };
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
 
     std::vector<Box>& boxes = boxes_;
     boxes.clear();
@@ -412,7 +418,7 @@ void WorldLabels::LateUpdate() {
         const Vec2 size = rt ? rt->sizeDelta * scale : Vec2(0);
         boxes.push_back({{points[i].x - size.x * 0.5f, points[i].y, size.x, size.y}, std::nullopt});
     }
-    CollectBlocked(*canvas, engine::Time::UnscaledNow());
+    CollectBlocked(*canvas);
     Arrange(boxes, blocked_, screen, kEdge * scale, kGap * scale);
     for (size_t k = 0; k < order.size(); ++k) {
         Label& l = labels_[order[k]];

@@ -14,6 +14,7 @@
 // one (the upgrade panel). Labels of things behind the camera or off the screen are hidden.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 namespace engine {
 class Camera;
 class Canvas;
+class Font;
 }  // namespace engine
 
 namespace game {
@@ -112,15 +114,17 @@ class WorldLabels : public engine::Component {
     };
     Content Read(const Label& l) const;
     void Build(Label& l, const Content& c, float seconds);
-    void CollectBlocked(const engine::Canvas& own, double now);
+    void CollectBlocked(const engine::Canvas& own);
 
     std::vector<Label> labels_;
     engine::Handle<IdleEngine> id_;
     engine::Handle<PlayerCTRL> player_;
     bool scanned_ = false;
-    // Buttons and the canvases drawn above, looked up twice a second (they rarely change).
+    // Buttons and the pictures of canvases drawn above: they come with the level, looked up once.
     std::vector<engine::Handle<engine::RectTransform>> controls_, covers_;
-    double coversAt_ = -1e9;
+    bool coversFound_ = false;
+    engine::Handle<engine::Camera> camera_;
+    std::shared_ptr<engine::Font> font_;
     // Reused from frame to frame.
     std::vector<Content> contents_;
     std::vector<size_t> order_;
