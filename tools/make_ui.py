@@ -35,6 +35,7 @@ WHITE = [1, 1, 1, 1]
 PANEL = [0.1, 0.15, 0.25, 0.85]
 MARGIN = 24
 ICON = 88  # the square toggles and the restart button
+INFO_WIDTH = 480  # the info panel; the debug panel opens right of it
 
 
 def obj(name, components=None, children=None, layer="UI", **placement):
@@ -90,7 +91,7 @@ def info_toggle():
         for i, n in enumerate(rows)]
     panel = obj("Background", components=[
         rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], anchoredPosition=[0, -16],
-             sizeDelta=[480, 20 + 84 * len(rows) + 16]),
+             sizeDelta=[INFO_WIDTH, 20 + 84 * len(rows) + 16]),
         comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=labels)
     fields = {"background": "InfoToggle/Background"}
     for n in rows:
@@ -102,7 +103,7 @@ def info_toggle():
 def debug_toggle():
     # Opens to the right of the info panel, so both can be open at once on a portrait phone.
     panel = obj("Background", components=[
-        rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], anchoredPosition=[400 - ICON - 16, -16],
+        rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], anchoredPosition=[INFO_WIDTH + 16 - ICON - 16, -16],
              sizeDelta=[460, 76]),
         comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=[
         obj("Line", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-24, -8]),
@@ -182,7 +183,8 @@ def level_canvas():
                                       comp("Image", sprite="joystickKnob", color=[0.25, 0.55, 0.9, 0.9])])])]),
         obj("WorldLabels", components=[fill(), comp(
             "WorldLabels", labelPrefab="WorldLabel",
-            avoid=["Dashboard", "LevelChip", "InfoToggle", "DebugToggle", "ReloadButton", "Guide/Hint"])]),
+            avoid=["Dashboard", "LevelChip", "InfoToggle", "DebugToggle", "InfoToggle/Background",
+                   "DebugToggle/Background", "ReloadButton", "Guide/Hint"])]),
         obj("Pops", components=[fill(), comp("FeedbackPops", popPrefab="Pop")]),
         dashboard,
     ] + level + [info_toggle(), debug_toggle()] + restart() + [
