@@ -30,9 +30,7 @@ int PlayerLink::MaxCart(const engine::Component* c) {
 }
 
 engine::Transform* PlayerLink::LastCart(PlayerCTRL* p) {
-    engine::Transform* carts = p && p->carts ? &p->carts->GetTransform() : nullptr;
-    const int n = carts ? p->CartCount() : 0;
-    return n > 0 && n <= carts->ChildCount() ? carts->GetChild(n - 1) : nullptr;
+    return p ? p->LastCart() : nullptr;
 }
 
 bool PlayerLink::Fly(engine::SceneObject& piece, engine::SceneObject& destination, float h) {
