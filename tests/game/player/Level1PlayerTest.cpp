@@ -79,6 +79,7 @@ TEST_F(Level1PlayerTest, ALooseGemPickedUpWithCartsTrailsTheTrainAndTheCartsKeep
 TEST_F(Level1PlayerTest, AtTheShipThePlayerTradesAndNeverDigs) {
     engine::Animator& anim = *Player().GetComponent<engine::Animator>();
     Id().resources[Resource::Type::Gem] = 100;
+    Player().maxCart = 1000;  // room in the carts, so only the area can keep the dig pose off
     const Vec3 area = Scene().Find("CargoShip/Area")->GetTransform().Position();
     bool dug = false, traded = false;
     Player().GetTransform().SetPosition(Vec3(area.x, Player().GetTransform().Position().y, area.z));
