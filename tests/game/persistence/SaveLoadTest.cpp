@@ -20,9 +20,9 @@ using Type = Resource::Type;
 
 class SaveLoadTest : public PlayerFixture {
   protected:
-    void Reload() {
+    void Reload(const std::string& scene = "Train") {
         std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow("Train", error)) << error;
+        ASSERT_TRUE(engine.LoadSceneNow(scene, error)) << error;
         Frames(1);  // the level start
     }
     std::string LogText() {
@@ -133,6 +133,24 @@ TEST_F(SaveLoadTest, AFailedSaveIsOneLineAndKeepsTheLastSave) {
     EXPECT_EQ(*last.data->resources.Find(Type::Gem), 5);
 }
 
+// The upgrade levels are replayed before the save file is read: the carts the file brings back
+// show their fill at the replayed capacity. (Read first, the file's carts would show the fill of
+// the capacity before the upgrades.)
+TEST_F(SaveLoadTest, StoredUpgradeLevelsAreReplayedBeforeTheFile) {
+    Load("Upgraded");  // two gems a cart; the fill visuals show 1, 2 and 4 gems
+    Player().AddCart();
+    Fill(0, 3);
+    SetGems(3);
+    Id().Save();
+    engine::Settings::SetInt("LevelCapacity", 2);
+    Reload("Upgraded");
+    EXPECT_EQ(Player().cartCapacity, 4) << "two capacity upgrades replayed";
+    ASSERT_EQ(Player().CartCount(), 1);
+    EXPECT_EQ(CartAt(0).GemCount(), 3) << "and the file's cart restored";
+    EXPECT_EQ(*Id().resources.Find(Type::Gem), 3);
+    EXPECT_EQ(CartAt(0).ShownFill(), 1) << "3 of 4 gems (level 1), not 3 of 2 (visual 2)";
+}
+
 class SaveLoadFacilitiesTest : public FacilityLevel {};
 
 TEST_F(SaveLoadFacilitiesTest, IglooTentAndBrickBridgeComeBack) {
@@ -172,7 +190,7 @@ TEST_F(SaveLoadFacilitiesTest, ABridgeOfAnotherLevelIsIgnored) {
     EXPECT_TRUE(bridge.Built().empty());
 }
 
-TEST_F(SaveLoadFacilitiesTest, StoredUpgradeLevelsAreReplayedBeforeTheFile) {
+TEST_F(SaveLoadFacilitiesTest, StoredUpgradeLevelsAreReplayedOnAFreshLevelToo) {
     engine::Settings::SetInt("LevelSpeed", 3);
     Load("Shop");
     IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();
