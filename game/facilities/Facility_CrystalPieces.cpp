@@ -1,18 +1,11 @@
 #include "game/facilities/Facility_CrystalPieces.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Template.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
-#include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
-#include "game/facilities/PlayerLink.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
