@@ -9,7 +9,6 @@
 
 namespace game {
 
-
 class PlayerLink {
 public:
     /// The scene's first shown player controller, or nullptr.
