@@ -3,12 +3,9 @@
 // leave the carts, the footprints turn with the player, and thrown gems ride in the carts.
 #include <gtest/gtest.h>
 
-#include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiSystem.h"
 #include "game/ambient/Footprint.h"
 #include "game/animation/PlayBezier.h"
 #include "game/core/IdleEngine.h"
@@ -17,7 +14,7 @@
 #include "game/facilities/Facility_Crystal.h"
 #include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"
-#include "tests/game/GameTest.h"
+#include "tests/game/levels/ShippedLevel.h"
 
 namespace game::test {
 namespace {
@@ -25,23 +22,9 @@ namespace {
 using engine::Vec3;
 using Type = Resource::Type;
 
-class LevelPlayTest : public GameTest {
+class LevelPlayTest : public ShippedLevel {
   protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
-        engine.SetSceneSource(engine::SceneLoader::Source());
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
-    }
-    void Load(int level) {
-        std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow("Level" + std::to_string(level), error)) << error;
-    }
+    void Load(int level) { LoadScene("Level" + std::to_string(level)); }
     PlayerCTRL& Player() { return *Scene().FindObjectOfType<PlayerCTRL>(true); }
     IdleEngine& Id() { return *Scene().FindObjectOfType<IdleEngine>(); }
     int Gems() { return *Id().resources.Find(Type::Gem); }
