@@ -2,9 +2,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/physics/Collider.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
-#include "engine/physics/Collider.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_Crystal.h"
 #include "game/facilities/Facility_CrystalPieces.h"
