@@ -54,7 +54,8 @@ namespace {
 // What the player's area for `action` is meant to find.
 bool Serves(PlayerCTRL::Action action, const Facility& f) {
     if (action == PlayerCTRL::Action::Trade) return dynamic_cast<const Facility_CargoShip*>(&f);
-    return dynamic_cast<const Facility_CrystalPieces*>(&f) || dynamic_cast<const Facility_Crystal*>(&f);
+    return dynamic_cast<const Facility_CrystalPieces*>(&f) ||
+           dynamic_cast<const Facility_Crystal*>(&f);
 }
 
 }  // namespace
@@ -62,7 +63,8 @@ bool Serves(PlayerCTRL::Action action, const Facility& f) {
 void PlayerActions::ValidateSceneLinks(std::vector<std::string>& errors) const {
     const PlayerCTRL* p = GetComponent<PlayerCTRL>();
     if (!p) {
-        errors.push_back("no PlayerCTRL on the object: its layerActions are the dig and trade areas");
+        errors.push_back(
+            "no PlayerCTRL on the object: its layerActions are the dig and trade areas");
         return;
     }
     for (const PlayerCTRL::LayerActions& entry : p->layerActionsTmp) {
@@ -75,7 +77,8 @@ void PlayerActions::ValidateSceneLinks(std::vector<std::string>& errors) const {
         for (const Facility* f : GetScene().FindObjectsOfType<Facility>(true)) {
             const bool serves = Serves(entry.action, *f);
             bool found = false;
-            for (const engine::Collider* c : f->GetObject().GetComponentsInChildren<engine::Collider>(true)) {
+            for (const engine::Collider* c :
+                 f->GetObject().GetComponentsInChildren<engine::Collider>(true)) {
                 if (c->GetComponentInParent<Facility>() != f ||
                     !ContactFilter::LayerAccepted(area->layerNames, *c))
                     continue;

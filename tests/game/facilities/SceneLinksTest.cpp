@@ -59,8 +59,9 @@ TEST_F(SceneLinksTest, ValidateNamesEveryMissingOrCrossedLink) {
                                                 "layer \"Crystal\" of \"Thrower/Area\"")),
             AllOf(HasSubstr(actions), HasSubstr("the trade area \"Player/TradeArea\" accepts the "
                                                 "layer \"Interact\" of \"Hut/Area\""))));
-    EXPECT_THAT(ErrorsOf("Unmanaged.json"),
-                ElementsAre(HasSubstr("object \"Hut\", Facility: the scene has no shown IdleEngine")));
+    EXPECT_THAT(
+        ErrorsOf("Unmanaged.json"),
+        ElementsAre(HasSubstr("object \"Hut\", Facility: the scene has no shown IdleEngine")));
 }
 
 // The links are a validate matter: the game still loads such a scene, and the ship says once
@@ -72,8 +73,9 @@ TEST_F(SceneLinksTest, AShipWithoutItsCanvasSaysSoWhenTheLevelStarts) {
     ASSERT_TRUE(engine.LoadSceneNow("Crossed", error)) << error;
     int lines = 0;
     for (const std::string& l : engine::Log::Lines())
-        lines += l.find("Facility_CargoShip on \"CargoShip\": no canvas among the children of "
-                        "\"GameManager\"") != std::string::npos;
+        lines += l.find(
+                     "Facility_CargoShip on \"CargoShip\": no canvas among the children of "
+                     "\"GameManager\"") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 

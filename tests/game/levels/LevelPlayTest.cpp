@@ -69,8 +69,8 @@ TEST_F(LevelPlayTest, TheArrivalWithInputHeldStaysOnTheGround) {
             Frames(1);
             if (!Player().GetObject().ActiveSelf()) continue;
             ++shown;
-            worst = std::max(worst, std::fabs(Player().GetTransform().Position().y -
-                                              GroundUnderPlayer()));
+            worst = std::max(worst,
+                             std::fabs(Player().GetTransform().Position().y - GroundUnderPlayer()));
         }
         engine::Input::SetAxis("Vertical", 0);
         EXPECT_GT(shown, 20) << "the player came out of the portal and walked";

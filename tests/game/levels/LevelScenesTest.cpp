@@ -22,7 +22,7 @@ using ::testing::Pair;
 using Type = Resource::Type;
 
 class LevelScenesTest : public ShippedLevel {
-protected:
+  protected:
     void SetUp() override {
         ShippedLevel::SetUp();
         engine.SetSceneSource([this](const std::string& name, std::string& error) {

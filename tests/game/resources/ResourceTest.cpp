@@ -119,7 +119,8 @@ TEST_F(ResourceTest, ALooseCartStackedGemRidesIntoTheCartsOnce) {
     engine::SceneObject& left = Spawn("Gem", Vec3(2, 0, 2));
     left.GetComponent<Resource>()->CollectMe();
     Run(1.1);
-    EXPECT_EQ(left.GetTransform().Position(), Vec3(2, 0, 2)) << "full carts: it stays where it lies";
+    EXPECT_EQ(left.GetTransform().Position(), Vec3(2, 0, 2))
+        << "full carts: it stays where it lies";
     EXPECT_TRUE(left.ActiveSelf());
     EXPECT_EQ(Id().resources[Type::Gem], 6);
 }
