@@ -3,7 +3,8 @@
 //     in character-controller mode (speed 7, own gravity, smoothed heading) or navigation-
 //     agent mode (a destination one step ahead); ground material and footprints; the
 //     full-carts label; the trace step that advances the cart train while the player moves
-//   - the cart train (PlayerCTRLCarts.cpp): AddCart, CartCount, IsFull, UpdateCart
+//   - the cart train (PlayerCTRLCarts.cpp): AddCart, CartCount, LinkTrain, CarryGem, IsFull,
+//     UpdateCart
 //   - spending and upgrade effects (PlayerCTRLSpend.cpp): SpendCoroutine, UpdateMineSpeed,
 //     LevelUp
 // Carts are the children of `carts` in train order; the follower chain runs player -> cart 0
@@ -137,7 +138,8 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
 
     /// Timed sequence, started by a paying facility on itself after it took `m` gems from the
     /// wallet: removes m gem objects from the end of the train at once (destroying every cart
-    /// left empty), then refreshes the fills one frame later. `commit` is not read.
+    /// left empty, unless a piece still flies to it), takes what the carts cannot give from the
+    /// pieces in the air, then refreshes the fills one frame later. `commit` is not read.
     engine::Routine SpendCoroutine(int m, bool commit);
     /// "MineSpeed" = the creation-time value x `multiplier` (never compounded).
     void UpdateMineSpeed(float multiplier);
