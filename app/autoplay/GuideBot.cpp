@@ -20,9 +20,6 @@ namespace app::autoplay {
 
 namespace {
 
-// Height of the arrow over the player's feet (Guide lays it just above the ground).
-constexpr float kArrowLift = 0.08f;
-
 bool IsLevelScene(const std::string& name) {
     return name.rfind("Level", 0) == 0;
 }
@@ -116,9 +113,8 @@ void GuideBot::BeforeFrame(engine::Engine& eng, double now) {
         return;
     }
     const engine::Vec3 f = arrow->GetTransform().Forward();
-    const engine::Vec2 axes = Steering::AxesFor(cam->GetTransform().Forward(), cam->GetTransform().Right(),
-                                                arrow->GetTransform().Position().y - kArrowLift,
-                                                engine::Vec2(f.x, f.z));
+    const engine::Vec2 axes =
+        Steering::AxesFor(cam->GetTransform().Forward(), cam->GetTransform().Right(), engine::Vec2(f.x, f.z));
     engine::Input::SetAxis("Vertical", axes.x);
     engine::Input::SetAxis("Horizontal", axes.y);
 }

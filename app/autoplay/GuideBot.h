@@ -1,8 +1,7 @@
 // GuideBot: `frostmine --headless --autoplay=guide`. A player who does nothing but follow the
 // guidance: before every frame it looks at the guidance marker as it is drawn, and only at that:
 //   - while the arrow at the player's feet shows, it pushes the movement axes along the arrow
-//     (solved against the main camera, as a player reads the screen; the arrow's height stands
-//     for the player's in the movement step's camera basis);
+//     (solved against the main camera, as a player reads the screen);
 //   - while the arrow is hidden, it lets go;
 //   - while a button is ringed, it clicks the screen point in the ring's middle, which presses
 //     only a button that is shown and answers there (the UI's own hit test), at most every

@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
 #include "game/facilities/Facility_CargoShip.h"
@@ -269,16 +270,25 @@ void Guide::ShowButtonHint(bool want) {
 
 bool Guide::Covered(const engine::SceneObject& part) {
     const engine::Canvas* own = part.GetComponentInParent<engine::Canvas>();
-    if (!own) return false;
-    if (!aboveFound_) {  // the canvases come with the level; look once
+    const auto* rt = part.GetComponent<engine::RectTransform>();
+    if (!own || !rt) return false;
+    if (!aboveFound_) {  // the panels come with the level; look once
         aboveFound_ = true;
         above_.clear();
         for (engine::Canvas* c : GetScene().FindObjectsOfType<engine::Canvas>(true))
-            if (c != own && c->IsRootCanvas() && c->sortingOrder > own->sortingOrder) above_.push_back(c);
+            if (c != own && c->IsRootCanvas() && c->sortingOrder > own->sortingOrder)
+                for (engine::Image* i : c->GetObject().GetComponentsInChildren<engine::Image>(true))
+                    if (auto* irt = i->GetComponent<engine::RectTransform>()) above_.push_back(irt);
     }
-    for (const auto& h : above_)
-        if (const engine::Canvas* c = h.Get(); c && c->IsEnabled() && c->GetObject().ActiveInHierarchy())
+    const engine::Rect mine = rt->ScreenRect();
+    for (const auto& h : above_) {
+        const engine::RectTransform* r = h.Get();
+        if (!r || !r->GetObject().ActiveInHierarchy()) continue;
+        const engine::Rect o = r->ScreenRect();
+        if (o.x < mine.x + mine.width && mine.x < o.x + o.width && o.y < mine.y + mine.height &&
+            mine.y < o.y + o.height)
             return true;
+    }
     return false;
 }
 

@@ -98,7 +98,7 @@ class Guide : public engine::Component {
     engine::Vec3 Heading(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& to, double now);
     void Tint(engine::SceneObject& part, const engine::Vec4& own, float strength);
     void HideAll();
-    // A canvas drawn over the one `part` is on is shown (the upgrade panel).
+    // A picture of a canvas drawn over the one `part` is on (the upgrade panel) covers it.
     bool Covered(const engine::SceneObject& part);
 
     // The scene's single instances, found before the first frame.
@@ -107,8 +107,8 @@ class Guide : public engine::Component {
     engine::Handle<Facility_CargoShip> ship_;
     engine::Handle<Facility_TentCamp> camp_;
     engine::Handle<Upgrades> upgrades_;
-    // Canvases drawn over this one's, looked up at the first need.
-    std::vector<engine::Handle<engine::Canvas>> above_;
+    // Pictures of the canvases drawn over this one's (the upgrade panel), found at the first need.
+    std::vector<engine::Handle<engine::RectTransform>> above_;
     bool aboveFound_ = false;
     GuideState state_;        // reused from frame to frame, as are the next three
     std::vector<int> costs_;
