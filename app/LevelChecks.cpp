@@ -106,7 +106,8 @@ bool Inside(const Rect& r, const Rect& box) {
 }
 
 // Parts that code places while the game runs (and keeps inside the screen itself).
-bool PlacedByCode(const engine::SceneObject& o, const std::vector<const engine::SceneObject*>& rings) {
+bool PlacedByCode(const engine::SceneObject& o,
+                  const std::vector<const engine::SceneObject*>& rings) {
     for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
         const engine::SceneObject& a = t->GetObject();
         if (a.GetComponent<engine::FloatingJoystick>() || a.GetComponent<game::WorldLabels>() ||
@@ -129,7 +130,8 @@ const engine::RectTransform* Backdrop(const engine::SceneObject& o) {
 
 class Checker {
   public:
-    Checker(std::string file, std::vector<std::string>& errors) : file_(std::move(file)), errors_(errors) {}
+    Checker(std::string file, std::vector<std::string>& errors)
+        : file_(std::move(file)), errors_(errors) {}
 
     void Error(const std::string& path, const std::string& what) {
         const std::string line = file_ + ": object \"" + path + "\": " + what;
@@ -143,18 +145,21 @@ class Checker {
     // Opens what opens on the screen, so its texts are filled and it is measured as shown.
     void OpenPanels(engine::Scene& scene) {
         for (game::TogglePanel* p : scene.FindObjectsOfType<game::TogglePanel>(true))
-            if (auto* t = p->GetComponent<engine::Toggle>(); t && !p->IsOpen()) t->SetIsOn(p->openWhenOn);
+            if (auto* t = p->GetComponent<engine::Toggle>(); t && !p->IsOpen())
+                t->SetIsOn(p->openWhenOn);
         for (game::ConfirmDialog* d : scene.FindObjectsOfType<game::ConfirmDialog>(true)) d->Open();
         for (engine::Canvas* c : scene.FindObjectsOfType<engine::Canvas>(true))
             if (c->IsRootCanvas() && !c->GetObject().ActiveSelf()) c->GetObject().SetActive(true);
-        for (game::Upgrades* u : scene.FindObjectsOfType<game::Upgrades>(true)) u->UpdateTextCosts();
+        for (game::Upgrades* u : scene.FindObjectsOfType<game::Upgrades>(true))
+            u->UpdateTextCosts();
     }
 
     void CheckScreen(engine::Engine& eng, engine::Scene& scene) {
         OpenPanels(scene);
         std::vector<const engine::SceneObject*> rings;
         for (const game::Guide* g : scene.FindObjectsOfType<game::Guide>(true))
-            if (const engine::RectTransform* r = g->buttonHint.Get()) rings.push_back(&r->GetObject());
+            if (const engine::RectTransform* r = g->buttonHint.Get())
+                rings.push_back(&r->GetObject());
         const engine::Vec2 before = engine::Screen::Size();
         for (const LevelChecks::Shape& shape : LevelChecks::Shapes()) {
             engine::Screen::SetSize(shape.width, shape.height);
@@ -166,9 +171,11 @@ class Checker {
                 if (!g || !rt->GetCanvas() || PlacedByCode(o, rings)) continue;
                 const Rect r = rt->ScreenRect();
                 if (!Inside(r, screen))
-                    Error(o.Path(), std::string("at ") + shape.name + " the UI element lies outside the screen (" +
-                                        Describe(r) + " of " + Describe(screen) + ")");
-                if (const auto* text = dynamic_cast<const engine::Text*>(g)) CheckText(*text, *rt, shape.name);
+                    Error(o.Path(), std::string("at ") + shape.name +
+                                        " the UI element lies outside the screen (" + Describe(r) +
+                                        " of " + Describe(screen) + ")");
+                if (const auto* text = dynamic_cast<const engine::Text*>(g))
+                    CheckText(*text, *rt, shape.name);
             }
         }
         engine::Screen::SetSize(int(before.x), int(before.y));
@@ -184,12 +191,13 @@ class Checker {
         const float w = font->MeasureWidth(text.text, px), h = font->LineHeight(px) * float(lines);
         const std::string path = text.GetObject().Path();
         if (w > box.x + kTolerance || h > box.y + kTolerance)
-            Error(path, "the text \"" + text.text + "\" does not fit its box (" + Fixed(w) + " x " + Fixed(h) +
-                            " in " + Fixed(box.x) + " x " + Fixed(box.y) + ")");
+            Error(path, "the text \"" + text.text + "\" does not fit its box (" + Fixed(w) + " x " +
+                            Fixed(h) + " in " + Fixed(box.x) + " x " + Fixed(box.y) + ")");
         if (const engine::RectTransform* back = Backdrop(text.GetObject())) {
             if (!Inside(rt.ScreenRect(), back->ScreenRect()))
-                Error(path, std::string("at ") + shape + " the text sticks out of " + back->GetObject().Path() +
-                                " (" + Describe(rt.ScreenRect()) + " on " + Describe(back->ScreenRect()) + ")");
+                Error(path, std::string("at ") + shape + " the text sticks out of " +
+                                back->GetObject().Path() + " (" + Describe(rt.ScreenRect()) +
+                                " on " + Describe(back->ScreenRect()) + ")");
         }
     }
 
@@ -199,8 +207,9 @@ class Checker {
                 const float flat = std::hypot(a.point.x - a.area.x, a.point.z - a.area.z);
                 const float up = std::abs(a.point.y - a.area.y);
                 if (flat > LevelChecks::kLabelReach || up > LevelChecks::kLabelReach)
-                    Error(a.owner, "its label stands " + Fixed(flat) + " units off its pad and " + Fixed(up) +
-                                       " above it (at most " + Fixed(LevelChecks::kLabelReach) + ")");
+                    Error(a.owner, "its label stands " + Fixed(flat) + " units off its pad and " +
+                                       Fixed(up) + " above it (at most " +
+                                       Fixed(LevelChecks::kLabelReach) + ")");
             }
     }
 
@@ -260,17 +269,20 @@ class Checker {
         }
         for (const Place& p : places)
             if (!p.reached)
-                Error(p.path, "its interaction area (" + Fixed(p.area.x) + ", " + Fixed(p.area.z) +
-                                  ") cannot be reached from the player's start, even with every bridge that "
-                                  "can be reached built");
+                Error(
+                    p.path,
+                    "its interaction area (" + Fixed(p.area.x) + ", " + Fixed(p.area.z) +
+                        ") cannot be reached from the player's start, even with every bridge that "
+                        "can be reached built");
         if (auto* camp = scene.FindObjectOfType<game::Facility_TentCamp>()) {
             camp->paidCost = std::max(camp->paidCost, camp->coinCost);
             camp->UpdateCollect();
             Frames(eng, 2);
             if (const engine::SceneObject* portal = camp->portal.Get())
                 if (!Reaches(nav->Mesh(), start, portal->GetTransform().Position()))
-                    Error(portal->Path(), "the portal cannot be reached from the player's start, even with every "
-                                          "bridge that can be reached built");
+                    Error(portal->Path(),
+                          "the portal cannot be reached from the player's start, even with every "
+                          "bridge that can be reached built");
         }
     }
 
@@ -294,8 +306,8 @@ int LevelChecks::Run(const fs::path& assetsDir, std::vector<std::string>& errors
     int checked = 0;
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(assetsDir / "scenes", ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::directory_iterator(assetsDir / "scenes", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
         if (it->path().extension() == ".json" && it->path().stem().string().rfind("Level", 0) == 0)
             files.push_back(it->path());
     std::sort(files.begin(), files.end());

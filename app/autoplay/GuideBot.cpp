@@ -24,7 +24,6 @@ bool IsLevelScene(const std::string& name) {
     return name.rfind("Level", 0) == 0;
 }
 
-
 }  // namespace
 
 std::string GuideBot::LevelRecord::Line() const {
@@ -54,7 +53,7 @@ void First(std::vector<std::pair<std::string, double>>& list, const std::string&
 }  // namespace
 
 nlohmann::json GuideBot::LevelRecord::Json() const {
-    return {{"level", level},       {"scene", scene},       {"seconds", seconds},
+    return {{"level", level},       {"scene", scene},        {"seconds", seconds},
             {"finished", finished}, {"steps", Times(steps)}, {"arrived", Times(arrived)}};
 }
 
@@ -94,8 +93,8 @@ void GuideBot::BeforeFrame(engine::Engine& eng, double now) {
     const game::GuidePlan::Step step = guide->Step();
     const std::string name = game::GuidePlan::Name(step);
     if (step != game::GuidePlan::Step::None) First(current_.steps, name, current_.seconds);
-    if (step != game::GuidePlan::Step::None && step != game::GuidePlan::Step::Wait && guide->ShownRing() &&
-        !guide->ShownArrow())
+    if (step != game::GuidePlan::Step::None && step != game::GuidePlan::Step::Wait &&
+        guide->ShownRing() && !guide->ShownArrow())
         First(current_.arrived, name, current_.seconds);
 
     // A ringed button: click the middle of the ring, as a finger would.
@@ -113,8 +112,8 @@ void GuideBot::BeforeFrame(engine::Engine& eng, double now) {
         return;
     }
     const engine::Vec3 f = arrow->GetTransform().Forward();
-    const engine::Vec2 axes =
-        Steering::AxesFor(cam->GetTransform().Forward(), cam->GetTransform().Right(), engine::Vec2(f.x, f.z));
+    const engine::Vec2 axes = Steering::AxesFor(
+        cam->GetTransform().Forward(), cam->GetTransform().Right(), engine::Vec2(f.x, f.z));
     engine::Input::SetAxis("Vertical", axes.x);
     engine::Input::SetAxis("Horizontal", axes.y);
 }

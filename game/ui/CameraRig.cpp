@@ -76,7 +76,8 @@ CameraRig::Fit CameraRig::FitFor(float aspect) const {
 }
 
 engine::Transform* CameraRig::ShownPlayer() const {
-    if (engine::Transform* t = target.Get()) return t->GetObject().ActiveInHierarchy() ? t : nullptr;
+    if (engine::Transform* t = target.Get())
+        return t->GetObject().ActiveInHierarchy() ? t : nullptr;
     PlayerCTRL* p = player_.Get();
     return p && p->GetObject().ActiveInHierarchy() ? &p->GetTransform() : nullptr;
 }
@@ -86,7 +87,8 @@ engine::Transform* CameraRig::HeadCart() const {
     const engine::SceneObject* carts = p && !target.Get() ? p->carts.Get() : nullptr;
     if (!carts) return nullptr;
     for (engine::Transform* child : carts->GetTransform().Children())
-        if (child->GetObject().ActiveSelf() && child->GetObject().GetComponent<Cart>()) return child;
+        if (child->GetObject().ActiveSelf() && child->GetObject().GetComponent<Cart>())
+            return child;
     return nullptr;
 }
 

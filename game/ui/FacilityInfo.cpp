@@ -33,7 +33,8 @@ float FacilityInfo::Fraction() const {
 }
 
 engine::Vec3 FacilityInfo::AreaOf(const Facility& f) {
-    if (const engine::SceneObject* circle = f.interactCircle.Get(); circle && circle->ActiveInHierarchy())
+    if (const engine::SceneObject* circle = f.interactCircle.Get();
+        circle && circle->ActiveInHierarchy())
         return circle->GetTransform().Position();
     if (const auto* holder = f.GetObject().GetComponentInChildren<FacilityHolder>())
         return holder->GetTransform().Position();

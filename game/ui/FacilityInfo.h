@@ -14,8 +14,8 @@ class Facility;
 struct FacilityInfo {
     enum class Kind {
         Other,
-        Crystal,       ///< a mining crystal
-        Thrower,       ///< a crystal that throws its gems out
+        Crystal,  ///< a mining crystal
+        Thrower,  ///< a crystal that throws its gems out
         CargoShip,
         Igloo,
         TentCamp,

@@ -83,7 +83,8 @@ void FeedbackPops::Spawn(Resource::Type type, int amount, double now) {
     if (const IdleEngine* id = id_.Get())
         if (const auto* sprite = id->resourceImages.Find(type))
             if (engine::Transform* icon = ui->GetTransform().Find("Icon"))
-                if (auto* img = icon->GetObject().GetComponent<engine::Image>()) img->sprite = *sprite;
+                if (auto* img = icon->GetObject().GetComponent<engine::Image>())
+                    img->sprite = *sprite;
     pops_.push_back(p);
 }
 
@@ -104,10 +105,13 @@ void FeedbackPops::Animate(double now) {
         const Vec3 s = cam->WorldToScreenPoint(p.from);
         const float t = age / seconds;
         auto* rt = ui->GetComponent<engine::RectTransform>();
-        if (rt) rt->anchoredPosition = engine::Vec2(s.x / scale - rt->sizeDelta.x * 0.25f, s.y / scale + rise * t);
+        if (rt)
+            rt->anchoredPosition =
+                engine::Vec2(s.x / scale - rt->sizeDelta.x * 0.25f, s.y / scale + rise * t);
         ui->SetActive(s.z > 0);
         const float alpha = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
-        for (engine::Graphic* g : ui->GetComponentsInChildren<engine::Graphic>(true)) g->SetAlpha(alpha);
+        for (engine::Graphic* g : ui->GetComponentsInChildren<engine::Graphic>(true))
+            g->SetAlpha(alpha);
         if (engine::Transform* text = ui->GetTransform().Find("Text"))
             if (auto* label = text->GetObject().GetComponent<engine::Text>())
                 label->text = Plus(p.amount);
@@ -122,9 +126,11 @@ void FeedbackPops::Animate(double now) {
         engine::SceneObject* o = entry ? entry->Get() : nullptr;
         const float age = float(now - it->second.start);
         if (o) {
-            const float k = age < kPulseSeconds ? std::sin(3.14159265f * age / kPulseSeconds) : 0.0f;
+            const float k =
+                age < kPulseSeconds ? std::sin(3.14159265f * age / kPulseSeconds) : 0.0f;
             const Vec3 s = it->second.scale;
-            o->GetTransform().SetLocalScale(Vec3(s.x * (1 + kPulseScale * k), s.y * (1 + kPulseScale * k), s.z));
+            o->GetTransform().SetLocalScale(
+                Vec3(s.x * (1 + kPulseScale * k), s.y * (1 + kPulseScale * k), s.z));
         }
         if (!o || age >= kPulseSeconds)
             it = pulses_.erase(it);

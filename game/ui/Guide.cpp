@@ -148,7 +148,8 @@ void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
         s.player = p->GetTransform().Position();
         s.full = p->IsFull();
     }
-    if (const Facility_CargoShip* ship = ship_.Get()) s.tradeIn = std::max(1, ship->resourceIn.second);
+    if (const Facility_CargoShip* ship = ship_.Get())
+        s.tradeIn = std::max(1, ship->resourceIn.second);
 
     std::erase_if(places_, [](const Tracked& t) { return !t.facility.Get(); });
     UpdateReach(scene, s, now);
@@ -177,9 +178,10 @@ void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
         auto next = [](int level, const std::vector<int>& table) {
             return level < int(table.size()) ? table[size_t(level)] : -1;
         };
-        costs_.assign({next(up->levelSpeed, up->costSpeed), next(up->levelStrength, up->costStrength),
-                       next(up->levelCapacity, up->costCapacity), next(up->levelCount, up->costCount),
-                       next(up->levelPrice, up->costPrice)});
+        costs_.assign({next(up->levelSpeed, up->costSpeed),
+                       next(up->levelStrength, up->costStrength),
+                       next(up->levelCapacity, up->costCapacity),
+                       next(up->levelCount, up->costCount), next(up->levelPrice, up->costPrice)});
         upgrade_ = GuidePlan::WorthBuying(costs_, s.coins, campOutstanding);
         s.upgradeCost = upgrade_ >= 0 ? costs_[size_t(upgrade_)] : -1;
     }
@@ -207,7 +209,8 @@ void Guide::UpdateReach(engine::Scene& scene, const GuideState& s, double now) {
             };
             for (Tracked& t : places_) {
                 const FacilityInfo info = FacilityInfo::Of(*t.facility.Get());
-                t.reachable = reaches(info.IsBridge() ? t.entry : FacilityInfo::AreaOf(*t.facility.Get()));
+                t.reachable =
+                    reaches(info.IsBridge() ? t.entry : FacilityInfo::AreaOf(*t.facility.Get()));
             }
             portalReachable_ = !portal || reaches(portal->GetTransform().Position());
         }
@@ -235,7 +238,8 @@ Vec3 Guide::Heading(engine::Scene& scene, const Vec3& from, const Vec3& to, doub
 }
 
 void Guide::Tint(engine::SceneObject& part, const engine::Vec4& own, float strength) {
-    if (auto* r = part.GetComponent<engine::MeshRenderer>()) r->color = glm::mix(pale, own, strength);
+    if (auto* r = part.GetComponent<engine::MeshRenderer>())
+        r->color = glm::mix(pale, own, strength);
 }
 
 void Guide::ShowButtonHint(bool want) {
@@ -244,9 +248,9 @@ void Guide::ShowButtonHint(bool want) {
     engine::Button* button = nullptr;
     if (want && upgrade_ >= 0)
         if (const Upgrades* up = upgrades_.Get()) {
-            const engine::Handle<engine::Text>* labels[] = {&up->textCostSpeed, &up->textCostStrength,
-                                                            &up->textCostCapacity, &up->textCostCount,
-                                                            &up->textCostPrice};
+            const engine::Handle<engine::Text>* labels[] = {
+                &up->textCostSpeed, &up->textCostStrength, &up->textCostCapacity,
+                &up->textCostCount, &up->textCostPrice};
             button = ButtonOf(*labels[upgrade_]);
         }
     if (!button || !button->IsInteractable()) {
@@ -302,7 +306,8 @@ void Guide::Show(const GuideState& s, double now) {
     bool haveTarget = false;
     if (step_ == Step::EnterPortal) {
         const Facility_TentCamp* camp = camp_.Get();
-        if (camp && camp->portal.Get()) target = camp->portal->GetTransform().Position(), haveTarget = true;
+        if (camp && camp->portal.Get())
+            target = camp->portal->GetTransform().Position(), haveTarget = true;
     } else if (place && step_ != Step::None) {
         target = place->area;
         haveTarget = true;
@@ -340,7 +345,8 @@ void Guide::Show(const GuideState& s, double now) {
     } else {
         unansweredSince_ = -1;
     }
-    if (stepOut_ && (Flat(s.player, target) >= kStepOut - 1.0f || now >= stepOutUntil_ || answers)) {
+    if (stepOut_ &&
+        (Flat(s.player, target) >= kStepOut - 1.0f || now >= stepOutUntil_ || answers)) {
         stepOut_ = false;
         unansweredSince_ = -1;
     }
@@ -387,8 +393,9 @@ void Guide::LateUpdate() {
     GuideState& s = state_;
     Read(scene, now, s);
     const GuidePlan::Choice c = GuidePlan::Choose(s, step_);
-    Facility* chosen = c.place >= 0 && c.place < int(places_.size()) ? places_[size_t(c.place)].facility.Get()
-                                                                    : nullptr;
+    Facility* chosen = c.place >= 0 && c.place < int(places_.size())
+                           ? places_[size_t(c.place)].facility.Get()
+                           : nullptr;
     if (c.step != step_ || chosen != target_.Get()) {
         step_ = c.step;
         target_ = chosen;

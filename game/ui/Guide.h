@@ -95,7 +95,8 @@ class Guide : public engine::Component {
     void UpdateReach(engine::Scene& scene, const GuideState& s, double now);
     void Show(const GuideState& s, double now);
     void ShowButtonHint(bool want);
-    engine::Vec3 Heading(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& to, double now);
+    engine::Vec3 Heading(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& to,
+                         double now);
     void Tint(engine::SceneObject& part, const engine::Vec4& own, float strength);
     void HideAll();
     // A picture of a canvas drawn over the one `part` is on (the upgrade panel) covers it.
@@ -110,7 +111,7 @@ class Guide : public engine::Component {
     // Pictures of the canvases drawn over this one's (the upgrade panel), found at the first need.
     std::vector<engine::Handle<engine::RectTransform>> above_;
     bool aboveFound_ = false;
-    GuideState state_;        // reused from frame to frame, as are the next three
+    GuideState state_;  // reused from frame to frame, as are the next three
     std::vector<int> costs_;
     engine::NavMeshPath path_;
     std::string hintShown_;

@@ -30,7 +30,8 @@ bool OpenBridge(const GuideState&, const Place& p) {
 
 // A bridge paid in one go needs all of its price at once; the others take what there is.
 bool Affords(const GuideState& s, const Place& p) {
-    if (p.info.kind != Kind::SimpleBridge) return s.gems > 0 || p.info.takes == Resource::Type::Coin;
+    if (p.info.kind != Kind::SimpleBridge)
+        return s.gems > 0 || p.info.takes == Resource::Type::Coin;
     const int gems = p.info.takes == Resource::Type::Gem ? p.info.total : 0;
     const int coins = p.info.takes == Resource::Type::Coin ? p.info.total : p.info.coinPrice;
     return s.gems >= gems && s.coins >= coins;
@@ -159,15 +160,24 @@ GuidePlan::Choice GuidePlan::Choose(const GuideState& s, Step currentStep) {
 
 const char* GuidePlan::Name(Step step) {
     switch (step) {
-        case Step::Mine: return "Mine";
-        case Step::Trade: return "Trade";
-        case Step::PayIgloo: return "PayIgloo";
-        case Step::BuyUpgrade: return "BuyUpgrade";
-        case Step::BuildBridge: return "BuildBridge";
-        case Step::PayCamp: return "PayCamp";
-        case Step::EnterPortal: return "EnterPortal";
-        case Step::Wait: return "Wait";
-        case Step::None: break;
+        case Step::Mine:
+            return "Mine";
+        case Step::Trade:
+            return "Trade";
+        case Step::PayIgloo:
+            return "PayIgloo";
+        case Step::BuyUpgrade:
+            return "BuyUpgrade";
+        case Step::BuildBridge:
+            return "BuildBridge";
+        case Step::PayCamp:
+            return "PayCamp";
+        case Step::EnterPortal:
+            return "EnterPortal";
+        case Step::Wait:
+            return "Wait";
+        case Step::None:
+            break;
     }
     return "None";
 }

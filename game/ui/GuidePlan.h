@@ -31,7 +31,7 @@ struct GuideState {
     int gems = 0;
     int coins = 0;
     bool full = false;
-    int tradeIn = 1;            ///< gems one exchange takes
+    int tradeIn = 1;             ///< gems one exchange takes
     bool throwersCount = false;  ///< thrown gems collect themselves (worth mining)
     bool portalOpen = false;
     bool portalReachable = true;
@@ -43,7 +43,17 @@ struct GuideState {
 
 class GuidePlan {
   public:
-    enum class Step { None, Mine, Trade, PayIgloo, BuyUpgrade, BuildBridge, PayCamp, EnterPortal, Wait };
+    enum class Step {
+        None,
+        Mine,
+        Trade,
+        PayIgloo,
+        BuyUpgrade,
+        BuildBridge,
+        PayCamp,
+        EnterPortal,
+        Wait
+    };
 
     struct Choice {
         Step step = Step::None;
@@ -64,7 +74,8 @@ class GuidePlan {
 
   private:
     static bool StillWorth(const GuideState& s, Step step, int place);
-    static int Nearest(const GuideState& s, bool (*accept)(const GuideState&, const GuideState::Place&));
+    static int Nearest(const GuideState& s,
+                       bool (*accept)(const GuideState&, const GuideState::Place&));
     static int NeededBridge(const GuideState& s);
     static int Camp(const GuideState& s);
     static int Igloo(const GuideState& s);

@@ -40,9 +40,13 @@ std::shared_ptr<const engine::Mesh> MarkerMesh::Ring(float inner, float outer, i
 std::shared_ptr<const engine::Mesh> MarkerMesh::Arrow(float length, float width) {
     engine::Mesh m;
     const float head = length * 0.45f, shaft = width * 0.35f;
-    m.vertices = {{-shaft, 0, 0},           {shaft, 0, 0},         {shaft, 0, length - head},
-                  {-shaft, 0, length - head}, {-width * 0.5f, 0, length - head},
-                  {width * 0.5f, 0, length - head}, {0, 0, length}};
+    m.vertices = {{-shaft, 0, 0},
+                  {shaft, 0, 0},
+                  {shaft, 0, length - head},
+                  {-shaft, 0, length - head},
+                  {-width * 0.5f, 0, length - head},
+                  {width * 0.5f, 0, length - head},
+                  {0, 0, length}};
     Both(m, 0, 1, 2);
     Both(m, 0, 2, 3);
     Both(m, 4, 5, 6);

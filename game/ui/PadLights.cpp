@@ -41,7 +41,8 @@ void PadLights::LateUpdate() {
         const float k = p.light * (lit ? pulse : 1.0f);
         for (auto& [h, base] : p.renderers)
             if (engine::MeshRenderer* r = h.Get()) {
-                const engine::Vec3 rgb = glm::mix(engine::Vec3(base), engine::Vec3(glow), k * 0.75f);
+                const engine::Vec3 rgb =
+                    glm::mix(engine::Vec3(base), engine::Vec3(glow), k * 0.75f);
                 r->color = engine::Vec4(rgb, std::max(base.a, base.a + (glow.a - base.a) * k));
             }
     }

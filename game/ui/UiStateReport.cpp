@@ -26,7 +26,6 @@ nlohmann::json Point(const engine::SceneObject* o) {
     return {p.x, p.y, p.z};
 }
 
-
 void Contribute(nlohmann::json& out) {
     engine::Scene* scene = engine::SceneManager::ActiveScene();
     if (!scene) return;
@@ -34,7 +33,8 @@ void Contribute(nlohmann::json& out) {
     if (t.checked > 0)
         out["camera"] = {{"framesChecked", t.checked},
                          {"playerOutside", t.outside},
-                         {"firstOutside", t.firstOutside < 0 ? nlohmann::json() : nlohmann::json(t.firstOutside)}};
+                         {"firstOutside",
+                          t.firstOutside < 0 ? nlohmann::json() : nlohmann::json(t.firstOutside)}};
     if (const Guide* g = scene->FindObjectOfType<Guide>(true))
         out["guide"] = {{"step", GuidePlan::Name(g->Step())},
                         {"target", g->TargetPath()},
@@ -50,7 +50,8 @@ void Contribute(nlohmann::json& out) {
                               {"rect", {l.rect.x, l.rect.y, l.rect.width, l.rect.height}}});
         out["labels"] = std::move(labels);
     }
-    if (const FeedbackPops* p = scene->FindObjectOfType<FeedbackPops>(true)) out["pops"] = p->ShownTexts();
+    if (const FeedbackPops* p = scene->FindObjectOfType<FeedbackPops>(true))
+        out["pops"] = p->ShownTexts();
 }
 
 const bool registered = [] {

@@ -59,8 +59,8 @@ Rect Grown(const Rect& r, float by) {
 }
 
 bool Inside(const Rect& r, const Rect& box) {
-    return r.x >= box.x - 0.5f && r.y >= box.y - 0.5f && r.x + r.width <= box.x + box.width + 0.5f &&
-           r.y + r.height <= box.y + box.height + 0.5f;
+    return r.x >= box.x - 0.5f && r.y >= box.y - 0.5f &&
+           r.x + r.width <= box.x + box.width + 0.5f && r.y + r.height <= box.y + box.height + 0.5f;
 }
 
 bool IsShown(const engine::SceneObject* o) {
@@ -87,8 +87,8 @@ T* PartOf(engine::SceneObject& ui, const char* name) {
 
 // --- layout ---------------------------------------------------------------------------------
 
-void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& blocked, const Rect& screen,
-                          float margin, float gap) {
+void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& blocked,
+                          const Rect& screen, float margin, float gap) {
     const Rect room{screen.x + margin, screen.y + margin, screen.width - 2 * margin,
                     screen.height - 2 * margin};
     // Kept between calls, so a frame's arrangement allocates nothing once it has grown.
@@ -146,7 +146,7 @@ void WorldLabels::Scan() {
         if (auto* ship = dynamic_cast<Facility_CargoShip*>(f)) {
             l.text = ship->gemIn;
             l.text2 = ship->coinOut;
-            l.anchor = ship->rate.Get() ? ship->rate.Get()
+            l.anchor = ship->rate.Get()    ? ship->rate.Get()
                        : ship->gemIn.Get() ? &ship->gemIn->GetTransform()
                                            : &f->GetTransform();
         } else if (text) {
@@ -224,8 +224,9 @@ WorldLabels::Content WorldLabels::Read(const Label& l) const {
     if (info.kind != Kind::CargoShip && !(info.kind == Kind::Igloo && info.done)) {
         c.icon = info.takes;
         c.value = !own.empty() ? own
-                  : info.kind == Kind::SimpleBridge ? std::to_string(info.total)
-                                                    : std::to_string(info.paid) + "/" + std::to_string(info.total);
+                  : info.kind == Kind::SimpleBridge
+                      ? std::to_string(info.total)
+                      : std::to_string(info.paid) + "/" + std::to_string(info.total);
         if (info.kind == Kind::SimpleBridge) {
             // Paid in one go: its price, no bar.
             if (info.coinPrice > 0) {
@@ -251,7 +252,8 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
         return s ? *s : engine::AssetRef<engine::Sprite>{};
     };
     if (!font_)
-        if (const engine::Text* valueText = PartOf<engine::Text>(*ui, "Value")) font_ = valueText->ResolvedFont();
+        if (const engine::Text* valueText = PartOf<engine::Text>(*ui, "Value"))
+            font_ = valueText->ResolvedFont();
     const engine::Font* font = font_.get();
     auto width = [font](const std::string& s, int size) {
         return font && !s.empty() ? font->MeasureWidth(s, float(size)) : 0.0f;
@@ -300,13 +302,15 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
     if (self) self->sizeDelta = {w, height};
     if (auto* bg = ui->GetComponent<engine::Image>()) {
         // Brighter while it is being paid or used.
-        const float pulse = c.active ? 1.35f + 0.15f * std::sin(float(engine::Time::Now()) * 8.0f) : 1.0f;
+        const float pulse =
+            c.active ? 1.35f + 0.15f * std::sin(float(engine::Time::Now()) * 8.0f) : 1.0f;
         bg->color = Vec4(pulse, pulse, pulse, 1);
     }
     engine::RectTransform* barRt = Part(*ui, "Bar");
     if (barRt) barRt->GetObject().SetActive(bar);
     if (bar) {
-        l.fill = l.fill < 0 ? c.bar : l.fill + (c.bar - l.fill) * std::min(1.0f, kFillRate * seconds);
+        l.fill =
+            l.fill < 0 ? c.bar : l.fill + (c.bar - l.fill) * std::min(1.0f, kFillRate * seconds);
         if (engine::RectTransform* f = Part(*ui, "Bar/Fill")) {
             const float full = w - 24;
             f->sizeDelta = {std::max(0.0f, full * std::clamp(l.fill, 0.0f, 1.0f)), 0};
@@ -350,7 +354,8 @@ void WorldLabels::CollectBlocked(const engine::Canvas& own) {
     for (const auto& h : covers_) {
         const engine::RectTransform* rt = h.Get();
         if (!rt || !rt->GetObject().ActiveInHierarchy()) continue;
-        if (const auto* c = rt->GetCanvas(); c && c->IsEnabled()) blocked_.push_back(rt->ScreenRect());
+        if (const auto* c = rt->GetCanvas(); c && c->IsEnabled())
+            blocked_.push_back(rt->ScreenRect());
     }
 }
 
@@ -407,7 +412,8 @@ void WorldLabels::LateUpdate() {
         return labels_[a].depth < labels_[b].depth;
     };
     for (size_t i = 1; i < order.size(); ++i)
-        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+            std::swap(order[j], order[j - 1]);
 
     std::vector<Box>& boxes = boxes_;
     boxes.clear();

@@ -93,8 +93,8 @@ class WorldLabels : public engine::Component {
   private:
     // One thing labelled and its screen element.
     struct Label {
-        engine::Handle<Facility> facility;         // none for the carts-full label
-        engine::Handle<engine::Text> text, text2;  // the game's own texts, when it has them
+        engine::Handle<Facility> facility;            // none for the carts-full label
+        engine::Handle<engine::Text> text, text2;     // the game's own texts, when it has them
         engine::Handle<engine::SceneObject> shownBy;  // shown only while this is (a holder)
         engine::Handle<engine::Transform> anchor;     // where it stands in the world
         engine::Vec3 lift{0};                         // added to the anchor's position
@@ -109,7 +109,7 @@ class WorldLabels : public engine::Component {
         std::string caption, value, value2;
         std::optional<Resource::Type> icon, icon2;
         bool arrow = false;
-        float bar = -1;  // the fraction paid; none below 0
+        float bar = -1;       // the fraction paid; none below 0
         bool active = false;  // being paid or used right now
     };
     Content Read(const Label& l) const;

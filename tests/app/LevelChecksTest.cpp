@@ -66,7 +66,8 @@ TEST_F(LevelChecksTest, TheShippedLevelsPass) {
 TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     const fs::path assets = data / "assets";
     fs::copy(engine::AssetDatabase::Root(), assets, fs::copy_options::recursive);
-    for (int n = 2; n <= 5; ++n) fs::remove(assets / "scenes" / ("Level" + std::to_string(n) + ".json"));
+    for (int n = 2; n <= 5; ++n)
+        fs::remove(assets / "scenes" / ("Level" + std::to_string(n) + ".json"));
 
     const fs::path canvasFile = assets / "templates" / "LevelCanvas.json";
     Json canvas = Read(canvasFile);
@@ -87,14 +88,19 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     EXPECT_EQ(LevelChecks::Run(assets, errors), 1);
     const std::string joined = ::testing::PrintToString(errors);
     for (const char* shape : {"16:9", "4:3", "21:9", "9:16"})
-        EXPECT_THAT(errors, Contains(AllOf(HasSubstr("scenes/Level1.json: object \"Canvas/ReloadButton\""),
-                                           HasSubstr("at " + std::string(shape) + " the UI element lies outside"))))
+        EXPECT_THAT(
+            errors,
+            Contains(AllOf(HasSubstr("scenes/Level1.json: object \"Canvas/ReloadButton\""),
+                           HasSubstr("at " + std::string(shape) + " the UI element lies outside"))))
             << joined;
-    EXPECT_THAT(errors, Contains(AllOf(HasSubstr("Canvas/InfoToggle/Background/Speed"), HasSubstr("does not fit"))))
+    EXPECT_THAT(errors, Contains(AllOf(HasSubstr("Canvas/InfoToggle/Background/Speed"),
+                                       HasSubstr("does not fit"))))
         << joined;
-    EXPECT_THAT(errors, Contains(AllOf(HasSubstr("object \"Igloo\""), HasSubstr("its label stands"))))
+    EXPECT_THAT(errors,
+                Contains(AllOf(HasSubstr("object \"Igloo\""), HasSubstr("its label stands"))))
         << joined;
-    EXPECT_THAT(errors, Contains(AllOf(HasSubstr("object \"Crystal\""), HasSubstr("cannot be reached"))))
+    EXPECT_THAT(errors,
+                Contains(AllOf(HasSubstr("object \"Crystal\""), HasSubstr("cannot be reached"))))
         << joined;
     for (const std::string& e : errors)
         EXPECT_THAT(e, ::testing::StartsWith("scenes/Level1.json: object \"")) << e;

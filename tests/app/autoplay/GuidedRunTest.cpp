@@ -24,9 +24,9 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
 TEST(GuidedRunTest, FollowingTheGuidanceFinishesLevel1AndLevel2) {
     engine::test::TempFolder data;
     const auto state = data / "s.json";
-    const BinaryRun r = BinaryRun::Of({"--headless", "--autoplay=guide", "--data-dir", data.path.string(),
-                                       "--seconds", std::to_string(2 * kLongestLevel), "--state-out",
-                                       state.string()});
+    const BinaryRun r = BinaryRun::Of(
+        {"--headless", "--autoplay=guide", "--data-dir", data.path.string(), "--seconds",
+         std::to_string(2 * kLongestLevel), "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     const nlohmann::json& bot = s["autoplay"];
@@ -38,11 +38,14 @@ TEST(GuidedRunTest, FollowingTheGuidanceFinishesLevel1AndLevel2) {
         EXPECT_EQ(level["scene"], "Level" + std::to_string(i + 1));
         EXPECT_TRUE(level["finished"].get<bool>()) << "through the portal";
         EXPECT_LE(level["seconds"].get<double>(), kLongestLevel);
-        for (const char* step : {"Mine", "Trade", "PayIgloo", "BuyUpgrade", "PayCamp", "EnterPortal"})
-            EXPECT_TRUE(level["arrived"].contains(step) || std::string(step) == "EnterPortal") << step;
+        for (const char* step :
+             {"Mine", "Trade", "PayIgloo", "BuyUpgrade", "PayCamp", "EnterPortal"})
+            EXPECT_TRUE(level["arrived"].contains(step) || std::string(step) == "EnterPortal")
+                << step;
         EXPECT_TRUE(level["steps"].contains("EnterPortal"));
     }
-    EXPECT_TRUE(bot["levels"][1]["arrived"].contains("BuildBridge")) << "Level2's camp lies over the bridges";
+    EXPECT_TRUE(bot["levels"][1]["arrived"].contains("BuildBridge"))
+        << "Level2's camp lies over the bridges";
     EXPECT_GT(bot["clicks"].get<int>(), 0) << "it bought upgrades through the ringed buttons";
     EXPECT_NE(r.out.find("autoplay: level 1, scene Level1, "), std::string::npos) << r.out;
     EXPECT_EQ(s["camera"]["playerOutside"], 0);
@@ -63,25 +66,26 @@ TEST_P(PlayerInViewTest, TheBotsFiveMinutesNeverSeeThePlayerLeaveTheScreen) {
     std::string scene = "Level", pref = "Level=";  // appended: GCC 12 warns falsely on "a" + s
     scene += n;
     pref += n;
-    const BinaryRun r = BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(), "--scene",
-                                       scene, "--pref", pref, "--seconds", "300", "--resolution", v.resolution,
-                                       "--state-out", state.string()});
+    const BinaryRun r = BinaryRun::Of(
+        {"--headless", "--autoplay", "--data-dir", data.path.string(), "--scene", scene, "--pref",
+         pref, "--seconds", "300", "--resolution", v.resolution, "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json camera = ReadJson(state)["camera"];
     EXPECT_GT(camera["framesChecked"].get<int>(), 8000) << "the player was shown nearly all along";
     EXPECT_EQ(camera["playerOutside"], 0) << camera.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, PlayerInViewTest,
-                         ::testing::Values(View{1, "1280x720"}, View{1, "1024x768"}, View{2, "1280x720"},
-                                           View{2, "1024x768"}, View{3, "1280x720"}, View{3, "1024x768"},
-                                           View{4, "1280x720"}, View{4, "1024x768"}, View{5, "1280x720"},
-                                           View{5, "1024x768"}),
-                         [](const auto& info) {
-                             std::string name = "Level";
-                             name.append(std::to_string(info.param.level)).append("At").append(info.param.resolution);
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryLevel, PlayerInViewTest,
+    ::testing::Values(View{1, "1280x720"}, View{1, "1024x768"}, View{2, "1280x720"},
+                      View{2, "1024x768"}, View{3, "1280x720"}, View{3, "1024x768"},
+                      View{4, "1280x720"}, View{4, "1024x768"}, View{5, "1280x720"},
+                      View{5, "1024x768"}),
+    [](const auto& info) {
+        std::string name = "Level";
+        name.append(std::to_string(info.param.level)).append("At").append(info.param.resolution);
+        return name;
+    });
 
 }  // namespace
 }  // namespace app::test

@@ -84,7 +84,8 @@ TEST_F(CameraRigTest, FollowsSmoothlyWithinItsLagAndSettlesOnTheTarget) {
     // Walk at the player's speed along +x for two seconds.
     float most = 0;
     for (int i = 0; i < 60; ++i) {
-        target->GetTransform().SetPosition(target->GetTransform().Position() + Vec3(7 * kStep, 0, 0));
+        target->GetTransform().SetPosition(target->GetTransform().Position() +
+                                           Vec3(7 * kStep, 0, 0));
         Frames(1);
         const float lag = target->GetTransform().Position().x - RigAt().x;
         EXPECT_GE(lag, -1e-3f) << "never ahead";

@@ -26,9 +26,12 @@ Place Make(Kind kind, engine::Vec3 at, int total = 0, Resource::Type takes = Res
 // The player at the origin; the near crystal 5 away, the far one 20.
 GuideState Level() {
     GuideState s;
-    s.places = {Make(Kind::Crystal, {5, 0, 0}),       Make(Kind::Crystal, {20, 0, 0}),
-                Make(Kind::CargoShip, {-10, 0, 0}),   Make(Kind::Igloo, {0, 0, 8}, 10),
-                Make(Kind::BrickBridge, {0, 0, 15}, 12), Make(Kind::TentCamp, {0, 0, 30}, 45, Resource::Type::Coin)};
+    s.places = {Make(Kind::Crystal, {5, 0, 0}),
+                Make(Kind::Crystal, {20, 0, 0}),
+                Make(Kind::CargoShip, {-10, 0, 0}),
+                Make(Kind::Igloo, {0, 0, 8}, 10),
+                Make(Kind::BrickBridge, {0, 0, 15}, 12),
+                Make(Kind::TentCamp, {0, 0, 30}, 45, Resource::Type::Coin)};
     s.places[kCamp].info.paid = 0;
     s.tradeIn = 2;
     return s;
@@ -46,47 +49,58 @@ TEST(GuidePlanTest, TheLevelsLoopStepByStep) {
     };
     const Case cases[] = {
         {"nothing carried: mine the nearest crystal", [](GuideState&) {}, {Step::Mine, kCrystal}},
-        {"carts full, igloo unbuilt: pay the igloo", [](GuideState& s) { s.full = true, s.gems = 3; },
+        {"carts full, igloo unbuilt: pay the igloo",
+         [](GuideState& s) { s.full = true, s.gems = 3; },
          {Step::PayIgloo, kIgloo}},
         {"carts full, igloo built: trade",
          [](GuideState& s) { s.full = true, s.gems = 3, s.places[kIgloo].info.done = true; },
          {Step::Trade, kShip}},
         {"enough coins for the camp: pay it",
-         [](GuideState& s) { s.coins = 45, s.places[kIgloo].info.done = true; }, {Step::PayCamp, kCamp}},
+         [](GuideState& s) { s.coins = 45, s.places[kIgloo].info.done = true; },
+         {Step::PayCamp, kCamp}},
         {"an upgrade worth buying: the igloo",
          [](GuideState& s) { s.coins = 3, s.upgradeCost = 3, s.places[kIgloo].info.done = true; },
          {Step::BuyUpgrade, kIgloo}},
         {"the camp beyond an unbuilt bridge: full carts build it",
          [](GuideState& s) {
-             s.full = true, s.gems = 3, s.places[kIgloo].info.done = true, s.places[kCamp].reachable = false;
+             s.full = true, s.gems = 3, s.places[kIgloo].info.done = true,
+             s.places[kCamp].reachable = false;
          },
          {Step::BuildBridge, kBridge}},
         {"a bridge the camp does not need is left alone",
-         [](GuideState& s) { s.full = true, s.gems = 3, s.places[kIgloo].info.done = true; }, {Step::Trade, kShip}},
+         [](GuideState& s) { s.full = true, s.gems = 3, s.places[kIgloo].info.done = true; },
+         {Step::Trade, kShip}},
         {"the near crystal exhausted: the far one",
-         [](GuideState& s) { s.places[kCrystal].abandoned = true, s.places[kCrystal].completed = false; },
+         [](GuideState& s) {
+             s.places[kCrystal].abandoned = true, s.places[kCrystal].completed = false;
+         },
          {Step::Mine, kFarCrystal}},
         {"every crystal growing back, gems carried: pay the igloo with them",
          [](GuideState& s) {
-             for (int i : {kCrystal, kFarCrystal}) s.places[i].abandoned = true, s.places[i].completed = false;
+             for (int i : {kCrystal, kFarCrystal})
+                 s.places[i].abandoned = true, s.places[i].completed = false;
              s.gems = 1;
          },
          {Step::PayIgloo, kIgloo}},
         {"every crystal growing back, nothing carried: wait by the nearest",
          [](GuideState& s) {
-             for (int i : {kCrystal, kFarCrystal}) s.places[i].abandoned = true, s.places[i].completed = false;
+             for (int i : {kCrystal, kFarCrystal})
+                 s.places[i].abandoned = true, s.places[i].completed = false;
          },
          {Step::Wait, kCrystal}},
-        {"no way to the near crystal: the far one", [](GuideState& s) { s.places[kCrystal].reachable = false; },
+        {"no way to the near crystal: the far one",
+         [](GuideState& s) { s.places[kCrystal].reachable = false; },
          {Step::Mine, kFarCrystal}},
-        {"the portal open: walk in", [](GuideState& s) { s.portalOpen = true, s.full = true; },
+        {"the portal open: walk in",
+         [](GuideState& s) { s.portalOpen = true, s.full = true; },
          {Step::EnterPortal, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GuideState s = Level();
         c.change(s);
-        EXPECT_EQ(Choose(s), c.want) << GuidePlan::Name(Choose(s).step) << " at " << Choose(s).place;
+        EXPECT_EQ(Choose(s), c.want)
+            << GuidePlan::Name(Choose(s).step) << " at " << Choose(s).place;
     }
 }
 

@@ -30,7 +30,8 @@ using engine::Vec3;
 using Type = Resource::Type;
 
 bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 bool Inside(const Rect& r, const Rect& box) {
@@ -79,7 +80,8 @@ class LevelScreenTest : public GameTest {
     const Guide& TheGuide() { return *Scene().FindObjectOfType<Guide>(true); }
     std::map<std::string, WorldLabels::Shown> Labels() {
         std::map<std::string, WorldLabels::Shown> out;
-        for (const auto& l : Scene().FindObjectOfType<WorldLabels>()->ShownLabels()) out[l.owner] = l;
+        for (const auto& l : Scene().FindObjectOfType<WorldLabels>()->ShownLabels())
+            out[l.owner] = l;
         return out;
     }
     /// Puts the player at `at` (the camera follows it there).
@@ -123,7 +125,8 @@ TEST_F(LevelScreenTest, TogglesShowOnlyTheirIconsUntilOpened) {
     EXPECT_FALSE(Shown("Canvas/InfoToggle/Background"));
     EXPECT_FALSE(Shown("Canvas/DebugToggle/Background"));
     auto* line = Find("Canvas/DebugToggle/Background/Line")->GetComponent<engine::Text>();
-    EXPECT_THAT(line->text, ::testing::StartsWith("Footprint enabled: ")) << "written while hidden too";
+    EXPECT_THAT(line->text, ::testing::StartsWith("Footprint enabled: "))
+        << "written while hidden too";
 
     Click("Canvas/DebugToggle");
     EXPECT_TRUE(Shown("Canvas/DebugToggle/Background"));
@@ -132,7 +135,8 @@ TEST_F(LevelScreenTest, TogglesShowOnlyTheirIconsUntilOpened) {
 
     Click("Canvas/InfoToggle");
     ASSERT_TRUE(Shown("Canvas/InfoToggle/Background"));
-    const Rect panel = Find("Canvas/InfoToggle/Background")->GetComponent<engine::RectTransform>()->ScreenRect();
+    const Rect panel =
+        Find("Canvas/InfoToggle/Background")->GetComponent<engine::RectTransform>()->ScreenRect();
     std::vector<int> sizes;
     for (const char* n : {"Speed", "Strength", "Capacity", "Count", "Price"}) {
         engine::SceneObject* o = Find(std::string("Canvas/InfoToggle/Background/") + n);
@@ -141,7 +145,8 @@ TEST_F(LevelScreenTest, TogglesShowOnlyTheirIconsUntilOpened) {
         EXPECT_TRUE(Inside(o->GetComponent<engine::RectTransform>()->ScreenRect(), panel)) << n;
         sizes.push_back(t->ComputedFontSize());
     }
-    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), sizes.front()), 5) << "one font size for all five";
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), sizes.front()), 5)
+        << "one font size for all five";
 }
 
 TEST_F(LevelScreenTest, RestartAsksFirstAndCancellingKeepsTheLevel) {
@@ -177,8 +182,8 @@ TEST_F(LevelScreenTest, WorldLabelsShowPricesProgressAndRatesWithoutOverlapping)
 
     const Rect screen{0, 0, 1280, 720};
     std::vector<Rect> blocked;
-    for (const char* p : {"Canvas/Dashboard", "Canvas/LevelChip", "Canvas/InfoToggle", "Canvas/DebugToggle",
-                          "Canvas/ReloadButton"})
+    for (const char* p : {"Canvas/Dashboard", "Canvas/LevelChip", "Canvas/InfoToggle",
+                          "Canvas/DebugToggle", "Canvas/ReloadButton"})
         blocked.push_back(Find(p)->GetComponent<engine::RectTransform>()->ScreenRect());
     std::vector<Rect> seen;
     for (const auto& [owner, l] : labels) {
@@ -197,11 +202,17 @@ TEST_F(LevelScreenTest, TheIglooLabelFollowsItsPaymentsAndFullCartsSaySo) {
     igloo->UpdateConstruction(true);
     Frames(1);
     EXPECT_EQ(Labels()["Igloo"].value, "7/14");
-    auto* fill = Scene().Find("Canvas/WorldLabels/Label Igloo/Bar/Fill")->GetComponent<engine::RectTransform>();
+    auto* fill = Scene()
+                     .Find("Canvas/WorldLabels/Label Igloo/Bar/Fill")
+                     ->GetComponent<engine::RectTransform>();
     const float early = fill->sizeDelta.x;
     Run(1);
     EXPECT_GT(fill->sizeDelta.x, early) << "the bar fills";
-    const float bar = Scene().Find("Canvas/WorldLabels/Label Igloo/Bar")->GetComponent<engine::RectTransform>()->RectSize().x;
+    const float bar = Scene()
+                          .Find("Canvas/WorldLabels/Label Igloo/Bar")
+                          ->GetComponent<engine::RectTransform>()
+                          ->RectSize()
+                          .x;
     EXPECT_NEAR(fill->sizeDelta.x, bar * 0.5f, bar * 0.05f);
 
     EXPECT_FALSE(Labels().count("Player"));
@@ -224,11 +235,12 @@ TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFu
     // The arrow points from the player toward the crystal.
     const Vec3 player = Scene().FindObjectOfType<PlayerCTRL>()->GetTransform().Position();
     const Vec3 f = g.ShownArrow()->GetTransform().Forward();
-    EXPECT_GT(glm::dot(glm::normalize(Vec3(f.x, 0, f.z)), glm::normalize(Vec3(crystalArea.x - player.x, 0,
-                                                                              crystalArea.z - player.z))),
+    EXPECT_GT(glm::dot(glm::normalize(Vec3(f.x, 0, f.z)),
+                       glm::normalize(Vec3(crystalArea.x - player.x, 0, crystalArea.z - player.z))),
               0.7f);
     EXPECT_TRUE(Shown("Canvas/Guide/Hint"));
-    EXPECT_EQ(Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text, "Stand by the crystal to mine it");
+    EXPECT_EQ(Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text,
+              "Stand by the crystal to mine it");
 
     Id().resources[Type::Gem] = 3;
     Frames(2);

@@ -12,7 +12,8 @@ using engine::Rect;
 using Box = WorldLabels::Box;
 
 bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 const Rect kScreen{0, 0, 800, 600};
@@ -32,12 +33,19 @@ TEST(WorldLabelsArrangeTest, LabelsKeepTheirPlaceOrMoveAWholeHeight) {
         std::vector<std::optional<Rect>> at;
     };
     const std::vector<Case> cases = {
-        {"apart: as wanted", {{100, 100, 100, 40}, {400, 100, 100, 40}}, {}, {{{100, 100, 100, 40}}, {{400, 100, 100, 40}}}},
-        {"on top of each other: the second goes up", {{100, 100, 100, 40}, {120, 110, 100, 40}}, {},
+        {"apart: as wanted",
+         {{100, 100, 100, 40}, {400, 100, 100, 40}},
+         {},
+         {{{100, 100, 100, 40}}, {{400, 100, 100, 40}}}},
+        {"on top of each other: the second goes up",
+         {{100, 100, 100, 40}, {120, 110, 100, 40}},
+         {},
          {{{100, 100, 100, 40}}, {{120, 158, 100, 40}}}},
         {"off the left edge: pulled in", {{-50, 100, 100, 40}}, {}, {{{8, 100, 100, 40}}}},
         {"over the top: pulled down", {{300, 590, 100, 40}}, {}, {{{300, 552, 100, 40}}}},
-        {"under the dashboard: goes down", {{300, 520, 100, 40}}, {{250, 500, 300, 100}},
+        {"under the dashboard: goes down",
+         {{300, 520, 100, 40}},
+         {{250, 500, 300, 100}},
          {{{300, 424, 100, 40}}}},
         {"wider than the screen: left out", {{0, 100, 900, 40}}, {}, {std::nullopt}},
     };
