@@ -28,10 +28,10 @@ MOMENTS = [
     ("start", None, None, 3.0),
     ("mining", "arrived", "Mine", 1.5),
     ("ship", "arrived", "Trade", 1.0),
-    ("igloo-panel", "arrived", "BuyUpgrade", 0.6),
+    ("igloo-panel", "arrived", "BuyUpgrade", 0.05),
     ("bridge", "arrived", "BuildBridge", 2.0),
     ("camp", "arrived", "PayCamp", 1.0),
-    ("portal", "steps", "EnterPortal", 0.6),
+    ("portal", "steps", "EnterPortal", 0.25),
 ]
 
 
