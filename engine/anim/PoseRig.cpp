@@ -85,6 +85,7 @@ void PoseRig::LateUpdate() {
     for (Bone& b : bones_) b.turn = b.move = Vec3(0);
     for (size_t i = 0; i < clips.size() && i < weights_.size(); ++i) {
         const Clip& c = clips[i];
+        if (!(c.period > 0)) continue;  // refused at load; a rig built in code may still have it
         const float target =
             c.parameter.empty() ? 1.0f : anim ? std::clamp(anim->Value(c.parameter), 0.0f, 1.0f) : 0.0f;
         weights_[i] += (target - weights_[i]) * std::min(1.0f, c.blend * dt);

@@ -56,7 +56,8 @@ Mesh Cart() {
     b.Box(At({-0.38f, 0.27f, 0}, {0.06f, 0.46f, 1.1f}), kTinted);
     b.Box(At({0, 0.27f, 0.52f}, {0.8f, 0.46f, 0.06f}), kTinted);
     b.Box(At({0, 0.27f, -0.52f}, {0.8f, 0.46f, 0.06f}), kTinted);
-    b.Box(At({0, 0.52f, 0}, {0.86f, 0.05f, 1.16f}), kDarkWood);
+    for (float x : {-0.4f, 0.4f}) b.Box(At({x, 0.52f, 0}, {0.08f, 0.05f, 1.16f}), kDarkWood);  // rim
+    for (float z : {-0.55f, 0.55f}) b.Box(At({0, 0.52f, z}, {0.86f, 0.05f, 0.08f}), kDarkWood);
     for (float z : {-0.3f, 0.3f}) b.Box(At({0, 0.27f, z}, {0.84f, 0.4f, 0.05f}), kIron);
     b.Box(At({0, 0.12f, 0.75f}, {0.06f, 0.06f, 0.5f}), kIron);
     return b.mesh;

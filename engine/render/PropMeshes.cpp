@@ -74,10 +74,10 @@ Mesh Iceberg() {
 
 Mesh Serac() {
     Builder b;
-    b.Box(At({0, 0.55f, 0}, {0.55f, 1.1f, 0.5f}, {6, 10, 8}), kTinted);
-    b.Box(At({0.42f, 0.35f, 0.15f}, {0.4f, 0.7f, 0.42f}, {-12, 40, -10}), kTinted);
-    b.Box(At({-0.35f, 0.3f, -0.12f}, {0.38f, 0.6f, 0.4f}, {10, 70, 14}), kIce);
-    b.Box(At({0.05f, 1.12f, 0.02f}, {0.5f, 0.06f, 0.46f}, {6, 10, 8}), kSnowCap);
+    b.Box(At({0, 0.6f, 0}, {0.55f, 1.1f, 0.5f}, {6, 10, 8}), kTinted);
+    b.Box(At({0.42f, 0.42f, 0.15f}, {0.4f, 0.7f, 0.42f}, {-12, 40, -10}), kTinted);
+    b.Box(At({-0.35f, 0.37f, -0.12f}, {0.38f, 0.6f, 0.4f}, {10, 70, 14}), kIce);
+    b.Box(At({0.05f, 1.17f, 0.02f}, {0.5f, 0.06f, 0.46f}, {6, 10, 8}), kSnowCap);
     return b.mesh;
 }
 
@@ -102,7 +102,7 @@ Mesh Crevasse() {
 
 Mesh Snowman() {
     Builder b;
-    b.Sphere(At({0, 0.42f, 0}, Vec3(0.95f)), 6, 10, kTinted);
+    b.Sphere(At({0, 0.48f, 0}, Vec3(0.95f)), 6, 10, kTinted);
     b.Sphere(At({0, 1.05f, 0}, Vec3(0.7f)), 6, 10, kTinted);
     b.Sphere(At({0, 1.55f, 0}, Vec3(0.5f)), 6, 10, kTinted);
     b.Cylinder(At({0, 1.3f, 0}, {0.6f, 0.1f, 0.6f}), 10, kScarf);
@@ -178,11 +178,11 @@ Mesh Lantern() {
 
 Mesh Bird() {
     Builder b;
-    b.Box(At({0, 0, 0}, {0.16f, 0.14f, 0.6f}), kTinted);
-    b.Box(At({0.42f, 0.1f, 0.02f}, {0.75f, 0.03f, 0.24f}, {0, 0, 22}), kTinted);
-    b.Box(At({-0.42f, 0.1f, 0.02f}, {0.75f, 0.03f, 0.24f}, {0, 0, -22}), kTinted);
-    b.Box(At({0.78f, 0.24f, 0.02f}, {0.12f, 0.035f, 0.2f}, {0, 0, 22}), kCoal);
-    b.Box(At({-0.78f, 0.24f, 0.02f}, {0.12f, 0.035f, 0.2f}, {0, 0, -22}), kCoal);
+    b.Box(At({0, -0.1f, 0}, {0.16f, 0.14f, 0.6f}), kTinted);
+    b.Box(At({0.42f, 0.0f, 0.02f}, {0.75f, 0.03f, 0.24f}, {0, 0, 22}), kTinted);
+    b.Box(At({-0.42f, 0.0f, 0.02f}, {0.75f, 0.03f, 0.24f}, {0, 0, -22}), kTinted);
+    b.Box(At({0.78f, 0.14f, 0.02f}, {0.12f, 0.035f, 0.2f}, {0, 0, 22}), kCoal);
+    b.Box(At({-0.78f, 0.14f, 0.02f}, {0.12f, 0.035f, 0.2f}, {0, 0, -22}), kCoal);
     return b.mesh;
 }
 

@@ -30,6 +30,9 @@ KINDS = {
 }
 
 
+TALL = {"pine", "cabin", "serac", "boulder", "iceHut", "snowman"}
+
+
 class Scatter:
     """Scatters scenery over `islands` (terrain.Island) around `keep` (circles (x, z, r) and
     segments (ax, az, bx, bz, half width) the layout keeps clear)."""
@@ -51,12 +54,17 @@ class Scatter:
     def height(self, x, z):
         return self.island_at(x, z).height(x, z)
 
-    def clear(self, x, z, r, paths=True):
+    def clear(self, x, z, r, paths=True, tall=False):
         for cx, cz, cr in self.circles:
             if math.hypot(x - cx, z - cz) < cr + r:
                 return False
+            # Tall things keep out of the view too: the camera looks north from behind the player.
+            if tall and math.hypot(x - cx, z - (cz - 4)) < cr + r:
+                return False
         for ax, az, bx, bz, w in self.segments if paths else []:
             if seg_dist(x, z, ax, az, bx, bz) < w + r:
+                return False
+            if tall and seg_dist(x, z, ax, az - 4.5, bx, bz - 4.5) < w + 1.5 + r:
                 return False
         return all(math.hypot(x - px, z - pz) >= pr + r for px, pz, pr in self.placed)
 
@@ -65,7 +73,7 @@ class Scatter:
         zs = [i.cz - i.rz - pad for i in self.islands] + [i.cz + i.rz + pad for i in self.islands]
         return min(xs), max(xs), min(zs), max(zs)
 
-    def spot(self, where, r, tries=400):
+    def spot(self, where, r, tries=400, tall=False):
         x0, x1, z0, z1 = self.bounds(18 if where == "sea" else 0)
         for _ in range(tries):
             x, z = self.rnd.uniform(x0, x1), self.rnd.uniform(z0, z1)
@@ -79,7 +87,7 @@ class Scatter:
                 continue
             if where == "sea" and not (-16 < e < -(r + 1.5)):
                 continue
-            if self.clear(x, z, r):
+            if self.clear(x, z, r, tall=tall):
                 return x, z
         return None
 
@@ -107,7 +115,7 @@ class Scatter:
             for n in range(e["count"]):
                 s = self.rnd.uniform(s0, s1)
                 r = spacing * 0.5 * s / base
-                at = self.spot(where, r)
+                at = self.spot(where, r, tall=kind in TALL)
                 if not at:
                     continue
                 x, z = at

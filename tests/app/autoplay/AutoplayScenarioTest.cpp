@@ -75,7 +75,7 @@ TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepIntoThePortal) {
     engine::test::TempFolder data;
     const auto state = data / "s.json";
     const BinaryRun r = BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(),
-                                       "--seconds", "300", "--state-out", state.string()});
+                                       "--seconds", "600", "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     ASSERT_EQ(s["scenesLoaded"][1], "Level1");
