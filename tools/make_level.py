@@ -125,7 +125,14 @@ def game_manager(lv):
         facilitiesTmp=placeable(lv), stacking="Stacking", autoCollect=lv.get("autoCollect", False),
         mineSpeed=1.0, mineStrength=0, exchangeReduction=0, collectedGem="GemPiece",
         curtain="Canvas/Curtain", levelTxt="Canvas/LevelLabel", outPortal="ArrivalPortal", globalCam="GlobalCam")],
-        children=[place_buttons()] if lv.get("placeButton") else None)
+        children=[place_buttons() if lv.get("placeButton") else flight_canvas()])
+
+
+def flight_canvas():
+    """The canvas the cargo ship flies its coins on: the first canvas among the game manager's
+    children (the place button's canvas serves where a level has one). Drawn over the dashboard."""
+    return obj("FlightCanvas", layer="UI", components=[
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1)])
 
 
 def place_buttons():

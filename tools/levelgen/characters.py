@@ -152,15 +152,15 @@ def penguin(name, position, rotation=0, components=None, speed_parameter="", che
 
 # --- the player -----------------------------------------------------------------------------
 
-def action_area(name, method):
-    """One of the player's own triggers: while it overlaps an interaction area the player's
-    dig or trade pose is asked for (PlayerActions reads which facility it is)."""
+def action_area(name, method, layer):
+    """One of the player's own triggers: while it overlaps an interaction area of its `layer`
+    the player's dig or trade pose is asked for (PlayerActions reads which facility it is)."""
     return obj(name, components=[
         comp("SphereCollider", isTrigger=True, radius=0.8, center=[0, 0.9, 0]),
         comp("Rigidbody", isKinematic=True, useGravity=False),
-        comp("ActionStayCollision", layerNames=["Interact"], multiCollision=True,
+        comp("ActionStayCollision", layerNames=[layer], multiCollision=True,
              myEvent=[{"target": "Player", "component": "PlayerActions", "method": method, "arg": True}]),
-        comp("ActionOffCollision", layerNames=["Interact"], multiCollision=True,
+        comp("ActionOffCollision", layerNames=[layer], multiCollision=True,
              myEvent=[{"target": "Player", "component": "PlayerActions", "method": method, "arg": False}])])
 
 
@@ -180,13 +180,16 @@ def player(spawn, lv):
              gemCount="Player/GemCount", snowyGround=["snow"], footPrints="Player", useCtrl=not agent_mode),
         comp("PlayerActions"),
         comp("PoseRig", clips=miner_poses()),
-    ], children=[action_area("DigArea", "SetDig"), action_area("TradeArea", "SetTrade")] + miner_model() + [
+    ], children=[action_area("DigArea", "SetDig", "Crystal"), action_area("TradeArea", "SetTrade", "Trade")] + miner_model() + [
         trade_sign(),
         obj("GemCount", active=False, position=[0, 3, 0],
             components=[comp("Text", text="FULL", font="DejaVuSans", fontSize=30, color=[1, 0.4, 0.3, 1],
                              alignment="MiddleCenter")]),
         obj("HealBig", position=[0, 0.2, 0], components=[comp("ParticleSystem", duration=1, startSize=1)]),
         obj("HealOnce", position=[0, 0.2, 0], components=[comp("ParticleSystem", duration=0.5)]),
-        obj("FootLeft", components=[comp("ParticleSystem", startSize=0.25, startColor=[0.75, 0.8, 0.9, 1])]),
-        obj("FootRight", components=[comp("ParticleSystem", startSize=0.25, startColor=[0.75, 0.8, 0.9, 1])]),
+        # Footprint turns each footprint the way the player faces.
+        obj("FootLeft", components=[comp("ParticleSystem", startSize=0.25, startColor=[0.75, 0.8, 0.9, 1]),
+                                    comp("Footprint")]),
+        obj("FootRight", components=[comp("ParticleSystem", startSize=0.25, startColor=[0.75, 0.8, 0.9, 1]),
+                                     comp("Footprint")]),
     ])

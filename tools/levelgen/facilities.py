@@ -34,18 +34,20 @@ def pad_icons(takes):
     return []
 
 
-def area(path, local, size=3.0, zoom=True, takes=None, switch=False, enter=None, leave=None):
+def area(path, local, size=3.0, zoom=True, takes=None, switch=False, enter=None, leave=None, layer="Interact"):
     """The interaction area of a facility, and its pad. The object is a flat disc (the renderer
     an igloo or a camp switches on when finished, `switch`; the others show it all along) with
     the pad's ring and icon as children; the trigger is stretched back to 2 units of height
-    against the flat scale. Bridges move it with their front."""
+    against the flat scale. Bridges move it with their front. Crystal areas stand on the
+    "Crystal" layer and the ship's on "Trade", so the player's dig and trade areas each find only
+    their own kind of facility."""
     enter = enter or [hook(path, "FacilityHolder", "TapParent")] + ([hook(path, "FacilityHolder", "ZoomIn")] if zoom else [])
     leave = leave or [hook(path, "FacilityHolder", "TapStopParent")] + ([hook(path, "FacilityHolder", "ZoomOut")] if zoom else [])
     disc = mesh("Cylinder", PAD_DONE if switch else PAD_DISC, shadows=False)
     if switch:
         disc["enabled"] = False
     ring = RING["gem" if takes == "trade" else takes]
-    return obj("Area", layer="Interact", position=local, scale=[size, 0.02, size], components=[
+    return obj("Area", layer=layer, position=local, scale=[size, 0.02, size], components=[
         comp("BoxCollider", isTrigger=True, center=[0, 50, 0], size=[1, 100, 1]),
         comp("FacilityHolder", zoomDist=4),
         comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=enter),
@@ -64,7 +66,7 @@ def crystal(name, x, z, spec):
         # Paths go round the cluster, whose pieces are solid until they break off.
         comp("NavMeshSource", walkable=False, center=[0, 1, 0], size=[2.6, 2, 2.6])], children=[
         obj("ObjHolder"),
-        area(name + "/Area", [0, 0, -2.2], zoom=False),
+        area(name + "/Area", [0, 0, -2.2], zoom=False, layer="Crystal"),
     ])
 
 
@@ -74,7 +76,7 @@ def mining_crystal_template():
     t.pop("position")
     t.pop("rotation")
     t["components"][0].update(objHolder="ObjHolder", interactCircle="Area")
-    t["children"][1] = area("Area", [0, 0, -2.2], zoom=False)
+    t["children"][1] = area("Area", [0, 0, -2.2], zoom=False, layer="Crystal")
     return t
 
 
@@ -95,7 +97,7 @@ def cargo_ship(x, z, side, spec, pad_offset):
         type="Coin", imagePrefab="CoinFly", gemIn=path + "/Rate/In/Text", coinOut=path + "/Rate/Out/Text",
         rate=path + "/Rate", healBig=path + "/HealBig", healOnce=path + "/HealOnce")], children=[
         obj("ObjHolder"),
-        area(path + "/Area", [pad_x, 0, 0], zoom=False, takes="trade"),
+        area(path + "/Area", [pad_x, 0, 0], zoom=False, takes="trade", layer="Trade"),
         part("Gangplank", "Box", WOOD, position=[toward * (1.5 + plank_len / 2), 0.55, 0.4],
              rotation=[0, 0, toward * 14], scale=[plank_len + 0.6, 0.1, 1.1]),
         part("Bollard", "Cylinder", [0.3, 0.28, 0.3, 1], position=[pad_x - toward * 1.2, 0.3, 1.9],
@@ -243,7 +245,7 @@ def thrower(name, x, z, spec):
         tRecycle=spec.get("recycle", 6.0), throwForce=spec.get("force", 250),
         productsTmp=[{"g": "ThrownGem", "n": spec.get("count", 1)}])], children=[
         obj("ObjHolder"),
-        area(name + "/Area", [0, 0, -2.2], zoom=False),
+        area(name + "/Area", [0, 0, -2.2], zoom=False, layer="Crystal"),
     ])
 
 

@@ -116,10 +116,13 @@ def stack_coin():
 
 
 def thrown_gem():
+    # It rides in the carts as a mined gem does, so the wallet and the carts agree; a gem left
+    # lying while the carts were full is taken on a later touch.
     return obj("ThrownGem", scale=[0.3, 0.5, 0.3], components=[
-        named("Resource", type="Gem", n=1, collectMethod="Dashboard", imagePrefab="GemFly"),
+        named("Resource", type="Gem", n=1, collectMethod="CartStacking"),
         comp("Rigidbody", mass=1), comp("SphereCollider", radius=0.6, center=[0, 0.5, 0]),
-        comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
+        comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True,
+             myEvent=[hook(".", "Resource", "CollectMe")]),
         mesh("Shard", GEM, emission=GEM_GLOW)])
 
 

@@ -143,13 +143,18 @@ TEST(AutoplayScenarioTest, FromAnEmptyFolderTheBotPlaysAllFiveLevelsAndComesBack
 }
 
 // What a restart must bring back of a level: the wallet, the gems riding in the carts, what was
-// paid into the igloo, the camp and the brick bridges, and the upgrade levels.
-nlohmann::json Progress(const nlohmann::json& s) {
+// paid into the igloo, the camp and the brick bridges, and the upgrade levels. The carts count as
+// they settle: a gem still flying into them at the quit is saved as carried, so the restart's
+// train holds the wallet's gems.
+nlohmann::json Progress(const nlohmann::json& s, bool settled = false) {
     nlohmann::json p;
     p["wallet"] = s["wallet"];
     int carried = 0;
     for (const auto& cart : s.value("carts", nlohmann::json::array()))
         carried += cart["gems"].get<int>();
+    if (settled)
+        for (const auto& e : s["wallet"])
+            if (e["type"] == "Gem") carried = e["n"].get<int>();
     p["carried"] = carried;
     for (const auto& f : s.value("facilities", nlohmann::json::array()))
         if (f["class"] == "Facility_Igloo" || f["class"] == "Facility_TentCamp" ||
@@ -177,14 +182,13 @@ TEST(AutoplayScenarioTest, QuittingInLevel2AndStartingAgainKeepsTheProgressAndTh
             with({"--autoplay", "--seconds", seconds, "--state-out", played.string()}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const nlohmann::json before = ReadJson(played);
-        if (!before["saveFileExists"].get<bool>())
-            GTEST_SKIP() << "quitting a level does not write a save file yet";
+        ASSERT_TRUE(before["saveFileExists"].get<bool>()) << "quitting a level writes its save";
 
         // Started again with the same data folder: one frame shows what was restored.
         const auto restored = data / "restored.json";
         r = BinaryRun::Of(with({"--frames", "1", "--state-out", restored.string()}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(Progress(ReadJson(restored)), Progress(before));
+        EXPECT_EQ(Progress(ReadJson(restored)), Progress(before, true));
     }
     // And the bot takes it from there to the portal.
     const auto finished = data / "finished.json";
