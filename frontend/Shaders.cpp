@@ -159,9 +159,9 @@ void main() {
         vec3 glow = vec3(0.0);
         for (int k = 0; k < 3; ++k) {
             float fk = float(k);
-            float wave = 0.07 * sin(az * 2.0 + fk * 2.1 + uTime * 0.07)
+            float wave = 0.03 + 0.04 * sin(az * 2.0 + fk * 2.1 + uTime * 0.07)
                        + 0.03 * sin(az * 5.0 - fk * 1.3 + uTime * 0.11);
-            float base = 0.05 + 0.1 * fk + wave;
+            float base = 0.015 + 0.09 * fk + wave;
             float above = el - base;
             float band = smoothstep(-0.02, 0.01, above) * exp(-max(above, 0.0) * (9.0 - 2.0 * fk));
             float rays = 0.55 + 0.45 * sin(az * (45.0 + 13.0 * fk) + sin(az * 9.0 + uTime * 0.2) * 2.0);

@@ -50,7 +50,7 @@ class LayoutError(Exception):
 def camera_rig():
     return obj("CameraRig", position=[0, 0, 0], components=[
         comp("FollowPosiition", transTarget="Player", copyX=True, copyY=False, copyZ=True),
-    ], children=[obj("Main Camera", tag="MainCamera", position=[0, 10, -14], rotation=[30, 0, 0], components=[
+    ], children=[obj("Main Camera", tag="MainCamera", position=[0, 10, -14], rotation=[26, 0, 0], components=[
         comp("Camera", fieldOfView=60, clearFlags="Skybox", backgroundColor=[0.72, 0.85, 0.97, 1]),
     ])])
 

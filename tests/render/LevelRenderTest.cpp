@@ -115,7 +115,7 @@ TEST_F(LevelShots, Level1ShowsSkySnowAndTheDashboard) {
     const int rowPixels = t.Width();
     auto sky = [](Vec4 c) { return c.b > 0.8f && c.r > 0.55f && c.b >= c.g && c.g >= c.r - 0.02f; };
     auto snow = [](Vec4 c) { return c.r > 0.8f && c.g > 0.85f && c.b > 0.9f; };
-    auto panel = [](Vec4 c) { return c.b < 0.35f && c.r < 0.25f; };
+    auto panel = [](Vec4 c) { return c.b < 0.45f && c.r < 0.3f && c.b > c.r; };
     EXPECT_GT(count(0, 8, sky), rowPixels * 8 / 3) << "sky along the top";
     EXPECT_GT(count(300, 360, snow), rowPixels * 60 / 3) << "snow in front of the camera";
     EXPECT_GT(count(5, 45, panel), 1200) << "the dashboard's panels";

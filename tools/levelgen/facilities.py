@@ -151,7 +151,7 @@ def tent_camp(x, z, spec):
     ])
 
 
-def rail(name, length, x, post_every=1.6):
+def rail(name, length, x, post_every=2.4):
     """A rail along local z from -0.5 to `length` + 0.5 at `x`: a collider and posts standing
     in the water with a bar on top."""
     posts = int(math.ceil((length + 1) / post_every))
@@ -203,7 +203,7 @@ def brick_bridge(a, b, spec, brick_color):
 
 
 def planks(name, length, y, active, color=WOOD, extra=None):
-    n = max(2, int(length / 0.55))
+    n = max(2, int(length / 0.9))
     boards = [part("p%02d" % i, "Box", color if i % 2 else [c * 0.88 for c in color[:3]] + [1],
                    position=[0, y, (i + 0.5) * length / n], scale=[3.0, 0.16, length / n * 0.94]) for i in range(n)]
     return obj(name, active=active, children=boards + (extra or []))

@@ -166,11 +166,11 @@ class Island:
         (a rectangle a bridge or pier keeps open: (ax, az, bx, bz, half width))."""
         pieces = []
         for loop in self.coast_loops():
-            pts = simplify_closed(loop, 0.25)
+            pts = simplify_closed(loop, 0.45)
             for k in range(len(pts)):
                 (ax, az), (bx, bz) = pts[k], pts[(k + 1) % len(pts)]
                 length = math.hypot(bx - ax, bz - az)
-                steps = max(1, int(math.ceil(length / 0.8)))
+                steps = max(1, int(math.ceil(length / 0.8)))  # pieces a corridor may take out
                 run = []
                 for s in range(steps):
                     t0, t1 = s / steps, (s + 1) / steps

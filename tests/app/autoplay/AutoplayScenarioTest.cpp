@@ -106,7 +106,8 @@ TEST(AutoplayScenarioTest, FromAnEmptyFolderTheBotPlaysAllFiveLevelsAndComesBack
     engine::test::TempFolder data;
     const auto state = data / "s.json";
     const BinaryRun r = BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(),
-                                       "--seconds", "7200", "--state-out", state.string()});
+                                       "--seconds", std::to_string(6 * kLongestLevel), "--state-out",
+                                       state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     const nlohmann::json& levels = s["autoplay"]["levels"];
