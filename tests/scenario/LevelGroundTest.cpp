@@ -6,16 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data/AssetDatabase.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/ui/UiSystem.h"
 #include "game/facilities/Facility.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/player/PlayerCTRL.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/levels/ShippedLevel.h"
 #include "tests/scenario/SupportCheck.h"
 
 namespace scenario::test {
@@ -26,21 +24,12 @@ using engine::Vec3;
 const std::vector<std::string> kMayFly = {"Flights", "Portal", "ArrivalPortal", "Birds"};
 constexpr float kGap = 0.15f;
 
-class LevelGroundTest : public game::test::GameTest, public ::testing::WithParamInterface<int> {
+class LevelGroundTest : public game::test::ShippedLevel, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
-        engine.SetSceneSource(engine::SceneLoader::Source());
-        std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow("Level" + std::to_string(GetParam()), error)) << error;
+        ShippedLevel::SetUp();
+        LoadScene("Level" + std::to_string(GetParam()));
         Run(3);  // the arrival is over, every facility shows its model
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
     }
     game::PlayerCTRL& Player() { return *Scene().FindObjectOfType<game::PlayerCTRL>(); }
     /// The highest terrain under (x, z), or -inf where there is none.

@@ -73,7 +73,7 @@ class Scatter:
         zs = [i.cz - i.rz - pad for i in self.islands] + [i.cz + i.rz + pad for i in self.islands]
         return min(xs), max(xs), min(zs), max(zs)
 
-    def spot(self, where, r, tries=400, tall=False):
+    def spot(self, where, r, tries=400, tall=False, flat=False):
         x0, x1, z0, z1 = self.bounds(18 if where == "sea" else 0)
         for _ in range(tries):
             x, z = self.rnd.uniform(x0, x1), self.rnd.uniform(z0, z1)
@@ -87,6 +87,8 @@ class Scatter:
                 continue
             if where == "sea" and not (-16 < e < -(r + 1.5)):
                 continue
+            if flat and any(abs(self.height(x + dx, z + dz)) > 0.01 for dx, dz in ((r, 0), (-r, 0), (0, r), (0, -r), (0, 0))):
+                continue  # a crack lies flat: not over a mound
             if self.clear(x, z, r, tall=tall):
                 return x, z
         return None
@@ -115,7 +117,7 @@ class Scatter:
             for n in range(e["count"]):
                 s = self.rnd.uniform(s0, s1)
                 r = spacing * 0.5 * s / base
-                at = self.spot(where, r, tall=kind in TALL)
+                at = self.spot(where, r, tall=kind in TALL, flat=kind == "crevasse")
                 if not at:
                     continue
                 x, z = at
@@ -134,7 +136,7 @@ class Scatter:
                         scale=[s, s * 0.6, s * 0.9])
         if kind == "crevasse":
             return part(name, mesh_kind, color, position=[x, self.height(x, z) + 0.005, z], rotation=[0, yaw, 0],
-                        scale=[s, 0.02, s * 0.7], shadows=False)
+                        scale=[s, 0.02, s * 2.0], shadows=False)
         y = self.height(x, z) - 0.05
         scale = [s, s, s] if kind != "pine" else [s, s * self.rnd.uniform(0.95, 1.25), s]
         return part(name, mesh_kind, color, position=[x, y, z], rotation=[0, yaw, 0], scale=scale)
