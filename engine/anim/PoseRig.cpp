@@ -40,13 +40,17 @@ float PoseRig::WaveAt(Wave wave, float cycles) {
 
 void PoseRig::Validate(std::vector<std::string>& errors) const {
     const Animator* anim = GetObject().GetComponent<Animator>();
-    auto knows = [&](const std::string& name) { return name.empty() || (anim && anim->HasParameter(name)); };
+    auto knows = [&](const std::string& name) {
+        return name.empty() || (anim && anim->HasParameter(name));
+    };
     for (const Clip& c : clips) {
         const std::string clip = "clip \"" + c.name + "\"";
         if (!knows(c.parameter))
-            errors.push_back(clip + ": no Animator parameter \"" + c.parameter + "\" on this object");
+            errors.push_back(clip + ": no Animator parameter \"" + c.parameter +
+                             "\" on this object");
         if (!knows(c.speedParameter))
-            errors.push_back(clip + ": no Animator parameter \"" + c.speedParameter + "\" on this object");
+            errors.push_back(clip + ": no Animator parameter \"" + c.speedParameter +
+                             "\" on this object");
         if (!(c.period > 0)) errors.push_back(clip + ": period must be above 0");
         if (!(c.blend > 0)) errors.push_back(clip + ": blend must be above 0");
         for (const Channel& ch : c.channels)
@@ -64,7 +68,9 @@ void PoseRig::Start() {
     for (size_t i = 0; i < clips.size(); ++i) {
         const Clip& c = clips[i];
         // Start in the pose the parameters ask for, not blending in from nothing.
-        weights_[i] = c.parameter.empty() ? 1.0f : anim ? std::clamp(anim->Value(c.parameter), 0.0f, 1.0f) : 0.0f;
+        weights_[i] = c.parameter.empty() ? 1.0f
+                      : anim              ? std::clamp(anim->Value(c.parameter), 0.0f, 1.0f)
+                                          : 0.0f;
         for (const Channel& ch : c.channels) {
             Transform* t = GetTransform().Find(ch.bone);
             int index = -1;
@@ -86,10 +92,13 @@ void PoseRig::LateUpdate() {
     for (size_t i = 0; i < clips.size() && i < weights_.size(); ++i) {
         const Clip& c = clips[i];
         if (!(c.period > 0)) continue;  // refused at load; a rig built in code may still have it
-        const float target =
-            c.parameter.empty() ? 1.0f : anim ? std::clamp(anim->Value(c.parameter), 0.0f, 1.0f) : 0.0f;
+        const float target = c.parameter.empty() ? 1.0f
+                             : anim              ? std::clamp(anim->Value(c.parameter), 0.0f, 1.0f)
+                                                 : 0.0f;
         weights_[i] += (target - weights_[i]) * std::min(1.0f, c.blend * dt);
-        const float pace = c.speedParameter.empty() || !anim ? 1.0f : std::max(anim->Value(c.speedParameter), 0.0f);
+        const float pace = c.speedParameter.empty() || !anim
+                               ? 1.0f
+                               : std::max(anim->Value(c.speedParameter), 0.0f);
         cycles_[i] = std::fmod(cycles_[i] + double(dt * pace / c.period), 1000.0);
         const float w = weights_[i];
         for (size_t k = 0; k < c.channels.size(); ++k) {

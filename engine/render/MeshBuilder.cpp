@@ -25,8 +25,7 @@ void Builder::Tri(uint32_t a, uint32_t b, uint32_t c, bool flip) {
 }
 
 void Builder::Box(const Mat4& m, Vec4 c) {
-    static const Vec3 n[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                              {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+    static const Vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     const bool flip = Mirrors(m);
     for (const Vec3& f : n) {
         // Two axes across the face, chosen so (u x v) points along the face normal.
@@ -114,8 +113,7 @@ void Builder::Quad(const Mat4& m, Vec4 c, int cells) {
         }
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) {
-            const uint32_t a = base + z * (cells + 1) + x, b = a + 1, d = a + cells + 1,
-                           e = d + 1;
+            const uint32_t a = base + z * (cells + 1) + x, b = a + 1, d = a + cells + 1, e = d + 1;
             Tri(a, d, e, flip);
             Tri(a, e, b, flip);
         }
@@ -130,12 +128,15 @@ void Builder::Prism(const Mat4& m, const std::vector<Vec2>& outline, Vec4 c) {
         const uint32_t centre = Vertex(m, {0, y, 0}, {0.5f, 0.5f}, c);
         const uint32_t ring = static_cast<uint32_t>(mesh.vertices.size());
         for (const Vec2& p : outline) Vertex(m, {p.x, y, p.y}, {p.x + 0.5f, p.y + 0.5f}, c);
-        for (uint32_t i = 0; i < n; ++i) Tri(centre, ring + i, ring + (i + 1) % n, side ? flip : !flip);
+        for (uint32_t i = 0; i < n; ++i)
+            Tri(centre, ring + i, ring + (i + 1) % n, side ? flip : !flip);
     }
     for (uint32_t i = 0; i < n; ++i) {  // walls
         const Vec2 a = outline[i], b = outline[(i + 1) % n];
-        const uint32_t a0 = Vertex(m, {a.x, 0, a.y}, {0, 0}, c), b0 = Vertex(m, {b.x, 0, b.y}, {1, 0}, c);
-        const uint32_t a1 = Vertex(m, {a.x, 1, a.y}, {0, 1}, c), b1 = Vertex(m, {b.x, 1, b.y}, {1, 1}, c);
+        const uint32_t a0 = Vertex(m, {a.x, 0, a.y}, {0, 0}, c),
+                       b0 = Vertex(m, {b.x, 0, b.y}, {1, 0}, c);
+        const uint32_t a1 = Vertex(m, {a.x, 1, a.y}, {0, 1}, c),
+                       b1 = Vertex(m, {b.x, 1, b.y}, {1, 1}, c);
         Tri(a0, b1, b0, !flip);
         Tri(a0, a1, b1, !flip);
     }

@@ -67,8 +67,8 @@ Mesh Iceberg() {
     b.Prism(At({0, 0, 0}, {1, 0.55f, 1}), Outline(8, 0.35f, 0.5f, 5), kTinted);
     b.Box(At({0.05f, 0.7f, 0.05f}, {0.5f, 0.5f, 0.45f}, {8, 20, -6}), kTinted);
     b.Box(At({-0.18f, 0.62f, -0.1f}, {0.34f, 0.4f, 0.3f}, {-10, 50, 12}), kIce);
-    b.Prism(At({0.05f, 0.95f, 0.05f}, {0.46f, 0.06f, 0.42f}, {8, 20, -6}), Outline(6, 0.3f, 0.5f, 9),
-            kSnowCap);
+    b.Prism(At({0.05f, 0.95f, 0.05f}, {0.46f, 0.06f, 0.42f}, {8, 20, -6}),
+            Outline(6, 0.3f, 0.5f, 9), kSnowCap);
     return b.mesh;
 }
 
@@ -117,7 +117,8 @@ Mesh Snowman() {
 Mesh Cabin() {
     Builder b;
     b.Box(At({0, 0.8f, 0}, {3.0f, 1.6f, 2.4f}), kWood);
-    for (float y = 0.2f; y < 1.6f; y += 0.4f) b.Box(At({0, y, 0}, {3.08f, 0.06f, 2.48f}), kDarkWood);
+    for (float y = 0.2f; y < 1.6f; y += 0.4f)
+        b.Box(At({0, y, 0}, {3.08f, 0.06f, 2.48f}), kDarkWood);
     b.Box(At({0.75f, 1.95f, 0}, {1.75f, 0.12f, 2.8f}, {0, 0, -28}), kTinted);
     b.Box(At({-0.75f, 1.95f, 0}, {1.75f, 0.12f, 2.8f}, {0, 0, 28}), kTinted);
     b.Cylinder(At({0, 1.6f, 1.2f}, {3.0f, 0.8f, 0.02f}), 3, kWood, 0.0f);  // gables
@@ -142,9 +143,10 @@ Mesh IceHut() {
 
 Mesh LogPile() {
     Builder b;
-    const float rows[][2] = {{0.15f, -0.32f}, {0.15f, 0}, {0.15f, 0.32f}, {0.42f, -0.16f},
-                             {0.42f, 0.16f},  {0.69f, 0}};
-    for (const auto& r : rows) b.Cylinder(At({0, r[0], r[1]}, {0.3f, 1.6f, 0.3f}, {0, 0, 90}), 7, kWood);
+    const float rows[][2] = {{0.15f, -0.32f}, {0.15f, 0},     {0.15f, 0.32f},
+                             {0.42f, -0.16f}, {0.42f, 0.16f}, {0.69f, 0}};
+    for (const auto& r : rows)
+        b.Cylinder(At({0, r[0], r[1]}, {0.3f, 1.6f, 0.3f}, {0, 0, 90}), 7, kWood);
     b.Box(At({0, 0.86f, 0}, {1.5f, 0.06f, 0.28f}), kSnowCap);
     return b.mesh;
 }
@@ -156,9 +158,11 @@ Mesh Reeds() {
         const float r = 0.3f * Jitter(i + 9);
         const float h = 0.6f + 0.6f * Jitter(i + 18);
         const Vec3 tilt(10 * (Jitter(i + 27) - 0.5f), 0, 14 * (Jitter(i + 36) - 0.5f));
-        b.Cylinder(At({std::cos(a) * r, h * 0.5f, std::sin(a) * r}, {0.04f, h, 0.04f}, tilt), 4, kReed, 0.3f);
+        b.Cylinder(At({std::cos(a) * r, h * 0.5f, std::sin(a) * r}, {0.04f, h, 0.04f}, tilt), 4,
+                   kReed, 0.3f);
         if (i % 3 == 0)
-            b.Cylinder(At({std::cos(a) * r, h, std::sin(a) * r}, {0.09f, 0.22f, 0.09f}, tilt), 5, kDarkWood);
+            b.Cylinder(At({std::cos(a) * r, h, std::sin(a) * r}, {0.09f, 0.22f, 0.09f}, tilt), 5,
+                       kDarkWood);
     }
     return b.mesh;
 }
@@ -198,7 +202,8 @@ Mesh Ring() {
         b.Vertex(Mat4(1), d * 0.5f, {float(i) / n, 1}, kTinted);
     }
     for (int i = 0; i < n; ++i) {
-        const uint32_t o0 = base + 3 * i, i0 = o0 + 1, g0 = o0 + 2, o1 = o0 + 3, i1 = o1 + 1, g1 = o1 + 2;
+        const uint32_t o0 = base + 3 * i, i0 = o0 + 1, g0 = o0 + 2, o1 = o0 + 3, i1 = o1 + 1,
+                       g1 = o1 + 2;
         b.Tri(o0, i0, i1, false);
         b.Tri(o0, i1, o1, false);
         b.Tri(g0, o0, o1, false);  // the outer edge, down to the ground
@@ -209,7 +214,8 @@ Mesh Ring() {
 
 Mesh IconGem() {
     Builder b;
-    const std::vector<Vec2> gem = {{0.5f, 0.18f}, {0.28f, 0.45f}, {-0.28f, 0.45f}, {-0.5f, 0.18f}, {0, -0.5f}};
+    const std::vector<Vec2> gem = {
+        {0.5f, 0.18f}, {0.28f, 0.45f}, {-0.28f, 0.45f}, {-0.5f, 0.18f}, {0, -0.5f}};
     b.Prism(At({0, 0, 0}), gem, kTinted);
     // The girdle and two facet lines in white, just above the face.
     b.Box(At({0, 1.0f, 0.18f}, {0.96f, 0.1f, 0.05f}), kHighlight);
@@ -234,7 +240,8 @@ Mesh PortalRing() {
     for (int i = 0; i < n; ++i) {
         const float a = 2 * kPi * (float(i) + 0.5f) / float(n);
         const float len = 2 * kPi * r / float(n) * 1.08f;
-        b.Box(At({std::cos(a) * r, y0 + std::sin(a) * r, 0}, {len, 0.16f, 0.22f}, {0, 0, glm::degrees(a) + 90}),
+        b.Box(At({std::cos(a) * r, y0 + std::sin(a) * r, 0}, {len, 0.16f, 0.22f},
+                 {0, 0, glm::degrees(a) + 90}),
               kTinted);
     }
     b.Box(At({0, 0.06f, 0}, {1.6f, 0.12f, 0.7f}), kRockGrey);
@@ -258,8 +265,8 @@ Mesh IglooBuild() {
             if (course == 1 && (i < 4 || i > 11)) continue;  // the second course is half laid
             const float a = 2 * kPi * (float(i) + 0.5f * float(course)) / float(n);
             const float r = 1.95f - 0.18f * float(course);
-            b.Box(At({std::cos(a) * r, 0.21f + 0.42f * float(course), std::sin(a) * r}, {0.32f, 0.4f, 0.8f},
-                     {0, -glm::degrees(a), 0}),
+            b.Box(At({std::cos(a) * r, 0.21f + 0.42f * float(course), std::sin(a) * r},
+                     {0.32f, 0.4f, 0.8f}, {0, -glm::degrees(a), 0}),
                   (i + course) % 3 ? kTinted : kIce);
         }
     b.Box(At({2.6f, 0.2f, -1.2f}, {0.8f, 0.4f, 0.35f}, {0, 20, 0}), kIce);

@@ -70,11 +70,13 @@ class LevelShots : public RenderTest {
 class LevelRenderTest : public LevelShots, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelRenderTest, TheStartLooksLikeItsReference) {
-    ExpectLikeReference(Shoot(StartShot(GetParam())), "Level" + std::to_string(GetParam()) + "-start.png");
+    ExpectLikeReference(Shoot(StartShot(GetParam())),
+                        "Level" + std::to_string(GetParam()) + "-start.png");
 }
 
 TEST_P(LevelRenderTest, AMomentOfPlayLooksLikeItsReference) {
-    ExpectLikeReference(Shoot(PlayShot(GetParam())), "Level" + std::to_string(GetParam()) + "-play.png");
+    ExpectLikeReference(Shoot(PlayShot(GetParam())),
+                        "Level" + std::to_string(GetParam()) + "-play.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRenderTest, ::testing::Values(1, 2, 3, 4, 5),
@@ -86,7 +88,8 @@ float Distance(const engine::Texture2D& a, const engine::Texture2D& b) {
     if (pa.size() != pb.size() || pa.empty()) return 1;
     double sum = 0;
     for (size_t i = 0; i < pa.size(); ++i)
-        sum += std::abs(pa[i].r - pb[i].r) + std::abs(pa[i].g - pb[i].g) + std::abs(pa[i].b - pb[i].b);
+        sum +=
+            std::abs(pa[i].r - pb[i].r) + std::abs(pa[i].g - pb[i].g) + std::abs(pa[i].b - pb[i].b);
     return float(sum / (3.0 * double(pa.size())));
 }
 
@@ -95,7 +98,8 @@ float Distance(const engine::Texture2D& a, const engine::Texture2D& b) {
 TEST_F(LevelShots, NoTwoLevelsStartAlike) {
     std::vector<engine::Texture2D> starts;
     for (int level = 1; level <= 5; ++level) starts.push_back(Shoot(StartShot(level), "320x180"));
-    EXPECT_LT(Distance(starts[0], Shoot(StartShot(1), "320x180")), 0.01f) << "one level drawn twice";
+    EXPECT_LT(Distance(starts[0], Shoot(StartShot(1), "320x180")), 0.01f)
+        << "one level drawn twice";
     for (int i = 0; i < 5; ++i)
         for (int j = i + 1; j < 5; ++j)
             EXPECT_GT(Distance(starts[size_t(i)], starts[size_t(j)]), 0.08f)
@@ -124,8 +128,9 @@ TEST_F(LevelShots, Level1ShowsSkySnowAndTheDashboard) {
 TEST_F(LevelShots, AScreenshotThatCannotBeWrittenFailsTheRun) {
     engine::test::TempFolder data;
     const std::string shot = (files / "no/such/folder/shot.png").string();
-    const std::vector<std::string> args = {"--headless", "--data-dir", data.path.string(), "--scene", "Level1",
-                                           "--frames", "1", "--screenshot", shot};
+    const std::vector<std::string> args = {"--headless", "--data-dir",   data.path.string(),
+                                           "--scene",    "Level1",       "--frames",
+                                           "1",          "--screenshot", shot};
     std::vector<const char*> argv{"frostmine"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::ostringstream out, err;

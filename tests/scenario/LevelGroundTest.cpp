@@ -46,8 +46,10 @@ class LevelGroundTest : public game::test::ShippedLevel, public ::testing::WithP
 
 TEST_P(LevelGroundTest, EveryModelRestsOnTheGroundOrOnAnother) {
     const auto floating = FloatingModels(Scene(), kGap, kMayFly);
-    for (const FloatingModel& f : floating) ADD_FAILURE() << f.path << " floats, its bottom at " << f.bottom;
-    EXPECT_GT(Scene().FindObjectsOfType<engine::MeshRenderer>().size(), 150u) << "a level worth looking at";
+    for (const FloatingModel& f : floating)
+        ADD_FAILURE() << f.path << " floats, its bottom at " << f.bottom;
+    EXPECT_GT(Scene().FindObjectsOfType<engine::MeshRenderer>().size(), 150u)
+        << "a level worth looking at";
 }
 
 TEST_P(LevelGroundTest, FacilitiesAndTheirPadsStandOnFlatGroundAtHeightZero) {
@@ -56,15 +58,18 @@ TEST_P(LevelGroundTest, FacilitiesAndTheirPadsStandOnFlatGroundAtHeightZero) {
         SCOPED_TRACE(f->GetObject().Path());
         // The ship lies on the water; its pad is on the shore.
         std::vector<Vec3> spots;
-        if (!dynamic_cast<const game::Facility_CargoShip*>(f)) spots.push_back(f->GetTransform().Position());
+        if (!dynamic_cast<const game::Facility_CargoShip*>(f))
+            spots.push_back(f->GetTransform().Position());
         if (f->interactCircle) spots.push_back(f->interactCircle->GetTransform().Position());
         for (const Vec3& p : spots) {
             // A bridge's end lies on its shore; the rest of it spans the water.
             EXPECT_NEAR(Ground(p.x, p.z), 0.0f, 0.02f) << "at (" << p.x << ", " << p.z << ")";
             EXPECT_NEAR(p.y, 0.0f, 0.02f);
             // Flat all round: the ground a pad's width away is as high.
-            for (const auto& [dx, dz] : {std::pair{1.2f, 0.0f}, {-1.2f, 0.0f}, {0.0f, 1.2f}, {0.0f, -1.2f}})
-                EXPECT_NEAR(Ground(p.x + dx, p.z + dz), 0.0f, 0.06f) << "beside (" << p.x << ", " << p.z << ")";
+            for (const auto& [dx, dz] :
+                 {std::pair{1.2f, 0.0f}, {-1.2f, 0.0f}, {0.0f, 1.2f}, {0.0f, -1.2f}})
+                EXPECT_NEAR(Ground(p.x + dx, p.z + dz), 0.0f, 0.06f)
+                    << "beside (" << p.x << ", " << p.z << ")";
             ++checked;
         }
     }
@@ -87,7 +92,8 @@ TEST_P(LevelGroundTest, WalkingStraightForTheSeaEndsAtTheShoreNotInTheWater) {
         }
         const Vec3 end = player.GetTransform().Position();
         EXPECT_GT(lowest, -0.35f) << "the player went down the beach into the sea";
-        EXPECT_GT(Ground(end.x, end.z), -0.3f) << "stopped over water at (" << end.x << ", " << end.z << ")";
+        EXPECT_GT(Ground(end.x, end.z), -0.3f)
+            << "stopped over water at (" << end.x << ", " << end.z << ")";
         EXPECT_GT(glm::distance(end, start), 4.0f) << "barely moved: stuck at the start?";
     }
     engine::Input::SetAxis("Horizontal", 0);

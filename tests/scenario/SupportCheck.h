@@ -50,8 +50,10 @@ inline std::vector<FloatingModel> FloatingModels(const engine::Scene& scene, flo
             const MeshRenderer* below = o.GetComponent<MeshRenderer>();
             if (&o != m.root && shown(below)) m.box.Encapsulate(below->WorldBounds());
         });
-        if (m.root->layer == water) seas.push_back(m.box);
-        else models.push_back(m);
+        if (m.root->layer == water)
+            seas.push_back(m.box);
+        else
+            models.push_back(m);
     }
     const auto terrains = scene.FindObjectsOfType<engine::Terrain>();
     const auto groundUnder = [&](float x, float z, float bottom) {
@@ -70,8 +72,11 @@ inline std::vector<FloatingModel> FloatingModels(const engine::Scene& scene, flo
     for (Model& m : models) {
         const Vec3 lo = m.box.Min(), hi = m.box.Max(), c = m.box.center;
         const float qx = (hi.x - lo.x) * 0.25f, qz = (hi.z - lo.z) * 0.25f;
-        for (const auto& [x, z] : {std::pair{c.x, c.z}, {c.x - qx, c.z - qz}, {c.x + qx, c.z - qz},
-                                   {c.x - qx, c.z + qz}, {c.x + qx, c.z + qz}})
+        for (const auto& [x, z] : {std::pair{c.x, c.z},
+                                   {c.x - qx, c.z - qz},
+                                   {c.x + qx, c.z - qz},
+                                   {c.x - qx, c.z + qz},
+                                   {c.x + qx, c.z + qz}})
             m.ground = m.ground || groundUnder(x, z, lo.y);
         m.supported = m.ground;
     }

@@ -198,17 +198,13 @@ def coin_fly():
     return obj("CoinFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="coin")])
 
 
-def gem_fly():
-    return obj("GemFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="gem")])
-
-
 def templates(capacities, simple_span, mining_crystal):
     out = {
         "GemPiece": gem_piece(), "MineCart": mine_cart(), "LooseGem": loose_gem(), "Coin": loose_coin(),
         "StackCoin": stack_coin(), "ThrownGem": thrown_gem(), "ModelShip": ship(), "ModelIglooBuild": igloo_build(),
         "ModelIgloo": igloo(), "ModelTent": tent(), "ModelThrower": thrower_model(), "MoneyCan": money_can(),
         "ModelCan": model_can(), "SimpleBridgeGate": simple_gate(simple_span),
-        "SimpleBridgeDeck": simple_deck(simple_span), "CoinFly": coin_fly(), "GemFly": gem_fly(),
+        "SimpleBridgeDeck": simple_deck(simple_span), "CoinFly": coin_fly(),
         "MiningCrystal": mining_crystal,
     }
     for cap in sorted(capacities):

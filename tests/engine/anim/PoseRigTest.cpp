@@ -10,8 +10,9 @@
 namespace engine::test {
 namespace {
 
-PoseRig::Clip MakeClip(std::string name, std::string parameter, std::vector<PoseRig::Channel> channels,
-                       float period = 1, bool additive = true, PoseRig::Wave wave = PoseRig::Wave::Sine) {
+PoseRig::Clip MakeClip(std::string name, std::string parameter,
+                       std::vector<PoseRig::Channel> channels, float period = 1,
+                       bool additive = true, PoseRig::Wave wave = PoseRig::Wave::Sine) {
     PoseRig::Clip c;
     c.name = std::move(name);
     c.parameter = std::move(parameter);
@@ -108,9 +109,9 @@ TEST(PoseRigWaveTest, WavesOverOnePeriod) {
     const struct {
         W wave;
         float at, want;
-    } cases[] = {{W::Sine, 0.25f, 1},    {W::Sine, 0.75f, -1},  {W::Bounce, 0.75f, 1},
-                 {W::Bounce, 0.5f, 0},   {W::Strike, 0, -1},    {W::Strike, 0.7f, 1},
-                 {W::Strike, 0.85f, 0},  {W::Ramp, 0, -1},      {W::Ramp, 0.5f, 0},
+    } cases[] = {{W::Sine, 0.25f, 1},    {W::Sine, 0.75f, -1}, {W::Bounce, 0.75f, 1},
+                 {W::Bounce, 0.5f, 0},   {W::Strike, 0, -1},   {W::Strike, 0.7f, 1},
+                 {W::Strike, 0.85f, 0},  {W::Ramp, 0, -1},     {W::Ramp, 0.5f, 0},
                  {W::Ramp, 1.25f, -0.5f}};
     for (const auto& c : cases)
         EXPECT_NEAR(PoseRig::WaveAt(c.wave, c.at), c.want, 1e-4f) << int(c.wave) << " at " << c.at;
