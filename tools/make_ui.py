@@ -25,7 +25,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_level as scene  # noqa: E402  (the JSON builders the levels are written with)
+from levelgen import scene  # noqa: E402  (the JSON builders the levels are written with)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "assets", "templates")
@@ -198,10 +198,11 @@ def level_canvas():
 # --- the camera ------------------------------------------------------------------------------
 
 def camera_rig():
-    """Stands on the player; the camera looks down at it from behind at 45 degrees."""
+    """Stands on the player; the camera looks over it from behind, 10 up and 14 back, pitched
+    26 degrees, so the way ahead (and the sky over the sea) is in view as the levels are laid out."""
     return obj("CameraRig", layer=None, components=[comp("CameraRig")], children=[
-        obj("Main Camera", layer=None, tag="MainCamera", position=[0, 12, -11.5], rotation=[45, 0, 0],
-            components=[comp("Camera", fieldOfView=50, clearFlags="Skybox",
+        obj("Main Camera", layer=None, tag="MainCamera", position=[0, 10, -14], rotation=[26, 0, 0],
+            components=[comp("Camera", fieldOfView=60, clearFlags="Skybox",
                              backgroundColor=[0.72, 0.85, 0.97, 1])])])
 
 

@@ -39,6 +39,8 @@ using Step = GuidePlan::Step;
 constexpr float kSnap = 3.0f;
 // A way that ends this close (horizontally) to the target reaches it.
 constexpr float kReach = 1.5f;
+// The player counts as on the mesh this close (horizontally) to it.
+constexpr float kOnMesh = 0.75f;
 // The arrow: how far ahead of the player its tail lies (clear of the body, which hides the
 // ground just beyond it from the camera), and when a path corner counts as passed.
 constexpr float kArrowAhead = 1.9f;
@@ -195,8 +197,10 @@ void Guide::UpdateReach(engine::Scene& scene, const GuideState& s, double now) {
     const engine::SceneObject* portal = camp ? camp->portal.Get() : nullptr;
     if (mesh && now - reachAt_ >= kReachSeconds) {
         engine::NavMeshHit here;
-        // Off the mesh (on a half-built bridge) the last answers stand.
-        if (mesh->SamplePosition(s.player, kSnap, here)) {
+        // Off the mesh (on a half-built bridge, whose deck the mesh leaves out until it is
+        // finished) the last answers stand: the nearest mesh may lie across the water.
+        if (mesh->SamplePosition(s.player, kSnap, here) &&
+            Flat(here.position, s.player) <= kOnMesh) {
             reachAt_ = now;
             engine::NavMeshPath& path = path_;  // reused: a query then allocates nothing
             auto reaches = [&](const Vec3& to) {
@@ -207,12 +211,19 @@ void Guide::UpdateReach(engine::Scene& scene, const GuideState& s, double now) {
                     return false;
                 return Flat(path.corners.back(), there.position) <= kReach;
             };
+            // A scrap of mesh cut off from the rest (the end of a half-built bridge) reaches
+            // nothing: then too the last answers stand.
+            bool any = false;
             for (Tracked& t : places_) {
                 const FacilityInfo info = FacilityInfo::Of(*t.facility.Get());
-                t.reachable =
+                t.answer =
                     reaches(info.IsBridge() ? t.entry : FacilityInfo::AreaOf(*t.facility.Get()));
+                any = any || t.answer;
             }
-            portalReachable_ = !portal || reaches(portal->GetTransform().Position());
+            if (any) {
+                for (Tracked& t : places_) t.reachable = t.answer;
+                portalReachable_ = !portal || reaches(portal->GetTransform().Position());
+            }
         }
     }
 }
@@ -362,7 +373,7 @@ void Guide::Show(const GuideState& s, double now) {
             if (glm::length(dir) < 1e-4f) dir = Vec2(0, 1);
             dir = glm::normalize(dir);
             engine::Transform& t = arrow->GetTransform();
-            t.SetPosition(Vec3(s.player.x + dir.x * kArrowAhead, s.player.y + 0.08f,
+            t.SetPosition(Vec3(s.player.x + dir.x * kArrowAhead, s.player.y + 0.03f,
                                s.player.z + dir.y * kArrowAhead));
             t.SetEulerAngles(Vec3(0, std::atan2(dir.x, dir.y) / engine::kDeg2Rad, 0));
             Tint(*arrow, arrowColor_, strength);

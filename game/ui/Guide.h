@@ -90,6 +90,7 @@ class Guide : public engine::Component {
         engine::Handle<Facility> facility;
         engine::Vec3 entry{0};  // a bridge's area as first seen: its end on the shore
         bool reachable = true;
+        bool answer = true;  // the latest check's, before it is taken
     };
     void Read(engine::Scene& scene, double now, GuideState& s);
     void UpdateReach(engine::Scene& scene, const GuideState& s, double now);

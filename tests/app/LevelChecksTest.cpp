@@ -72,16 +72,28 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     const fs::path canvasFile = assets / "templates" / "LevelCanvas.json";
     Json canvas = Read(canvasFile);
     Json& top = canvas["root"]["children"];
-    (*ComponentOf(*Named(top, "ReloadButton"), "RectTransform"))["anchoredPosition"] = {300, -24};
-    (*ComponentOf(*Named(top, "Speed"), "RectTransform"))["sizeDelta"] = {440, 16};
+    Json* reload = Named(top, "ReloadButton");
+    Json* speed = Named(top, "Speed");
+    ASSERT_TRUE(reload && speed);
+    (*ComponentOf(*reload, "RectTransform"))["anchoredPosition"] = {300, -24};
+    (*ComponentOf(*speed, "RectTransform"))["sizeDelta"] = {440, 16};
     Write(canvasFile, canvas);
 
     const fs::path levelFile = assets / "scenes" / "Level1.json";
     Json level = Read(levelFile);
     Json* igloo = Named(level["objects"], "Igloo");
     ASSERT_TRUE(igloo);
-    (*Named((*igloo)["children"], "Label"))["position"] = {0, 14, 0};
-    (*Named(level["objects"], "Crystal"))["position"] = {70, 0, 70};
+    Json* label = Named((*igloo)["children"], "Label");
+    ASSERT_TRUE(label);
+    (*label)["position"] = {0, 14, 0};
+    // The first mining crystal, out in the sea.
+    Json* crystal = nullptr;
+    for (Json& o : level["objects"])
+        for (const Json& c : o.value("components", Json::array()))
+            if (c.value("type", "") == "Facility_CrystalPieces" && !crystal) crystal = &o;
+    ASSERT_TRUE(crystal);
+    (*crystal)["position"] = {90, 0, 90};
+    const std::string crystalName = (*crystal)["name"];
     Write(levelFile, level);
 
     std::vector<std::string> errors;
@@ -99,8 +111,8 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     EXPECT_THAT(errors,
                 Contains(AllOf(HasSubstr("object \"Igloo\""), HasSubstr("its label stands"))))
         << joined;
-    EXPECT_THAT(errors,
-                Contains(AllOf(HasSubstr("object \"Crystal\""), HasSubstr("cannot be reached"))))
+    EXPECT_THAT(errors, Contains(AllOf(HasSubstr("object \"" + crystalName + "\""),
+                                       HasSubstr("cannot be reached"))))
         << joined;
     for (const std::string& e : errors)
         EXPECT_THAT(e, ::testing::StartsWith("scenes/Level1.json: object \"")) << e;

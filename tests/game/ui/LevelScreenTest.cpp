@@ -13,9 +13,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/IdleEngine.h"
+#include "game/facilities/Facility_CargoShip.h"
+#include "game/facilities/Facility_CrystalPieces.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/ui/CameraRig.h"
+#include "game/ui/FacilityInfo.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
 #include "game/ui/PadLights.h"
@@ -174,7 +177,7 @@ TEST_F(LevelScreenTest, WorldLabelsShowPricesProgressAndRatesWithoutOverlapping)
     EXPECT_EQ(labels["TentCamp"].value, "0/45");
 
     // Over at the ship: its rate, gems in and coins out.
-    Teleport(Vec3(0, 0, 18));
+    Teleport(FacilityInfo::AreaOf(*Scene().FindObjectOfType<Facility_CargoShip>()));
     labels = Labels();
     ASSERT_TRUE(labels.count("CargoShip"));
     EXPECT_EQ(labels["CargoShip"].caption, "Trade");
@@ -196,8 +199,8 @@ TEST_F(LevelScreenTest, WorldLabelsShowPricesProgressAndRatesWithoutOverlapping)
 
 TEST_F(LevelScreenTest, TheIglooLabelFollowsItsPaymentsAndFullCartsSaySo) {
     Start();
-    Teleport(Vec3(-5, 0, 0));
     auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
+    Teleport(FacilityInfo::AreaOf(*igloo) + Vec3(3, 0, -3));
     igloo->paidCost = 7;
     igloo->UpdateConstruction(true);
     Frames(1);
@@ -226,10 +229,13 @@ TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFu
     Start();
     const Guide& g = TheGuide();
     EXPECT_EQ(g.Step(), GuidePlan::Step::Mine);
-    EXPECT_EQ(g.TargetPath(), "Crystal");
+    const engine::SceneObject* target = Find(g.TargetPath());
+    ASSERT_TRUE(target) << g.TargetPath();
+    const auto* crystal = target->GetComponent<Facility_CrystalPieces>();
+    ASSERT_TRUE(crystal) << "a mining crystal, not " << g.TargetPath();
     ASSERT_TRUE(g.ShownRing());
     ASSERT_TRUE(g.ShownArrow());
-    const Vec3 crystalArea = Find("Crystal/Circle")->GetTransform().Position();
+    const Vec3 crystalArea = FacilityInfo::AreaOf(*crystal);
     EXPECT_NEAR(g.ShownRing()->GetTransform().Position().x, crystalArea.x, 1e-3f);
     EXPECT_NEAR(g.ShownRing()->GetTransform().Position().z, crystalArea.z, 1e-3f);
     // The arrow points from the player toward the crystal.
@@ -297,7 +303,8 @@ TEST_F(LevelScreenTest, APadLightsUpWhileItsFacilityTakesPaymentsAndGoesBack) {
     Start();
     auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
     const auto* pads = Scene().FindObjectOfType<PadLights>();
-    auto* ring = Find("Igloo/Circle/Ring")->GetComponent<engine::MeshRenderer>();
+    auto* ring = igloo->interactCircle->GetComponentInChildren<engine::MeshRenderer>(true);
+    ASSERT_TRUE(ring);
     const engine::Vec4 base = ring->color;
     igloo->Tap();  // the player walked in
     Run(0.5);
