@@ -242,12 +242,15 @@ def pop():
 
 
 def guide_marker():
-    """Arrow and ring, flat on the ground; Guide gives them their shapes and moves them."""
+    """Arrow and ring, flat on the ground and glowing (they show at night too); Guide gives them
+    their shapes and moves them."""
     return obj("GuideMarker", layer=None, children=[
         obj("Arrow", layer=None, active=False, components=[
-            comp("MeshRenderer", mesh="Plane", color=[1, 0.45, 0.12, 1], castShadows=False, receiveShadows=False)]),
+            comp("MeshRenderer", mesh="Plane", color=[1, 0.45, 0.12, 1], emission=0.7, castShadows=False,
+                 receiveShadows=False)]),
         obj("Ring", layer=None, active=False, components=[
-            comp("MeshRenderer", mesh="Plane", color=[1, 0.45, 0.12, 1], castShadows=False, receiveShadows=False)]),
+            comp("MeshRenderer", mesh="Plane", color=[1, 0.45, 0.12, 1], emission=0.7, castShadows=False,
+                 receiveShadows=False)]),
     ])
 
 
