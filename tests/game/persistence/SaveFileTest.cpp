@@ -71,7 +71,8 @@ TEST_F(SaveFileTest, AFailureAtAnyStepKeepsThePreviousSave) {
     ASSERT_TRUE(SaveFile::Write(Record(10, 1)));
     for (const char* step : {"create", "write", "sync", "close", "rename"}) {
         SCOPED_TRACE(step);
-        engine::Files::SetWriteFaultForTests([step](std::string_view s) { return s == step; });
+        engine::Files::SetWriteFaultForTests(
+            [step](std::string_view s, const fs::path&) { return s == step; });
         const engine::Files::Result r = SaveFile::Write(Record(99, 5));
         engine::Files::SetWriteFaultForTests(nullptr);
         EXPECT_FALSE(r);

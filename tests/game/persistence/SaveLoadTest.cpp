@@ -50,7 +50,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     Load("Train");
     Player().AddCart();
     Player().AddCart();
-    Fill(0, 4);
+    Fill(0, 2);  // a full cart: the fixture's carts hold two
     SetGems(12);
     Id().resources[Type::Coin] = 30;
     Player().GetTransform().SetPosition({3, 0, -2});
@@ -71,7 +71,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     EXPECT_NEAR(Player().GetTransform().EulerAngles().y, 45, 1e-3);
     ASSERT_EQ(Player().CartCount(), 2);
     EXPECT_NEAR(glm::distance(Carts().GetChild(0)->Position(), cart0), 0, 0.05f);
-    EXPECT_EQ(CartAt(0).GemCount(), 4);
+    EXPECT_EQ(CartAt(0).GemCount(), 2);
     EXPECT_EQ(CartAt(1).GemCount(), 0);
     EXPECT_FALSE(Arrives()) << "a loaded save plays no arrival";
 }
@@ -123,7 +123,8 @@ TEST_F(SaveLoadTest, AFailedSaveIsOneLineAndKeepsTheLastSave) {
     Id().resources[Type::Gem] = 5;
     Id().Save();
     Id().resources[Type::Gem] = 9;
-    engine::Files::SetWriteFaultForTests([](std::string_view step) { return step == "write"; });
+    engine::Files::SetWriteFaultForTests(
+        [](std::string_view step, const std::filesystem::path&) { return step == "write"; });
     Id().Save();
     engine::Files::SetWriteFaultForTests(nullptr);
     ASSERT_EQ(SaveLines().size(), 1u) << LogText();
