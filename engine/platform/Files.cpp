@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <tuple>
 #include <fstream>
 
 #include <fcntl.h>
@@ -22,6 +23,26 @@ namespace {
 // `<name><suffix>-` : the start of every kept copy's name.
 std::string CopyPrefix(const fs::path& path, std::string_view suffix) {
     return path.filename().string() + std::string(suffix) + "-";
+}
+
+// A kept copy's name after the prefix: "YYYYMMDD-HHMMSS", then "-N" for the N-th of that second.
+struct CopyName {
+    std::string stamp;
+    int n = 1;
+};
+
+CopyName ParseCopyName(const fs::path& copy, const fs::path& path, std::string_view suffix) {
+    CopyName out;
+    out.stamp = copy.filename().string().substr(CopyPrefix(path, suffix).size());
+    constexpr size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
+    if (out.stamp.size() > kStampLength + 1 && out.stamp[kStampLength] == '-') {
+        const std::string tail = out.stamp.substr(kStampLength + 1);
+        if (tail.find_first_not_of("0123456789") == std::string::npos && tail.size() < 6) {
+            out.n = std::stoi(tail);
+            out.stamp.resize(kStampLength);
+        }
+    }
+    return out;
 }
 
 std::string TimeStamp() {
@@ -91,11 +112,17 @@ Files::Result Files::CreateDirectory(const fs::path& path) {
 
 Files::KeptAside Files::KeepAside(const fs::path& path, std::string_view suffix, int keep) {
     KeptAside out;
-    const fs::path base = path.parent_path() / (CopyPrefix(path, suffix) + TimeStamp());
+    const std::string stamp = TimeStamp();
+    // After the newest copy of this second, so a name freed by pruning is never taken again.
+    int n = 1;
+    for (const fs::path& copy : KeptCopies(path, suffix)) {
+        const CopyName name = ParseCopyName(copy, path, suffix);
+        if (name.stamp == stamp) n = std::max(n, name.n + 1);
+    }
+    const std::string base = CopyPrefix(path, suffix) + stamp;
     int err = EEXIST;
-    for (int n = 1; n <= 100 && err == EEXIST; ++n) {
-        fs::path candidate = base;
-        if (n > 1) candidate += "-" + std::to_string(n);
+    for (int tries = 0; tries < 100 && err == EEXIST; ++tries, ++n) {
+        const fs::path candidate = path.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
         err = RenameNoReplace(path, candidate);
         if (err == 0) out.where = candidate;
     }
@@ -125,8 +152,10 @@ std::vector<fs::path> Files::KeptCopies(const fs::path& path, std::string_view s
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
             out.push_back(path.parent_path() / name);
     }
-    // Time stamps sort as text (a "-2" copy of the same second right after the first).
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), [&](const fs::path& a, const fs::path& b) {
+        const CopyName x = ParseCopyName(a, path, suffix), y = ParseCopyName(b, path, suffix);
+        return std::tie(x.stamp, x.n) < std::tie(y.stamp, y.n);
+    });
     return out;
 }
 
