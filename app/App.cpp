@@ -8,6 +8,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/SaveCommand.h"
 #include "app/ValidateCommand.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -87,6 +88,19 @@ int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::o
 #endif
 }
 
+// Where the game's assets are read from: --assets when given, else the folder the build knows.
+// The one place that decides it, so a binary that finds its own assets can slot in here.
+bool UseAssetsFolder(const Options& options, std::ostream& err) {
+    if (options.assetsDir.empty()) return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.assetsDir, ec)) {
+        GameSession::ReportError(err, "--assets: no folder at " + options.assetsDir.string());
+        return false;
+    }
+    engine::AssetDatabase::SetRoot(options.assetsDir);
+    return true;
+}
+
 }  // namespace
 
 int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -95,6 +109,7 @@ int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream&
     if (!parsed.options) return parsed.exitCode;
     const Options& options = *parsed.options;
     engine::Log::SetLevel(options.logLevel);
+    if (!UseAssetsFolder(options, err)) return 1;
 
     // Whatever the game throws ends the run with one line, never a crash.
     try {
