@@ -88,28 +88,32 @@ int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::o
 #endif
 }
 
-// Where the game's assets are read from: --assets when given, else the folder the build knows.
-// The one place that decides it, so a binary that finds its own assets can slot in here.
-bool UseAssetsFolder(const Options& options, std::ostream& err) {
-    if (options.assetsDir.empty()) return true;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options.assetsDir, ec)) {
-        GameSession::ReportError(err, "--assets: no folder at " + options.assetsDir.string());
+// Where the game's assets are read from, for the modes that read them: --assets when given,
+// else the folder this binary finds beside itself (or, with no search, what the caller set).
+bool UseAssetsFolder(const Options& options, const std::optional<engine::AssetsFolder::Search>& search,
+                     std::ostream& err) {
+    const bool needed = options.mode == Options::Mode::Window || options.mode == Options::Mode::Headless ||
+                        (options.mode == Options::Mode::Validate && options.validateDir.empty());
+    if (!needed || (options.assetsDir.empty() && !search)) return true;
+    std::string error;
+    const auto folder = engine::AssetsFolder::Find(options.assetsDir, search.value_or(engine::AssetsFolder::Search{}), error);
+    if (!folder) {
+        GameSession::ReportError(err, error);
         return false;
     }
-    engine::AssetDatabase::SetRoot(options.assetsDir);
+    engine::AssetDatabase::SetRoot(*folder);
     return true;
 }
 
 }  // namespace
 
 int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-             engine::Engine::SceneSource scenes) {
+             engine::Engine::SceneSource scenes, const std::optional<engine::AssetsFolder::Search>& assets) {
     CommandLine::Result parsed = CommandLine::Parse(argc, argv, out, err);
     if (!parsed.options) return parsed.exitCode;
     const Options& options = *parsed.options;
     engine::Log::SetLevel(options.logLevel);
-    if (!UseAssetsFolder(options, err)) return 1;
+    if (!UseAssetsFolder(options, assets, err)) return 1;
 
     // Whatever the game throws ends the run with one line, never a crash.
     try {
