@@ -1,5 +1,11 @@
 #include "engine/data/SceneLoader.h"
 
+#include <map>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneBuilder.h"
@@ -7,6 +13,28 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A type that says it is one per scene (the game manager, the player) found twice or more: one
+// line naming the type and where each one is.
+void CheckOnePerScene(Scene& scene, const std::string& shown, std::vector<std::string>& errors) {
+    std::map<std::string, std::vector<std::string>> found;  // type -> object paths, in order
+    for (Transform* root : scene.Roots())
+        root->GetObject().ForEachInHierarchy([&](SceneObject& o) {
+            for (const auto& c : o.Components())
+                if (c->Type() && c->Type()->onePerScene) found[c->TypeName()].push_back(o.Path());
+        });
+    for (const auto& [type, paths] : found) {
+        if (paths.size() < 2) continue;
+        std::string where;
+        for (const std::string& p : paths) where += (where.empty() ? "\"" : ", \"") + p + "\"";
+        errors.push_back(shown + ": a scene holds one " + type + ", this one " +
+                         std::to_string(paths.size()) + ": " + where);
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<Scene> SceneLoader::Load(const std::string& name,
                                          std::vector<std::string>& errors) {
@@ -65,6 +93,7 @@ std::unique_ptr<Scene> SceneLoader::LoadFile(const fs::path& file,
         builder.BuildSceneObjects(objects == json->end() ? kNoObjects : *objects, file);
         builder.Finish();
     }
+    CheckOnePerScene(*scene, shown, errors);
     if (errors.size() != before) return nullptr;
     return scene;
 }

@@ -26,7 +26,7 @@ std::vector<fs::path> JsonFilesIn(const fs::path& dir) {
 
 }  // namespace
 
-ValidationReport Validator::ValidateAll(const fs::path& assetsDir) {
+ValidationReport Validator::ValidateAll(const fs::path& assetsDir, const SceneCheck& check) {
     ValidationReport report;
     std::error_code ec;
     if (!fs::is_directory(assetsDir, ec)) {
@@ -46,7 +46,14 @@ ValidationReport Validator::ValidateAll(const fs::path& assetsDir) {
     add(AssetDatabase::CatalogueErrors());
     for (const fs::path& file : JsonFilesIn(AssetDatabase::Root() / "scenes")) {
         std::vector<std::string> errors;
-        SceneLoader::LoadFile(file, errors);  // the scene is dropped at once, never activated
+        // The scene is dropped after the checks, never activated.
+        std::unique_ptr<Scene> scene = SceneLoader::LoadFile(file, errors);
+        if (scene && check) {
+            std::vector<std::string> problems;
+            check(scene->Name(), *scene, problems);
+            for (const std::string& p : problems)
+                errors.push_back(AssetDatabase::DisplayPath(file) + ": " + p);
+        }
         add(errors);
         ++report.scenes;
     }

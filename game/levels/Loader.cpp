@@ -11,6 +11,12 @@ namespace game {
 
 FM_REGISTER_COMPONENT(Loader);
 
+void Loader::Validate(std::vector<std::string>& errors) const {
+    if (endLevel < startLevel)
+        errors.push_back("endLevel " + std::to_string(endLevel) + " is below startLevel " +
+                         std::to_string(startLevel));
+}
+
 void Loader::Start() {
     const int level = StoredSettings::Read(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
     const int n = Utils::ResolveLevel(level, startLevel, endLevel);
