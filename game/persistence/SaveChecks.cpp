@@ -79,6 +79,16 @@ bool SaveChecks::IsFinite(const Vector3S& v) {
 
 std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
     std::vector<std::string> lines;
+    // Only the game's kinds: the wallet walks exactly those.
+    ResourceMap known;
+    for (const auto& [type, count] : d.resources)
+        if (std::find(Resource::kTypes.begin(), Resource::kTypes.end(), type) != Resource::kTypes.end())
+            known.TryAdd(type, count);
+    if (known.Count() != d.resources.Count()) {
+        lines.push_back(std::to_string(d.resources.Count() - known.Count()) +
+                        " wallet entries are of no resource kind the game has; dropped");
+        d.resources = std::move(known);
+    }
     for (const auto& entry : d.resources) {
         int& count = d.resources[entry.first];
         if (count < 0) {

@@ -8,7 +8,7 @@
 //     cart would be);
 //   - the player's position must be over ground (`onGround`), else it is dropped and the
 //     player starts where the level puts it; a non-finite orientation is dropped;
-//   - wallet counts are at least 0; payments into the igloo, the tent camp and each brick
+//   - the wallet holds only the game's resource kinds, each count at least 0; payments into the igloo, the tent camp and each brick
 //     bridge lie in 0..what that facility can take.
 #pragma once
 

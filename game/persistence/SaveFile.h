@@ -24,8 +24,10 @@ class SaveFile {
     static constexpr std::string_view kCorruptSuffix = ".corrupt";
     /// Copies kept aside; older ones are removed.
     static constexpr int kKeptCopies = 5;
-    /// Larger files are refused before they are read: a real save is a few kilobytes.
-    static constexpr uintmax_t kMaxBytes = 64u << 20;
+    /// Larger files are refused before they are read (and kept aside): a real save is a few
+    /// kilobytes (a hundred carts is about 6 KB), and reading the stream costs time and memory
+    /// with its size whatever is then cut.
+    static constexpr uintmax_t kMaxBytes = 1u << 20;
 
     /// Outcome of a read: the record, nothing (no file), or one error line.
     struct Loaded {

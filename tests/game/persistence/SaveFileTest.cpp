@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/TempFolder.h"
 #include "game/persistence/SaveDataCodec.h"
@@ -28,10 +29,15 @@ namespace fs = std::filesystem;
 class SaveFileTest : public ::testing::Test {
   protected:
     engine::test::TempFolder data;
-    void SetUp() override { engine::DataFolder::SetOverride(data.path); }
+    void SetUp() override {
+        engine::DataFolder::SetOverride(data.path);
+        engine::Log::ResetForTests();
+        engine::Log::SetStderr(false);
+    }
     void TearDown() override {
         engine::Files::SetWriteFaultForTests(nullptr);
         engine::DataFolder::ClearOverride();
+        engine::Log::ResetForTests();
     }
 
     static saveData Record(int coins, int carts) {

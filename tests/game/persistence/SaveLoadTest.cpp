@@ -161,7 +161,7 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
     const Case cases[] = {
         {"ten thousand gems in one cart", 1, 10000},
         {"a thousand full carts", 1000, 2},
-        {"a hundred thousand one-gem carts", 100000, 1},
+        {"as many one-gem carts as a save file may hold", 17000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +170,7 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
         d.resources = {{Type::Coin, 0}, {Type::Gem, c.carts * c.gems}};
         d.carts.assign(size_t(c.carts), {{1, 0, -2}, {0, 0, 0}, c.gems});
         ASSERT_TRUE(SaveFile::Write(d));
+        ASSERT_LE(std::filesystem::file_size(SaveFile::Path()), SaveFile::kMaxBytes);
         const size_t before = engine::ObjectRegistry::LiveCount();
 
         Reload();
@@ -190,6 +191,20 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
         Id().Save();
         EXPECT_EQ(SaveFile::Read().data->carts.size(), size_t(std::min(c.carts, maxCart)));
     }
+}
+
+// A file larger than any save (a hundred thousand carts) is not even read: it is refused, kept
+// aside, and the level starts fresh.
+TEST_F(SaveLoadTest, ASaveLargerThanAnySaveIsKeptAsideUnread) {
+    saveData d;
+    d.carts.assign(100000, {{1, 0, -2}, {0, 0, 0}, 1});
+    ASSERT_TRUE(SaveFile::Write(d));
+    Reload();
+    EXPECT_EQ(Player().CartCount(), 0);
+    ASSERT_EQ(SaveLines().size(), 1u) << LogText();
+    EXPECT_THAT(SaveLines()[0], ::testing::HasSubstr("is more than a save file can be"));
+    EXPECT_EQ(engine::Files::KeptCopies(SaveFile::Path(), SaveFile::kCorruptSuffix).size(), 1u);
+    EXPECT_TRUE(Arrives());
 }
 
 // A player saved where no ground is (out at sea, below the island, NaN) starts where the level
