@@ -24,6 +24,25 @@ std::vector<fs::path> JsonFilesIn(const fs::path& dir) {
     return out;
 }
 
+// Every component's scene links, each problem one line: file, object path, component.
+void CheckSceneLinks(Scene& scene, const std::string& file, std::vector<std::string>& errors) {
+    std::vector<std::string> problems;
+    for (Transform* root : scene.Roots())
+        root->GetObject().ForEachInHierarchy([&](SceneObject& o) {
+            for (const auto& c : o.Components()) {
+                problems.clear();
+                try {
+                    c->ValidateSceneLinks(problems);
+                } catch (const std::exception& e) {
+                    problems.push_back(e.what());
+                }
+                for (const std::string& p : problems)
+                    errors.push_back(file + ": object \"" + o.Path() + "\", " + c->TypeName() +
+                                     ": " + p);
+            }
+        });
+}
+
 }  // namespace
 
 ValidationReport Validator::ValidateAll(const fs::path& assetsDir, const SceneCheck& check) {
@@ -48,6 +67,7 @@ ValidationReport Validator::ValidateAll(const fs::path& assetsDir, const SceneCh
         std::vector<std::string> errors;
         // The scene is dropped after the checks, never activated.
         std::unique_ptr<Scene> scene = SceneLoader::LoadFile(file, errors);
+        if (scene) CheckSceneLinks(*scene, AssetDatabase::DisplayPath(file), errors);
         if (scene && check) {
             std::vector<std::string> problems;
             check(scene->Name(), *scene, problems);
