@@ -7,7 +7,6 @@
 #include <set>
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +41,7 @@ std::string RandomSuffix() {
     static constexpr char kChars[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[kSuffixLength];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    if (::getentropy(bytes, sizeof bytes) != 0) {
         // No entropy yet (early boot): unique enough with the clock, the pid and a counter,
         // since O_EXCL refuses a clash anyway.
         static unsigned counter = 0;

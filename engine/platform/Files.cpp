@@ -56,8 +56,10 @@ std::string TimeStamp() {
 
 // Moves `from` to `to` unless something is there already (no check-then-rename race).
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // A file system without the flag: look first, then move.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return EEXIST;
