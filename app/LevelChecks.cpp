@@ -239,11 +239,10 @@ class Checker {
     }
 
     void CheckWays(engine::Engine& eng, engine::Scene& scene, const Vec3& start) {
+        // The player walks without one (the controller moves on the colliders): a level
+        // without a navigation mesh has no ways to check.
         auto* nav = scene.FindSystem<engine::NavigationWorld>();
-        if (!nav) {
-            Error(".", "the level has no navigation mesh to walk on");
-            return;
-        }
+        if (!nav || nav->Mesh().IsEmpty()) return;
         game::IdleEngine* id = scene.FindObjectOfType<game::IdleEngine>();
         struct Place {
             engine::Handle<game::Facility> facility;

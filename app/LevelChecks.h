@@ -7,9 +7,9 @@
 //     parts that code places at run time (joystick, world labels, pops, the guidance's button
 //     ring) keep themselves inside and are left out;
 //   - the world labels: each facility's label stands within kLabelReach units of its pad;
-//   - the ways: every interaction area, and the portal, can be reached over the navigation mesh
-//     from where the player starts, once the bridges that can be reached are built (each built
-//     bridge may open the way to the next).
+//   - the ways (in a level with a navigation mesh): every interaction area, and the portal, can
+//     be reached over the mesh from where the player starts, once the bridges that can be
+//     reached are built (each built bridge may open the way to the next).
 // Each problem is one line: `scenes/LevelN.json: object "PATH": what is wrong`.
 #pragma once
 
