@@ -13,6 +13,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
+#include "game/persistence/SettingsKeys.h"
 
 namespace app::autoplay {
 
@@ -112,7 +113,8 @@ void AutoplayBot::SceneLoaded(const std::string& name, double now) {
     coinsSeen_ = gemsSeen_ = -1;
     Release();
 
-    const int counter = engine::Settings::GetInt("Level", 1);
+    const int counter =
+        engine::Settings::GetInt(game::SettingsKeys::kLevel, game::SettingsKeys::kLevelDefault);
     if (inLevel_ && counter > current_.level) {
         // Left through the portal: the counter rose.
         current_.finished = true;
@@ -315,8 +317,8 @@ void AutoplayBot::WalkTo(engine::Scene& scene, const BotState& s, const Vec3& po
     // step's turning threshold.
     const float left = FlatDistance(s.player, point);
     if (left < 1.0f) axes *= std::max(left, 0.3f);
-    engine::Input::SetAxis("Vertical", axes.x);
-    engine::Input::SetAxis("Horizontal", axes.y);
+    engine::Input::SetAxis(engine::Input::kVertical, axes.x);
+    engine::Input::SetAxis(engine::Input::kHorizontal, axes.y);
 }
 
 void AutoplayBot::UpdateCurrent(const BotState& s, double now) {
@@ -374,8 +376,8 @@ std::string AutoplayBot::Signature(const BotState& s) {
 }
 
 void AutoplayBot::Release() {
-    engine::Input::SetAxis("Vertical", 0);
-    engine::Input::SetAxis("Horizontal", 0);
+    engine::Input::SetAxis(engine::Input::kVertical, 0);
+    engine::Input::SetAxis(engine::Input::kHorizontal, 0);
 }
 
 nlohmann::json AutoplayBot::Report() const {

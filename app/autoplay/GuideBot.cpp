@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/ui/Guide.h"
 
 namespace app::autoplay {
@@ -60,13 +61,14 @@ nlohmann::json GuideBot::LevelRecord::Json() const {
 GuideBot::GuideBot(std::ostream& out) : out_(out) {}
 
 void GuideBot::Release() {
-    engine::Input::SetAxis("Vertical", 0);
-    engine::Input::SetAxis("Horizontal", 0);
+    engine::Input::SetAxis(engine::Input::kVertical, 0);
+    engine::Input::SetAxis(engine::Input::kHorizontal, 0);
 }
 
 void GuideBot::SceneLoaded(const std::string& name, double now) {
     Release();
-    const int counter = engine::Settings::GetInt("Level", 1);
+    const int counter =
+        engine::Settings::GetInt(game::SettingsKeys::kLevel, game::SettingsKeys::kLevelDefault);
     if (inLevel_ && counter > current_.level) {
         current_.finished = true;
         current_.seconds = now - current_.start;
@@ -114,8 +116,8 @@ void GuideBot::BeforeFrame(engine::Engine& eng, double now) {
     const engine::Vec3 f = arrow->GetTransform().Forward();
     const engine::Vec2 axes = Steering::AxesFor(
         cam->GetTransform().Forward(), cam->GetTransform().Right(), engine::Vec2(f.x, f.z));
-    engine::Input::SetAxis("Vertical", axes.x);
-    engine::Input::SetAxis("Horizontal", axes.y);
+    engine::Input::SetAxis(engine::Input::kVertical, axes.x);
+    engine::Input::SetAxis(engine::Input::kHorizontal, axes.y);
 }
 
 void GuideBot::Finish(double now) {

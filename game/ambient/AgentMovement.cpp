@@ -45,8 +45,8 @@ void AgentMovement::Start() {
 void AgentMovement::Update() {
     engine::Vec3 forward, right;
     GroundBasis(camTrans.Get(), forward, right);
-    const float v = engine::Input::GetAxis("Vertical");
-    const float h = engine::Input::GetAxis("Horizontal");
+    const float v = engine::Input::GetAxis(engine::Input::kVertical);
+    const float h = engine::Input::GetAxis(engine::Input::kHorizontal);
     engine::Vec3 target = GetTransform().Position() + forward * v + right * h;
 
     if (engine::NavMeshAgent* agent = navme.Get()) {

@@ -17,6 +17,7 @@
 #include "game/bridges/BridgeBrick.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
+#include "game/core/DebugKeys.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/persistence/StoredSettings.h"
@@ -138,15 +139,15 @@ void IdleEngine::Start() {
 }
 
 void IdleEngine::Update() {
-    if (engine::Input::GetKeyDown("r"))
+    if (engine::Input::GetKeyDown(DebugKeys::kReload))
         engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
-    if (engine::Input::GetKeyDown("t")) {
+    if (engine::Input::GetKeyDown(DebugKeys::kSaveAndReload)) {
         Save();
         engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
     }
-    if (engine::Input::GetKeyDown("space"))
+    if (engine::Input::GetKeyDown(DebugKeys::kFreezeTime))
         engine::Time::SetTimeScale(1 - engine::Time::TimeScale());
-    if (engine::Input::GetKeyDown("c")) {
+    if (engine::Input::GetKeyDown(DebugKeys::kAddCart)) {
         if (PlayerCTRL* p = player.Get())
             p->AddCart();
         else

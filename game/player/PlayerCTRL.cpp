@@ -103,8 +103,8 @@ void PlayerCTRL::Update() {
         SetFootprints(SnowyUnderfoot());
     }
 
-    const float v = engine::Input::GetAxis("Vertical");
-    const float h = engine::Input::GetAxis("Horizontal");
+    const float v = engine::Input::GetAxis(engine::Input::kVertical);
+    const float h = engine::Input::GetAxis(engine::Input::kHorizontal);
     if (std::fabs(v) > 0.01f || std::fabs(h) > 0.01f) {
         CombinedMove(v, h);
         return;

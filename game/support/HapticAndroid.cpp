@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "game/persistence/SettingsKeys.h"
 
 namespace game {
 
@@ -20,7 +21,9 @@ bool HapticAndroid::HapticFeedbackManager::Execute() {
 }
 
 bool HapticAndroid::HapticFeedback() {
-    if (engine::Settings::GetInt("ToggleHaptic", 1) != 1) return false;
+    if (engine::Settings::GetInt(SettingsKeys::kToggleHaptic, SettingsKeys::kToggleHapticDefault) !=
+        1)
+        return false;
     if (!mHapticFeedbackManager) mHapticFeedbackManager = std::make_unique<HapticFeedbackManager>();
     return mHapticFeedbackManager->Execute();
 }
