@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/Reflect.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
-#include "engine/data/Reflect.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
 #include "engine/routine/Routine.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
@@ -36,7 +36,7 @@
 namespace game {
 
 class Utils {
-public:
+  public:
     // --- Editor records -----------------------------------------------------------------------
 
     /// A resource kind and a count (starting counts, costs).
@@ -57,7 +57,9 @@ public:
 
     /// Template references as map keys: the same template name is the same template.
     struct TemplateKeyHash {
-        size_t operator()(const engine::TemplateRef& t) const { return std::hash<std::string>()(t.name); }
+        size_t operator()(const engine::TemplateRef& t) const {
+            return std::hash<std::string>()(t.name);
+        }
     };
     struct TemplateKeyEq {
         bool operator()(const engine::TemplateRef& a, const engine::TemplateRef& b) const {
@@ -96,6 +98,7 @@ public:
 
     /// A random point of the horizontal ring around `center` between the two radii: first the
     /// radius, then the angle in [0, 2 pi], both from the shared random source; y is center's.
+    /// The name keeps the game's own spelling ("Ramdon") on purpose; do not copy it.
     static engine::Vec3 GetRamdonBand(engine::Vec3 center, float radiusMin, float radiusMax);
 
     // --- Collections and log dumps --------------------------------------------------------------
@@ -207,12 +210,13 @@ public:
     /// Whether the pictures differ in at most `tolerance` of their pixels (a pixel differs when
     /// its channels' squared differences add up to 1e-10 or more). Different pixel counts are
     /// never equal; two empty pictures are.
-    static bool CompareTexture2D(const engine::Texture2D& a, const engine::Texture2D& b, float tolerance);
+    static bool CompareTexture2D(const engine::Texture2D& a, const engine::Texture2D& b,
+                                 float tolerance);
     /// The edges used by exactly one triangle, after merging vertices closer than 0.1 to an
     /// earlier one, in the order first seen. Triangles naming a missing vertex are skipped.
     static std::vector<Edge> ExtractEdge(const engine::NavMeshTriangulation& mesh);
 
-private:
+  private:
     static engine::Routine AndroidImpactCoroutine(int n);
     static void StartPulses(int n);
 };
