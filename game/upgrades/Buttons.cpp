@@ -14,12 +14,8 @@ namespace game {
 FM_REGISTER_COMPONENT(Buttons);
 
 void Buttons::Awake() {
-    engine::Scene& scene = GetScene();
-    id = scene.FindObjectOfType<IdleEngine>();
-    player = scene.FindObjectOfType<PlayerCTRL>();
-    upgrades = scene.FindObjectOfType<Upgrades>();
-    cargoShip = scene.FindObjectOfType<Facility_CargoShip>();
-    ah = scene.FindObjectOfType<AudioHolder>();
+    FindLinks(GetScene(), false);
+    ah = GetScene().FindObjectOfType<AudioHolder>();
 }
 
 void Buttons::Purchase(int level, const std::vector<int>& table, const char* logWhenShort,
