@@ -20,12 +20,9 @@ void ExpectNear(Vec3 a, Vec3 b, const char* what) {
     EXPECT_NEAR(a.z, b.z, 1e-4) << what;
 }
 
-class FacilityTest : public FacilityLevel {
+class FacilityTest : public FacilityScene {
   protected:
-    void SetUp() override {
-        FacilityLevel::SetUp();
-        Load("Base");
-    }
+    FacilityTest() : FacilityScene("Base") {}
     TestFacility& Ticker() { return Get<TestFacility>("Ticker"); }
     TestFacility& Shop() { return Get<TestFacility>("Shop"); }
 };
