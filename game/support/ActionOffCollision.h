@@ -8,10 +8,7 @@ namespace game {
 
 class ActionOffCollision : public ContactTrigger {
   public:
-    void OnCollisionExit(const engine::Collision& c) override { CollisionAction(*c.collider); }
-    void OnTriggerExit(engine::Collider& other) override {
-        if (onTrigger) CollisionAction(other);
-    }
+    ActionOffCollision() : ContactTrigger(Phase::End) {}
 
     template <class B>
     static void Reflect(B& b) {

@@ -14,10 +14,7 @@ class ActionOnCollision : public ContactTrigger {
     /// Master switch, read at each event; other code may clear it.
     bool enable = true;
 
-    void OnCollisionEnter(const engine::Collision& c) override;
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnCollisionStay(const engine::Collision& c) override;
-    void OnTriggerStay(engine::Collider& other) override;
+    ActionOnCollision() : ContactTrigger(Phase::Begin) {}
 
     template <class B>
     static void Reflect(B& b) {
@@ -26,6 +23,9 @@ class ActionOnCollision : public ContactTrigger {
             own.Field("enable", &ActionOnCollision::enable);
         });
     }
+
+  protected:
+    bool Answers(Phase phase, bool trigger) const override;
 };
 
 }  // namespace game

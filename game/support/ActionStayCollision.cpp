@@ -1,7 +1,5 @@
 #include "game/support/ActionStayCollision.h"
 
-#include "engine/physics/Collider.h"
-
 namespace game {
 
 FM_REGISTER_COMPONENT(ActionStayCollision);

@@ -8,10 +8,7 @@ namespace game {
 
 class ActionStayCollision : public ContactTrigger {
   public:
-    void OnCollisionStay(const engine::Collision& c) override { CollisionAction(*c.collider); }
-    void OnTriggerStay(engine::Collider& other) override {
-        if (onTrigger) CollisionAction(other);
-    }
+    ActionStayCollision() : ContactTrigger(Phase::Stay) {}
 
     template <class B>
     static void Reflect(B& b) {

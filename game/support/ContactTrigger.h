@@ -17,6 +17,9 @@ namespace game {
 
 class ContactTrigger : public engine::Component, public engine::ContactListener {
   public:
+    /// The part of a contact's life a trigger answers.
+    enum class Phase { Begin, Stay, End };
+
     /// Layer names of accepted other objects; empty accepts every layer.
     std::vector<std::string> layerNames;
     /// Invoked once per accepted contact event.
@@ -31,7 +34,20 @@ class ContactTrigger : public engine::Component, public engine::ContactListener 
     /// True once a contact was accepted; never reset.
     bool HasCollided() const { return hasCollided; }
 
+    void OnCollisionEnter(const engine::Collision& c) final;
+    void OnCollisionStay(const engine::Collision& c) final;
+    void OnCollisionExit(const engine::Collision& c) final;
+    void OnTriggerEnter(engine::Collider& other) final;
+    void OnTriggerStay(engine::Collider& other) final;
+    void OnTriggerExit(engine::Collider& other) final;
+
   protected:
+    explicit ContactTrigger(Phase phase) : phase_(phase) {}
+
+    /// Whether an event of `phase` is answered; `trigger`: the contact is with a trigger
+    /// volume. By default the trigger's own phase, trigger volumes only when onTrigger.
+    virtual bool Answers(Phase phase, bool trigger) const;
+
     /// The shared editor fields in their scene-data order, with a trigger's own fields
     /// (`own(b)`) between onTrigger and colliderObject.
     template <class T, class B, class Own>
@@ -44,10 +60,11 @@ class ContactTrigger : public engine::Component, public engine::ContactListener 
         b.Field("colliderObject", &T::colliderObject);
     }
 
+  private:
     /// The only place the hook fires: layer filter, once-only filter, then accept.
     void CollisionAction(engine::Collider& other);
 
-  private:
+    Phase phase_;
     bool hasCollided = false;
 };
 
