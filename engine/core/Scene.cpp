@@ -43,18 +43,42 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     o->sceneIndex_ = static_cast<int>(objects_.size());
     auto t = std::make_unique<Transform>();
     t->object_ = o;
-    t->type_ = TypeRegistry::Find(std::type_index(typeid(Transform)));
+    t->class_ = &ComponentClass::Of<Transform>();
+    t->type_ = t->class_->Info();
     t->parent_ = parent;
     o->transform_ = t.get();
     o->components_.push_back(std::move(t));
     (parent ? parent->children_ : roots_).push_back(o->transform_);
     o->activeInHierarchy_ = !parent || parent->GetObject().activeInHierarchy_;
+    ListByClass(*o->transform_);
     objects_.push_back(std::move(owned));
     return o;
 }
 
 void Scene::OnComponentAttached(Component& c) {
+    ListByClass(c);
     if (Live() && c.object_->activeInHierarchy_) WakeComponent(c);
+}
+
+void Scene::ListByClass(Component& c) {
+    const uint32_t k = c.class_->Index();
+    if (k >= byClass_.size()) byClass_.resize(k + 1);
+    ClassList& list = byClass_[k];
+    list.cls = c.class_;
+    c.classSlot_ = static_cast<int>(list.items.size());
+    list.items.push_back(&c);
+    ++list.version;
+}
+
+void Scene::UnlistByClass(Component& c) {
+    ClassList& list = byClass_[c.class_->Index()];
+    const auto slot = static_cast<size_t>(c.classSlot_);
+    Component* last = list.items.back();
+    list.items[slot] = last;
+    last->classSlot_ = c.classSlot_;
+    list.items.pop_back();
+    c.classSlot_ = -1;
+    ++list.version;
 }
 
 void Scene::WakeComponent(Component& c) {

@@ -88,6 +88,31 @@ public:
     }
     size_t ObjectCount() const { return objects_.size(); }
 
+    /// Calls f(T&) for every component of the type in the scene, shown or hidden, destruction
+    /// pending or not, in no particular order: the scene keeps a list per component class, so
+    /// this visits T's classes, not the hierarchy.
+    template <class T, class F>
+    void ForEachOfType(F&& f) const {
+        for (const ClassList& list : byClass_) {
+            if (list.items.empty() || !list.items[0]->Class().template Is<T>(*list.items[0])) continue;
+            for (size_t i = 0; i < list.items.size(); ++i) f(*ComponentCast<T>(list.items[i]));
+        }
+    }
+    /// Changes whenever a component of the type is added to the scene or deleted from it, so a
+    /// reader can keep what it found (handles, a list in hierarchy order) until this moves.
+    /// Showing, hiding and re-parenting do not count.
+    template <class T>
+    uint64_t VersionOf() const {
+        uint64_t sum = 0;
+        for (const ClassList& list : byClass_) {
+            const int known = list.cls ? list.cls->Known(TypeIdOf<T>()) : -1;
+            const bool is = known >= 0 ? known != 0
+                            : !list.items.empty() && list.cls->template Is<T>(*list.items[0]);
+            if (is) sum += list.version;
+        }
+        return sum;
+    }
+
     // Frame phases, called by the Engine in this order.
     void RunPendingStarts();
     void UpdatePhase();
@@ -96,19 +121,20 @@ public:
     void BroadcastPause(bool pause);
     void BroadcastQuit();
 
-    /// The scene's system of type T, made on first use.
+    /// The scene's system of type T (looked up by its exact type), made on first use.
     template <class T>
     T& System() {
-        for (auto& sys : systems_)
-            if (auto* t = dynamic_cast<T*>(sys.get())) return *t;
+        if (T* t = FindSystem<T>()) return *t;
         systems_.push_back(std::make_unique<T>(*this));
+        systemTypes_.push_back(TypeIdOf<T>());
         return static_cast<T&>(*systems_.back());
     }
     /// The scene's system of type T, or nullptr when none was made.
     template <class T>
     T* FindSystem() const {
-        for (auto& sys : systems_)
-            if (auto* t = dynamic_cast<T*>(sys.get())) return t;
+        const TypeId id = TypeIdOf<T>();
+        for (size_t i = 0; i < systems_.size(); ++i)
+            if (systemTypes_[i] == id) return static_cast<T*>(systems_[i].get());
         return nullptr;
     }
     /// One physics step for every system.
@@ -136,8 +162,16 @@ private:
         std::vector<Component*> items;
         size_t holes = 0;
     };
+    /// The components of one concrete class (by ComponentClass index).
+    struct ClassList {
+        const ComponentClass* cls = nullptr;
+        std::vector<Component*> items;
+        uint64_t version = 0;  // additions and deletions so far
+    };
 
     void OnComponentAttached(Component& c);
+    void ListByClass(Component& c);
+    void UnlistByClass(Component& c);
     void WakeComponent(Component& c);
     void QueueStart(Component& c);
     void ActivationChanged(SceneObject& root, bool nowActive);
@@ -151,6 +185,8 @@ private:
 
     std::string name_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;  // declared first: outlives the objects
+    std::vector<TypeId> systemTypes_;                    // exact type of each system
+    std::vector<ClassList> byClass_;                     // by ComponentClass index
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Bucket> buckets_;  // update lists by execution order, ascending

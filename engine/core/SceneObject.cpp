@@ -14,7 +14,8 @@ SceneObject::~SceneObject() {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
-    if (!c.type_) c.type_ = TypeRegistry::Find(std::type_index(typeid(c)));
+    if (!c.class_) c.class_ = &ComponentClass::Of(typeid(c));
+    if (!c.type_) c.type_ = c.class_->Info();
     if (c.type_) c.executionOrder_ = c.type_->executionOrder;
     components_.push_back(std::move(component));
     scene_->OnComponentAttached(c);

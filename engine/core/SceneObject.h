@@ -37,6 +37,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->class_ = &ComponentClass::Of<T>();
         Attach(std::move(owned));
         return raw;
     }
@@ -50,15 +51,19 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        if constexpr (std::is_same_v<T, Transform>) {
+            return transform_;  // always component 0
+        } else {
+            for (auto& c : components_)
+                if (T* t = ComponentCast<T>(c.get())) return t;
+            return nullptr;
+        }
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// Self first, then depth-first through the children (shown ones unless includeInactive).
@@ -107,7 +112,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (Transform* child : transform_->Children())
             child->GetObject().CollectInChildren<T>(out, includeInactive);
     }
