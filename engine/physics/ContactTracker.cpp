@@ -18,7 +18,7 @@ constexpr float kContactOffset = 0.01f;
 Rigidbody* ContactTracker::BodyOf(const Collider& c) {
     if (c.state_->compoundOf) return c.state_->compoundOf;
     return c.state_->tag.owner
-               ? dynamic_cast<Rigidbody*>(const_cast<Component*>(c.state_->tag.owner))
+               ? ComponentCast<Rigidbody>(const_cast<Component*>(c.state_->tag.owner))
                : nullptr;
 }
 
@@ -145,7 +145,7 @@ void ContactTracker::CollectListeners(Collider& self) {
     listeners_.clear();
     auto add = [&](SceneObject& o) {
         for (auto& comp : o.Components())
-            if (auto* l = dynamic_cast<ContactListener*>(comp.get()))
+            if (auto* l = ComponentCast<ContactListener>(comp.get()))
                 listeners_.emplace_back(comp.get(), l);
     };
     add(self.GetObject());

@@ -83,6 +83,13 @@ struct ColliderState {
     Vec3 placedPosition{0};
     Quat placedRotation{1, 0, 0, 0};
     Rigidbody* compoundOf = nullptr;  // when it is a child of a rigid body's compound
+    Rigidbody* wantedBy = nullptr;    // the body whose `wanted` list holds it
+
+    // What the last full sync saw: while none of it moves, a step leaves the collider alone.
+    bool upToDate = false;
+    uint32_t syncedVersion = 0;  // the transform's WorldVersion
+    uint64_t syncedEpoch = 0;    // the world's body / controller registrations
+    bool syncedTrigger = false;
 };
 
 struct RigidbodyState {
@@ -96,7 +103,9 @@ struct RigidbodyState {
         btTransform local;  // child placement in the body's frame
     };
     std::vector<Member> members;  // compound children, in child-index order
-    std::vector<Member> wanted;   // what the current step's sync found
+    std::vector<Member> wanted;   // what the colliders' syncs ask for, kept between steps
+    bool wantedChanged = false;   // `wanted` differs from `members`
+    bool pendingSeen = false;     // its destruction was noticed (colliders then look again)
 
     ObjectTag tag;
     std::unique_ptr<btDefaultMotionState> motion;
@@ -113,6 +122,9 @@ struct RigidbodyState {
 
     // What the world last wrote into the component, to tell script changes from ours.
     bool poseWritten = false;
+    uint32_t writtenVersion = 0;  // the transform's WorldVersion after the world's write
+    bool placed = false;          // a kinematic body's motion state holds placedVersion's pose
+    uint32_t placedVersion = 0;
     Vec3 lastPosition{0};
     Quat lastRotation{1, 0, 0, 0};
     Vec3 lastVelocity{0}, lastAngularVelocity{0};

@@ -32,9 +32,16 @@ bool Pending(const Component& c) {
     return c.IsDestroyPending() || c.GetObject().IsDestroyPending();
 }
 
+// Equal up to the rounding of computing a child's place in its body's frame again (well below
+// what anyone could see): a body whose children did not move keeps its compound.
 bool SameTransform(const btTransform& a, const btTransform& b) {
-    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
-           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+    if ((a.getOrigin() - b.getOrigin()).length2() >= 1e-10f) return false;
+    const btQuaternion qa = a.getRotation();
+    btQuaternion qb = b.getRotation();
+    if (qa.dot(qb) < 0) qb = -qb;
+    const btQuaternion d = qa - qb;
+    return std::abs(d.x()) < 1e-5f && std::abs(d.y()) < 1e-5f && std::abs(d.z()) < 1e-5f &&
+           std::abs(d.w()) < 1e-5f;
 }
 
 }  // namespace
@@ -104,7 +111,11 @@ void PhysicsWorld::Register(Collider& c) {
     s.serial = nextSerial_++;
     colliders_.push_back(&c);
     structureDirty_ = true;
-    if (c.IsController()) ++controllers_;
+    s.upToDate = false;
+    if (c.IsController()) {
+        ++controllers_;
+        ++epoch_;
+    }
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -113,7 +124,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     Withdraw(c);
     std::erase(colliders_, &c);
     s.registered = false;
-    if (c.IsController()) --controllers_;
+    s.upToDate = false;
+    if (c.IsController()) {
+        --controllers_;
+        ++epoch_;
+    }
     structureDirty_ = true;
 }
 
@@ -123,27 +138,37 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     b.world = this;
     b.registered = true;
     b.serial = nextSerial_++;
+    b.pendingSeen = false;
+    b.placed = false;
     bodies_.push_back(&rb);
     structureDirty_ = true;
+    ++epoch_;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
     RigidbodyState& b = *rb.state_;
     if (!b.registered) return;
     RemoveBody(rb);
-    for (auto& m : b.members) m.collider->state_->compoundOf = nullptr;
+    for (auto& m : b.members)
+        if (m.collider->state_->compoundOf == &rb) m.collider->state_->compoundOf = nullptr;
     b.members.clear();
+    for (auto& m : b.wanted)
+        if (m.collider->state_->wantedBy == &rb) m.collider->state_->wantedBy = nullptr;
+    b.wanted.clear();
+    b.wantedChanged = false;
     b.compound.reset();
     b.poseWritten = false;
     std::erase(bodies_, &rb);
     b.registered = false;
     structureDirty_ = true;
+    ++epoch_;
 }
 
 void PhysicsWorld::Withdraw(Collider& c) {
     ColliderState& s = *c.state_;
     if (s.inWorld) RemoveStandalone(c);
     if (s.compoundOf) RemoveFromCompound(c);
+    Unwant(c);
     contacts_->ColliderLeft(c, EventsAllowed());
 }
 
@@ -165,7 +190,14 @@ void PhysicsWorld::SyncStructure() {
 void PhysicsWorld::SyncAll() {
     if (syncing_) return;
     syncing_ = true;
-    for (Rigidbody* rb : bodies_) rb->state_->wanted.clear();
+    // A body on its way out hands its colliders back: they must all look again.
+    for (Rigidbody* rb : bodies_) {
+        RigidbodyState& b = *rb->state_;
+        if (!b.pendingSeen && Pending(*rb)) {
+            b.pendingSeen = true;
+            ++epoch_;
+        }
+    }
     // Events sent while syncing may unregister things; walk by index and re-check.
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
@@ -185,12 +217,19 @@ void PhysicsWorld::WriteBack() {
             rb->velocity = ToVec(b.body->getLinearVelocity());
             rb->angularVelocity = ToVec(b.body->getAngularVelocity());
         } else {
+            if (!b.hasMoveTarget && !b.hasMoveRotation && b.poseWritten &&
+                t.WorldVersion() == b.writtenVersion) {
+                b.lastVelocity = rb->velocity;  // nothing moved it: the rest stands
+                b.lastAngularVelocity = rb->angularVelocity;
+                continue;
+            }
             if (b.hasMoveTarget) t.SetPosition(b.moveTarget);
             if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
         }
         b.hasMoveTarget = b.hasMoveRotation = false;
         b.lastPosition = t.Position();
         b.lastRotation = t.Rotation();
+        b.writtenVersion = t.WorldVersion();
         b.lastVelocity = rb->velocity;
         b.lastAngularVelocity = rb->angularVelocity;
         b.poseWritten = true;
@@ -238,8 +277,29 @@ bool PhysicsWorld::EnsureShape(Collider& c) {
 void PhysicsWorld::SyncCollider(Collider& c) {
     ColliderState& s = *c.state_;
     if (!s.registered) return;
-    if (Pending(c) || !EnsureShape(c)) {
-        if (s.inWorld || s.compoundOf) Withdraw(c);
+    if (Pending(c)) {
+        if (s.inWorld || s.compoundOf || s.wantedBy) Withdraw(c);
+        s.upToDate = false;
+        return;
+    }
+    const Transform& ct = c.GetTransform();
+    if (s.upToDate && s.syncedVersion == ct.WorldVersion() && s.syncedEpoch == epoch_ &&
+        s.syncedTrigger == c.isTrigger) {
+        ShapeKey key{};
+        c.FillShapeKey(key);
+        if (key == s.key) return;  // nothing it depends on moved since its last sync
+    }
+    SyncColliderNow(c);
+    s.upToDate = true;
+    s.syncedVersion = ct.WorldVersion();
+    s.syncedEpoch = epoch_;
+    s.syncedTrigger = c.isTrigger;
+}
+
+void PhysicsWorld::SyncColliderNow(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (!EnsureShape(c)) {
+        if (s.inWorld || s.compoundOf || s.wantedBy) Withdraw(c);
         return;
     }
     Rigidbody* body = FindBody(c);
@@ -248,12 +308,19 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         if (s.inWorld) RemoveStandalone(c);  // its contacts go on through the compound
         const Transform& bt = body->GetTransform();
         const Transform& ct = c.GetTransform();
-        const btTransform bodyFrame = ToBt(bt.Position(), bt.Rotation());
-        const btTransform shapeFrame =
-            ToBt(ct.Position() + ct.Rotation() * s.offset, ct.Rotation());
-        body->state_->wanted.push_back({&c, s.shape.get(), bodyFrame.inverse() * shapeFrame});
+        btTransform local;
+        if (&bt == &ct) {
+            local = btTransform(btQuaternion::getIdentity(), ToBt(s.offset));  // exact
+        } else {
+            const btTransform bodyFrame = ToBt(bt.Position(), bt.Rotation());
+            const btTransform shapeFrame =
+                ToBt(ct.Position() + ct.Rotation() * s.offset, ct.Rotation());
+            local = bodyFrame.inverse() * shapeFrame;
+        }
+        Want(c, *body, local);
         return;
     }
+    Unwant(c);
     if (s.compoundOf) RemoveFromCompound(c);
     ObjectTag tag;
     tag.collider = &c;
@@ -320,13 +387,42 @@ void PhysicsWorld::RemoveFromCompound(Collider& c) {
     RebuildCompound(*rb);
 }
 
+void PhysicsWorld::Want(Collider& c, Rigidbody& body, const btTransform& local) {
+    ColliderState& s = *c.state_;
+    if (s.wantedBy && s.wantedBy != &body) Unwant(c);
+    RigidbodyState& b = *body.state_;
+    for (RigidbodyState::Member& m : b.wanted) {
+        if (m.collider != &c) continue;
+        if (m.shape == s.shape.get() && SameTransform(m.local, local)) return;
+        m.shape = s.shape.get();
+        m.local = local;
+        b.wantedChanged = true;
+        return;
+    }
+    // Registration order, as the compound's children always had.
+    auto at = std::find_if(b.wanted.begin(), b.wanted.end(), [&](const RigidbodyState::Member& m) {
+        return m.collider->Serial() > c.Serial();
+    });
+    b.wanted.insert(at, {&c, s.shape.get(), local});
+    s.wantedBy = &body;
+    b.wantedChanged = true;
+}
+
+void PhysicsWorld::Unwant(Collider& c) {
+    ColliderState& s = *c.state_;
+    Rigidbody* rb = s.wantedBy;
+    if (!rb) return;
+    s.wantedBy = nullptr;
+    RigidbodyState& b = *rb->state_;
+    std::erase_if(b.wanted, [&](const RigidbodyState::Member& m) { return m.collider == &c; });
+    b.wantedChanged = true;
+}
+
 namespace {
 /// True when `comp` is a T: by its registered type when it has one (cheap), else by cast.
 template <class T>
 T* As(Component* comp) {
-    static const TypeInfo* const type = TypeRegistry::Find(std::type_index(typeid(T)));
-    if (comp->Type() && type) return comp->Type() == type ? static_cast<T*>(comp) : nullptr;
-    return dynamic_cast<T*>(comp);
+    return ComponentCast<T>(comp);
 }
 }  // namespace
 
@@ -383,13 +479,15 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.builtMass = -1;
     }
-    bool same = b.wanted.size() == b.members.size();
-    for (size_t i = 0; same && i < b.wanted.size(); ++i)
+    bool same = !b.wantedChanged || b.wanted.size() == b.members.size();
+    for (size_t i = 0; b.wantedChanged && same && i < b.wanted.size(); ++i)
         same = b.wanted[i].collider == b.members[i].collider &&
                b.wanted[i].shape == b.members[i].shape &&
                SameTransform(b.wanted[i].local, b.members[i].local);
+    b.wantedChanged = false;
     if (!same || !b.compound) {
-        for (auto& m : b.members) m.collider->state_->compoundOf = nullptr;
+        for (auto& m : b.members)
+            if (m.collider->state_->compoundOf == &rb) m.collider->state_->compoundOf = nullptr;
         b.members = b.wanted;
         for (auto& m : b.members) m.collider->state_->compoundOf = &rb;
         RebuildCompound(rb);
@@ -477,18 +575,28 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
     RigidbodyState& b = *rb.state_;
     btRigidBody& body = *b.body;
     const Transform& t = rb.GetTransform();
-    const Vec3 pos = t.Position();
-    const Quat rot = t.Rotation();
     if (rb.isKinematic) {
-        const btTransform target =
-            ToBt(b.hasMoveTarget ? b.moveTarget : pos, b.hasMoveRotation ? b.moveRotation : rot);
-        b.motion->setWorldTransform(target);
-        if (!b.poseWritten) {
-            body.setWorldTransform(target);
-            body.setInterpolationWorldTransform(target);
+        // An unmoved kinematic body keeps the target it was given.
+        if (!b.placed || b.placedVersion != t.WorldVersion() || b.hasMoveTarget ||
+            b.hasMoveRotation || !b.poseWritten) {
+            const btTransform target =
+                ToBt(b.hasMoveTarget ? b.moveTarget : t.Position(),
+                     b.hasMoveRotation ? b.moveRotation : t.Rotation());
+            b.motion->setWorldTransform(target);
+            if (!b.poseWritten) {
+                body.setWorldTransform(target);
+                body.setInterpolationWorldTransform(target);
+            }
+            b.placed = true;
+            b.placedVersion = t.WorldVersion();
         }
         b.force = b.impulse = Vec3(0);
     } else {
+        b.placed = false;
+        // A transform nobody touched since the world wrote it is where the body is.
+        const bool touched = !b.poseWritten || t.WorldVersion() != b.writtenVersion;
+        const Vec3 pos = touched ? t.Position() : b.lastPosition;
+        const Quat rot = touched ? t.Rotation() : b.lastRotation;
         if (!b.poseWritten || pos != b.lastPosition || rot != b.lastRotation || b.hasMoveTarget ||
             b.hasMoveRotation) {
             const btTransform tr = ToBt(b.hasMoveTarget ? b.moveTarget : pos,

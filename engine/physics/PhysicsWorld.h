@@ -15,7 +15,10 @@
 //   1. Sync: colliders whose data, scale, trigger flag or body changed are rebuilt; static
 //      colliders, triggers, controllers and kinematic bodies are placed where their transform
 //      (or MovePosition) says; a dynamic body whose transform a script moved is teleported;
-//      script-set velocities and the forces added since the last step are applied.
+//      script-set velocities and the forces added since the last step are applied. Only what
+//      moved is looked at closely: a collider whose transform's WorldVersion, trigger flag and
+//      shape numbers are as at its last sync, while no body or controller came or went, is
+//      left as it is.
 //   2. Bullet steps exactly dt, with no substeps of its own.
 //   3. Dynamic bodies write position, rotation and velocity back to their components;
 //      kinematic bodies moved by MovePosition write their transform.
@@ -54,6 +57,7 @@
 #include "engine/physics/Physics.h"
 
 class btBroadphaseInterface;
+class btTransform;
 class btCollisionShape;
 class btCollisionDispatcher;
 class btCollisionObject;
@@ -132,6 +136,7 @@ class PhysicsWorld : public SceneSystem {
     /// Brings the collider's shape up to date; false when it cannot take part (bad data).
     bool EnsureShape(Collider& c);
     void SyncCollider(Collider& c);
+    void SyncColliderNow(Collider& c);
     void SyncBody(Rigidbody& rb);
     void RebuildCompound(Rigidbody& rb);
     void ApplyBodySettings(Rigidbody& rb);
@@ -141,6 +146,10 @@ class PhysicsWorld : public SceneSystem {
     void AddStandalone(Collider& c, const ObjectTag& tag);
     void RemoveStandalone(Collider& c);
     void RemoveFromCompound(Collider& c);
+    /// Records that `c` wants to be a child of `body`'s compound at `local`.
+    void Want(Collider& c, Rigidbody& body, const btTransform& local);
+    /// `c` no longer wants to be in a compound.
+    void Unwant(Collider& c);
     /// Takes `c` out of Bullet and ends its contacts (the other sides hear Exit).
     void Withdraw(Collider& c);
     void AddBody(Rigidbody& rb);
@@ -161,6 +170,7 @@ class PhysicsWorld : public SceneSystem {
     std::vector<Rigidbody*> bodies_;    // registered, in registration order
     int controllers_ = 0;               // registered character controllers
     uint64_t nextSerial_ = 1;
+    uint64_t epoch_ = 1;  // moves when a body or controller comes, goes or is being destroyed
     uint64_t steps_ = 0;
     bool structureDirty_ = false;
     bool syncing_ = false;
