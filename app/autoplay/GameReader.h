@@ -1,18 +1,38 @@
 // GameReader: fills a BotState from the live level scene, reading only what the game shows a
 // player (wallet, carts, facility progress and areas, the upgrade panel and its buttons, the
-// portal). Whether each facility can be reached on foot comes from paths over the scene's
-// navigation mesh; those are refreshed once a second, not every frame.
+// portal). Each facility describes itself (Facility::Profile: role, price, progress), so the
+// reader knows no facility class but the three whose screens it reads (ship rate, camp portal,
+// igloo panel). What it finds in the scene (the facilities in hierarchy order with their paths
+// and areas, the game manager, the player, the panel's buttons) is kept between frames and
+// looked for again only when the scene's list of that type changed (Scene::VersionOf); a
+// frame reads values through the kept handles. Whether each facility can be reached on foot
+// comes from paths over the scene's navigation mesh, refreshed once a second.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/BotState.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
+class Button;
+class Component;
 class NavMesh;
 class Scene;
+class SceneObject;
 }  // namespace engine
+namespace game {
+class Facility;
+class Facility_CargoShip;
+class Facility_Igloo;
+class Facility_TentCamp;
+class IdleEngine;
+class PlayerCTRL;
+class Upgrades;
+}  // namespace game
 
 namespace app::autoplay {
 
@@ -38,7 +58,46 @@ class GameReader {
     static bool HasGround(engine::Scene& scene, const engine::Vec3& at, float playerY);
 
   private:
+    /// A facility as found: its handle, object path and the object that marks its area.
+    struct Found {
+        engine::Handle<game::Facility> facility;
+        std::string path;
+        engine::Handle<engine::SceneObject> holder;  // its FacilityHolder's object, if any
+    };
+    /// Every component of a type in hierarchy order, hidden ones too, kept until the scene's
+    /// list of the type changes.
+    template <class T>
+    struct Kept {
+        uint64_t version = ~uint64_t{0};
+        std::vector<engine::Handle<T>> all;
+        /// The first shown one, as Scene::FindObjectOfType would answer.
+        T* FirstShown() const;
+        /// The first one, shown or not.
+        T* First() const { return all.empty() ? nullptr : all.front().Get(); }
+    };
+    template <class T>
+    static bool Refresh(engine::Scene& scene, Kept<T>& kept);
+    void Refind(engine::Scene& scene);
+    void ReadFacilities(BotState& s) const;
+    void ReadUpgrades(BotState& s) const;
+    void ReadPanel(BotState& s) const;
     void UpdateReach(engine::Scene& scene, BotState& s, double now);
+
+    const engine::Scene* scene_ = nullptr;
+    uint64_t sceneVersion_ = ~uint64_t{0};  // all component lists together
+    Kept<game::Facility> facilityList_;
+    std::vector<Found> facilities_;
+    Kept<game::IdleEngine> manager_;
+    Kept<game::PlayerCTRL> player_;
+    Kept<game::Facility_CargoShip> ship_;
+    Kept<game::Facility_TentCamp> camp_;
+    Kept<game::Facility_Igloo> igloo_;
+    Kept<game::Upgrades> upgradesList_;
+    Kept<engine::Button> buttons_;  // only to notice new buttons
+    // Per upgrade row: the purchase button over its cost label, and its path.
+    std::array<engine::Handle<engine::Button>, BotState::kUpgrades> upgradeButtons_;
+    std::array<std::string, BotState::kUpgrades> upgradeButtonPaths_;
+    std::string exitButtonPath_;  // the igloo panel's close button
 
     std::map<std::string, bool> reach_;  // facility path -> reachable, from the last check
     // Where each bridge's area was first seen: its entry on the shore. The area itself moves onto

@@ -68,6 +68,7 @@ void Scene::ListByClass(Component& c) {
     c.classSlot_ = static_cast<int>(list.items.size());
     list.items.push_back(&c);
     ++list.version;
+    ++componentsVersion_;
 }
 
 void Scene::UnlistByClass(Component& c) {
@@ -79,6 +80,7 @@ void Scene::UnlistByClass(Component& c) {
     list.items.pop_back();
     c.classSlot_ = -1;
     ++list.version;
+    ++componentsVersion_;
 }
 
 void Scene::WakeComponent(Component& c) {

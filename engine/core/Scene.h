@@ -98,6 +98,8 @@ public:
             for (size_t i = 0; i < list.items.size(); ++i) f(*ComponentCast<T>(list.items[i]));
         }
     }
+    /// Changes whenever any component is added to the scene or deleted from it.
+    uint64_t ComponentsVersion() const { return componentsVersion_; }
     /// Changes whenever a component of the type is added to the scene or deleted from it, so a
     /// reader can keep what it found (handles, a list in hierarchy order) until this moves.
     /// Showing, hiding and re-parenting do not count.
@@ -187,6 +189,7 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;  // declared first: outlives the objects
     std::vector<TypeId> systemTypes_;                    // exact type of each system
     std::vector<ClassList> byClass_;                     // by ComponentClass index
+    uint64_t componentsVersion_ = 0;                     // additions and deletions, all classes
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Bucket> buckets_;  // update lists by execution order, ascending

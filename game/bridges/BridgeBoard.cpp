@@ -8,6 +8,18 @@ namespace game {
 
 FM_REGISTER_COMPONENT(BridgeBoard);
 
+FacilityProfile BridgeBoard::Profile() const {
+    FacilityProfile p = Facility::Profile();
+    p.role = FacilityProfile::Role::Bridge;
+    p.payment = FacilityProfile::Payment::Stepwise;
+    p.paid = cost - remainCost;
+    p.total = cost;
+    p.coins = 0;
+    p.built = cost > 0 && p.paid >= cost;
+    p.answering = enableConstruct;
+    return p;
+}
+
 namespace {
 void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
     if (engine::SceneObject* g = o.Get()) g->SetActive(on);

@@ -11,6 +11,24 @@ namespace game {
 
 FM_REGISTER_COMPONENT(BridgeBrick);
 
+FacilityProfile BridgeBrick::Profile() const {
+    FacilityProfile p = Facility::Profile();
+    p.role = FacilityProfile::Role::Bridge;
+    p.payment = FacilityProfile::Payment::Stepwise;
+    p.paid = paidCost;
+    p.total = cost;
+    p.coins = 0;
+    // The status may go back to initStatus when a load completed the bridge before its first
+    // frame; what was paid is the truth.
+    p.built = cost > 0 && paidCost >= cost;
+    return p;
+}
+
+void BridgeBrick::RestoreProgress(int paid, IdleEngine& manager) {
+    paidCost = paid;
+    manager.StartCoroutine(UpdateConstructionCoroutine(paid, true));
+}
+
 void BridgeBrick::Awake() {
     Facility::Awake();
     engine::Transform* b = bridge.Get();

@@ -11,10 +11,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/Canvas.h"
-#include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/Facility_Igloo.h"
-#include "game/facilities/Facility_TentCamp.h"
+#include "game/facilities/Facility.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/player/Cart.h"
@@ -60,15 +58,18 @@ void IdleEngine::Save() {
             }
         }
     }
-    if (Facility_Igloo* i = igloo.Get()) d.iglooPaidCost = i->paidCost;
-    if (Facility_TentCamp* t = tent.Get()) d.tentPaidCost = t->paidCost;
-    for (const engine::Handle<BridgeBrick>& handle : bridges) {
-        BridgeBrick* b = handle.Get();
-        if (!b) continue;
-        // Two bridges on one object would share a key; the first one keeps it.
-        if (!d.bridgeProgress.TryAdd(b->GetObject().GetInstanceID(), b->paidCost))
-            engine::Log::Warning("IdleEngine.Save: a second brick bridge on " +
-                                 b->GetObject().Path() + " is not saved");
+    for (const engine::Handle<Facility>& handle : saved) {
+        Facility* f = handle.Get();
+        if (!f) continue;
+        const SaveSlot slot = f->ProgressSlot();
+        const int paid = f->PaidAmount().value_or(0);
+        if (slot.field) {
+            d.*slot.field = paid;
+        } else if (!d.bridgeProgress.TryAdd(f->GetObject().GetInstanceID(), paid)) {
+            // Two facilities on one object would share a key; the first one keeps it.
+            engine::Log::Warning("IdleEngine.Save: a second " + f->TypeName() + " on " +
+                                 f->GetObject().Path() + " is not saved");
+        }
     }
     const engine::Files::Result written = SaveFile::Write(d);
     if (!written) engine::Log::Error(written.error);
@@ -157,21 +158,16 @@ void IdleEngine::Load() {
         }
         p->UpdateCart();
     }
-    if (Facility_Igloo* i = igloo.Get()) {
-        i->paidCost = d.iglooPaidCost;
-        i->UpdateConstruction(true);
-    }
-    if (Facility_TentCamp* t = tent.Get()) {
-        t->paidCost = d.tentPaidCost;
-        t->UpdateCollect();
-    }
-    for (const engine::Handle<BridgeBrick>& handle : bridges) {
-        BridgeBrick* b = handle.Get();
-        if (!b) continue;
-        const int* paid = d.bridgeProgress.Find(b->GetObject().GetInstanceID());
-        if (!paid) continue;  // a bridge of another level, or one added since
-        b->paidCost = *paid;
-        StartCoroutine(b->UpdateConstructionCoroutine(*paid, true));
+    // Facilities with a field of their own first (igloo, tent camp), then those by instance id.
+    for (const engine::Handle<Facility>& handle : saved)
+        if (Facility* f = handle.Get(); f && f->ProgressSlot().field)
+            f->RestoreProgress(d.*f->ProgressSlot().field, *this);
+    for (const engine::Handle<Facility>& handle : saved) {
+        Facility* f = handle.Get();
+        if (!f || !f->ProgressSlot().byInstance) continue;
+        const int* paid = d.bridgeProgress.Find(f->GetObject().GetInstanceID());
+        if (!paid) continue;  // a facility of another level, or one added since
+        f->RestoreProgress(*paid, *this);
     }
 }
 

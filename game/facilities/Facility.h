@@ -21,6 +21,7 @@
 #include "game/core/Resource.h"
 #include "game/core/Utils.h"
 #include "game/facilities/FacilityKinds.h"
+#include "game/facilities/FacilityProfile.h"
 
 namespace game {
 
@@ -73,6 +74,13 @@ class Facility : public engine::Component, public FacilityKinds {
     virtual std::optional<int> PaidAmount() const { return std::nullopt; }
     /// The progress or rate label the facility shows; "" when it has none.
     virtual std::string LabelText() const { return ""; }
+    /// What the facility is for, its price and progress (see FacilityProfile). Base: no role,
+    /// the remaining cost paid all at once, built once no longer constructing.
+    virtual FacilityProfile Profile() const;
+    /// Where the save keeps this facility's progress (PaidAmount()); base: not saved.
+    virtual SaveSlot ProgressSlot() const { return {}; }
+    /// Load: takes back `paid` from the save file. `manager` runs what must go on over frames.
+    virtual void RestoreProgress(int /*paid*/, IdleEngine& /*manager*/) {}
 
     template <class B>
     static void Reflect(B& b) {

@@ -50,6 +50,9 @@ class Facility_CargoShip : public Facility {
     std::string LabelText() const override;
     void Validate(std::vector<std::string>& errors) const override;
 
+    /// Where gems become coins.
+    FacilityProfile Profile() const override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);

@@ -25,6 +25,9 @@ class Facility_CrystalPieces : public Facility {
     /// The arc height of a piece's flight: max(sqrt(8 d), 3) for the cart's distance d.
     static float ArcHeight(float distance);
 
+    /// A mine: its pieces fly into the player's carts.
+    FacilityProfile Profile() const override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);

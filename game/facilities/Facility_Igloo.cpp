@@ -5,11 +5,35 @@
 #include "engine/core/Scene.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
+#include "game/persistence/saveData.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(Facility_Igloo);
+
+FacilityProfile Facility_Igloo::Profile() const {
+    FacilityProfile p = Facility::Profile();
+    p.role = FacilityProfile::Role::Shop;
+    p.payment = FacilityProfile::Payment::Stepwise;
+    p.paid = paidCost;
+    p.total = cost;
+    p.coins = 0;
+    if (p.built) {
+        const engine::Canvas* panel = UpgradeCanvas();
+        p.answering = panel && panel->GetObject().ActiveInHierarchy();
+    }
+    return p;
+}
+
+SaveSlot Facility_Igloo::ProgressSlot() const {
+    return {&saveData::iglooPaidCost, false};
+}
+
+void Facility_Igloo::RestoreProgress(int paid, IdleEngine& /*manager*/) {
+    paidCost = paid;
+    UpdateConstruction(true);
+}
 
 void Facility_Igloo::Awake() {
     Facility::Awake();

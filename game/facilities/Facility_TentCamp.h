@@ -37,6 +37,13 @@ class Facility_TentCamp : public Facility {
     std::optional<int> PaidAmount() const override { return paidCost; }
     std::string LabelText() const override;
 
+    /// The way out: coins paid step by step by its operation ticks.
+    FacilityProfile Profile() const override;
+    /// Saved in the record's own tentPaidCost.
+    SaveSlot ProgressSlot() const override;
+    /// paidCost, then UpdateCollect().
+    void RestoreProgress(int paid, IdleEngine& manager) override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);
