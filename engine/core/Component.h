@@ -99,11 +99,13 @@ private:
 /// the class of `c` has met T (see ComponentClass).
 template <class T>
 T* ComponentCast(Component* c) {
-    if (!c || !c->Class().Is<T>(*c)) return nullptr;
+    if (!c) return nullptr;
+    const int32_t offset = c->Class().Offset<T>(*c);
+    if (offset == ComponentClass::kNot) return nullptr;
     if constexpr (std::is_base_of_v<Component, T>)
         return static_cast<T*>(c);
     else
-        return dynamic_cast<T*>(c);  // an interface beside Component: the hit adjusts the pointer
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);  // an interface
 }
 template <class T>
 const T* ComponentCast(const Component* c) {

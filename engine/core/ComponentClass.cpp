@@ -53,10 +53,10 @@ const ComponentClass* ComponentClass::ByIndex(uint32_t index) {
     return index < all.byIndex.size() ? all.byIndex[index].get() : nullptr;
 }
 
-bool ComponentClass::Learn(TypeId id, bool is) const {
-    if (id >= isA_.size()) isA_.resize(id + 1, -1);
-    isA_[id] = is ? 1 : 0;
-    return is;
+int32_t ComponentClass::Learn(TypeId id, int32_t offset) const {
+    if (id >= isA_.size()) isA_.resize(id + 1, kUnknown);
+    isA_[id] = offset;
+    return offset;
 }
 
 }  // namespace engine

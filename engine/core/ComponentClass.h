@@ -8,11 +8,15 @@
 //     (the scene's per-class lists use it) and, per TypeId, whether the class is a T. The answer
 //     is worked out once by a cast on the first component of the class that meets the question,
 //     then read from the table; it depends on the class alone, so it never goes stale.
-//   - ComponentCast<T>(c): the lookups' test, a T* or nullptr.
+//   - ComponentCast<T>(c): the lookups' test, a T* or nullptr. For an interface beside
+//     Component (ContactListener) the table also keeps where the interface sits in the class,
+//     so a hit costs no cast either (the engine has no virtual inheritance, which would move it).
 // Everything here runs on the main thread, like the rest of the scene graph.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -56,28 +60,37 @@ public:
 
     /// 1 when the class is a T, 0 when not, -1 while nobody asked yet.
     int Known(TypeId id) const {
-        return id < isA_.size() ? isA_[id] : -1;
+        if (id >= isA_.size() || isA_[id] == kUnknown) return -1;
+        return isA_[id] == kNot ? 0 : 1;
     }
     /// Whether `c` (a component of this class) is a T.
     template <class T>
     bool Is(const Component& c) const {
-        const TypeId id = TypeIdOf<T>();
-        if (id < isA_.size()) {
-            const int8_t known = isA_[id];
-            if (known >= 0) return known != 0;
-        }
-        return Learn(id, dynamic_cast<const T*>(&c) != nullptr);
+        return Offset<T>(c) != kNot;
     }
+    /// Byte offset of the T inside a component of this class, or kNot.
+    template <class T>
+    int32_t Offset(const Component& c) const {
+        const TypeId id = TypeIdOf<std::remove_cv_t<T>>();
+        if (id < isA_.size() && isA_[id] != kUnknown) return isA_[id];
+        const T* t = dynamic_cast<const T*>(&c);
+        return Learn(id, t ? static_cast<int32_t>(reinterpret_cast<const char*>(t) -
+                                                  reinterpret_cast<const char*>(&c))
+                           : kNot);
+    }
+
+    static constexpr int32_t kNot = INT32_MIN;
 
 private:
     friend class TypeRegistry;
+    static constexpr int32_t kUnknown = INT32_MIN + 1;
     ComponentClass(std::type_index type, uint32_t index) : type_(type), index_(index) {}
-    bool Learn(TypeId id, bool is) const;
+    int32_t Learn(TypeId id, int32_t offset) const;
 
     std::type_index type_;
     uint32_t index_;
     const TypeInfo* info_ = nullptr;
-    mutable std::vector<int8_t> isA_;  // by TypeId: 1 yes, 0 no, -1 not asked yet
+    mutable std::vector<int32_t> isA_;  // by TypeId: offset of the T, kNot, or kUnknown
 };
 
 }  // namespace engine

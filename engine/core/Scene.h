@@ -107,7 +107,7 @@ public:
     uint64_t VersionOf() const {
         uint64_t sum = 0;
         for (const ClassList& list : byClass_) {
-            const int known = list.cls ? list.cls->Known(TypeIdOf<T>()) : -1;
+            const int known = list.cls ? list.cls->Known(TypeIdOf<std::remove_cv_t<T>>()) : -1;
             const bool is = known >= 0 ? known != 0
                             : !list.items.empty() && list.cls->template Is<T>(*list.items[0]);
             if (is) sum += list.version;

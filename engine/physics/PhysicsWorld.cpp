@@ -32,6 +32,26 @@ bool Pending(const Component& c) {
     return c.IsDestroyPending() || c.GetObject().IsDestroyPending();
 }
 
+// The step Bullet is running (as a Bullet user index); objects placed for it carry it too.
+int stepRunning = 0;
+
+int StepStamp(uint64_t step) {
+    return static_cast<int>(step & 0x7fffffff);
+}
+
+// A pair whose two objects stand where they stood when it was last looked at has the same
+// contacts as then: Bullet keeps them in the pair's manifold, so the narrow phase is skipped.
+// New pairs (no algorithm yet) are always looked at.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    if (pair.m_algorithm) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->getUserIndex2() != stepRunning && b->getUserIndex2() != stepRunning) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // Equal up to the rounding of computing a child's place in its body's frame again (well below
 // what anyone could see): a body whose children did not move keeps its compound.
 bool SameTransform(const btTransform& a, const btTransform& b) {
@@ -61,6 +81,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       contacts_(std::make_unique<ContactTracker>(*this)) {
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_->setNearCallback(NearCallback);
     world_->setForceUpdateAllAabbs(false);  // sleeping statics are updated when they move
 }
 
@@ -177,6 +198,9 @@ void PhysicsWorld::Withdraw(Collider& c) {
 
 void PhysicsWorld::FixedStep(float dt) {
     SyncAll();
+    for (Rigidbody* rb : bodies_)  // dynamic bodies move in every step
+        if (rb->state_->inWorld && !rb->isKinematic) Moved(*rb->state_->body, !rb->state_->tag.empty);
+    stepRunning = StepStamp(steps_ + 1);
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
     WriteBack();
@@ -349,6 +373,7 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
     const btTransform tr = ToBt(pos, rot);
     s.object->setWorldTransform(tr);
     s.object->setInterpolationWorldTransform(tr);
+    Moved(*s.object, !c.isTrigger && !c.IsController());
     if (s.inWorld) world_->updateSingleAabb(s.object.get());
 }
 
@@ -366,6 +391,7 @@ void PhysicsWorld::AddStandalone(Collider& c, const ObjectTag& tag) {
     // with a body or controller stays awake.
     s.object->forceActivationState(tag.hasBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     PlaceStandalone(c);
+    Moved(*s.object, !tag.trigger);
     world_->addCollisionObject(s.object.get());
     s.inWorld = true;
 }
@@ -375,6 +401,7 @@ void PhysicsWorld::RemoveStandalone(Collider& c) {
     if (!s.inWorld) return;
     world_->removeCollisionObject(s.object.get());
     s.inWorld = false;
+    if (!s.tag.trigger) ++solidEpoch_;
 }
 
 void PhysicsWorld::RemoveFromCompound(Collider& c) {
@@ -587,6 +614,7 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
                 body.setWorldTransform(target);
                 body.setInterpolationWorldTransform(target);
             }
+            Moved(body, !b.tag.empty);
             b.placed = true;
             b.placedVersion = t.WorldVersion();
         }
@@ -622,6 +650,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (b.inWorld || !b.body) return;
     world_->addRigidBody(b.body.get());
     b.inWorld = true;
+    Moved(*b.body, !b.tag.empty);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -629,6 +658,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (!b.inWorld) return;
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
+    if (!b.tag.empty) ++solidEpoch_;
+}
+
+void PhysicsWorld::Moved(btCollisionObject& o, bool solid) {
+    o.setUserIndex2(StepStamp(steps_ + 1));
+    if (solid) ++solidEpoch_;
 }
 
 // ---------------------------------------------------------------------------------------------

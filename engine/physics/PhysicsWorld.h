@@ -19,7 +19,8 @@
 //      moved is looked at closely: a collider whose transform's WorldVersion, trigger flag and
 //      shape numbers are as at its last sync, while no body or controller came or went, is
 //      left as it is.
-//   2. Bullet steps exactly dt, with no substeps of its own.
+//   2. Bullet steps exactly dt, with no substeps of its own. A pair whose two objects were not
+//      placed anew since the last step keeps the contacts it had (no narrow phase for it).
 //   3. Dynamic bodies write position, rotation and velocity back to their components;
 //      kinematic bodies moved by MovePosition write their transform.
 //   4. Contact events (below) are sent.
@@ -127,6 +128,10 @@ class PhysicsWorld : public SceneSystem {
     void PlaceController(CharacterController& cc);
     /// True while listeners may hear events (the scene is the engine's running scene).
     bool EventsAllowed() const;
+    /// Moves whenever solid geometry a sweep could meet was added, removed or moved (character
+    /// controllers' own moves aside): a controller repeating a move it made in the same world
+    /// may reuse its result.
+    uint64_t SolidEpoch() const { return solidEpoch_; }
 
   private:
     friend class ContactTracker;
@@ -152,6 +157,9 @@ class PhysicsWorld : public SceneSystem {
     void Unwant(Collider& c);
     /// Takes `c` out of Bullet and ends its contacts (the other sides hear Exit).
     void Withdraw(Collider& c);
+    /// `o` was placed for the next step (its pairs are looked at again); `solid` when a sweep
+    /// could meet it.
+    void Moved(btCollisionObject& o, bool solid);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     Rigidbody* FindBody(const Collider& c) const;
@@ -171,6 +179,7 @@ class PhysicsWorld : public SceneSystem {
     int controllers_ = 0;               // registered character controllers
     uint64_t nextSerial_ = 1;
     uint64_t epoch_ = 1;  // moves when a body or controller comes, goes or is being destroyed
+    uint64_t solidEpoch_ = 1;
     uint64_t steps_ = 0;
     bool structureDirty_ = false;
     bool syncing_ = false;
