@@ -315,10 +315,14 @@ void Scene::FlushDestroyed() {
                 auto* c = static_cast<Component*>(target);
                 TeardownComponent(*c);
                 if (!Handle<Component>(c)) continue;
-                auto& list = c->object_->components_;
+                SceneObject& owner = *c->object_;
+                auto& list = owner.components_;
                 auto it = std::find_if(list.begin(), list.end(),
                                        [c](const auto& p) { return p.get() == c; });
-                if (it != list.end()) list.erase(it);
+                if (it != list.end()) {
+                    list.erase(it);
+                    ++owner.componentsVersion_;
+                }
             }
         }
     }

@@ -18,6 +18,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     if (!c.type_) c.type_ = c.class_->Info();
     if (c.type_) c.executionOrder_ = c.type_->executionOrder;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     scene_->OnComponentAttached(c);
 }
 

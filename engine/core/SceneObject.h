@@ -48,6 +48,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    /// Moves whenever a component is attached to this object or deleted from it.
+    uint32_t ComponentsVersion() const { return componentsVersion_; }
 
     template <class T>
     T* GetComponent() const {
@@ -122,6 +124,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     int instanceId_ = 0;
     int sceneIndex_ = -1;  // position in the scene's ownership list
+    uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until the scene activates it
 };

@@ -141,21 +141,34 @@ void ContactTracker::Deliver(const Event& e) {
     if (e.skip != b && (b = e.b.Get()) && (a = e.a.Get())) DeliverSide(e, *b, *a, false);
 }
 
-void ContactTracker::CollectListeners(Collider& self) {
-    listeners_.clear();
+const ContactTracker::Listeners& ContactTracker::CollectListeners(Collider& self) {
+    ColliderState& s = *self.state_;
+    const Component* owner = OwnerOf(self);
+    if (owner && &owner->GetObject() == &self.GetObject()) owner = nullptr;
+    const uint32_t version = self.GetObject().ComponentsVersion();
+    const uint32_t ownerVersion = owner ? owner->GetObject().ComponentsVersion() : 0;
+    if (version == s.listenersVersion && owner == s.listenersOwner &&
+        ownerVersion == s.listenersOwnerVersion)
+        return s.listeners;
+    s.listeners.clear();
     auto add = [&](SceneObject& o) {
         for (auto& comp : o.Components())
             if (auto* l = ComponentCast<ContactListener>(comp.get()))
-                listeners_.emplace_back(comp.get(), l);
+                s.listeners.emplace_back(comp.get(), l);
     };
     add(self.GetObject());
-    if (const Component* owner = OwnerOf(self); owner && &owner->GetObject() != &self.GetObject())
-        add(owner->GetObject());
+    if (owner) add(owner->GetObject());
+    s.listenersVersion = version;
+    s.listenersOwner = owner;
+    s.listenersOwnerVersion = ownerVersion;
+    return s.listeners;
 }
 
 void ContactTracker::DeliverSide(const Event& e, Collider& self, Collider& other, bool selfIsA) {
-    CollectListeners(self);
-    if (listeners_.empty()) return;
+    // Deliveries never nest (Dispatch is not re-entered), so the list stays put meanwhile; a
+    // listener that adds or removes components changes it only for the next delivery.
+    const Listeners& listeners = CollectListeners(self);
+    if (listeners.empty()) return;
     Collision col;
     if (!e.key.trigger) {
         col.collider = &other;
@@ -170,8 +183,8 @@ void ContactTracker::DeliverSide(const Event& e, Collider& self, Collider& other
             for (ContactPoint& p : scratch_) p.normal = -p.normal;
         col.contacts = scratch_;
     }
-    // Deliveries never nest (Dispatch is not re-entered), so listeners_ stays put meanwhile.
-    for (auto& [handle, listener] : listeners_) {
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        const auto& [handle, listener] = listeners[i];
         Component* comp = handle.Get();
         if (!comp || !comp->IsActiveAndEnabled() || comp->IsDestroyPending() ||
             comp->GetObject().IsDestroyPending())

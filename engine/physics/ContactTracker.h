@@ -63,7 +63,9 @@ class ContactTracker {
     void Dispatch();
     void Deliver(const Event& e);
     void DeliverSide(const Event& e, Collider& self, Collider& other, bool selfIsA);
-    void CollectListeners(Collider& self);
+    using Listeners = std::vector<std::pair<Handle<Component>, ContactListener*>>;
+    /// The listeners on the collider's object and its owner's, kept with the collider.
+    const Listeners& CollectListeners(Collider& self);
     /// The rigid body the collider moves with, or null.
     static Rigidbody* BodyOf(const Collider& c);
     /// The body or controller the collider moves with, or null.
@@ -78,7 +80,6 @@ class ContactTracker {
     size_t queueHead_ = 0;
     bool dispatching_ = false;
     std::vector<ContactPoint> scratch_;
-    std::vector<std::pair<Handle<Component>, ContactListener*>> listeners_;
 };
 
 }  // namespace engine

@@ -10,12 +10,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class Component;
+class ContactListener;
 class Rigidbody;
 class PhysicsWorld;
 
@@ -85,6 +87,12 @@ struct ColliderState {
     Rigidbody* compoundOf = nullptr;  // when it is a child of a rigid body's compound
     Rigidbody* wantedBy = nullptr;    // the body whose `wanted` list holds it
 
+    // The contact listeners on its object and on its owner's, and what they were collected
+    // from (the objects' component versions and the owner): kept while those stand.
+    std::vector<std::pair<Handle<Component>, ContactListener*>> listeners;
+    const Component* listenersOwner = nullptr;
+    uint32_t listenersVersion = ~0u, listenersOwnerVersion = ~0u;
+
     // What the last full sync saw: while none of it moves, a step leaves the collider alone.
     bool upToDate = false;
     uint32_t syncedVersion = 0;  // the transform's WorldVersion
@@ -119,6 +127,18 @@ struct RigidbodyState {
     int builtConstraints = -1;
     float builtDrag = -1, builtAngularDrag = -1;
     Vec3 builtGravityVector{0};
+
+    // The component's settings as ApplyBodySettings last applied them.
+    struct Applied {
+        float mass = -1, drag = -1, angularDrag = -1;
+        int constraints = -1;
+        bool kinematic = false, gravity = false, empty = false;
+        Vec3 gravityVector{0};
+        bool operator==(const Applied&) const = default;
+    };
+    Applied applied;
+    bool settingsApplied = false;
+    int stillSteps = 0;  // steps a kinematic body went unplaced (it sleeps from the second)
 
     // What the world last wrote into the component, to tell script changes from ours.
     bool poseWritten = false;

@@ -44,9 +44,22 @@ int StepStamp(uint64_t step) {
 // New pairs (no algorithm yet) are always looked at.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
+    // Bullet's broad phase drops a pair whose bounds parted only some steps later; meanwhile a
+    // contact point left from before a jump apart would stay in its manifold (a refresh keeps
+    // points that look deeper). Parted bounds mean no contact.
+    const btBroadphaseProxy* p0 = pair.m_pProxy0;
+    const btBroadphaseProxy* p1 = pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+        if (pair.m_algorithm) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
+        return;
+    }
     if (pair.m_algorithm) {
-        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (a->getUserIndex2() != stepRunning && b->getUserIndex2() != stepRunning) return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -535,6 +548,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb) {
                                                 : static_cast<btCollisionShape*>(compound.get()));
     b.compound = std::move(compound);
     b.builtMass = -1;  // inertia follows the shape
+    b.settingsApplied = false;
     ApplyBodySettings(rb);
     if (wasIn) AddBody(rb);
 }
@@ -543,6 +557,17 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     RigidbodyState& b = *rb.state_;
     btRigidBody& body = *b.body;
     const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
+    const RigidbodyState::Applied now{mass,
+                                      rb.drag,
+                                      rb.angularDrag,
+                                      static_cast<int>(rb.constraints),
+                                      rb.isKinematic,
+                                      rb.useGravity,
+                                      b.members.empty(),
+                                      Gravity()};
+    if (b.settingsApplied && now == b.applied) return;  // nothing to look at again
+    b.applied = now;
+    b.settingsApplied = true;
     ObjectTag tag;
     tag.body = &rb;
     tag.hasBody = true;
@@ -603,9 +628,12 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
     btRigidBody& body = *b.body;
     const Transform& t = rb.GetTransform();
     if (rb.isKinematic) {
-        // An unmoved kinematic body keeps the target it was given.
+        // An unmoved kinematic body keeps the target it was given. From its second still step
+        // (Bullet has found its velocity 0 in the first) it sleeps: Bullet then leaves it out
+        // of its per-step work, and its pairs with other sleepers keep their contacts.
         if (!b.placed || b.placedVersion != t.WorldVersion() || b.hasMoveTarget ||
             b.hasMoveRotation || !b.poseWritten) {
+            Wake(b);
             const btTransform target =
                 ToBt(b.hasMoveTarget ? b.moveTarget : t.Position(),
                      b.hasMoveRotation ? b.moveRotation : t.Rotation());
@@ -617,9 +645,12 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
             Moved(body, !b.tag.empty);
             b.placed = true;
             b.placedVersion = t.WorldVersion();
+        } else if (++b.stillSteps >= 2 && body.getActivationState() != ISLAND_SLEEPING) {
+            body.forceActivationState(ISLAND_SLEEPING);
         }
         b.force = b.impulse = Vec3(0);
     } else {
+        Wake(b);
         b.placed = false;
         // A transform nobody touched since the world wrote it is where the body is.
         const bool touched = !b.poseWritten || t.WorldVersion() != b.writtenVersion;
@@ -650,7 +681,14 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (b.inWorld || !b.body) return;
     world_->addRigidBody(b.body.get());
     b.inWorld = true;
+    Wake(b);
     Moved(*b.body, !b.tag.empty);
+}
+
+void PhysicsWorld::Wake(RigidbodyState& b) {
+    b.stillSteps = 0;
+    if (b.body->getActivationState() != DISABLE_DEACTIVATION)
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {

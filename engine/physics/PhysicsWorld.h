@@ -76,6 +76,7 @@ class ContactTracker;
 class Rigidbody;
 class SceneObject;
 struct ObjectTag;
+struct RigidbodyState;
 
 class PhysicsWorld : public SceneSystem {
   public:
@@ -161,6 +162,8 @@ class PhysicsWorld : public SceneSystem {
     /// could meet it.
     void Moved(btCollisionObject& o, bool solid);
     void AddBody(Rigidbody& rb);
+    /// Keeps a body awake (Bullet steps it) until it stands still again.
+    static void Wake(RigidbodyState& b);
     void RemoveBody(Rigidbody& rb);
     Rigidbody* FindBody(const Collider& c) const;
     CharacterController* FindController(const Collider& c) const;
