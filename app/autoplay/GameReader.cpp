@@ -52,21 +52,18 @@ bool KindOf(const Profile& p, Kind& kind) {
 
 }  // namespace
 
+// The first shown one of the scene's kept list, as Scene::FindObjectOfType would answer.
 template <class T>
-T* GameReader::Kept<T>::FirstShown() const {
-    for (const engine::Handle<T>& h : all)
-        if (T* t = h.Get(); t && t->GetObject().ActiveInHierarchy()) return t;
+T* FirstShown(const engine::Scene& scene) {
+    for (T* t : scene.AllOfType<T>())
+        if (t->GetObject().ActiveInHierarchy()) return t;
     return nullptr;
 }
 
 template <class T>
-bool GameReader::Refresh(engine::Scene& scene, Kept<T>& kept) {
-    const uint64_t v = scene.VersionOf<T>();
-    if (v == kept.version) return false;
-    kept.version = v;
-    kept.all.clear();
-    for (T* t : scene.FindObjectsOfType<T>(true)) kept.all.emplace_back(t);
-    return true;
+T* First(const engine::Scene& scene) {
+    const std::vector<T*>& all = scene.AllOfType<T>();
+    return all.empty() ? nullptr : all.front();
 }
 
 void GameReader::Refind(engine::Scene& scene) {
@@ -74,29 +71,24 @@ void GameReader::Refind(engine::Scene& scene) {
         *this = GameReader();
         scene_ = &scene;
     }
-    if (scene.ComponentsVersion() == sceneVersion_) return;
-    sceneVersion_ = scene.ComponentsVersion();
-    if (Refresh(scene, facilityList_)) {
+    if (const uint64_t v = scene.VersionOf<game::Facility>(); v != facilitiesVersion_) {
+        facilitiesVersion_ = v;
         facilities_.clear();
-        for (const engine::Handle<game::Facility>& h : facilityList_.all) {
-            game::Facility* f = h.Get();
+        for (game::Facility* f : scene.AllOfType<game::Facility>()) {
             auto* holder = f->GetObject().GetComponentInChildren<game::FacilityHolder>(true);
-            facilities_.push_back({h, f->GetObject().Path(),
+            facilities_.push_back({f, f->GetObject().Path(),
                                    holder ? &holder->GetObject() : nullptr});
         }
     }
-    Refresh(scene, manager_);
-    Refresh(scene, player_);
-    Refresh(scene, ship_);
-    Refresh(scene, camp_);
-    const bool panelMoved = Refresh(scene, igloo_) | Refresh(scene, upgradesList_) |
-                            Refresh(scene, buttons_);
-    if (!panelMoved) return;
+    const uint64_t panel = scene.VersionOf<game::Facility_Igloo>() +
+                           scene.VersionOf<game::Upgrades>() + scene.VersionOf<engine::Button>();
+    if (panel == panelVersion_) return;
+    panelVersion_ = panel;
     // The purchase button is the nearest button at or above each cost label; the panel's
     // close button is the one whose click calls ExitCanvas.
     upgradeButtons_ = {};
     upgradeButtonPaths_ = {};
-    if (game::Upgrades* up = upgradesList_.First()) {
+    if (game::Upgrades* up = First<game::Upgrades>(scene)) {
         engine::Text* labels[BotState::kUpgrades] = {
             up->textCostSpeed.Get(), up->textCostStrength.Get(), up->textCostCapacity.Get(),
             up->textCostCount.Get(), up->textCostPrice.Get()};
@@ -108,7 +100,7 @@ void GameReader::Refind(engine::Scene& scene) {
                 }
     }
     exitButtonPath_.clear();
-    game::Facility_Igloo* igloo = igloo_.FirstShown();
+    game::Facility_Igloo* igloo = FirstShown<game::Facility_Igloo>(scene);
     if (engine::Canvas* panel = igloo ? igloo->UpgradeCanvas() : nullptr)
         for (engine::Button* b : panel->GetObject().GetComponentsInChildren<engine::Button>(true))
             for (const engine::HookCall& call : b->onClick.calls)
@@ -145,8 +137,8 @@ void GameReader::ReadFacilities(BotState& s) const {
     }
 }
 
-void GameReader::ReadUpgrades(BotState& s) const {
-    const game::Upgrades* up = upgradesList_.First();
+void GameReader::ReadUpgrades(const engine::Scene& scene, BotState& s) const {
+    const game::Upgrades* up = First<game::Upgrades>(scene);
     if (!up) return;
     s.hasUpgrades = true;
     struct Row {
@@ -174,8 +166,8 @@ void GameReader::ReadUpgrades(BotState& s) const {
     }
 }
 
-void GameReader::ReadPanel(BotState& s) const {
-    const game::Facility_Igloo* igloo = igloo_.FirstShown();
+void GameReader::ReadPanel(const engine::Scene& scene, BotState& s) const {
+    const game::Facility_Igloo* igloo = FirstShown<game::Facility_Igloo>(scene);
     const engine::Canvas* panel = igloo ? igloo->UpgradeCanvas() : nullptr;
     if (!panel) return;
     s.panelOpen = panel->GetObject().ActiveInHierarchy();
@@ -210,29 +202,29 @@ void GameReader::Reset() {
 BotState GameReader::Read(engine::Scene& scene, double now) {
     Refind(scene);
     BotState s;
-    if (const game::IdleEngine* id = manager_.FirstShown()) {
+    if (const game::IdleEngine* id = FirstShown<game::IdleEngine>(scene)) {
         s.coins = Count(id->resources, game::Resource::Type::Coin);
         s.gems = Count(id->resources, game::Resource::Type::Gem);
     }
-    if (game::PlayerCTRL* p = player_.FirstShown()) {
+    if (game::PlayerCTRL* p = FirstShown<game::PlayerCTRL>(scene)) {
         s.hasPlayer = true;
         s.player = p->GetTransform().Position();
         s.cartCapacity = p->cartCapacity;
         s.maxCart = p->maxCart;
         s.cartsFull = p->IsFull();
     }
-    if (const game::Facility_CargoShip* ship = ship_.FirstShown()) {
+    if (const game::Facility_CargoShip* ship = FirstShown<game::Facility_CargoShip>(scene)) {
         s.tradeIn = ship->resourceIn.second;
         s.tradeOut = ship->resourceOut.second;
     }
     ReadFacilities(s);
-    const game::Facility_TentCamp* camp = camp_.FirstShown();
+    const game::Facility_TentCamp* camp = FirstShown<game::Facility_TentCamp>(scene);
     if (camp && camp->portalOpen && camp->portal.Get() && camp->portal->ActiveInHierarchy()) {
         s.portalOpen = true;
         s.portal = camp->portal->GetTransform().Position();
     }
-    ReadUpgrades(s);
-    ReadPanel(s);
+    ReadUpgrades(scene, s);
+    ReadPanel(scene, s);
     UpdateReach(scene, s, now);
     return s;
 }

@@ -2,10 +2,9 @@
 // player (wallet, carts, facility progress and areas, the upgrade panel and its buttons, the
 // portal). Each facility describes itself (Facility::Profile: role, price, progress), so the
 // reader knows no facility class but the three whose screens it reads (ship rate, camp portal,
-// igloo panel). What it finds in the scene (the facilities in hierarchy order with their paths
-// and areas, the game manager, the player, the panel's buttons) is kept between frames and
-// looked for again only when the scene's list of that type changed (Scene::VersionOf); a
-// frame reads values through the kept handles. Whether each facility can be reached on foot
+// igloo panel). It reads from the lists the scene keeps per type (Scene::AllOfType); what it
+// works out from them (each facility's path and area marker, the panel's buttons) it keeps
+// until the scene's list of that type changes (Scene::VersionOf), so a frame only reads values. Whether each facility can be reached on foot
 // comes from paths over the scene's navigation mesh, refreshed once a second.
 #pragma once
 
@@ -64,36 +63,16 @@ class GameReader {
         std::string path;
         engine::Handle<engine::SceneObject> holder;  // its FacilityHolder's object, if any
     };
-    /// Every component of a type in hierarchy order, hidden ones too, kept until the scene's
-    /// list of the type changes.
-    template <class T>
-    struct Kept {
-        uint64_t version = ~uint64_t{0};
-        std::vector<engine::Handle<T>> all;
-        /// The first shown one, as Scene::FindObjectOfType would answer.
-        T* FirstShown() const;
-        /// The first one, shown or not.
-        T* First() const { return all.empty() ? nullptr : all.front().Get(); }
-    };
-    template <class T>
-    static bool Refresh(engine::Scene& scene, Kept<T>& kept);
     void Refind(engine::Scene& scene);
     void ReadFacilities(BotState& s) const;
-    void ReadUpgrades(BotState& s) const;
-    void ReadPanel(BotState& s) const;
+    void ReadUpgrades(const engine::Scene& scene, BotState& s) const;
+    void ReadPanel(const engine::Scene& scene, BotState& s) const;
     void UpdateReach(engine::Scene& scene, BotState& s, double now);
 
     const engine::Scene* scene_ = nullptr;
-    uint64_t sceneVersion_ = ~uint64_t{0};  // all component lists together
-    Kept<game::Facility> facilityList_;
+    uint64_t facilitiesVersion_ = ~uint64_t{0};  // Scene::VersionOf the facilities found
     std::vector<Found> facilities_;
-    Kept<game::IdleEngine> manager_;
-    Kept<game::PlayerCTRL> player_;
-    Kept<game::Facility_CargoShip> ship_;
-    Kept<game::Facility_TentCamp> camp_;
-    Kept<game::Facility_Igloo> igloo_;
-    Kept<game::Upgrades> upgradesList_;
-    Kept<engine::Button> buttons_;  // only to notice new buttons
+    uint64_t panelVersion_ = ~uint64_t{0};  // of the upgrades, igloos and buttons found
     // Per upgrade row: the purchase button over its cost label, and its path.
     std::array<engine::Handle<engine::Button>, BotState::kUpgrades> upgradeButtons_;
     std::array<std::string, BotState::kUpgrades> upgradeButtonPaths_;

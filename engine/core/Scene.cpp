@@ -65,6 +65,7 @@ void Scene::ListByClass(Component& c) {
     if (k >= byClass_.size()) byClass_.resize(k + 1);
     ClassList& list = byClass_[k];
     list.cls = c.class_;
+    if (list.items.empty()) ++classesSeen_;
     c.classSlot_ = static_cast<int>(list.items.size());
     list.items.push_back(&c);
     ++list.version;

@@ -91,10 +91,11 @@ public:
     /// Calls f(T&) for every component of the type in the scene, shown or hidden, destruction
     /// pending or not, in no particular order: the scene keeps a list per component class, so
     /// this visits T's classes, not the hierarchy.
+    /// f must not add components meanwhile.
     template <class T, class F>
     void ForEachOfType(F&& f) const {
-        for (const ClassList& list : byClass_) {
-            if (list.items.empty() || !list.items[0]->Class().template Is<T>(*list.items[0])) continue;
+        for (uint32_t k : ClassesOf<T>()) {
+            const ClassList& list = byClass_[k];
             for (size_t i = 0; i < list.items.size(); ++i) f(*ComponentCast<T>(list.items[i]));
         }
     }
@@ -102,17 +103,28 @@ public:
     uint64_t ComponentsVersion() const { return componentsVersion_; }
     /// Changes whenever a component of the type is added to the scene or deleted from it, so a
     /// reader can keep what it found (handles, a list in hierarchy order) until this moves.
-    /// Showing, hiding and re-parenting do not count.
+    /// Showing, hiding and re-parenting do not count. Costs a few loads per class that is a T.
     template <class T>
     uint64_t VersionOf() const {
         uint64_t sum = 0;
-        for (const ClassList& list : byClass_) {
-            const int known = list.cls ? list.cls->Known(TypeIdOf<std::remove_cv_t<T>>()) : -1;
-            const bool is = known >= 0 ? known != 0
-                            : !list.items.empty() && list.cls->template Is<T>(*list.items[0]);
-            if (is) sum += list.version;
-        }
+        for (uint32_t k : ClassesOf<T>()) sum += byClass_[k].version;
         return sum;
+    }
+    /// Every component of the type in hierarchy order, hidden ones too, as FindObjectsOfType
+    /// would list them when the type last gained or lost a component: kept until VersionOf<T>()
+    /// moves (re-parenting since then is not reflected). Valid until the next such change.
+    template <class T>
+    const std::vector<T*>& AllOfType() const {
+        const TypeId id = TypeIdOf<std::remove_cv_t<T>>();
+        if (id >= ordered_.size()) ordered_.resize(id + 1);
+        if (!ordered_[id]) ordered_[id] = std::make_unique<Ordered<T>>();
+        auto& kept = static_cast<Ordered<T>&>(*ordered_[id]);
+        const uint64_t v = VersionOf<T>();
+        if (kept.version != v) {
+            kept.version = v;
+            kept.items = FindObjectsOfType<T>(true);
+        }
+        return kept.items;
     }
 
     // Frame phases, called by the Engine in this order.
@@ -170,6 +182,39 @@ private:
         std::vector<Component*> items;
         uint64_t version = 0;  // additions and deletions so far
     };
+    /// The classes of this scene that are a T (by TypeId), worked out again whenever a class's
+    /// list goes from empty to not empty (a class is asked through one of its components).
+    struct TypeQuery {
+        uint64_t classesSeen = ~uint64_t{0};
+        std::vector<uint32_t> classes;
+    };
+    template <class T>
+    const std::vector<uint32_t>& ClassesOf() const {
+        const TypeId id = TypeIdOf<std::remove_cv_t<T>>();
+        if (id >= queries_.size()) queries_.resize(id + 1);
+        TypeQuery& q = queries_[id];
+        if (q.classesSeen != classesSeen_) {
+            q.classesSeen = classesSeen_;
+            q.classes.clear();
+            for (uint32_t k = 0; k < byClass_.size(); ++k) {
+                const ClassList& list = byClass_[k];
+                if (!list.cls) continue;
+                const int known = list.cls->Known(id);
+                const bool is = !list.items.empty() ? list.cls->template Is<T>(*list.items[0])
+                                                    : known > 0;
+                if (is) q.classes.push_back(k);
+            }
+        }
+        return q.classes;
+    }
+    struct OrderedBase {
+        virtual ~OrderedBase() = default;
+        uint64_t version = ~uint64_t{0};
+    };
+    template <class T>
+    struct Ordered : OrderedBase {
+        std::vector<T*> items;
+    };
 
     void OnComponentAttached(Component& c);
     void ListByClass(Component& c);
@@ -190,6 +235,9 @@ private:
     std::vector<TypeId> systemTypes_;                    // exact type of each system
     std::vector<ClassList> byClass_;                     // by ComponentClass index
     uint64_t componentsVersion_ = 0;                     // additions and deletions, all classes
+    uint64_t classesSeen_ = 0;  // class lists that went from empty to not empty
+    mutable std::vector<TypeQuery> queries_;             // by TypeId
+    mutable std::vector<std::unique_ptr<OrderedBase>> ordered_;  // by TypeId
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Bucket> buckets_;  // update lists by execution order, ascending
