@@ -6,8 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameSession.h"
-#include "bench/AllocationCounter.h"
-#include "bench/BenchData.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
+#include "bench/support/BenchData.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -97,4 +98,4 @@ BENCHMARK(BM_TraceChain)->Args({1000, 30})->Args({1000, 300})->Args({10000, 30})
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_MAIN();

@@ -7,7 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -76,4 +77,4 @@ BENCHMARK(BM_HandWrittenVirtualLoop);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_MAIN();

@@ -5,8 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameSession.h"
-#include "bench/AllocationCounter.h"
-#include "bench/BenchData.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
+#include "bench/support/BenchData.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -52,4 +53,4 @@ BENCHMARK(BM_Level1SteadyFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_MAIN();

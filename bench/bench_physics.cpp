@@ -17,7 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -274,4 +275,4 @@ BENCHMARK(BM_BareOverlapSphere);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_MAIN();

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/Goals.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneLoader.h"
@@ -65,4 +67,4 @@ BENCHMARK(BM_Level1Render1280x720)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_MAIN();

@@ -5,6 +5,8 @@
 // fraction of memcpy; what matters is that a typical save is tens of microseconds.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/Goals.h"
+
 #include <cstring>
 #include <vector>
 
@@ -70,4 +72,4 @@ BENCHMARK(BM_EncodeTypicalLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_MAIN();

@@ -82,6 +82,7 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class RoutineScheduler;
     SceneObject* object_ = nullptr;
     const ComponentClass* class_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -93,6 +94,7 @@ private:
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     int updateIndex_ = -1;       // slot in the scene's update list, -1 when not listed
+    int routineCount_ = 0;       // timed sequences it owns that are not stopped
 };
 
 /// `c` as a T, or nullptr: the test every component lookup makes. A table read per call once

@@ -253,10 +253,14 @@ void Scene::BroadcastQuit() {
 
 void Scene::Destroy(Object* target) {
     if (!target || target->destroyPending_) return;
+    // What is to be destroyed runs no further timed sequence, from now on.
     if (auto* o = dynamic_cast<SceneObject*>(target)) {
-        o->ForEachInHierarchy([](SceneObject& x) {
+        o->ForEachInHierarchy([this](SceneObject& x) {
             x.destroyPending_ = true;
-            for (auto& c : x.components_) c->destroyPending_ = true;
+            for (auto& c : x.components_) {
+                c->destroyPending_ = true;
+                routines_.StopAll(*c);
+            }
         });
     } else {
         if (dynamic_cast<Transform*>(target)) {
@@ -264,6 +268,7 @@ void Scene::Destroy(Object* target) {
             return;
         }
         target->destroyPending_ = true;
+        routines_.StopAll(*static_cast<Component*>(target));
     }
     pendingDestroy_.emplace_back(target);
 }
