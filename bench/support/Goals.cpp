@@ -38,7 +38,10 @@ class Collector : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            Result& r = results[run.benchmark_name()];
+            // By name and arguments, without the run's settings ("/iterations:900").
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            Result& r = results[name];
             r = Result{};
             r.error = run.error_occurred;
             r.message = run.error_message;

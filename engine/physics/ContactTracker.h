@@ -30,6 +30,8 @@ class ContactTracker {
     void ColliderLeft(Collider& c, bool notify);
     /// Contact pairs alive after the last step.
     size_t PairCount() const { return pairs_.size(); }
+    /// Events delivered so far of a kind: 0 enter, 1 stay, 2 exit (to any side, heard or not).
+    uint64_t Delivered(int kind) const { return delivered_[kind]; }
 
   private:
     enum class Kind { Enter, Stay, Exit };
@@ -80,6 +82,7 @@ class ContactTracker {
     size_t queueHead_ = 0;
     bool dispatching_ = false;
     std::vector<ContactPoint> scratch_;
+    uint64_t delivered_[3] = {0, 0, 0};
 };
 
 }  // namespace engine

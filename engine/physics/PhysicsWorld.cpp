@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -130,6 +131,13 @@ size_t PhysicsWorld::ContactCount() const {
     return contacts_->PairCount();
 }
 
+const PhysicsWorld::Stats& PhysicsWorld::GetStats() const {
+    stats_.enters = contacts_->Delivered(0);
+    stats_.stays = contacts_->Delivered(1);
+    stats_.exits = contacts_->Delivered(2);
+    return stats_;
+}
+
 bool PhysicsWorld::EventsAllowed() const {
     return scene_.IsRunning() && !scene_.IsUnloading();
 }
@@ -214,7 +222,10 @@ void PhysicsWorld::FixedStep(float dt) {
     for (Rigidbody* rb : bodies_)  // dynamic bodies move in every step
         if (rb->state_->inWorld && !rb->isKinematic) Moved(*rb->state_->body, !rb->state_->tag.empty);
     stepRunning = StepStamp(steps_ + 1);
+    const auto bulletStart = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 0, dt);
+    stats_.bulletSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();
     ++steps_;
     WriteBack();
     contacts_->AfterStep(*dispatcher_, steps_);

@@ -95,6 +95,13 @@ class PhysicsWorld : public SceneSystem {
     btDiscreteDynamicsWorld& BulletWorld() const { return *world_; }
     /// Contact pairs alive after the last step.
     size_t ContactCount() const;
+    /// What the steps so far did, for benchmarks and diagnostics: seconds spent inside
+    /// Bullet's own step (the rest of FixedStep is ours), and the contact events delivered.
+    struct Stats {
+        double bulletSeconds = 0;
+        uint64_t enters = 0, stays = 0, exits = 0;  // trigger and solid together
+    };
+    const Stats& GetStats() const;
 
     /// Brings colliders and bodies registered or removed since the last step into the world.
     void SyncStructure();
@@ -184,6 +191,7 @@ class PhysicsWorld : public SceneSystem {
     uint64_t epoch_ = 1;  // moves when a body or controller comes, goes or is being destroyed
     uint64_t solidEpoch_ = 1;
     uint64_t steps_ = 0;
+    mutable Stats stats_;
     bool structureDirty_ = false;
     bool syncing_ = false;
 };
