@@ -20,12 +20,12 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchData.h"
 #include "bench/support/Goals.h"
+#include "bench/support/LevelSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavigationWorld.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/bridges/BridgeBoard.h"
 #include "game/bridges/BridgeBrick.h"
@@ -33,16 +33,13 @@
 #include "game/facilities/Facility.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
-#include "engine/data/Instantiate.h"
-#include "game/player/Cart.h"
-#include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace {
 
 constexpr float kStep = 1.0f / 30;
 constexpr int kBusyCarts = 100;
-constexpr int kGemsPerCart = 20;  // what the payments take off the train for a minute of play
+constexpr int kGemsPerCart = 150;  // what the payments take off the train for a minute of play
 constexpr int kWalletGems = 10;   // the wallet's gems before every frame (a board bridge takes all)
 constexpr int kHuge = 1000000000;
 
@@ -117,29 +114,7 @@ struct Busy : Level1 {
         if (!player || !manager || !physics) return why = "Level1 lacks its player or manager", false;
         player->cartCapacity = 100;  // the train never counts as full
         player->maxCart = kBusyCarts * 2;
-        const engine::Vec3 at = player->GetTransform().Position();
-        for (int i = 0; i < kBusyCarts; ++i) {
-            engine::SceneObject* cart = player->AddCart();
-            if (!cart) return why = "the cart template did not make a cart", false;
-            // On the ground round the player, not in a line into the sea: each cart then
-            // replays the poses of the one ahead, which are all on the ground too.
-            const float a = 2.39996f * static_cast<float>(i);  // golden angle: an even disk
-            const float r = 1.5f + 5.0f * std::sqrt(static_cast<float>(i) / kBusyCarts);
-            engine::Vec3 p = at + engine::Vec3(r * std::cos(a), 0, r * std::sin(a));
-            engine::Physics::RaycastHit hit;
-            if (!engine::Physics::Raycast(s, p + engine::Vec3(0, 20, 0), engine::Vec3(0, -1, 0), hit, 40))
-                return why = "no ground under cart " + std::to_string(i), false;
-            cart->GetTransform().SetPosition(hit.point);
-            cart->GetComponent<game::FollowTrace>()->Init();
-            // Gems to pay with: a payment takes gems off the train, and a cart it empties goes.
-            engine::Transform* holder = cart->GetComponent<game::Cart>()->resources.Get();
-            for (int g = 0; g < kGemsPerCart; ++g) {
-                engine::SceneObject* gem = engine::Instantiate(s, manager->collectedGem, holder);
-                if (!gem) return why = "the collected gem template did not make a gem", false;
-                gem->SetActive(false);  // a carried gem is hidden, as a landed piece is
-            }
-        }
-        player->UpdateCart();
+        if (!bench::AddCartsOnGround(*player, kBusyCarts, kGemsPerCart, why)) return false;
         // Prices nobody reaches: every paying facility keeps taking its steps.
         for (game::Facility* f : s.FindObjectsOfType<game::Facility>()) {
             if (auto* igloo = dynamic_cast<game::Facility_Igloo*>(f)) igloo->cost = kHuge;
@@ -181,6 +156,7 @@ void BM_Level1BusyFrame(benchmark::State& state) {
     state.counters["stays/frame"] = static_cast<double>(after.stays - before.stays) / n;
     state.counters["exits/frame"] = static_cast<double>(after.exits - before.exits) / n;
     state.counters["carts"] = busy.player->CartCount();
+    state.counters["onTerrain"] = bench::ShareOnTerrain(*busy.player);
     state.counters["allocs/frame"] = bench::AllocationsPerCall(300, [&] { busy.Frame(); });
 }
 // A fixed 30 s of play, so the gems on the train last the whole run.
@@ -197,6 +173,7 @@ FM_BENCH_GOALS {
     bench::CounterAtMost("BM_Level1BusyFrame", "logicUs/frame", 330);
     bench::CounterAtMost("BM_Level1BusyFrame", "allocs/frame", 0);
     bench::CounterAtLeast("BM_Level1BusyFrame", "carts", 100);
+    bench::CounterAtLeast("BM_Level1BusyFrame", "onTerrain", 1);
     for (const char* events : {"enters/frame", "stays/frame", "exits/frame"})
         bench::Goal(std::string("BM_Level1BusyFrame ") + events + " > 0", {"BM_Level1BusyFrame"},
                     [events](const bench::Results& r) -> std::string {

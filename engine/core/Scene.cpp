@@ -105,13 +105,17 @@ void Scene::QueueStart(Component& c) {
 
 void Scene::WakeTree(SceneObject& root) {
     if (!Live()) return;
-    std::vector<Handle<Component>> list;
+    // On the scratch stack (an Awake that instantiates wakes its tree above this one's part).
+    const size_t base = componentScratch_.size();
     root.ForEachInHierarchy([&](SceneObject& o) {
         if (!o.activeInHierarchy_) return;
-        for (auto& c : o.components_) list.emplace_back(c.get());
+        for (auto& c : o.components_) componentScratch_.emplace_back(c.get());
     });
-    for (auto& h : list)
-        if (Component* c = h.Get(); c && c->object_->activeInHierarchy_) WakeComponent(*c);
+    const size_t end = componentScratch_.size();
+    for (size_t i = base; i < end; ++i)
+        if (Component* c = componentScratch_[i].Get(); c && c->object_->activeInHierarchy_)
+            WakeComponent(*c);
+    componentScratch_.resize(base);
 }
 
 void Scene::Activate() {
@@ -134,10 +138,14 @@ void Scene::Activate() {
 
 void Scene::ActivationChanged(SceneObject& o, bool nowActive) {
     if (!Live()) return;
-    std::vector<Handle<Component>> list;
-    for (auto& c : o.components_) list.emplace_back(c.get());
-    for (auto& h : list) {
-        Component* c = h.Get();
+    // The components as they are now, on a scratch stack (callbacks may add components or
+    // change activation again, which stacks above), by handle: one destroyed meanwhile is
+    // skipped.
+    const size_t base = componentScratch_.size();
+    for (auto& c : o.components_) componentScratch_.emplace_back(c.get());
+    const size_t end = componentScratch_.size();
+    for (size_t i = base; i < end; ++i) {
+        Component* c = componentScratch_[i].Get();
         if (!c) continue;
         if (nowActive) {
             if (o.activeInHierarchy_) WakeComponent(*c);
@@ -149,6 +157,7 @@ void Scene::ActivationChanged(SceneObject& o, bool nowActive) {
             }
         }
     }
+    componentScratch_.resize(base);
 }
 
 void Scene::RunPendingStarts() {
@@ -286,16 +295,20 @@ void Scene::TeardownComponent(Component& c) {
 }
 
 void Scene::FlushDestroyed() {
+    // The lists below are members kept between frames (callbacks may only ask for more
+    // destruction, which waits for the next pass), so a frame that destroys allocates nothing.
+    std::vector<Handle<Object>>& batch = destroyBatch_;
+    std::vector<SceneObject*>& subtree = destroySubtree_;
+    std::vector<Handle<Component>>& comps = destroyComponents_;
     while (!pendingDestroy_.empty()) {
-        std::vector<Handle<Object>> batch;
         batch.swap(pendingDestroy_);
         for (auto& h : batch) {
             Object* target = h.Get();
             if (!target) continue;
             if (auto* so = dynamic_cast<SceneObject*>(target)) {
-                std::vector<SceneObject*> subtree;
+                subtree.clear();
                 so->ForEachInHierarchy([&](SceneObject& x) { subtree.push_back(&x); });
-                std::vector<Handle<Component>> comps;
+                comps.clear();
                 for (SceneObject* x : subtree)
                     for (auto& c : x->components_) comps.emplace_back(c.get());
                 for (auto& ch : comps)
@@ -331,6 +344,7 @@ void Scene::FlushDestroyed() {
                 }
             }
         }
+        batch.clear();
     }
     CompactBuckets();
 }

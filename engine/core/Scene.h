@@ -242,6 +242,14 @@ private:
     std::vector<Transform*> roots_;
     std::vector<Bucket> buckets_;  // update lists by execution order, ascending
     std::vector<Handle<Component>> pendingStart_;
+    // Scratch stacks of activation changes (SceneObject::SetActive, ActivationChanged): kept
+    // between calls, so showing and hiding allocate nothing once they have grown.
+    std::vector<Handle<SceneObject>> activationScratch_;
+    std::vector<Handle<Component>> componentScratch_;
+    // FlushDestroyed's lists, kept between frames.
+    std::vector<Handle<Object>> destroyBatch_;
+    std::vector<SceneObject*> destroySubtree_;
+    std::vector<Handle<Component>> destroyComponents_;
     std::vector<Handle<Object>> pendingDestroy_;
     RoutineScheduler routines_;
     std::unique_ptr<TweenManager> tweens_;

@@ -73,6 +73,8 @@ struct ColliderState {
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> shapeData;  // heights a height field reads in place
     Vec3 offset{0};                // shape origin relative to the object, scale applied
+    int gridSamples = 0;           // a height field's samples per side (0: not a height field)
+    Vec2 gridCell{0};
     ShapeKey key{};
     Vec3 builtScale{0};
     bool built = false;   // key/shape describe the current data

@@ -52,7 +52,8 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     const btBroadphaseProxy* p1 = pair.m_pProxy1;
     if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
         if (pair.m_algorithm) {
-            btManifoldArray manifolds;
+            static btManifoldArray manifolds;  // main thread; keeps its capacity
+            manifolds.resize(0);
             pair.m_algorithm->getAllContactManifolds(manifolds);
             for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
         }
@@ -92,7 +93,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       filter_(std::make_unique<PairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
-      contacts_(std::make_unique<ContactTracker>(*this)) {
+      contacts_(std::make_unique<ContactTracker>(*this)),
+      childProbe_(std::make_unique<btCollisionObject>()) {
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dispatcher_->setNearCallback(NearCallback);
@@ -318,6 +320,8 @@ bool PhysicsWorld::EnsureShape(Collider& c) {
     s.shape = std::move(out.shape);
     s.shapeData = std::move(out.data);
     s.offset = out.offset;
+    s.gridSamples = out.gridSamples;
+    s.gridCell = out.gridCell;
     s.shape->setUserPointer(&c);
     return true;
 }
@@ -418,6 +422,7 @@ void PhysicsWorld::AddStandalone(Collider& c, const ObjectTag& tag) {
     Moved(*s.object, !tag.trigger);
     world_->addCollisionObject(s.object.get());
     s.inWorld = true;
+    if (s.gridSamples >= 2) heightFields_.push_back(&c);
 }
 
 void PhysicsWorld::RemoveStandalone(Collider& c) {
@@ -426,6 +431,7 @@ void PhysicsWorld::RemoveStandalone(Collider& c) {
     world_->removeCollisionObject(s.object.get());
     s.inWorld = false;
     if (!s.tag.trigger) ++solidEpoch_;
+    std::erase(heightFields_, &c);
 }
 
 void PhysicsWorld::RemoveFromCompound(Collider& c) {
@@ -760,11 +766,21 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const PhysicsWorld& w, int mask, std::vector<Collider*>& out)
-        : world(w), mask(mask), out(out) {}
+    OverlapCallback(const PhysicsWorld& w, int mask, std::vector<Collider*>& out,
+                    const std::vector<const btCollisionObject*>& known,
+                    std::vector<const btCollisionObject*>& bodies)
+        : world(w), mask(mask), out(out), known(known), bodies(bodies) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return t && !t->empty;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* t = TagOf(o);
+        if (!t || t->empty || std::find(known.begin(), known.end(), o) != known.end()) return false;
+        // A body's compound is tested child by child afterwards: Bullet's compound algorithm
+        // would allocate its child list for every query.
+        if (t->body) {
+            bodies.push_back(o);
+            return false;
+        }
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -780,6 +796,18 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld& world;
     int mask;
     std::vector<Collider*>& out;
+    const std::vector<const btCollisionObject*>& known;  // found already: not tested again
+    std::vector<const btCollisionObject*>& bodies;       // compounds met, for TestChildren
+};
+
+/// Whether the probe touches one object (distance at most 0).
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+    bool touched = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) touched = true;
+        return 0;
+    }
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -838,15 +866,68 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
         return 0;
     }
     SyncStructure();
+    // Height fields the sphere surely cuts need no triangle tests (see SphereCutsHeightField).
+    overlapKnown_.clear();
+    for (Collider* c : heightFields_)
+        if ((layerMask & (1 << (c->GetObject().layer & 31))) && SphereCutsHeightField(*c, center, radius)) {
+            out.push_back(c);
+            overlapKnown_.push_back(c->state_->object.get());
+        }
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCallback cb(*this, layerMask, out);
+    overlapBodies_.clear();
+    OverlapCallback cb(*this, layerMask, out, overlapKnown_, overlapBodies_);
     world_->contactTest(&probe, cb);
+    // The compounds met, child by child: the same shapes at the same places as Bullet's
+    // compound test, through the pooled convex algorithms.
+    btVector3 lo, hi;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+    for (const btCollisionObject* o : overlapBodies_) {
+        const auto* compound = dynamic_cast<const btCompoundShape*>(o->getCollisionShape());
+        if (!compound) continue;
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            Collider* c = ColliderOf(o, i);
+            if (!c || !(layerMask & (1 << (c->GetObject().layer & 31)))) continue;
+            if (std::find(out.begin(), out.end(), c) != out.end()) continue;
+            const btTransform at = o->getWorldTransform() * compound->getChildTransform(i);
+            btCollisionShape* shape = const_cast<btCollisionShape*>(compound->getChildShape(i));
+            btVector3 clo, chi;
+            shape->getAabb(at, clo, chi);
+            if (!TestAabbAgainstAabb2(lo, hi, clo, chi)) continue;
+            childProbe_->setCollisionShape(shape);
+            childProbe_->setWorldTransform(at);
+            TouchCallback touch;
+            world_->contactPairTest(&probe, childProbe_.get(), touch);
+            if (touch.touched) out.push_back(c);
+        }
+    }
     std::sort(out.begin(), out.end(),
               [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
     return out.size();
+}
+
+bool PhysicsWorld::SphereCutsHeightField(const Collider& c, const Vec3& center, float radius) const {
+    // The surface over the sphere's centre lies within the four samples of its cell, whichever
+    // way the cell is split into triangles: when all four are within the sphere's reach above
+    // and below the centre, that surface point is inside the sphere, so they overlap. Anything
+    // else (near the rim, beyond the grid) is left to Bullet.
+    constexpr float kMargin = 0.01f;
+    const ColliderState& s = *c.state_;
+    const int n = s.gridSamples;
+    const Vec3 corner = s.placedPosition - s.offset;  // sample (0, 0) at height 0
+    const float fx = (center.x - corner.x) / s.gridCell.x;
+    const float fz = (center.z - corner.z) / s.gridCell.y;
+    if (!(fx >= 0 && fz >= 0 && fx <= static_cast<float>(n - 1) && fz <= static_cast<float>(n - 1)))
+        return false;
+    const int i = std::min(static_cast<int>(fx), n - 2);
+    const int j = std::min(static_cast<int>(fz), n - 2);
+    const float* row = s.shapeData.data() + static_cast<size_t>(j) * static_cast<size_t>(n);
+    const float* next = row + n;
+    const float lo = std::min(std::min(row[i], row[i + 1]), std::min(next[i], next[i + 1]));
+    const float hi = std::max(std::max(row[i], row[i + 1]), std::max(next[i], next[i + 1]));
+    return corner.y + lo >= center.y - radius + kMargin && corner.y + hi <= center.y + radius - kMargin;
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit,

@@ -81,6 +81,8 @@ struct RigidbodyState;
 class PhysicsWorld : public SceneSystem {
   public:
     explicit PhysicsWorld(Scene& scene);
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
     ~PhysicsWorld() override;
 
     /// One physics step of exactly dt seconds: sync, step, write back, contact events.
@@ -184,7 +186,15 @@ class PhysicsWorld : public SceneSystem {
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<ContactTracker> contacts_;
 
+    /// True when the sphere surely overlaps the height field `c` (a cheap test that answers
+    /// for the common case of a point resting on the ground; false means "ask Bullet").
+    bool SphereCutsHeightField(const Collider& c, const Vec3& center, float radius) const;
+
     std::vector<Collider*> colliders_;  // registered, in registration order
+    std::vector<Collider*> heightFields_;  // standalone height fields in the Bullet world
+    std::vector<const btCollisionObject*> overlapKnown_;   // scratch of OverlapSphere
+    std::vector<const btCollisionObject*> overlapBodies_;  // scratch of OverlapSphere
+    std::unique_ptr<btCollisionObject> childProbe_;        // a compound's child under test
     std::vector<Rigidbody*> bodies_;    // registered, in registration order
     int controllers_ = 0;               // registered character controllers
     uint64_t nextSerial_ = 1;
