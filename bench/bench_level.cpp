@@ -140,6 +140,7 @@ void BM_Level1BusyFrame(benchmark::State& state) {
     Busy busy;
     std::string why;
     if (!busy.SetUp(why)) return state.SkipWithError(why.c_str());
+    const int carts = busy.player->CartCount();  // payments take emptied carts off later
     const engine::PhysicsWorld::Stats before = busy.physics->GetStats();
     const auto start = std::chrono::steady_clock::now();
     int64_t frames = 0;
@@ -155,7 +156,7 @@ void BM_Level1BusyFrame(benchmark::State& state) {
     state.counters["enters/frame"] = static_cast<double>(after.enters - before.enters) / n;
     state.counters["stays/frame"] = static_cast<double>(after.stays - before.stays) / n;
     state.counters["exits/frame"] = static_cast<double>(after.exits - before.exits) / n;
-    state.counters["carts"] = busy.player->CartCount();
+    state.counters["carts"] = carts;
     state.counters["onTerrain"] = bench::ShareOnTerrain(*busy.player);
     state.counters["allocs/frame"] = bench::AllocationsPerCall(300, [&] { busy.Frame(); });
 }

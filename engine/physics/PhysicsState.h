@@ -120,7 +120,8 @@ struct RigidbodyState {
     ObjectTag tag;
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCompoundShape> compound;  // when it has several colliders (or an offset one)
+    bool shapeBuilt = false;                    // the body's shape was made for `members`
     std::unique_ptr<btCollisionShape> placeholder;  // shape of a body without colliders
     bool inWorld = false;
     bool builtKinematic = false;

@@ -201,6 +201,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     b.wanted.clear();
     b.wantedChanged = false;
     b.compound.reset();
+    b.shapeBuilt = false;
     b.poseWritten = false;
     std::erase(bodies_, &rb);
     b.registered = false;
@@ -542,7 +543,7 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
                b.wanted[i].shape == b.members[i].shape &&
                SameTransform(b.wanted[i].local, b.members[i].local);
     b.wantedChanged = false;
-    if (!same || !b.compound) {
+    if (!same || !b.shapeBuilt) {
         for (auto& m : b.members)
             if (m.collider->state_->compoundOf == &rb) m.collider->state_->compoundOf = nullptr;
         b.members = b.wanted;
@@ -559,11 +560,21 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb) {
     if (!b.body) return;
     const bool wasIn = b.inWorld;
     if (wasIn) RemoveBody(rb);
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
-    for (auto& m : b.members) compound->addChildShape(m.local, m.shape);
-    b.body->setCollisionShape(b.members.empty() ? b.placeholder.get()
-                                                : static_cast<btCollisionShape*>(compound.get()));
-    b.compound = std::move(compound);
+    // One collider at the body's own origin is the body's shape itself: no compound, so its
+    // pairs take Bullet's pooled convex algorithms (a compound's allocate their child lists).
+    const bool single = b.members.size() == 1 && b.members[0].local.getOrigin().length2() == 0 &&
+                        b.members[0].local.getRotation() == btQuaternion::getIdentity();
+    btCollisionShape* shape = b.placeholder.get();
+    if (single) {
+        shape = b.members[0].shape;
+    } else if (!b.members.empty()) {
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
+        for (auto& m : b.members) compound->addChildShape(m.local, m.shape);
+        b.compound = std::move(compound);
+        shape = b.compound.get();
+    }
+    b.body->setCollisionShape(shape);
+    b.shapeBuilt = true;
     b.builtMass = -1;  // inertia follows the shape
     b.settingsApplied = false;
     ApplyBodySettings(rb);
@@ -604,7 +615,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
             body.setAngularVelocity(btVector3(0, 0, 0));
         } else {
             btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
-            if (!b.members.empty()) b.compound->calculateLocalInertia(mass, inertia);
+            if (!b.members.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
             body.setMassProps(mass, inertia);
             body.setCollisionFlags(body.getCollisionFlags() &
                                    ~btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -885,14 +896,17 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
     btVector3 lo, hi;
     probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
     for (const btCollisionObject* o : overlapBodies_) {
-        const auto* compound = dynamic_cast<const btCompoundShape*>(o->getCollisionShape());
-        if (!compound) continue;
-        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* own = o->getCollisionShape();
+        const auto* compound = own->isCompound() ? static_cast<const btCompoundShape*>(own) : nullptr;
+        const int children = compound ? compound->getNumChildShapes() : 1;
+        for (int i = 0; i < children; ++i) {
             Collider* c = ColliderOf(o, i);
             if (!c || !(layerMask & (1 << (c->GetObject().layer & 31)))) continue;
             if (std::find(out.begin(), out.end(), c) != out.end()) continue;
-            const btTransform at = o->getWorldTransform() * compound->getChildTransform(i);
-            btCollisionShape* shape = const_cast<btCollisionShape*>(compound->getChildShape(i));
+            const btTransform at = compound ? o->getWorldTransform() * compound->getChildTransform(i)
+                                            : o->getWorldTransform();
+            btCollisionShape* shape =
+                const_cast<btCollisionShape*>(compound ? compound->getChildShape(i) : own);
             btVector3 clo, chi;
             shape->getAabb(at, clo, chi);
             if (!TestAabbAgainstAabb2(lo, hi, clo, chi)) continue;
