@@ -7,16 +7,20 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# The shared screen templates are written by their generator: they must be up to date.
+python3 tools/make_ui.py --check
 # The desktop package: installed files checked by the desktop's validators, the .deb installed
 # into a throwaway root, run from there with the source tree hidden, and removed.
 bash tools/package_test.sh build/release
 # A scripted play session in a real window on a virtual X display: keys, menu, joystick, close.
 xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh
-# The save file is outside input: its reader, mapping and save/load tests also run under the
-# address and undefined-behaviour sanitizers.
+# The save file, the settings and the files around them are outside input: their readers,
+# mappings, checks and save/load tests also run under the address and undefined-behaviour
+# sanitizers.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs" --target fm_tests
 build/asan/tests/fm_tests --gtest_brief=1 \
-  --gtest_filter='Nrbf*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*'
-# The save-file reader's fuzz target, for a bounded time (FROSTMINE_FUZZ_SECONDS, default 30).
-bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-30}"
+  --gtest_filter='Nrbf*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
+# The fuzz targets (save-file reader, scene loader), each for a bounded time
+# (FROSTMINE_FUZZ_SECONDS, default 20).
+bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-20}"

@@ -44,6 +44,7 @@ struct TypeInfo {
     /// The lookup record of the class (its dense index); set when the type is added.
     const ComponentClass* cls = nullptr;
     int executionOrder = 0;
+    bool onePerScene = false;  // the scene loader refuses a scene with two
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;

@@ -17,6 +17,8 @@
 #include "engine/tween/TweenHandle.h"
 #include "game/facilities/Facility.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SettingsKeys.h"
+#include "game/persistence/StoredSettings.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
@@ -136,7 +138,7 @@ void IdleEngine::Start() {
     Load();
     UpdateDashBoard();
     if (engine::Text* label = levelTxt.Get())
-        label->text = LevelLabel(engine::Settings::GetInt("Level", 1));
+        label->text = LevelLabel(StoredSettings::Read(SettingsKeys::kLevel, SettingsKeys::kLevelDefault));
     else
         engine::Log::Error("IdleEngine: levelTxt is not set; the level label stays empty");
 }

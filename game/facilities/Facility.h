@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
@@ -81,6 +82,9 @@ class Facility : public engine::Component, public FacilityKinds {
     virtual FacilityProfile Profile() const;
     /// Where the save keeps this facility's progress (PaidAmount()); base: not saved.
     virtual SaveSlot ProgressSlot() const { return {}; }
+    /// The most progress a save file may give back (the price, or what a last step may pay
+    /// beyond it); a larger stored value is cut to it on load.
+    virtual int MostSavedProgress() const { return 0; }
     /// Load: takes back `paid` from the save file. `manager` runs what must go on over frames.
     virtual void RestoreProgress(int /*paid*/, IdleEngine& /*manager*/) {}
 
@@ -89,9 +93,13 @@ class Facility : public engine::Component, public FacilityKinds {
         b.Field("costsTmp", &Facility::costsTmp);
         b.Field("productsTmp", &Facility::productsTmp);
         b.Field("capacity", &Facility::capacity);
+        engine::FieldInRange(b, &Facility::capacity, 1, 1000000);
         b.Field("tConstruct", &Facility::tConstruct);
+        engine::FieldAbove(b, &Facility::tConstruct, 0.0f);
         b.Field("tInterval", &Facility::tInterval);
+        engine::FieldAbove(b, &Facility::tInterval, 0.0f);
         b.Field("tRecycle", &Facility::tRecycle);
+        engine::FieldAtLeast(b, &Facility::tRecycle, 0.0f);
         b.Field("initStatus", &Facility::initStatus);
         b.Field("constructingPrefab", &Facility::constructingPrefab);
         b.Field("completePrefab", &Facility::completePrefab);

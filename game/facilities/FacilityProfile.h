@@ -7,7 +7,8 @@
 //     (the first facility of the level that claims it), or an entry of the record's instance-id
 //     map (`bridgeProgress` in the stored format; any facility kept per object may use it).
 // A new kind of facility overrides Facility::Profile() (and, when its progress is saved,
-// ProgressSlot() and RestoreProgress()) in its own files; nothing else changes.
+// ProgressSlot(), MostSavedProgress() and RestoreProgress()) in its own files; nothing else
+// changes.
 #pragma once
 
 namespace game {

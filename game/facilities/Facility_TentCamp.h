@@ -4,6 +4,7 @@
 // UpdateCollect() opens the portal again. Its characters' celebrations are editor-bound.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class Facility_TentCamp : public Facility {
     FacilityProfile Profile() const override;
     /// Saved in the record's own tentPaidCost.
     SaveSlot ProgressSlot() const override;
+    /// A last step may take up to stepCost - 1 coins more than the price (105/100).
+    int MostSavedProgress() const override { return coinCost + std::max(stepCost - 1, 0); }
     /// paidCost, then UpdateCollect().
     void RestoreProgress(int paid, IdleEngine& manager) override;
 
@@ -48,8 +51,11 @@ class Facility_TentCamp : public Facility {
     static void Reflect(B& b) {
         Facility::Reflect(b);
         b.Field("coinCost", &Facility_TentCamp::coinCost);
+        engine::FieldAtLeast(b, &Facility_TentCamp::coinCost, 0);
         b.Field("stepCost", &Facility_TentCamp::stepCost);
+        engine::FieldAtLeast(b, &Facility_TentCamp::stepCost, 0);
         b.Field("paidCost", &Facility_TentCamp::paidCost);
+        engine::FieldAtLeast(b, &Facility_TentCamp::paidCost, 0);
         b.Field("coinText", &Facility_TentCamp::coinText);
         b.Field("portal", &Facility_TentCamp::portal);
         b.Field("portalOpen", &Facility_TentCamp::portalOpen);

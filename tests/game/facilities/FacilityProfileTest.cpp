@@ -32,6 +32,7 @@ class Facility_Beacon : public Facility {
         return p;
     }
     SaveSlot ProgressSlot() const override { return {nullptr, true}; }
+    int MostSavedProgress() const override { return kSteps; }
     void RestoreProgress(int paid, IdleEngine& /*manager*/) override { lit = paid; }
 };
 FM_REGISTER_COMPONENT(Facility_Beacon);
