@@ -81,6 +81,7 @@ void SyncBelow(Transform& t) {
 }  // namespace
 
 void Canvas::SyncTree() {
+    const RectTransform::LayoutPass pass;  // sizes stand still while the tree is walked
     SyncTransform();
     if (auto* own = GetComponent<RectTransform>()) own->Sync();
     SyncBelow(GetTransform());
