@@ -9,12 +9,7 @@ namespace game {
 FM_REGISTER_COMPONENT(BridgeBoard);
 
 FacilityProfile BridgeBoard::Profile() const {
-    FacilityProfile p = Facility::Profile();
-    p.role = FacilityProfile::Role::Bridge;
-    p.payment = FacilityProfile::Payment::Stepwise;
-    p.paid = cost - remainCost;
-    p.total = cost;
-    p.coins = 0;
+    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, cost - remainCost, cost);
     p.built = cost > 0 && p.paid >= cost;
     p.answering = enableConstruct;
     return p;

@@ -12,12 +12,7 @@ namespace game {
 FM_REGISTER_COMPONENT(BridgeBrick);
 
 FacilityProfile BridgeBrick::Profile() const {
-    FacilityProfile p = Facility::Profile();
-    p.role = FacilityProfile::Role::Bridge;
-    p.payment = FacilityProfile::Payment::Stepwise;
-    p.paid = paidCost;
-    p.total = cost;
-    p.coins = 0;
+    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, paidCost, cost);
     // The status may go back to initStatus when a load completed the bridge before its first
     // frame; what was paid is the truth.
     p.built = cost > 0 && paidCost >= cost;

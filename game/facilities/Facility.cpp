@@ -39,6 +39,16 @@ void Facility::Start() {
     SetStatus(initStatus, true, true, false);
 }
 
+FacilityProfile Facility::StepwiseProfile(FacilityProfile::Role role, int paid, int total) const {
+    FacilityProfile p = Facility::Profile();
+    p.role = role;
+    p.payment = FacilityProfile::Payment::Stepwise;
+    p.paid = paid;
+    p.total = total;
+    p.coins = 0;
+    return p;
+}
+
 FacilityProfile Facility::Profile() const {
     FacilityProfile p;
     const bool constructing = status == Status::Constructing;

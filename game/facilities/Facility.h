@@ -135,6 +135,8 @@ class Facility : public engine::Component, public FacilityKinds {
     /// local position and rotation; its scale is the holder's (useHolder) or the template's.
     virtual void UpdateObjHolder(const engine::TemplateRef& g, bool useHolder);
 
+    /// The base profile of a facility paid a step at a time: `role`, `paid` of `total`.
+    FacilityProfile StepwiseProfile(FacilityProfile::Role role, int paid, int total) const;
     /// The game manager, or nullptr when the scene has none.
     IdleEngine* Id() const;
     /// Starts the player's spend sequence for `m` gems on this component (nothing without a

@@ -13,12 +13,7 @@ namespace game {
 FM_REGISTER_COMPONENT(Facility_Igloo);
 
 FacilityProfile Facility_Igloo::Profile() const {
-    FacilityProfile p = Facility::Profile();
-    p.role = FacilityProfile::Role::Shop;
-    p.payment = FacilityProfile::Payment::Stepwise;
-    p.paid = paidCost;
-    p.total = cost;
-    p.coins = 0;
+    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Shop, paidCost, cost);
     if (p.built) {
         const engine::Canvas* panel = UpgradeCanvas();
         p.answering = panel && panel->GetObject().ActiveInHierarchy();

@@ -14,13 +14,7 @@ namespace game {
 FM_REGISTER_COMPONENT(Facility_TentCamp);
 
 FacilityProfile Facility_TentCamp::Profile() const {
-    FacilityProfile p = Facility::Profile();
-    p.role = FacilityProfile::Role::Portal;
-    p.payment = FacilityProfile::Payment::Stepwise;
-    p.paid = paidCost;
-    p.total = coinCost;
-    p.coins = 0;
-    return p;
+    return StepwiseProfile(FacilityProfile::Role::Portal, paidCost, coinCost);
 }
 
 SaveSlot Facility_TentCamp::ProgressSlot() const {
