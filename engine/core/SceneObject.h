@@ -84,6 +84,13 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    /// The same into `out` (cleared first; keeps its capacity, so a list reused every frame
+    /// allocates nothing).
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
     /// Self first, then up the parent chain.
     template <class T>
     T* GetComponentInParent() const {
