@@ -26,14 +26,6 @@ void BridgeBoard::Awake() {
     remainCost = cost;
 }
 
-void BridgeBoard::TapComplete() {
-    if (status == Status::Constructing) enableConstruct = true;
-}
-
-void BridgeBoard::TapStopComplete() {
-    if (status == Status::Constructing) enableConstruct = false;
-}
-
 void BridgeBoard::Construct() {
     if (remainCost <= 0) return;
     IdleEngine* manager = Id();
