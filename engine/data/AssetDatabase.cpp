@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/SceneObject.h"
 #include "engine/data/JsonFile.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -343,6 +344,63 @@ std::string AssetDatabase::DisplayPath(const fs::path& file) {
     return (root.filename() / rel).generic_string();
 }
 
+namespace {
+
+// One of the project's tables as a JSON object; nullopt once `errors` say why not (a missing,
+// unreadable or malformed file, or anything but an object: `expected` says what it should be).
+std::optional<Json> ReadObjectTable(const fs::path& file, const std::string& shown,
+                                    const char* missing, const char* expected,
+                                    std::vector<std::string>& errors) {
+    auto json = ReadTable(file, shown, missing, errors);
+    if (json && !json->is_object()) {
+        errors.push_back(shown + ": expected " + expected + ", got " + json->dump());
+        return std::nullopt;
+    }
+    return json;
+}
+
+// project.json's "layers": names of layers 0..31, each number named once.
+void ReadLayers(const Json& value, const std::string& shown, State& s,
+                std::vector<std::string>& errors) {
+    if (!value.is_object()) {
+        errors.push_back(shown + ": layers must map names to numbers 0..31, got " + value.dump());
+        return;
+    }
+    for (auto& [name, number] : value.items()) {
+        const std::string where = shown + ": layers.\"" + name + "\": ";
+        if (!number.is_number_integer() || number.get<int64_t>() < 0 ||
+            number.get<int64_t>() > 31) {
+            errors.push_back(where + "expected a layer number 0..31, got " + number.dump());
+            continue;
+        }
+        const int n = number.get<int>();
+        if (!s.layerNames[size_t(n)].empty()) {
+            errors.push_back(where + "layer " + std::to_string(n) + " is already named \"" +
+                             s.layerNames[size_t(n)] + "\"");
+            continue;
+        }
+        s.layerNames[size_t(n)] = name;
+        s.layers[name] = n;
+    }
+}
+
+// project.json's "tags": a list of names, each once.
+void ReadTags(const Json& value, const std::string& shown, State& s,
+              std::vector<std::string>& errors) {
+    if (!value.is_array()) {
+        errors.push_back(shown + ": tags must be a list of names, got " + value.dump());
+        return;
+    }
+    for (auto& tag : value) {
+        if (!tag.is_string() || tag.get<std::string>().empty())
+            errors.push_back(shown + ": tags: expected a tag name, got " + tag.dump());
+        else if (!s.tags.insert(tag.get<std::string>()).second)
+            errors.push_back(shown + ": tags: " + tag.dump() + " is listed twice");
+    }
+}
+
+}  // namespace
+
 void AssetDatabase::LoadCatalogue() {
     State& s = S();
     if (s.catalogueLoaded) return;
@@ -350,13 +408,10 @@ void AssetDatabase::LoadCatalogue() {
     std::vector<std::string>& errors = s.catalogueErrors;
     const fs::path file = s.root / "assets.json";
     const std::string shown = DisplayPath(file);
-    auto json = ReadTable(file, shown, "no asset catalogue", errors);
-    if (!json) {
-        // ReadTable has said why.
-    } else if (!json->is_object()) {
-        errors.push_back(shown + ": expected an object of sections (sprites, sounds, fonts, " +
-                         "materials, renderTargets), got " + json->dump());
-    } else {
+    const auto json = ReadObjectTable(
+        file, shown, "no asset catalogue",
+        "an object of sections (sprites, sounds, fonts, materials, renderTargets)", errors);
+    if (json) {
         for (auto& [sectionKey, section] : json->items()) {
             const Section* sec = nullptr;
             for (auto& x : kSections)
@@ -379,59 +434,24 @@ void AssetDatabase::LoadProject() {
     std::vector<std::string>& errors = s.projectErrors;
     const fs::path file = s.root / "project.json";
     const std::string shown = DisplayPath(file);
-    auto json = ReadTable(file, shown, "no project table", errors);
-    if (!json) {
-        // ReadTable has said why.
-    } else if (!json->is_object()) {
-        errors.push_back(shown + ": expected {\"layers\": {...}, \"tags\": [...]}, got " +
-                         json->dump());
-    } else {
+    const auto json = ReadObjectTable(file, shown, "no project table",
+                                      "{\"layers\": {...}, \"tags\": [...]}", errors);
+    if (json) {
         for (auto& [key, value] : json->items()) {
-            if (key == "layers") {
-                if (!value.is_object()) {
-                    errors.push_back(shown + ": layers must map names to numbers 0..31, got " +
-                                     value.dump());
-                    continue;
-                }
-                for (auto& [name, number] : value.items()) {
-                    const std::string where = shown + ": layers.\"" + name + "\": ";
-                    if (!number.is_number_integer() || number.get<int64_t>() < 0 ||
-                        number.get<int64_t>() > 31) {
-                        errors.push_back(where + "expected a layer number 0..31, got " +
-                                         number.dump());
-                        continue;
-                    }
-                    const int n = number.get<int>();
-                    if (!s.layerNames[size_t(n)].empty()) {
-                        errors.push_back(where + "layer " + std::to_string(n) +
-                                         " is already named \"" + s.layerNames[size_t(n)] + "\"");
-                        continue;
-                    }
-                    s.layerNames[size_t(n)] = name;
-                    s.layers[name] = n;
-                }
-            } else if (key == "tags") {
-                if (!value.is_array()) {
-                    errors.push_back(shown + ": tags must be a list of names, got " + value.dump());
-                    continue;
-                }
-                for (auto& tag : value) {
-                    if (!tag.is_string() || tag.get<std::string>().empty())
-                        errors.push_back(shown + ": tags: expected a tag name, got " + tag.dump());
-                    else if (!s.tags.insert(tag.get<std::string>()).second)
-                        errors.push_back(shown + ": tags: " + tag.dump() + " is listed twice");
-                }
-            } else {
+            if (key == "layers")
+                ReadLayers(value, shown, s, errors);
+            else if (key == "tags")
+                ReadTags(value, shown, s, errors);
+            else
                 errors.push_back(shown + ": unknown key \"" + key + "\" (known: layers, tags)");
-            }
         }
     }
     // Every project has these two; a table may rename layer 0 but never loses "Untagged".
-    if (s.layerNames[0].empty() && !s.layers.contains("Default")) {
-        s.layerNames[0] = "Default";
-        s.layers["Default"] = 0;
+    if (s.layerNames[0].empty() && !s.layers.contains(kDefaultLayer)) {
+        s.layerNames[0] = kDefaultLayer;
+        s.layers[kDefaultLayer] = 0;
     }
-    s.tags.insert("Untagged");
+    s.tags.insert(SceneObject::kUntaggedTag);
     if (s.logErrors)
         for (auto& e : errors) Log::Error(e);
 }

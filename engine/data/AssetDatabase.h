@@ -19,6 +19,9 @@ namespace engine {
 
 class AssetDatabase {
   public:
+    /// Layer 0's name unless project.json names it otherwise.
+    static constexpr const char* kDefaultLayer = "Default";
+
     /// Uses `assetsDir` from now on (default: the build's assets folder) and forgets every
     /// cached asset, template and table.
     static void SetRoot(std::filesystem::path assetsDir);
