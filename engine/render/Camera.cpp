@@ -21,7 +21,7 @@ Camera* Camera::Main() {
 Camera* Camera::Main(const Scene& scene) {
     for (Camera* c : scene.AllOfType<Camera>())
         if (c->GetObject().ActiveInHierarchy() && c->IsEnabled() &&
-            c->GetObject().tag == "MainCamera")
+            c->GetObject().tag == kMainCameraTag)
             return c;
     return nullptr;
 }
