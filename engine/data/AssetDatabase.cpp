@@ -6,7 +6,9 @@
 #include <set>
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/Template.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Font.h"

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "engine/data/Assets.h"
-#include "engine/data/Template.h"
 
 namespace engine {
+
+class Template;
 
 class AssetDatabase {
   public:

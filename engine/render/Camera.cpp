@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/render/Screen.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "game/bridges/Brick.h"
 #include "game/core/IdleEngine.h"
 #include "game/support/CoTask.h"

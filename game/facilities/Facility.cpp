@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"

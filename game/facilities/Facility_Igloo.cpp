@@ -1,6 +1,7 @@
 #include "game/facilities/Facility_Igloo.h"
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
 #include "game/persistence/saveData.h"

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"

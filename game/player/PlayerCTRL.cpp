@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"

@@ -1,5 +1,6 @@
 #include "game/support/HapticAndroid.h"
 
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/SettingsKeys.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/IdleEngine.h"

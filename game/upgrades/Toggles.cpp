@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/player/PlayerCTRL.h"

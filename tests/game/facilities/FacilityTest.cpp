@@ -1,3 +1,4 @@
+#include "engine/data/RegisterComponent.h"
 #include "game/facilities/Facility.h"
 
 #include "engine/core/Transform.h"
