@@ -67,7 +67,19 @@ int GuidePlan::Igloo(const GuideState& s) {
 int GuidePlan::NeededBridge(const GuideState& s) {
     const int camp = Camp(s);
     if (camp < 0 || s.places[size_t(camp)].reachable || s.places[size_t(camp)].info.done) return -1;
-    return Nearest(s, OpenBridge);
+    // The open bridge nearest the camp leads toward it (a bridge to an islet off the way does
+    // not). Measured from the camp, not from the player, so walking about never swaps the
+    // choice: two bridges about as near the player made the marker flip between them.
+    const engine::Vec3 at = s.places[size_t(camp)].area;
+    int best = -1;
+    float bestD = 0;
+    for (int i = 0; i < int(s.places.size()); ++i) {
+        const Place& p = s.places[size_t(i)];
+        if (!OpenBridge(s, p)) continue;
+        const float d = (p.area.x - at.x) * (p.area.x - at.x) + (p.area.z - at.z) * (p.area.z - at.z);
+        if (best < 0 || d < bestD) best = i, bestD = d;
+    }
+    return best;
 }
 
 int GuidePlan::WorthBuying(const std::vector<int>& costs, int coins, int campOutstanding) {

@@ -116,14 +116,18 @@ def stack_coin():
 
 
 def thrown_gem():
-    # It rides in the carts as a mined gem does, so the wallet and the carts agree; a gem left
-    # lying while the carts were full is taken on a later touch.
+    # It rides in the carts as a mined gem does, so the wallet and the carts agree. It is picked
+    # up by walking near it: the player's controller stops short of solid things, so a touch of
+    # the small solid ball it rests on never counts; the wider pickup ball round it does, and
+    # while the player stays in it a gem left lying with the carts full is taken once there is
+    # room. The solid ball is low enough to step over, so a pile of gems is no wall.
     return obj("ThrownGem", scale=[0.3, 0.5, 0.3], components=[
         named("Resource", type="Gem", n=1, collectMethod="CartStacking"),
-        comp("Rigidbody", mass=1), comp("SphereCollider", radius=0.6, center=[0, 0.5, 0]),
-        comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True,
+        comp("Rigidbody", mass=1), comp("SphereCollider", radius=0.3, center=[0, 0.3, 0]),
+        comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, enableStay=True,
              myEvent=[hook(".", "Resource", "CollectMe")]),
-        mesh("Shard", GEM, emission=GEM_GLOW)])
+        mesh("Shard", GEM, emission=GEM_GLOW)], children=[
+        obj("Pickup", components=[comp("SphereCollider", isTrigger=True, radius=2.2, center=[0, 0.5, 0])])])
 
 
 def ship():
