@@ -344,7 +344,8 @@ def level(name, lv, themes):
     middle = [(min(xs) + max(xs)) / 2.0, (min(zs) + max(zs)) / 2.0]
     objects += [sea(theme, middle)]
     objects += [ground(isl) for isl in lay.islands]
-    objects += [shore(lay.islands, lay.corridors), obj("Scenery", children=scenery)]
+    # The scenery fades where it stands between the camera and the player (ClearView).
+    objects += [shore(lay.islands, lay.corridors), obj("Scenery", components=[comp("ClearView")], children=scenery)]
     if theme.get("birds"):
         objects.append(birds(theme["birds"], lv["islands"][0]["center"], theme.get("birdColor", [1, 1, 1, 1])))
     objects += [
@@ -353,7 +354,7 @@ def level(name, lv, themes):
         obj("GlobalCam", position=[middle[0], 60, middle[1] - 45], rotation=[52, 0, 0]),
         obj("Stacking"),
         obj("Carts"),
-        player([sx, 0, sz], lv),
+        player([sx, 0, sz], lv, theme.get("playerGlow", 0.0)),
         obj("ArrivalPortal", active=False, position=[sx, 0, sz], rotation=[0, 45, 0],
             components=[mesh("PortalRing", [0.55, 0.35, 1.0, 1], emission=0.35)]),
         obj("Flights", components=[comp("PlayBezier", myEvent=[hook("Flights", "PlayBezier", "CommitCollect")])]),
