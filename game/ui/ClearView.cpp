@@ -54,10 +54,11 @@ void ClearView::Start() {
 void ClearView::LateUpdate() {
     if (!camera_.Get()) camera_ = engine::Camera::Main(GetScene());
     const engine::Camera* cam = camera_.Get();
-    const PlayerCTRL* player = player_.Get();
-    const bool watching = cam && player && player->GetObject().ActiveInHierarchy();
+    const engine::Transform* watched = target.Get();
+    if (!watched && player_.Get()) watched = &player_.Get()->GetTransform();
+    const bool watching = cam && watched && watched->GetObject().ActiveInHierarchy();
     const Vec3 eye = cam ? cam->GetTransform().Position() : Vec3(0);
-    const Vec3 feet = player ? player->GetTransform().Position() : Vec3(0);
+    const Vec3 feet = watched ? watched->Position() : Vec3(0);
     const float dt = engine::Time::DeltaTime();
     const float step = fadeSeconds > 0 ? dt / fadeSeconds : 1.0f;
     for (Part& p : parts_) {

@@ -17,6 +17,7 @@
 namespace engine {
 class Camera;
 class MeshRenderer;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -28,6 +29,8 @@ class ClearView : public engine::Component {
     /// After the camera rig (-500), before the guide and the labels.
     static constexpr int kExecutionOrder = -490;
 
+    /// What is kept in sight; none: the scene's player.
+    engine::Handle<engine::Transform> target;
     /// Opacity of something in the way, as a share of its own.
     float fadedAlpha = 0.2f;
     /// Seconds to fade out or back in.
@@ -35,6 +38,7 @@ class ClearView : public engine::Component {
 
     template <class B>
     static void Reflect(B& b) {
+        b.Field("target", &ClearView::target);
         b.Field("fadedAlpha", &ClearView::fadedAlpha);
         engine::FieldInRange(b, &ClearView::fadedAlpha, 0.0f, 1.0f);
         b.Field("fadeSeconds", &ClearView::fadeSeconds);
