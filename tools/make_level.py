@@ -362,8 +362,23 @@ def level(name, lv, themes):
         audio(theme),
     ]
     objects += facilities_
+    if lv.get("notes"):
+        objects.append(level_notes(lv))
     objects.append(game_manager(lv))
     return {"scene": name, "objects": objects}
+
+
+def level_notes(lv):
+    """The level's notes for a newcomer (LevelNotes; the guide shows them on its hint line)."""
+    values = {"bridgeGems": lv.get("simpleBridge", {}).get("gems", 0)}
+    notes = []
+    for n in lv["notes"]:
+        note = {"text": n["text"].format(**values)}
+        for key in ("near", "radius", "seconds"):
+            if key in n:
+                note[key] = n[key]
+        notes.append(note)
+    return obj("LevelNotes", components=[comp("LevelNotes", notes=notes)])
 
 
 # --- files ------------------------------------------------------------------------------------
@@ -413,7 +428,8 @@ def main():
             capacities.add(c.get("capacity", 10))
         if "simpleBridge" in lv:
             span = lv["simpleBridge"]["span"]
-    shared = models.templates(capacities, span, facilities.mining_crystal_template())
+    shared = models.templates(capacities, span, facilities.mining_crystal_template(),
+                              facilities.money_can_template())
     for name, root in shared.items():
         files[os.path.join(ASSETS, "templates", name + ".json")] = dump_file({"template": name, "root": root})
     try:

@@ -151,7 +151,7 @@ def guide():
                                     comp("PadLights")], children=[
         obj("Hint", active=False, components=[
             rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 170],
-                 sizeDelta=[760, 64]),
+                 sizeDelta=[900, 64]),
             comp("Image", sprite="panel", color=[1, 1, 1, 0.9])], children=[
             obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-32, -8]),
                                     text("", 32, resizeTextForBestFit=True, resizeTextMinSize=14,

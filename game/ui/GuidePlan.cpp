@@ -194,20 +194,26 @@ const char* GuidePlan::Name(Step step) {
     return "None";
 }
 
-std::string_view GuidePlan::Hint(Step step) {
+std::string_view GuidePlan::Hint(Step step, bool there) {
     switch (step) {
         case Step::Mine:
-            return "Stand by the crystal to mine it";
+            return there ? "Mining: stay on the ring until your carts are full"
+                         : "Stand on the ring by the crystal to mine it";
         case Step::Trade:
-            return "Trade your gems for coins at the ship";
+            return there ? "Trading: stay while the ship buys your gems"
+                         : "Take your gems to the ship to trade them for coins";
         case Step::PayIgloo:
-            return "Build the igloo with your gems";
+            return there ? "Building: stay while your gems go into the igloo"
+                         : "Bring your gems to the igloo to build it";
         case Step::BuyUpgrade:
-            return "Buy an upgrade in the igloo";
+            return there ? "Tap the ringed button to buy that upgrade"
+                         : "Walk into the igloo to buy an upgrade";
         case Step::BuildBridge:
-            return "Build the bridge with your gems";
+            return there ? "Building: each gem lays a piece of the bridge"
+                         : "Bring your gems to the bridge to build it";
         case Step::PayCamp:
-            return "Pay the camp to open the portal";
+            return there ? "Paying: stay until the portal opens"
+                         : "Bring your coins to the camp to open the portal";
         case Step::EnterPortal:
             return "The portal is open: walk in";
         case Step::Wait:
@@ -216,6 +222,10 @@ std::string_view GuidePlan::Hint(Step step) {
             break;
     }
     return "";
+}
+
+std::string_view GuidePlan::StepOutHint() {
+    return "Step off the ring and back on";
 }
 
 }  // namespace game

@@ -80,6 +80,19 @@ def mining_crystal_template():
     return t
 
 
+def money_can_template():
+    """What the facility button places for the type MoneyCan: a coin can that, while the player
+    stands on its pad, throws out a coin every two seconds, three times, then rests a while
+    before it is full again. The coins lie where they fall until the player walks near them."""
+    return obj("MoneyCan", components=[comp(
+        "Facility_Crystal", initStatus="Completed", completePrefab="ModelCan", objHolder="ObjHolder",
+        interactCircle="Area", capacity=3, tInterval=2.0, tRecycle=12.0, throwForce=220,
+        productsTmp=[{"g": "ThrownCoin", "n": 1}])], children=[
+        obj("ObjHolder"),
+        area("Area", [0, 0, -1.9], size=2.4, zoom=False, takes="coin"),
+    ])
+
+
 SHIP_PAD = 6.0  # the least from the ship's keel to the middle of its pad on the shore
 
 

@@ -130,6 +130,17 @@ def thrown_gem():
         obj("Pickup", components=[comp("SphereCollider", isTrigger=True, radius=2.2, center=[0, 0.5, 0])])])
 
 
+def thrown_coin():
+    # A coin a coin can throws out: walking near it sends it to the dashboard. Taken once (its
+    # pickup ball stays on while the coin flies to the dashboard).
+    return obj("ThrownCoin", scale=[0.5, 0.1, 0.5], components=[
+        named("Resource", type="Coin", n=1, collectMethod="Dashboard", imagePrefab="CoinIcon"),
+        comp("Rigidbody", mass=1), comp("SphereCollider", radius=0.3, center=[0, 2, 0]),
+        comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
+        mesh("IconCoin", COIN, emission=0.15)], children=[
+        obj("Pickup", components=[comp("SphereCollider", isTrigger=True, radius=2.2)])])
+
+
 def ship():
     """The cargo ship, bow toward +z, sitting in the water."""
     return obj("ModelShip", position=[0, -0.55, 0], scale=[1.4, 1.4, 1.4], components=[mesh("Ship", [0.62, 0.36, 0.2, 1])],
@@ -162,11 +173,6 @@ def tent():
 def thrower_model():
     """A throwing crystal: a violet crystal spring, plainly not one of the cyan mining clusters."""
     return obj("ModelThrower", scale=[1.3, 1.3, 1.3], components=[mesh("Crystal", THROWER, emission=0.2)])
-
-
-def money_can():
-    return obj("MoneyCan", components=[comp("Facility", initStatus="Completed", completePrefab="ModelCan",
-                                            objHolder="ObjHolder")], children=[obj("ObjHolder")])
 
 
 def model_can():
@@ -202,11 +208,11 @@ def coin_fly():
     return obj("CoinFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="coin")])
 
 
-def templates(capacities, simple_span, mining_crystal):
+def templates(capacities, simple_span, mining_crystal, money_can):
     out = {
         "GemPiece": gem_piece(), "MineCart": mine_cart(), "LooseGem": loose_gem(), "Coin": loose_coin(),
-        "StackCoin": stack_coin(), "ThrownGem": thrown_gem(), "ModelShip": ship(), "ModelIglooBuild": igloo_build(),
-        "ModelIgloo": igloo(), "ModelTent": tent(), "ModelThrower": thrower_model(), "MoneyCan": money_can(),
+        "StackCoin": stack_coin(), "ThrownGem": thrown_gem(), "ThrownCoin": thrown_coin(), "ModelShip": ship(), "ModelIglooBuild": igloo_build(),
+        "ModelIgloo": igloo(), "ModelTent": tent(), "ModelThrower": thrower_model(), "MoneyCan": money_can,
         "ModelCan": model_can(), "SimpleBridgeGate": simple_gate(simple_span),
         "SimpleBridgeDeck": simple_deck(simple_span), "CoinFly": coin_fly(),
         "MiningCrystal": mining_crystal,
