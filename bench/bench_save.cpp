@@ -2,8 +2,13 @@
 // per second next to a plain memcpy of the same number of bytes in the same run, and one save
 // of a typical level (a few carts and bridges) without the file sync, against a 30 fps frame.
 // The encoder and decoder build and walk a general object graph, so they run at a small
-// fraction of memcpy; what matters is that a typical save is tens of microseconds.
+// fraction of memcpy; what matters is that a typical save is tens of microseconds. Goals (a
+// guard against getting slower, not the aim: the stream written straight from the record is a
+// later change): encoding 100 carts within 2,000x a memcpy of its bytes, a typical level's
+// encode within 1 ms, and a decode that gives back what was encoded.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/Goals.h"
 
 #include <cstring>
 #include <vector>
@@ -40,9 +45,11 @@ BENCHMARK(BM_Encode)->Arg(100)->Arg(10000);
 
 void BM_Decode(benchmark::State& state) {
     const std::vector<uint8_t> in = game::SaveDataCodec::Encode(WithCarts(static_cast<int>(state.range(0))));
+    const game::saveData expected = WithCarts(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         game::SaveDataCodec::Decoded d = game::SaveDataCodec::Decode(in);
-        if (!d.Ok()) state.SkipWithError(d.error.c_str());
+        if (!d.Ok()) return state.SkipWithError(d.error.c_str());
+        if (!(*d.data == expected)) return state.SkipWithError("decoded a different record");
         benchmark::DoNotOptimize(d.data->carts.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
@@ -70,4 +77,9 @@ BENCHMARK(BM_EncodeTypicalLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    bench::RatioAtMost("BM_Encode/100", "BM_Memcpy/100", 2000, bench::Per::Iteration);
+    bench::TimeAtMost("BM_EncodeTypicalLevel", 1e6);
+}
+
+FM_BENCH_MAIN();

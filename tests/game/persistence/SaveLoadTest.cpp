@@ -287,25 +287,24 @@ class SaveLoadFacilitiesTest : public FacilityLevel {};
 
 TEST_F(SaveLoadFacilitiesTest, IglooTentAndBrickBridgeComeBack) {
     Load("Shop");
-    IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();
-    ASSERT_TRUE(id.igloo && id.tent);
-    id.igloo->paidCost = 6;
-    id.tent->paidCost = 3;
-    id.Save();
+    auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
+    auto* tent = Scene().FindObjectOfType<Facility_TentCamp>();
+    ASSERT_TRUE(igloo && tent);
+    igloo->paidCost = 6;
+    tent->paidCost = 3;
+    Scene().FindObjectOfType<IdleEngine>()->Save();
     const SaveFile::Loaded saved = SaveFile::Read();
     ASSERT_TRUE(saved.Ok()) << saved.error;
     EXPECT_FALSE(std::isfinite(saved.data->playerPos.x)) << "no player: the unrecorded marker";
     EXPECT_TRUE(saved.data->carts.empty());
     Load("Shop");
-    IdleEngine& again = *Scene().FindObjectOfType<IdleEngine>();
-    EXPECT_EQ(again.igloo->paidCost, 6);
-    EXPECT_EQ(again.tent->paidCost, 3);
+    EXPECT_EQ(Scene().FindObjectOfType<Facility_Igloo>()->paidCost, 6);
+    EXPECT_EQ(Scene().FindObjectOfType<Facility_TentCamp>()->paidCost, 3);
 
     Load("Bridges");
-    IdleEngine& level = *Scene().FindObjectOfType<IdleEngine>();
-    ASSERT_EQ(level.bridges.size(), 1u);
-    level.bridges[0]->paidCost = 7;
-    level.Save();
+    ASSERT_EQ(Scene().FindObjectsOfType<BridgeBrick>().size(), 1u);
+    Scene().FindObjectOfType<BridgeBrick>()->paidCost = 7;
+    Scene().FindObjectOfType<IdleEngine>()->Save();
     Load("Bridges");
     BridgeBrick& bridge = *Scene().FindObjectOfType<BridgeBrick>();
     EXPECT_EQ(bridge.paidCost, 7);
@@ -333,8 +332,9 @@ TEST_F(SaveLoadFacilitiesTest, PaymentsAreClampedToWhatEachFacilityTakes) {
     (void)id;
     Load("Shop");
     IdleEngine& again = *Scene().FindObjectOfType<IdleEngine>();
-    EXPECT_EQ(again.igloo->paidCost, again.igloo->cost);
-    EXPECT_EQ(again.tent->paidCost, 0);
+    const Facility_Igloo& igloo = *Scene().FindObjectOfType<Facility_Igloo>();
+    EXPECT_EQ(igloo.paidCost, igloo.cost);
+    EXPECT_EQ(Scene().FindObjectOfType<Facility_TentCamp>()->paidCost, 0);
     EXPECT_EQ(*again.resources.Find(Resource::Type::Coin), 0);
     EXPECT_EQ(Wallet(Resource::Type::Gem), 3);
 
