@@ -138,8 +138,9 @@ def restart():
         obj("Message", components=[centred(0, 60, 680, 180),
                                    text("Restart this level?\nYour progress in this level since\nthe last save is lost.",
                                         34, resizeTextForBestFit=True, resizeTextMinSize=16, resizeTextMaxSize=36)]),
-        choice("RestartButton", "Restart", -160, [hook("ReloadButton", "Buttons", "Reload")], [0.78, 0.32, 0.25, 1]),
+        # Cancel comes first, so a keyboard's or gamepad's first step lands on the safe answer.
         choice("CancelButton", "Cancel", 160, [hook("ReloadButton", "ConfirmDialog", "Close")], [0.25, 0.42, 0.66, 1]),
+        choice("RestartButton", "Restart", -160, [hook("ReloadButton", "Buttons", "Reload")], [0.78, 0.32, 0.25, 1]),
     ])
     return [button, question]
 
