@@ -156,6 +156,17 @@ void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
         s.tradeIn = std::max(1, ship->resourceIn.second);
 
     std::erase_if(places_, [](const Tracked& t) { return !t.facility.Get(); });
+    // A bridge just finished opens new ways: look again now, not up to a second later (the
+    // marker would point at a bridge off the way meanwhile).
+    int bridgesDone = 0;
+    for (const Tracked& t : places_) {
+        const FacilityInfo info = FacilityInfo::Of(*t.facility.Get());
+        if (info.IsBridge() && info.done) ++bridgesDone;
+    }
+    if (bridgesDone != bridgesDone_) {
+        bridgesDone_ = bridgesDone;
+        reachAt_ = -1e9;
+    }
     UpdateReach(scene, s, now);
     int campOutstanding = 0;
     // One place per tracked facility, in the same order (a hidden one counts as out of reach).

@@ -127,6 +127,7 @@ class Guide : public engine::Component {
     engine::Vec4 arrowColor_{1}, ringColor_{1};  // the marker's own colours
     std::vector<Tracked> places_;  // every facility of the level, found before the first frame
     double reachAt_ = -1e9;
+    int bridgesDone_ = 0;  // bridges finished at the last look
     bool portalReachable_ = true;
     GuidePlan::Step step_ = GuidePlan::Step::None;
     engine::Handle<Facility> target_;

@@ -1,5 +1,7 @@
 #include "game/ui/GuidePlan.h"
 
+#include <cmath>
+
 namespace game {
 
 namespace {
@@ -7,6 +9,10 @@ namespace {
 using Step = GuidePlan::Step;
 using Place = GuideState::Place;
 using Kind = FacilityInfo::Kind;
+
+// A bridge this much farther from the camp than the player still counts as on the way (the
+// player may stand a little past its entry).
+constexpr float kBridgeSlack = 4.0f;
 
 bool IsCrystal(const GuideState& s, const Place& p) {
     return p.info.kind == Kind::Crystal || (p.info.kind == Kind::Thrower && s.throwersCount);
@@ -67,16 +73,21 @@ int GuidePlan::Igloo(const GuideState& s) {
 int GuidePlan::NeededBridge(const GuideState& s) {
     const int camp = Camp(s);
     if (camp < 0 || s.places[size_t(camp)].reachable || s.places[size_t(camp)].info.done) return -1;
-    // The open bridge nearest the camp leads toward it (a bridge to an islet off the way does
-    // not). Measured from the camp, not from the player, so walking about never swaps the
-    // choice: two bridges about as near the player made the marker flip between them.
+    // The open bridge nearest the camp leads toward it; one that lies farther from the camp
+    // than the player (a bridge to an islet off the way) does not. Measured from the camp, not
+    // from the player, so walking about never swaps the choice: two bridges about as near the
+    // player made the marker flip between them.
     const engine::Vec3 at = s.places[size_t(camp)].area;
+    auto fromCamp = [&](const engine::Vec3& v) {
+        return std::hypot(v.x - at.x, v.z - at.z);
+    };
+    const float player = fromCamp(s.player);
     int best = -1;
     float bestD = 0;
     for (int i = 0; i < int(s.places.size()); ++i) {
         const Place& p = s.places[size_t(i)];
-        if (!OpenBridge(s, p)) continue;
-        const float d = (p.area.x - at.x) * (p.area.x - at.x) + (p.area.z - at.z) * (p.area.z - at.z);
+        const float d = fromCamp(p.area);
+        if (!OpenBridge(s, p) || d > player + kBridgeSlack) continue;
         if (best < 0 || d < bestD) best = i, bestD = d;
     }
     return best;

@@ -138,6 +138,10 @@ TEST(GuidePlanTest, TheBridgeTowardTheCampIsTheOneToBuildWhereverThePlayerStands
         EXPECT_EQ(Choose(s), (GuidePlan::Choice{Step::BuildBridge, kBridge}))
             << "player at " << at.x << ", " << at.z;
     }
+    // Past the camp's bridge (the way beyond not yet known), the islet's is still off the way.
+    s.places[kBridge].info.done = true;
+    s.player = {0, 0, 18};
+    EXPECT_EQ(Choose(s), (GuidePlan::Choice{Step::Trade, kShip}));
 }
 
 TEST(GuidePlanTest, UpgradesAreWorthBuyingWhileTheCampStaysInReach) {
