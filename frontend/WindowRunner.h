@@ -37,6 +37,18 @@ class WindowRunner {
     /// Open, once the stored settings are open (they hold the menu's choices).
     void Run(engine::Engine& eng);
 
+    /// One turn of the loop: the pending events, then a frame and its drawing (none while
+    /// minimised; the game stands still behind the menu). False once the window was closed or
+    /// Quit chosen; the quit step is Run's. For Run and the browser's frame callback.
+    bool Pass(engine::Engine& eng);
+    /// Frames per second the loop runs at now: the game's rate, kBackgroundFrameRate without focus.
+    int WantedFrameRate() const;
+    /// The window has the keyboard focus.
+    bool Focused() const;
+    /// What losing the focus does (keys let go, the game's focus-loss step: it saves), at once
+    /// and once: for a browser page that hides or closes before its next frame.
+    void LoseFocus(engine::Engine& eng);
+
   private:
     struct State;
     std::unique_ptr<State> state_;

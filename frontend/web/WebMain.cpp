@@ -1,0 +1,112 @@
+// The browser build's entry point. main() mounts the page's persistent storage (IndexedDB) as
+// the data folder and returns; once the storage is read, fm_web_storage_ready opens the window
+// (the page's canvas), the stored settings and the game at its "Load" scene, and WindowRunner
+// hands the loop to the browser's animation frames. fm_web_state is the page's (and the browser
+// test's) view of the running game.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/StateReport.h"
+#include "engine/core/Time.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
+#include "frontend/WindowRunner.h"
+#include "frontend/web/WebPage.h"
+
+namespace {
+
+// The mount point of the browser's persistent storage: the save file and the settings.
+constexpr const char* kDataFolder = "/data";
+constexpr const char* kFirstScene = "Load";
+
+struct WebGame {
+    frontend::WindowRunner window;
+    std::unique_ptr<engine::Engine> engine;
+    std::string state;  // the last fm_web_state answer, kept alive for the caller
+};
+WebGame* game = nullptr;
+
+void Fail(const std::string& error) {
+    std::cerr << "frostmine: error: " << error << std::endl;
+}
+
+void Start() {
+    using namespace engine;
+    Log::Info("Frostmine " FROSTMINE_VERSION " starting in the browser");
+    DataFolder::SetOverride(kDataFolder);
+    try {
+        Settings::Open(DataFolder::EnsureExists());
+    } catch (const FileError& e) {
+        Fail(e.what());
+        return;
+    }
+    game = new WebGame();  // lives as long as the page
+    std::string error;
+    frontend::WindowRunner::Config config;
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1 && cssHeight >= 1) {
+        config.width = static_cast<int>(cssWidth);
+        config.height = static_cast<int>(cssHeight);
+    }
+    if (!game->window.Open(config, error)) {
+        Fail(error);
+        return;
+    }
+    game->engine = std::make_unique<Engine>(SceneLoader::Source());
+    if (!game->engine->LoadSceneNow(kFirstScene, error)) {
+        Fail(error);
+        return;
+    }
+    game->window.Run(*game->engine);  // the browser calls the loop from here on
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok) {
+    if (!ok) engine::Log::Warning("Browser storage is unavailable: progress lasts as long as the page");
+    try {
+        Start();
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+}
+
+/// The running game as JSON: the game's own state keys (wallet, player, ...), the scene, the
+/// frame count, stored settings, log lines and whether a save file exists.
+EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
+    using namespace engine;
+    static std::string none = "{}";
+    if (!game || !game->engine) return none.c_str();
+    nlohmann::json out = StateReport::Build();
+    Scene* scene = game->engine->ActiveScene();
+    out["scene"] = scene ? scene->Name() : "";
+    out["frames"] = Time::FrameCount();
+    out["time"] = Time::Now();
+    nlohmann::json settings = nlohmann::json::object();
+    for (const auto& [key, value] : Settings::All()) settings[key] = value;
+    out["settings"] = std::move(settings);
+    out["log"] = Log::Lines();
+    out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
+    game->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return game->state.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    fm_storage_mount(kDataFolder);
+    return 0;  // the runtime stays: the game starts once the storage is read
+}

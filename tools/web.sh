@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The game in a web page (WebAssembly, WebGL 2), built with Debian's emscripten.
+#   bash tools/web.sh            builds it and serves it on http://127.0.0.1:PORT/ for a person
+#                                to try (PORT: FROSTMINE_WEB_PORT, default 8037)
+#   bash tools/web.sh build      builds it into build/web/ (index.html beside its .wasm and data)
+#   bash tools/web.sh test       builds it and plays it in headless Chromium (web/test/)
+# Installs the Debian packages it needs first (tools/setup.sh web); the libraries it links are
+# built once into a cache folder outside the clone (web/deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+what="${1:-serve}"
+case "$what" in
+  build | serve | test) ;;
+  *) echo "usage: tools/web.sh [build|serve|test]" >&2; exit 2 ;;
+esac
+
+bash tools/setup.sh web
+source web/env.sh
+read -r deps npm < <(bash web/deps.sh | tail -n1)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build=build/web-cmake
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DFROSTMINE_WEB_DEPS="$deps/prefix" -DFROSTMINE_WEB_NPM="$npm" -DFROSTMINE_WEB_OUT="$PWD/build/web" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+case "$what" in
+  build)
+    echo "web: built build/web/ ($(du -sh build/web | cut -f1))"
+    ;;
+  serve)
+    port="${FROSTMINE_WEB_PORT:-8037}"
+    echo "web: serving build/web/ on http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+    ;;
+  test)
+    NODE_PATH="$npm/node_modules" node web/test/browser_test.mjs build/web
+    ;;
+esac
