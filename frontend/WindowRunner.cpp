@@ -548,7 +548,10 @@ void WindowRunner::Run(engine::Engine& eng) {
     s.running = true;
     s.last = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__
-    BrowserLoop::Run(*this, eng);  // does not return: the browser calls Pass from now on
+    // The browser calls Pass from now on; a page has no end of its run (it saves on focus loss,
+    // hiding and closing instead), so the devices stay installed.
+    BrowserLoop::Run(*this, eng);
+    return;
 #endif
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (Pass(eng)) {

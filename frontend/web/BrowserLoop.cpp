@@ -63,7 +63,7 @@ void BrowserLoop::Run(WindowRunner& runner, engine::Engine& eng) {
     loop.runner = &runner;
     loop.engine = &eng;
     loop.hidden = fm_page_hidden() != 0;
-    emscripten_set_main_loop_arg(Tick, nullptr, 0, /*simulate_infinite_loop=*/1);
+    emscripten_set_main_loop_arg(Tick, nullptr, 0, /*simulate_infinite_loop=*/0);
 }
 
 }  // namespace frontend

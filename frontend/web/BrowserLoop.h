@@ -15,8 +15,8 @@ class WindowRunner;
 
 class BrowserLoop {
   public:
-    /// Hands `runner`'s loop to the browser; never returns (the stack is left as it is, so
-    /// `runner` and `eng` stay valid). Quit from the menu ends the loop after the quit step.
+    /// Hands `runner`'s loop to the browser and returns; `runner` and `eng` must live as long as
+    /// the page. Quit from the menu ends the loop after the quit step.
     static void Run(WindowRunner& runner, engine::Engine& eng);
 };
 

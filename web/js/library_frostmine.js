@@ -5,7 +5,7 @@ mergeInto(LibraryManager.library, {
     syncing: false,
     syncAgain: false,
     audio: null,       // AudioContext, made on the first touch or key (browsers require one)
-    clips: new Map(),  // key -> AudioBuffer, or null while it decodes
+    clips: null,       // Map: key -> AudioBuffer, or null while it decodes (made at start-up)
     frames: [],        // work per frame in ms, the last few hundred
     firstFrameAt: 0,
     report: function (what, detail) {
@@ -116,6 +116,9 @@ mergeInto(LibraryManager.library, {
   $FmPageSetup__deps: ['$FmPage'],
   $FmPageSetup__postset: 'FmPageSetup();',
   $FmPageSetup: function () {
+    // Emscripten writes this object out as source, so what is not plain data is made here.
+    FmPage.clips = new Map();
+    FmPage.frames = [];
     Module['frostminePage'] = FmPage;
     var unlock = function () {
       var AC = window.AudioContext || window.webkitAudioContext;

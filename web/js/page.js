@@ -79,7 +79,9 @@
       if (/^frostmine: error: /.test(text)) {
         console.error(text);
         show(text.replace(/^frostmine: error: /, 'The game could not start: '), true);
-      } else if (/^(error|warning): /i.test(text)) {
+      } else if (/^error: /i.test(text)) {
+        console.error(text);  // the game's own error lines
+      } else if (/^warning: /i.test(text)) {
         console.warn(text);
       } else {
         console.log(text);

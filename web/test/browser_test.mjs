@@ -1,0 +1,318 @@
+// The browser build played in a real browser: Debian's Chromium, headless, driven over its remote
+// debugging protocol (DevTools). Serves build/web on a loopback port, then checks that
+//   - the page loads and draws its first frame with no error in the console,
+//   - the game enters Level1 and the player steps out of the arrival portal,
+//   - held keys (W and D) walk the player to the crystal, which mines gems into the wallet,
+//   - a touch drag on the canvas (the floating joystick) walks the player again,
+//   - a screenshot shows the island (snow and sea, not the loading screen),
+//   - a phone-sized portrait window gets a portrait canvas,
+//   - after a focus loss the save is in IndexedDB: a reload brings the same wallet back.
+// Reports the page weight, the time to the first frame and the frame times.
+// Usage: node web/test/browser_test.mjs BUILD_DIR   (FROSTMINE_WEB_NODE_MODULES: where `ws` is;
+// FROSTMINE_CHROMIUM: the browser, else chromium from the PATH; screenshots go to BUILD_DIR/../web-test)
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { decodePng } from './png.mjs';
+
+const require = createRequire(import.meta.url);
+const modules = process.env.FROSTMINE_WEB_NODE_MODULES;
+const WebSocket = require(modules ? path.join(modules, 'ws') : 'ws');
+
+const root = path.resolve(process.argv[2] || 'build/web');
+const shots = path.join(path.dirname(root), 'web-test');
+const crystal = [5, 0, 5];  // Level1's crystal (assets/scenes/Level1.json)
+const results = [];
+const report = {};
+
+function check(name, ok, detail = '') {
+  results.push({ name, ok });
+  console.log(`${ok ? 'ok' : 'FAILED'} - ${name}${detail ? ` (${detail})` : ''}`);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- a static server for the build, on loopback only ---
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
+    const file = path.join(root, path.normalize(rel).replace(/^(\.\.[/\\])+/, ''));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- Chromium and its DevTools connection ---
+function findChromium() {
+  if (process.env.FROSTMINE_CHROMIUM) return process.env.FROSTMINE_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter))
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome'])
+      if (dir && fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  throw new Error('no chromium on the PATH (bash tools/setup.sh web installs it)');
+}
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'frostmine-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                `--user-data-dir=${profile}`, '--remote-debugging-port=0', '--window-size=1280,720',
+                '--autoplay-policy=no-user-gesture-required', 'about:blank'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
+  const proc = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  proc.stderr.on('data', (d) => { stderr += d; });
+  const portFile = path.join(profile, 'DevToolsActivePort');
+  for (let i = 0; i < 300 && !fs.existsSync(portFile); ++i) await sleep(100);
+  if (!fs.existsSync(portFile)) throw new Error(`chromium did not start: ${stderr.slice(-2000)}`);
+  const [port, wsPath] = fs.readFileSync(portFile, 'utf8').trim().split('\n');
+  const ws = new WebSocket(`ws://127.0.0.1:${port}${wsPath}`);
+  await new Promise((resolve, reject) => { ws.once('open', resolve); ws.once('error', reject); });
+  return { proc, ws, profile };
+}
+
+class Session {
+  constructor(ws) {
+    this.ws = ws;
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.sessionId = undefined;
+    ws.on('message', (raw) => {
+      const msg = JSON.parse(raw);
+      if (msg.id && this.pending.has(msg.id)) {
+        const { resolve, reject } = this.pending.get(msg.id);
+        this.pending.delete(msg.id);
+        if (msg.error) reject(new Error(`${msg.error.message} ${msg.error.data || ''}`));
+        else resolve(msg.result);
+      } else if (msg.method) {
+        for (const l of this.listeners) l(msg.method, msg.params);
+      }
+    });
+  }
+  send(method, params = {}, timeoutMs = 60000) {
+    const id = this.next++;
+    const body = { id, method, params };
+    if (this.sessionId && !method.startsWith('Target.')) body.sessionId = this.sessionId;
+    this.ws.send(JSON.stringify(body));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`${method} timed out`)), timeoutMs);
+      this.pending.set(id, { resolve: (r) => { clearTimeout(timer); resolve(r); },
+                             reject: (e) => { clearTimeout(timer); reject(e); } });
+    });
+  }
+  on(fn) { this.listeners.push(fn); }
+  async eval(expression) {
+    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(`page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+  state() { return this.eval('window.frostmine ? window.frostmine.state() : {}'); }
+}
+
+async function waitFor(what, fn, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+const wallet = (s, type) => (s.wallet || []).find((e) => e.type === type)?.n ?? null;
+const position = (s) => (s.player && s.player.position) || null;
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+
+// Snow (bright, grey-white) and sea (blue over red) in a screenshot, as fractions of its pixels.
+function looksLikeIsland(png) {
+  const { width, height, pixels, channels } = decodePng(png);
+  let snow = 0, sea = 0;
+  for (let i = 0; i < width * height; ++i) {
+    const r = pixels[i * channels], g = pixels[i * channels + 1], b = pixels[i * channels + 2];
+    if (r > 190 && g > 190 && b > 190 && Math.max(r, g, b) - Math.min(r, g, b) < 40) ++snow;
+    else if (b > r + 40 && b > 90) ++sea;
+  }
+  return { snow: snow / (width * height), sea: sea / (width * height) };
+}
+
+async function screenshot(s, name) {
+  const { data } = await s.send('Page.captureScreenshot', { format: 'png' });
+  const png = Buffer.from(data, 'base64');
+  fs.mkdirSync(shots, { recursive: true });
+  fs.writeFileSync(path.join(shots, name), png);
+  return png;
+}
+
+async function loadGame(s, url) {
+  await s.send('Page.navigate', { url });
+  await waitFor('the first frame', () => s.eval('window.frostmine && window.frostmine.firstFrameMs'), 120000);
+  return waitFor('Level1 with the player shown', async () => {
+    const st = await s.state();
+    return st.scene === 'Level1' && st.player && st.player.shown ? st : null;
+  }, 30000);
+}
+
+async function holdKeys(s, keys, until, timeoutMs) {
+  const ev = (type, k) => ({ type, key: k, code: `Key${k.toUpperCase()}`,
+                             windowsVirtualKeyCode: k.toUpperCase().charCodeAt(0),
+                             nativeVirtualKeyCode: k.toUpperCase().charCodeAt(0) });
+  for (const k of keys) await s.send('Input.dispatchKeyEvent', ev('keyDown', k));
+  try {
+    return await waitFor('the walk', async () => {
+      const st = await s.state();
+      if (process.env.FROSTMINE_WEB_TEST_DEBUG) console.log(JSON.stringify(st.player), st.frames);
+      return until(st);
+    }, timeoutMs);
+  } finally {
+    for (const k of keys) await s.send('Input.dispatchKeyEvent', ev('keyUp', k));
+  }
+}
+
+async function touchDrag(s, from, to, holdMs) {
+  const point = (p) => [{ x: p[0], y: p[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await s.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  const steps = 8;
+  for (let i = 1; i <= steps; ++i) {
+    const p = [from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps];
+    await s.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+    await sleep(30);
+  }
+  const until = Date.now() + holdMs;
+  while (Date.now() < until) {  // a held finger still reports where it is
+    await s.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(to) });
+    await sleep(100);
+  }
+  await s.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error(`no build in ${root}`);
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const { proc, ws, profile } = await launch();
+  const s = new Session(ws);
+  const errors = [];
+  let bytes = 0;
+  try {
+    const { targetId } = await s.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await s.send('Target.attachToTarget', { targetId, flatten: true });
+    s.sessionId = sessionId;
+    s.on((method, p) => {
+      if (process.env.FROSTMINE_WEB_TEST_DEBUG && method === 'Runtime.exceptionThrown')
+        console.log('exception', p.exceptionDetails.exception?.description?.slice(0, 400));
+      if (process.env.FROSTMINE_WEB_TEST_DEBUG && method === 'Runtime.consoleAPICalled')
+        console.log('console', p.type, p.args.map((a) => a.value ?? a.description).join(' ').slice(0, 300));
+      if (method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
+        errors.push(p.args.map((a) => a.value ?? a.description).join(' '));
+      else if (method === 'Runtime.exceptionThrown')
+        errors.push(p.exceptionDetails.exception?.description || p.exceptionDetails.text);
+      else if (method === 'Log.entryAdded' && p.entry.level === 'error')
+        errors.push(`${p.entry.text} ${p.entry.url || ''}`);
+      else if (method === 'Network.loadingFinished') bytes += p.encodedDataLength;
+    });
+    for (const d of ['Page', 'Runtime', 'Log', 'Network']) await s.send(`${d}.enable`);
+    await s.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await s.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+
+    // Load and start.
+    const started = await loadGame(s, url);
+    if (process.env.FROSTMINE_WEB_TEST_DEBUG)
+      console.log(await s.eval('JSON.stringify([document.hidden, document.visibilityState, document.hasFocus()])'));
+    report.pageWeightBytes = bytes;
+    report.firstFrameMs = Math.round(await s.eval('window.frostmine.firstFrameMs'));
+    check('the page loads and draws its first frame', true,
+          `${(bytes / 1048576).toFixed(2)} MiB, first frame after ${report.firstFrameMs} ms`);
+    check('Level1 starts', started.scene === 'Level1');
+
+    // Keys: W and D walk the player north-east to the crystal, which then mines gems.
+    const before = position(started);
+    const atCrystal = await holdKeys(s, ['w', 'd'],
+                                     (st) => position(st) && distance(position(st), crystal) < 2 && st, 8000);
+    check('held keys walk the player', distance(position(atCrystal), before) > 3,
+          `from ${before.map((v) => v.toFixed(1))} to ${position(atCrystal).map((v) => v.toFixed(1))}`);
+    const mined = await waitFor('gems', async () => {
+      const st = await s.state();
+      return wallet(st, 'Gem') > 0 ? st : null;
+    }, 20000);
+    check('the crystal mines gems into the wallet', wallet(mined, 'Gem') > 0, `${wallet(mined, 'Gem')} gems`);
+
+    // Frame rate and frame times over a few seconds of play.
+    await s.eval('Module.frostminePage.frames.length = 0');
+    const f0 = (await s.state()).frames;
+    await sleep(3000);
+    const f1 = (await s.state()).frames;
+    const stats = await s.eval('window.frostmine.frameStats()');
+    report.fps = +((f1 - f0) / 3).toFixed(1);
+    report.frameMs = { mean: +stats.mean.toFixed(2), p95: +stats.p95.toFixed(2), max: +stats.max.toFixed(2) };
+    check('frames come at the game\'s rate', report.fps > 20 && report.fps < 40,
+          `${report.fps} fps, work per frame ${report.frameMs.mean} ms mean, ${report.frameMs.p95} ms p95`);
+
+    // A touch drag: press in the middle, pull down: the floating joystick walks the player south.
+    const [w, h] = await s.eval('[innerWidth, innerHeight]');
+    const beforeDrag = position(await s.state());
+    await touchDrag(s, [w / 2, h / 2], [w / 2, h / 2 + 120], 1200);
+    await sleep(300);
+    const afterDrag = position(await s.state());
+    check('a touch drag walks the player', afterDrag[2] < beforeDrag[2] - 1,
+          `z ${beforeDrag[2].toFixed(1)} -> ${afterDrag[2].toFixed(1)}`);
+
+    // The picture: the island in its sea.
+    await sleep(600);  // the loading cover has faded
+    const looks = looksLikeIsland(await screenshot(s, 'level1.png'));
+    check('the screenshot shows the island', looks.snow > 0.05 && looks.sea > 0.05,
+          `snow ${(100 * looks.snow).toFixed(0)}%, sea ${(100 * looks.sea).toFixed(0)}%`);
+
+    // A phone held upright: the canvas follows.
+    await s.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+    const portrait = await waitFor('a portrait canvas', () =>
+      s.eval('(() => { const c = document.getElementById("canvas"); return c.width < c.height && [c.width, c.height]; })()'), 5000)
+      .catch(() => null);
+    await sleep(500);
+    const portraitLooks = looksLikeIsland(await screenshot(s, 'level1-portrait.png'));
+    check('a portrait window gets a portrait canvas that shows the island',
+          !!portrait && portraitLooks.snow > 0.05, portrait ? `${portrait[0]}x${portrait[1]}` : 'canvas stayed landscape');
+    await s.send('Emulation.clearDeviceMetricsOverride');
+
+    // Focus loss saves; the page writes the data folder to IndexedDB; a reload reads it back.
+    const synced = await s.eval('window.frostmine.events.filter((e) => e.what === "synced").length');
+    await s.eval('window.dispatchEvent(new FocusEvent("blur"))');
+    await waitFor('the save in IndexedDB', () =>
+      s.eval(`window.frostmine.events.filter((e) => e.what === "synced").length > ${synced}`), 10000);
+    const saved = await s.state();
+    const savedWallet = JSON.stringify(saved.wallet);
+    const reloaded = await loadGame(s, url);
+    check('a reload keeps the wallet (the save came back from IndexedDB)',
+          reloaded.saveFileExists === true && JSON.stringify(reloaded.wallet) === savedWallet && wallet(reloaded, 'Gem') > 0,
+          `before ${savedWallet}, after ${JSON.stringify(reloaded.wallet)}`);
+
+    check('no errors in the console', errors.length === 0, errors.slice(0, 5).join(' | '));
+  } finally {
+    ws.close();
+    proc.kill();
+    server.close();
+    await sleep(200);
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+try {
+  await main();
+} catch (e) {
+  check('the browser run', false, e.message);
+}
+console.log(`web test report: ${JSON.stringify(report)}`);
+const failed = results.filter((r) => !r.ok).length;
+console.log(`browser: ${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
