@@ -16,7 +16,7 @@ PACKAGES=(
 )
 if [ "${1:-}" = "web" ]; then
   # node-acorn is emscripten's JS optimiser's parser; xz-utils unpacks Debian's source tarballs.
-  PACKAGES+=(emscripten node-acorn dpkg-dev xz-utils chromium)
+  PACKAGES+=(emscripten node-acorn dpkg-dev xz-utils chromium ccache)
   # npm comes with Debian's own package, or inside another node build that provides it.
   if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi
 fi

@@ -17,3 +17,6 @@ build/asan/tests/fm_tests --gtest_brief=1 \
   --gtest_filter='Nrbf*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*'
 # The save-file reader's fuzz target, for a bounded time (FROSTMINE_FUZZ_SECONDS, default 30).
 bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-30}"
+# The browser build (WebAssembly) played in headless Chromium: page, Level1, keys, touch, picture,
+# navigation, and the save coming back from IndexedDB after a reload.
+bash tools/web.sh test

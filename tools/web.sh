@@ -19,6 +19,10 @@ source web/env.sh
 read -r deps npm < <(bash web/deps.sh | tail -n1)
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Compiled objects are kept by ccache outside the clone, so a fresh clone builds from cache too.
+if command -v ccache >/dev/null 2>&1; then
+  export EM_COMPILER_WRAPPER=ccache CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+fi
 build=build/web-cmake
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DFROSTMINE_WEB_DEPS="$deps/prefix" -DFROSTMINE_WEB_NPM="$npm" -DFROSTMINE_WEB_OUT="$PWD/build/web" >/dev/null
@@ -34,6 +38,6 @@ case "$what" in
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
     ;;
   test)
-    NODE_PATH="$npm/node_modules" node web/test/browser_test.mjs build/web
+    FROSTMINE_WEB_NODE_MODULES="$npm/node_modules" node web/test/browser_test.mjs build/web
     ;;
 esac

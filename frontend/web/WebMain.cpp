@@ -16,6 +16,8 @@
 #include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavigationWorld.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -28,6 +30,38 @@ namespace {
 // The mount point of the browser's persistent storage: the save file and the settings.
 constexpr const char* kDataFolder = "/data";
 constexpr const char* kFirstScene = "Load";
+
+// The page's ?scene=NAME starts another scene than "Load" (as --scene does on the desktop);
+// only plain names are taken.
+std::string FirstScene() {
+    char* asked = emscripten_run_script_string(
+        "new URLSearchParams(location.search).get('scene') || ''");
+    std::string name = asked ? asked : "";
+    const bool plain = !name.empty() && name.size() <= 64 &&
+                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789_") == std::string::npos;
+    return plain ? name : kFirstScene;
+}
+
+nlohmann::json Vec(const engine::Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+
+// The scene's navigation as the page sees it: mesh size and every agent.
+nlohmann::json Navigation(engine::Scene& scene) {
+    using namespace engine;
+    nlohmann::json out = nlohmann::json::object();
+    const NavigationWorld* world = scene.FindSystem<NavigationWorld>();
+    out["built"] = world && world->IsBuilt() && !world->CurrentMesh().IsEmpty();
+    out["triangles"] = world ? world->CurrentMesh().CalculateTriangulation().areas.size() : 0;
+    nlohmann::json agents = nlohmann::json::array();
+    for (NavMeshAgent* a : scene.FindObjectsOfType<NavMeshAgent>())
+        agents.push_back({{"path", a->GetObject().Path()},
+                          {"position", Vec(a->GetTransform().Position())},
+                          {"onMesh", a->IsOnNavMesh()}});
+    out["agents"] = std::move(agents);
+    return out;
+}
 
 struct WebGame {
     frontend::WindowRunner window;
@@ -64,7 +98,7 @@ void Start() {
         return;
     }
     game->engine = std::make_unique<Engine>(SceneLoader::Source());
-    if (!game->engine->LoadSceneNow(kFirstScene, error)) {
+    if (!game->engine->LoadSceneNow(FirstScene(), error)) {
         Fail(error);
         return;
     }
@@ -100,8 +134,27 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
     out["settings"] = std::move(settings);
     out["log"] = Log::Lines();
     out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
+    if (scene) out["navigation"] = Navigation(*scene);
     game->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return game->state.c_str();
+}
+
+/// A path over the active scene's navigation mesh, as JSON: status (Complete, Partial,
+/// Invalid), corners and length.
+EMSCRIPTEN_KEEPALIVE const char* fm_web_nav_path(float fx, float fy, float fz, float tx, float ty,
+                                                 float tz) {
+    using namespace engine;
+    static std::string answer;
+    Scene* scene = game && game->engine ? game->engine->ActiveScene() : nullptr;
+    NavMeshPath path;
+    if (scene) scene->System<NavigationWorld>().Mesh().CalculatePath(Vec3(fx, fy, fz), Vec3(tx, ty, tz), path);
+    nlohmann::json corners = nlohmann::json::array();
+    for (const Vec3& c : path.corners) corners.push_back(Vec(c));
+    const char* status = path.status == NavMeshPath::Status::Complete  ? "Complete"
+                         : path.status == NavMeshPath::Status::Partial ? "Partial"
+                                                                       : "Invalid";
+    answer = nlohmann::json{{"status", status}, {"corners", corners}, {"length", path.Length()}}.dump();
+    return answer.c_str();
 }
 
 }  // extern "C"
