@@ -8,6 +8,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/SaveCommand.h"
 #include "app/ValidateCommand.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -87,14 +88,30 @@ int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::o
 #endif
 }
 
+// Points the asset database at the game's assets for the modes that read them.
+bool UseAssetsFolder(const Options& options, const engine::AssetsFolder::Search& search, std::ostream& err) {
+    const bool needed = options.mode == Options::Mode::Window || options.mode == Options::Mode::Headless ||
+                        (options.mode == Options::Mode::Validate && options.validateDir.empty());
+    if (!needed) return true;
+    std::string error;
+    const auto folder = engine::AssetsFolder::Find({}, search, error);
+    if (!folder) {
+        GameSession::ReportError(err, error);
+        return false;
+    }
+    engine::AssetDatabase::SetRoot(*folder);
+    return true;
+}
+
 }  // namespace
 
 int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-             engine::Engine::SceneSource scenes) {
+             engine::Engine::SceneSource scenes, const std::optional<engine::AssetsFolder::Search>& assets) {
     CommandLine::Result parsed = CommandLine::Parse(argc, argv, out, err);
     if (!parsed.options) return parsed.exitCode;
     const Options& options = *parsed.options;
     engine::Log::SetLevel(options.logLevel);
+    if (assets && !UseAssetsFolder(options, *assets, err)) return 1;
 
     // Whatever the game throws ends the run with one line, never a crash.
     try {

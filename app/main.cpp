@@ -3,5 +3,5 @@
 #include "app/App.h"
 
 int main(int argc, char** argv) {
-    return app::App::Run(argc, argv, std::cout, std::cerr);
+    return app::App::Run(argc, argv, std::cout, std::cerr, {}, engine::AssetsFolder::ForThisBinary());
 }

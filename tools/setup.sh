@@ -13,6 +13,7 @@ PACKAGES=(
   libgl-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev xdotool
   clang-14 libclang-rt-14-dev
+  help2man desktop-file-utils appstream
 )
 if [ "${1:-}" = "web" ]; then
   # node-acorn is emscripten's JS optimiser's parser; xz-utils unpacks Debian's source tarballs.

@@ -7,6 +7,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# The desktop package: installed files checked by the desktop's validators, the .deb installed
+# into a throwaway root, run from there with the source tree hidden, and removed.
+bash tools/package_test.sh build/release
 # A scripted play session in a real window on a virtual X display: keys, menu, joystick, close.
 xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh
 # The save file is outside input: its reader, mapping and save/load tests also run under the
