@@ -38,6 +38,8 @@ case "$what" in
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
     ;;
   test)
-    FROSTMINE_WEB_NODE_MODULES="$npm/node_modules" node web/test/browser_test.mjs build/web
+    # A desktop build beside it (the test command makes one first) checks the page's save file.
+    FROSTMINE_WEB_NODE_MODULES="$npm/node_modules" FROSTMINE_NATIVE="$PWD/build/release/frostmine" \
+      node web/test/browser_test.mjs build/web
     ;;
 esac

@@ -14,13 +14,13 @@ source "$here/env.sh"
 
 # Debian 12 source packages: version, then SHA-256 of the .dsc, the upstream and the Debian tarball.
 BULLET_VERSION=3.24+dfsg-2
-BULLET_SHA256=(
+bullet_SHA256=(
   ce142e57647b58d72a976d5dd1612da8e305fe7374a356db474c21af271498c3 # bullet_3.24+dfsg-2.dsc
   43c1edae2024ba18bb5d7bfd3bb2394b066a79151a29789504a2d8efcdc333d7 # bullet_3.24+dfsg.orig.tar.xz
   dc105d1eeaaaf9820e8e4eb355bbce15c3e5181ac48fa5403ec152c28eef08ae # bullet_3.24+dfsg-2.debian.tar.xz
 )
 SDL_VERSION=2.26.5+dfsg-1
-SDL_SHA256=(
+sdl2_SHA256=(
   95b9a18130d98164e7856eca8ac1a2eb65d822ac4872ef8862ceed2cb1662136 # libsdl2_2.26.5+dfsg-1.dsc
   b3f2c822151804125d08db94c65852f711c2e5df2145a59da120748dc32eb9c3 # libsdl2_2.26.5+dfsg.orig.tar.gz
   45a0454e18b1bea85960d090e691c39216442610e600a6aec7cc99de525f4158 # libsdl2_2.26.5+dfsg-1.debian.tar.xz
@@ -108,32 +108,20 @@ unpack() {
   mv "$deps/$dir.tmp" "$deps/$dir"
 }
 
-build_bullet() {
-  [ -f "$prefix/lib/libBulletDynamics.a" ] && return
-  fetch bullet "$BULLET_VERSION" "${BULLET_SHA256[@]}"
-  unpack bullet "$BULLET_VERSION" bullet
-  log "building Bullet $BULLET_VERSION for the browser"
-  emcmake cmake -S "$deps/bullet" -B "$deps/bullet-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON \
-    -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
-    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
-    -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF >&2
-  cmake --build "$deps/bullet-build" -j "$jobs" >&2
-  cmake --install "$deps/bullet-build" >/dev/null
-}
-
-build_sdl() {
-  [ -f "$prefix/lib/libSDL2.a" ] && return
-  fetch libsdl2 "$SDL_VERSION" "${SDL_SHA256[@]}"
-  unpack libsdl2 "$SDL_VERSION" sdl2
-  log "building SDL2 $SDL_VERSION for the browser"
-  # Video, events, touch, gamepads (the browser's Gamepad API) and timers; sound goes through
-  # the page's own Web Audio code, so SDL's audio stays out.
-  emcmake cmake -S "$deps/sdl2" -B "$deps/sdl2-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_AUDIO=OFF -DSDL_THREADS=OFF >&2
-  cmake --build "$deps/sdl2-build" -j "$jobs" >&2
-  cmake --install "$deps/sdl2-build" >/dev/null
+# build NAME VERSION DIR LIBRARY CMAKE-OPTION... : the source package built and installed into
+# $prefix with emcmake, unless LIBRARY is there already. The sums are NAME's pins.
+build() {
+  local name=$1 version=$2 dir=$3 library=$4
+  shift 4
+  [ -f "$prefix/lib/$library" ] && return
+  local -n sums="$dir"_SHA256
+  fetch "$name" "$version" "${sums[@]}"
+  unpack "$name" "$version" "$dir"
+  log "building $name $version for the browser"
+  emcmake cmake -S "$deps/$dir" -B "$deps/$dir-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >&2
+  cmake --build "$deps/$dir-build" -j "$jobs" >&2
+  cmake --install "$deps/$dir-build" >/dev/null
 }
 
 install_npm() {
@@ -147,7 +135,13 @@ install_npm() {
 }
 
 mkdir -p "$deps"
-build_bullet
-build_sdl
+build bullet "$BULLET_VERSION" bullet libBulletDynamics.a -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON \
+  -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
+  -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF \
+  -DUSE_GLUT=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+# SDL2: video, events, touch, gamepads (the browser's Gamepad API) and timers; sound goes through
+# the page's own Web Audio code, so SDL's audio stays out.
+build libsdl2 "$SDL_VERSION" sdl2 libSDL2.a -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_AUDIO=OFF -DSDL_THREADS=OFF
 install_npm
 echo "$deps $npmdir"

@@ -36,6 +36,7 @@ void Stop() {
     loop.engine->Quit();
     fm_storage_sync();
     emscripten_cancel_main_loop();
+    fm_page_stopped();
 }
 
 void Tick(void*) {

@@ -29,6 +29,8 @@ int fm_vibrate(int ms);
 int fm_page_hidden(void);
 /// Tells the page the first frame is drawn (hides the loading bar, notes the start time).
 void fm_page_first_frame(void);
+/// Tells the page the game has ended (Quit in the menu): it says so and offers a reload.
+void fm_page_stopped(void);
 /// Adds one frame's time (ms of work, not counting the wait) to the page's frame statistics.
 void fm_page_frame_time(double ms);
 }

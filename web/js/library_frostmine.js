@@ -7,6 +7,8 @@ mergeInto(LibraryManager.library, {
     audio: null,       // AudioContext, made on the first touch or key (browsers require one)
     clips: null,       // Map: key -> AudioBuffer, or null while it decodes (made at start-up)
     frames: [],        // work per frame in ms, the last few hundred
+    played: 0,         // one-shots started
+    vibrations: 0,     // vibrations asked of the browser
     firstFrameAt: 0,
     report: function (what, detail) {
       if (Module['onPageEvent']) Module['onPageEvent'](what, detail);
@@ -54,6 +56,7 @@ mergeInto(LibraryManager.library, {
       src.buffer = b;
       src.connect(gain).connect(ctx.destination);
       src.start();
+      ++FmPage.played;
     };
     if (buffer) { play(buffer); return; }
     if (buffer === null) return;  // still decoding: this one-shot is dropped
@@ -91,8 +94,10 @@ mergeInto(LibraryManager.library, {
     if (ctx && ctx.state === 'running') ctx.suspend().then(function () { return ctx.resume(); });
   },
 
+  fm_vibrate__deps: ['$FmPage'],
   fm_vibrate: function (ms) {
     if (typeof navigator === 'undefined' || !navigator.vibrate) return 0;
+    ++FmPage.vibrations;
     try { return navigator.vibrate(ms) ? 1 : 0; } catch (e) { return 0; }
   },
 
@@ -105,6 +110,9 @@ mergeInto(LibraryManager.library, {
     FmPage.firstFrameAt = performance.now();
     FmPage.report('first-frame', FmPage.firstFrameAt);
   },
+
+  fm_page_stopped__deps: ['$FmPage'],
+  fm_page_stopped: function () { FmPage.report('quit', ''); },
 
   fm_page_frame_time__deps: ['$FmPage'],
   fm_page_frame_time: function (ms) {

@@ -9,8 +9,9 @@
 //   - after a focus loss the save is in IndexedDB: a reload brings the same wallet back.
 // Reports the page weight, the time to the first frame and the frame times.
 // Usage: node web/test/browser_test.mjs BUILD_DIR   (FROSTMINE_WEB_NODE_MODULES: where `ws` is;
-// FROSTMINE_CHROMIUM: the browser, else chromium from the PATH; screenshots go to BUILD_DIR/../web-test)
-import { spawn } from 'node:child_process';
+// FROSTMINE_CHROMIUM: the browser, else chromium from the PATH; FROSTMINE_NATIVE: a desktop
+// binary, which then checks the page's save file; screenshots go to BUILD_DIR/../web-test)
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -271,6 +272,13 @@ async function main() {
       return wallet(st, 'Gem') > 0 ? st : null;
     }, 20000);
     check('the crystal mines gems into the wallet', wallet(mined, 'Gem') > 0, `${wallet(mined, 'Gem')} gems`);
+    // Mining is heard (Web Audio, started by the first key) and felt (the Vibration API).
+    const [played, vibrations] = await waitFor('a sound', async () => {
+      const seen = await s.eval('[Module.frostminePage.played, Module.frostminePage.vibrations]');
+      return seen[0] > 0 && seen[1] > 0 ? seen : null;
+    }, 10000).catch(async () => s.eval('[Module.frostminePage.played, Module.frostminePage.vibrations]'));
+    check('sounds play through Web Audio and pulses reach the Vibration API', played > 0 && vibrations > 0,
+          `${played} sounds, ${vibrations} vibrations`);
 
     // Frame rate and frame times over a few seconds of play.
     await s.eval('Module.frostminePage.frames.length = 0');
@@ -288,7 +296,7 @@ async function main() {
     // A touch drag: press in the middle, pull down: the floating joystick walks the player south.
     const [w, h] = await s.eval('[innerWidth, innerHeight]');
     const beforeDrag = position(await s.state());
-    await touchDrag(s, [w / 2, h / 2], [w / 2, h / 2 + 120], 1200);
+    await touchDrag(s, [w / 2, h / 2], [w / 2, h / 2 + 120], 600);
     await sleep(300);
     const afterDrag = position(await s.state());
     check('a touch drag walks the player', afterDrag[2] < beforeDrag[2] - 1,
@@ -318,6 +326,16 @@ async function main() {
       s.eval(`window.frostmine.events.filter((e) => e.what === "synced").length > ${synced}`), 10000);
     const saved = await s.state();
     const savedWallet = JSON.stringify(saved.wallet);
+    // The page's save is the desktop's format: the desktop binary reads it (FROSTMINE_NATIVE).
+    if (process.env.FROSTMINE_NATIVE && fs.existsSync(process.env.FROSTMINE_NATIVE)) {
+      const bytes = await s.eval('Array.from(FS.readFile("/data/saveFile.dat"))');
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'frostmine-save-')), 'saveFile.dat');
+      fs.writeFileSync(file, Buffer.from(bytes));
+      const run = spawnSync(process.env.FROSTMINE_NATIVE, ['save', 'check', file], { encoding: 'utf8' });
+      check('the desktop game reads the page\'s save file', run.status === 0,
+            `${bytes.length} bytes: ${(run.stdout + run.stderr).trim()}`);
+      fs.rmSync(path.dirname(file), { recursive: true, force: true });
+    }
     const reloaded = await loadGame(s, url);
     check('a reload keeps the wallet (the save came back from IndexedDB)',
           reloaded.saveFileExists === true && JSON.stringify(reloaded.wallet) === savedWallet && wallet(reloaded, 'Gem') > 0,
