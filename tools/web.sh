@@ -33,9 +33,7 @@ case "$what" in
     echo "web: built build/web/ ($(du -sh build/web | cut -f1))"
     ;;
   serve)
-    port="${FROSTMINE_WEB_PORT:-8037}"
-    echo "web: serving build/web/ on http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+    exec node web/serve.mjs build/web "${FROSTMINE_WEB_PORT:-8037}"
     ;;
   test)
     # A desktop build beside it (the test command makes one first) checks the page's save file.

@@ -13,11 +13,11 @@
 // binary, which then checks the page's save file; screenshots go to BUILD_DIR/../web-test)
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { decodePng } from './png.mjs';
+import { serve } from '../serve.mjs';
 
 const require = createRequire(import.meta.url);
 const modules = process.env.FROSTMINE_WEB_NODE_MODULES;
@@ -35,25 +35,6 @@ function check(name, ok, detail = '') {
   return ok;
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// --- a static server for the build, on loopback only ---
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-function serve() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    const rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
-    const file = path.join(root, path.normalize(rel).replace(/^(\.\.[/\\])+/, ''));
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // --- Chromium and its DevTools connection ---
 function findChromium() {
@@ -181,7 +162,9 @@ async function holdKeys(s, keys, until, timeoutMs) {
   }
 }
 
-async function touchDrag(s, from, to, holdMs) {
+// Presses at `from`, drags to `to` and holds there (a held finger keeps reporting where it is)
+// until `until(state)` or `timeoutMs`; then lifts the finger. Resolves to the last state.
+async function touchDrag(s, from, to, until, timeoutMs) {
   const point = (p) => [{ x: p[0], y: p[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
   await s.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
   const steps = 8;
@@ -190,17 +173,20 @@ async function touchDrag(s, from, to, holdMs) {
     await s.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
     await sleep(30);
   }
-  const until = Date.now() + holdMs;
-  while (Date.now() < until) {  // a held finger still reports where it is
-    await s.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(to) });
-    await sleep(100);
+  try {
+    return await waitFor('the drag', async () => {
+      await s.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(to) });
+      const st = await s.state();
+      return until(st) ? st : null;
+    }, timeoutMs);
+  } finally {
+    await s.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
-  await s.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
 async function main() {
   if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error(`no build in ${root}`);
-  const server = await serve();
+  const server = await serve(root, 0);
   const url = `http://127.0.0.1:${server.address().port}/index.html`;
   const { proc, ws, profile } = await launch();
   const s = new Session(ws);
@@ -296,9 +282,9 @@ async function main() {
     // A touch drag: press in the middle, pull down: the floating joystick walks the player south.
     const [w, h] = await s.eval('[innerWidth, innerHeight]');
     const beforeDrag = position(await s.state());
-    await touchDrag(s, [w / 2, h / 2], [w / 2, h / 2 + 120], 600);
-    await sleep(300);
-    const afterDrag = position(await s.state());
+    const dragged = await touchDrag(s, [w / 2, h / 2], [w / 2, h / 2 + 120],
+                                    (st) => position(st)[2] < beforeDrag[2] - 2, 8000).catch(() => null);
+    const afterDrag = position(dragged || await s.state());
     check('a touch drag walks the player', afterDrag[2] < beforeDrag[2] - 1,
           `z ${beforeDrag[2].toFixed(1)} -> ${afterDrag[2].toFixed(1)}`);
 
