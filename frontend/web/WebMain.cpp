@@ -135,6 +135,7 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
     out["log"] = Log::Lines();
     out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
     if (scene) out["navigation"] = Navigation(*scene);
+    out["focused"] = game->window.Focused();
     game->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return game->state.c_str();
 }

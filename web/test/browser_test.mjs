@@ -212,6 +212,18 @@ async function main() {
     for (const d of ['Page', 'Runtime', 'Log', 'Network']) await s.send(`${d}.enable`);
     await s.send('Network.setCacheDisabled', { cacheDisabled: true });
     await s.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    // A gamepad the page can find (headless Chromium has none): the Gamepad API's standard
+    // layout, its state changed by the test and time-stamped as a real pad's is.
+    await s.send('Page.addScriptToEvaluateOnNewDocument', { source: `(() => {
+      const pad = { id: 'Frostmine test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                    axes: [0, 0, 0, 0], vibrationActuator: null,
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      navigator.getGamepads = () => [pad, null, null, null];
+      window.__testPad = {
+        connect() { const e = new Event('gamepadconnected'); Object.defineProperty(e, 'gamepad', { value: pad }); window.dispatchEvent(e); },
+        stick(x, y) { pad.axes[0] = x; pad.axes[1] = y; pad.timestamp += 1; },
+      };
+    })()` });
 
     // Load and start.
     const started = await loadGame(s, url);
@@ -279,14 +291,36 @@ async function main() {
     check('frames are paced at the game\'s rate', report.fps > 0 && report.fps <= 32,
           `${report.fps} fps, main-thread work per frame ${report.frameMs.mean} ms mean, ${report.frameMs.p95} ms p95`);
 
-    // A touch drag: press in the middle, pull down: the floating joystick walks the player south.
+    // A gamepad's left stick pushed up walks the player north.
+    await s.eval('window.__testPad.connect()');
+    // SDL takes an axis's first reading as its resting point, as a real pad's first report.
+    await s.eval('window.__testPad.stick(0.01, 0.01)');
+    await sleep(500);
+    const beforePad = position(await s.state());
+    const padded = await waitFor('the stick', async () => {
+      await s.eval('window.__testPad.stick(0, -1)');
+      const st = await s.state();
+      return position(st)[2] > beforePad[2] + 2 ? st : null;
+    }, 8000).catch(() => null);
+    await s.eval('window.__testPad.stick(0, 0)');
+    const afterPad = position(padded || await s.state());
+    check('a gamepad stick walks the player', afterPad[2] > beforePad[2] + 2,
+          `z ${beforePad[2].toFixed(1)} -> ${afterPad[2].toFixed(1)}`);
+
+    // A touch drag: press in the middle and pull away from the crystal (screen right is east,
+    // screen up is north): the floating joystick walks the player that way.
     const [w, h] = await s.eval('[innerWidth, innerHeight]');
     const beforeDrag = position(await s.state());
-    const dragged = await touchDrag(s, [w / 2, h / 2], [w / 2, h / 2 + 120],
-                                    (st) => position(st)[2] < beforeDrag[2] - 2, 8000).catch(() => null);
+    const away = [beforeDrag[0] - crystal[0], beforeDrag[2] - crystal[2]];
+    const norm = Math.hypot(away[0], away[1]) || 1;
+    const pull = [w / 2 + (120 * away[0]) / norm, h / 2 - (120 * away[1]) / norm];
+    const fromCrystal = (p) => Math.hypot(p[0] - crystal[0], p[2] - crystal[2]);
+    const dragged = await touchDrag(s, [w / 2, h / 2], pull,
+                                    (st) => fromCrystal(position(st)) > fromCrystal(beforeDrag) + 2, 8000)
+      .catch(() => null);
     const afterDrag = position(dragged || await s.state());
-    check('a touch drag walks the player', afterDrag[2] < beforeDrag[2] - 1,
-          `z ${beforeDrag[2].toFixed(1)} -> ${afterDrag[2].toFixed(1)}`);
+    check('a touch drag walks the player', fromCrystal(afterDrag) > fromCrystal(beforeDrag) + 2,
+          `from ${beforeDrag.map((v) => v.toFixed(1))} to ${afterDrag.map((v) => v.toFixed(1))}`);
 
     // The picture: the island in its sea.
     await sleep(600);  // the loading cover has faded
