@@ -1,12 +1,15 @@
 // The browser build played in a real browser: Debian's Chromium, headless, driven over its remote
 // debugging protocol (DevTools). Serves build/web on a loopback port, then checks that
-//   - the page loads and draws its first frame with no error in the console,
+//   - the page loads and draws its first frame (the loading bar goes) with no console error,
 //   - the game enters Level1 and the player steps out of the arrival portal,
 //   - held keys (W and D) walk the player to the crystal, which mines gems into the wallet,
-//   - a touch drag on the canvas (the floating joystick) walks the player again,
+//   - Web Audio plays the mining sounds and the Vibration API gets the game's pulses,
+//   - a gamepad's stick and a touch drag on the canvas (the floating joystick) walk the player,
 //   - a screenshot shows the island (snow and sea, not the loading screen),
 //   - a phone-sized portrait window gets a portrait canvas,
-//   - after a focus loss the save is in IndexedDB: a reload brings the same wallet back.
+//   - Recast's mesh and Detour's paths in the page, and a DetourCrowd agent (Level3's penguin),
+//   - after a focus loss the save is in IndexedDB (the desktop binary reads it): a reload brings
+//     the same wallet back.
 // Reports the page weight, the time to the first frame and the frame times.
 // Usage: node web/test/browser_test.mjs BUILD_DIR   (FROSTMINE_WEB_NODE_MODULES: where `ws` is;
 // FROSTMINE_CHROMIUM: the browser, else chromium from the PATH; FROSTMINE_NATIVE: a desktop
@@ -231,7 +234,9 @@ async function main() {
       console.log(await s.eval('JSON.stringify([document.hidden, document.visibilityState, document.hasFocus()])'));
     report.pageWeightBytes = bytes;
     report.firstFrameMs = Math.round(await s.eval('window.frostmine.firstFrameMs'));
-    check('the page loads and draws its first frame', true,
+    const coverGone = await waitFor('the loading cover to go', () =>
+      s.eval('document.getElementById("loading").classList.contains("done")'), 5000).catch(() => false);
+    check('the page loads and draws its first frame, and the loading bar goes', coverGone,
           `${(bytes / 1048576).toFixed(2)} MiB, first frame after ${report.firstFrameMs} ms`);
     check('Level1 starts', started.scene === 'Level1');
 
