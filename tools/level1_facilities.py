@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Adds the player, the flights and one of each facility to assets/scenes/Level1.json, with the
 templates they use, wired as a level is: every interaction area is a trigger on the "Interact"
-layer whose ActionOnCollision / ActionOffCollision (filtered to the "Player" layer) call the
-area's FacilityHolder; the player's dig and trade areas are ActionStayCollision triggers that
-call PlayerActions. Also adds the upgrade panel (a hidden canvas inside the igloo) and the info
+layer (a crystal's on "Crystal", the cargo ship's on "Trade") whose ActionOnCollision /
+ActionOffCollision (filtered to the "Player" layer) call the area's FacilityHolder; the player's
+dig and trade areas are ActionStayCollision triggers that call PlayerActions, each accepting
+only its own layer. Also adds the upgrade panel (a hidden canvas inside the igloo) and the info
 and debug toggles. It writes the templates every time and splices the objects into the scene
 file once (a scene that already has them is left alone).
 
@@ -32,11 +33,11 @@ def mesh(mesh_kind, color, material):
     return {"type": "MeshRenderer", "mesh": mesh_kind, "material": material, "color": color}
 
 
-def area(path, radius=2.5, zoom=True):
+def area(path, radius=2.5, zoom=True, layer="Interact"):
     on = hooks(path, "FacilityHolder", "TapParent", *(["ZoomIn"] if zoom else []))
     off = hooks(path, "FacilityHolder", "TapStopParent", *(["ZoomOut"] if zoom else []))
     return {
-        "name": "Area", "layer": "Interact",
+        "name": "Area", "layer": layer,
         "components": [
             {"type": "SphereCollider", "isTrigger": True, "radius": radius},
             {"type": "ActionOnCollision", "layerNames": ["Player"], "multiCollision": True, "myEvent": on},
@@ -75,7 +76,7 @@ def mining_crystal(prefix):
         {"type": "Facility_CrystalPieces", "initStatus": "Completed", "completePrefab": "CrystalFull",
          "objHolder": prefix + "ObjHolder", "interactCircle": prefix + "Circle", "capacity": 10, "tInterval": 1,
          "tRecycle": 5, "productsTmp": [{"g": "CrystalPiece", "n": 1}]}],
-        "children": [{"name": "ObjHolder"}, circle(), area(prefix + "Area", zoom=False)]}
+        "children": [{"name": "ObjHolder"}, circle(), area(prefix + "Area", zoom=False, layer="Crystal")]}
 
 
 def templates():
@@ -130,15 +131,15 @@ def templates():
 
 
 def player_areas():
-    def areas(name, method):
+    def areas(name, method, layer):
         return {"name": name, "components": [
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.8, "center": [0, 0.9, 0]},
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-            {"type": "ActionStayCollision", "layerNames": ["Interact"], "multiCollision": True,
+            {"type": "ActionStayCollision", "layerNames": [layer], "multiCollision": True,
              "myEvent": hooks("Player", "PlayerActions", method, arg=True)},
-            {"type": "ActionOffCollision", "layerNames": ["Interact"], "multiCollision": True,
+            {"type": "ActionOffCollision", "layerNames": [layer], "multiCollision": True,
              "myEvent": hooks("Player", "PlayerActions", method, arg=False)}]}
-    return [areas("DigArea", "SetDig"), areas("TradeArea", "SetTrade")]
+    return [areas("DigArea", "SetDig", "Crystal"), areas("TradeArea", "SetTrade", "Trade")]
 
 
 def level_objects():
@@ -151,7 +152,7 @@ def level_objects():
          "convert": {"typeIn": "Gem", "nIn": 2, "typeOut": "Coin", "nOut": 3}, "type": "Coin",
          "imagePrefab": "CoinImage", "gemIn": "CargoShip/Rate/GemIn/Text", "coinOut": "CargoShip/Rate/CoinOut/Text",
          "rate": "CargoShip/Rate", "healBig": "CargoShip/HealBig", "healOnce": "CargoShip/HealOnce"}],
-        "children": [{"name": "ObjHolder"}, circle(), area("CargoShip/Area", zoom=False),
+        "children": [{"name": "ObjHolder"}, circle(), area("CargoShip/Area", zoom=False, layer="Trade"),
                      {"name": "Rate", "position": [0, 3.5, 0], "children": [
                          label("GemIn", "5", 0.4), label("CoinOut", "3", -0.4)]},
                      {"name": "HealBig", "components": [{"type": "ParticleSystem"}]},

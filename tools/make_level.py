@@ -93,10 +93,12 @@ def text(value, size=36, color=(1, 1, 1, 1), align="MiddleCenter"):
 
 # --- the parts every level has ---------------------------------------------------------------
 
-def area(path, local, size=3.0, zoom=True):
+def area(path, local, size=3.0, zoom=True, layer="Interact"):
     """The interaction area of a facility: a trigger that taps the facility's holder when the
     player walks in and stops it when the player walks out (and zooms the camera while building).
-    It is also the facility's interaction circle, so bridges can move it with their front."""
+    It is also the facility's interaction circle, so bridges can move it with their front.
+    Crystal areas stand on the "Crystal" layer and the ship's on "Trade", so the player's dig
+    and trade areas each find only their own kind of facility."""
     enter = [hook(path, "FacilityHolder", "TapParent")]
     leave = [hook(path, "FacilityHolder", "TapStopParent")]
     if zoom:
@@ -104,7 +106,7 @@ def area(path, local, size=3.0, zoom=True):
         leave.append(hook(path, "FacilityHolder", "ZoomOut"))
     # The object is a flat disc (its renderer is what finished facilities switch on); the
     # trigger is stretched back to 2 units of height against that flat scale.
-    return obj("Area", layer="Interact", position=local, scale=[size, 0.02, size], components=[
+    return obj("Area", layer=layer, position=local, scale=[size, 0.02, size], components=[
         comp("BoxCollider", isTrigger=True, center=[0, 50, 0], size=[1, 100, 1]),
         comp("FacilityHolder", zoomDist=4),
         comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=enter),
@@ -149,8 +151,9 @@ def player(spawn, lv):
     ], children=[
         obj("HealBig", components=[comp("ParticleSystem", playOnAwake=False)]),
         obj("HealOnce", components=[comp("ParticleSystem", playOnAwake=False)]),
-        obj("FootL", position=[-0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False)]),
-        obj("FootR", position=[0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False)]),
+        # Footprint turns each footprint the way the player faces.
+        obj("FootL", position=[-0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False), comp("Footprint")]),
+        obj("FootR", position=[0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False), comp("Footprint")]),
         obj("GemCount", active=False, position=[0, 3, 0], components=[text("FULL", 30, (1, 0.4, 0.3, 1))]),
     ])
 
@@ -240,7 +243,14 @@ def game_manager(lv):
         facilitiesTmp=[{"type": "MoneyCan", "g": "MoneyCan"}] if lv.get("placeButton") else [], stacking="Stacking", autoCollect=lv.get("autoCollect", False),
         mineSpeed=1.0, mineStrength=0, exchangeReduction=0, collectedGem="GemPiece",
         curtain="Canvas/Curtain", levelTxt="Canvas/LevelLabel", outPortal="OutPortal", globalCam="GlobalCam")],
-        children=[place_buttons()] if lv.get("placeButton") else None)
+        children=[place_buttons() if lv.get("placeButton") else flight_canvas()])
+
+
+def flight_canvas():
+    """The canvas the cargo ship flies its coins on: the first canvas among the game manager's
+    children (the place button's canvas serves where a level has one). Drawn over the dashboard."""
+    return obj("FlightCanvas", layer="UI", components=[
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1)])
 
 
 def place_buttons():
@@ -266,7 +276,7 @@ def thrower(name, x, z, spec):
         tRecycle=spec.get("recycle", 6.0), throwForce=spec.get("force", 250),
         productsTmp=[{"g": "ThrownGem", "n": spec.get("count", 1)}])], children=[
         obj("ObjHolder"),
-        area(name + "/Area", [0, 0, -2.2], zoom=False),
+        area(name + "/Area", [0, 0, -2.2], zoom=False, layer="Crystal"),
     ])
 
 
@@ -307,7 +317,7 @@ def crystal(name, x, z, spec):
         tInterval=spec.get("interval", 1.0), tRecycle=spec.get("recycle", 5.0),
         productsTmp=[{"g": "GemPiece", "n": 1}])], children=[
         obj("ObjHolder"),
-        area(path + "/Area", [0, 0, -2.2], zoom=False),
+        area(path + "/Area", [0, 0, -2.2], zoom=False, layer="Crystal"),
     ])
 
 
@@ -320,7 +330,7 @@ def cargo_ship(x, z, spec):
         type="Coin", imagePrefab="CoinFly", gemIn=path + "/Rate/In/Text", coinOut=path + "/Rate/Out/Text",
         rate=path + "/Rate", healBig=path + "/HealBig", healOnce=path + "/HealOnce")], children=[
         obj("ObjHolder"),
-        area(path + "/Area", [4.5, 0, 0], zoom=False),
+        area(path + "/Area", [4.5, 0, 0], zoom=False, layer="Trade"),
         obj("Rate", position=[0, 4, 0], children=[label("In", [-0.8, 0, 0], str(spec["in"])),
                                                   label("Out", [0.8, 0, 0], str(spec["out"]))]),
         obj("HealBig", components=[comp("ParticleSystem", playOnAwake=False)]),
@@ -532,9 +542,12 @@ def templates(capacities):
     out.update({
         "GemFly": obj("GemFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="gem")]),
         "ThrownGem": obj("ThrownGem", scale=[0.35, 0.35, 0.35], components=[
-            named("Resource", type="Gem", n=1, collectMethod="Dashboard", imagePrefab="GemFly"),
+            # It rides in the carts as a mined gem does, so the wallet and the carts agree; a
+            # gem left lying while the carts were full is taken on a later touch.
+            named("Resource", type="Gem", n=1, collectMethod="CartStacking"),
             comp("Rigidbody", mass=1), comp("SphereCollider"),
-            comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
+            comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True,
+                 myEvent=[hook(".", "Resource", "CollectMe")]),
             mesh("Sphere", [0.3, 0.88, 1.0, 1])]),
         "ModelThrower": obj("ModelThrower", scale=[1.3, 1.3, 1.3], components=[mesh("Crystal", [1, 1, 1, 1], "crystal")]),
         "StackCoin": obj("StackCoin", scale=[0.5, 0.1, 0.5], components=[

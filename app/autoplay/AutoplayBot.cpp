@@ -310,7 +310,7 @@ void AutoplayBot::WalkTo(engine::Scene& scene, const BotState& s, const Vec3& po
     engine::Camera* cam = engine::Camera::Main(scene);
     const Vec3 fwd = cam ? cam->GetTransform().Forward() : Vec3(0, 0, 1);
     const Vec3 right = cam ? cam->GetTransform().Right() : Vec3(1, 0, 0);
-    Vec2 axes = Steering::AxesFor(fwd, right, s.player.y, dir);
+    Vec2 axes = Steering::AxesFor(fwd, right, dir);
     // Ease in on the last stretch so as not to overshoot a small area; stay above the movement
     // step's turning threshold.
     const float left = FlatDistance(s.player, point);

@@ -12,12 +12,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-// The movement step's camera basis: the vector with its height replaced, then normalised.
-Vec2 FlatPart(Vec3 v, float playerY) {
-    v.y = playerY;
-    const float len = glm::length(v);
-    if (len <= 0.00001f) return Vec2(0);
-    return Vec2(v.x, v.z) / len;
+// The movement step's camera basis: the vector in the ground plane, normalised.
+Vec2 FlatPart(const Vec3& v) {
+    const Vec2 flat(v.x, v.z);
+    const float len = glm::length(flat);
+    return len > 0.00001f ? flat / len : Vec2(0);
 }
 
 float FlatDistance(const Vec3& a, const Vec3& b) {
@@ -26,10 +25,10 @@ float FlatDistance(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-Vec2 Steering::AxesFor(const Vec3& camForward, const Vec3& camRight, float playerY, Vec2 dir) {
+Vec2 Steering::AxesFor(const Vec3& camForward, const Vec3& camRight, Vec2 dir) {
     if (glm::length(dir) <= 1e-6f) return Vec2(0);
-    const Vec2 f = FlatPart(camForward, playerY);
-    const Vec2 r = FlatPart(camRight, playerY);
+    const Vec2 f = FlatPart(camForward);
+    const Vec2 r = FlatPart(camRight);
     // Solve vertical * f + horizontal * r = dir.
     const float det = f.x * r.y - f.y * r.x;
     Vec2 axes;

@@ -33,11 +33,11 @@ class Steering {
     using GroundTest = std::function<bool(const engine::Vec3&)>;
 
     /// Axes (vertical, horizontal) whose movement step goes along the horizontal direction
-    /// `dir` (world x, z), given the camera's forward and right vectors and the player's height
-    /// (the movement step puts that height into the camera vectors before normalising them).
-    /// The larger axis is at full deflection; (0, 0) for a zero direction.
+    /// `dir` (world x, z), given the camera's forward and right vectors (the movement step
+    /// reads them in the ground plane). The larger axis is at full deflection; (0, 0) for a
+    /// zero direction.
     static engine::Vec2 AxesFor(const engine::Vec3& camForward, const engine::Vec3& camRight,
-                                float playerY, engine::Vec2 dir);
+                                engine::Vec2 dir);
 
     /// The point to walk toward now on the way from `player` to `target`; `mesh` may be null or
     /// empty (straight line). `now` is the bot's clock in seconds. A straight stretch past the

@@ -59,6 +59,12 @@ public:
     /// every reference of the load is resolved (no life-cycle step has run yet) and reports each
     /// appended message as a load error naming file, object and component.
     virtual void Validate(std::vector<std::string>& /*errors*/) const {}
+    /// Checks the links this component finds in its scene when it is created (the scene's one
+    /// game manager, a canvas under it, contact areas on the layers it tells apart). Only a
+    /// whole scene can answer for them: `frostmine validate` asks every component of every
+    /// scene file once it is built (dormant, nothing has run), never a template alone, and
+    /// reports each appended message as an error naming file, object and component.
+    virtual void ValidateSceneLinks(std::vector<std::string>& /*errors*/) const {}
 
     /// Starts a timed sequence owned by this component: runs it at once up to its first wait.
     /// It ends without further resumption when this component's object is destroyed or hidden.

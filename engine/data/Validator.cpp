@@ -24,6 +24,25 @@ std::vector<fs::path> JsonFilesIn(const fs::path& dir) {
     return out;
 }
 
+// Every component's scene links, each problem one line: file, object path, component.
+void CheckSceneLinks(Scene& scene, const std::string& file, std::vector<std::string>& errors) {
+    std::vector<std::string> problems;
+    for (Transform* root : scene.Roots())
+        root->GetObject().ForEachInHierarchy([&](SceneObject& o) {
+            for (const auto& c : o.Components()) {
+                problems.clear();
+                try {
+                    c->ValidateSceneLinks(problems);
+                } catch (const std::exception& e) {
+                    problems.push_back(e.what());
+                }
+                for (const std::string& p : problems)
+                    errors.push_back(file + ": object \"" + o.Path() + "\", " + c->TypeName() +
+                                     ": " + p);
+            }
+        });
+}
+
 }  // namespace
 
 ValidationReport Validator::ValidateAll(const fs::path& assetsDir) {
@@ -46,7 +65,9 @@ ValidationReport Validator::ValidateAll(const fs::path& assetsDir) {
     add(AssetDatabase::CatalogueErrors());
     for (const fs::path& file : JsonFilesIn(AssetDatabase::Root() / "scenes")) {
         std::vector<std::string> errors;
-        SceneLoader::LoadFile(file, errors);  // the scene is dropped at once, never activated
+        // The scene is dropped after the checks, never activated.
+        if (std::unique_ptr<Scene> scene = SceneLoader::LoadFile(file, errors))
+            CheckSceneLinks(*scene, AssetDatabase::DisplayPath(file), errors);
         add(errors);
         ++report.scenes;
     }

@@ -58,7 +58,8 @@ void PlayBezier::CommitCollect() {
         return;
     }
     engine::Transform* flying = curItem->orginalTransform.Get();
-    if (!flying) return;  // already gone: nothing to store or destroy
+    // Already gone, or destroyed this frame (a payment took it in the air): nothing to store.
+    if (!flying || flying->GetObject().IsDestroyPending()) return;
     engine::SceneObject& g = flying->GetObject();
 
     engine::Transform* dest = curItem->destinationTransform.Get();
@@ -76,6 +77,33 @@ void PlayBezier::CommitCollect() {
         GetScene().Destroy(&g);
     }
     if (PlayerCTRL* player = GetScene().FindObjectOfType<PlayerCTRL>()) player->UpdateCart();
+}
+
+namespace {
+
+bool UnderWay(const BezierComponentClass& f, const engine::Transform& destination) {
+    const engine::Transform* flying = f.orginalTransform.Get();
+    return !f.invalid && f.destinationTransform.Get() == &destination && flying &&
+           !flying->GetObject().IsDestroyPending();
+}
+
+}  // namespace
+
+int PlayBezier::FlightsTo(const engine::Transform& destination) const {
+    int n = 0;
+    for (const BezierComponentClass& f : L) n += UnderWay(f, destination) ? 1 : 0;
+    return n;
+}
+
+bool PlayBezier::CancelFlightTo(const engine::Transform& destination) {
+    for (auto it = L.rbegin(); it != L.rend(); ++it)
+        if (UnderWay(*it, destination)) {
+            // Reported and dropped by the next UpdateAnim like a flight that lost its object.
+            it->invalid = true;
+            GetScene().Destroy(&it->orginalTransform->GetObject());
+            return true;
+        }
+    return false;
 }
 
 void PlayBezier::SimpleDestroy() {

@@ -40,6 +40,12 @@ class PlayBezier : public engine::Component {
     /// Hook operation: destroys the flown object.
     void SimpleDestroy();
 
+    /// Flights still under way toward `destination` (not ended, their object not destroyed).
+    int FlightsTo(const engine::Transform& destination) const;
+    /// Ends the newest flight under way toward `destination` before it lands: its object is
+    /// destroyed (what it carried was paid while it flew). False when none is under way.
+    bool CancelFlightTo(const engine::Transform& destination);
+
     /// Flights in progress, in the order they were added.
     const std::vector<BezierComponentClass>& Flights() const { return L; }
     /// The flight being reported while myEvent runs (none otherwise).

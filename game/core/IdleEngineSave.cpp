@@ -3,7 +3,9 @@
 // A save that cannot be written is one log line and the game goes on with the old file in
 // place; a save file that cannot be read is one log line, kept aside as saveFile.dat.corrupt,
 // and the level starts fresh.
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -11,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/Canvas.h"
+#include "game/animation/PlayBezier.h"
 #include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_Igloo.h"
@@ -53,10 +56,27 @@ void IdleEngine::Save() {
         d.playerPos = Vector3S(p->GetTransform().Position());
         d.playerRot = Vector3S(p->GetTransform().EulerAngles());
         if (engine::SceneObject* holder = p->carts.Get()) {
+            // The train as it settles, so that the restart carries what the wallet holds: a
+            // piece in the air counts in the cart it flies to, and gems a payment has already
+            // taken from the wallet (while the ship's coin still flies) are off the end.
+            const PlayBezier* flights = PlayBezier::i.Get();
+            int carried = 0;
             for (engine::Transform* child : holder->GetTransform().Children()) {
+                if (child->GetObject().IsDestroyPending()) continue;  // a spend took it
                 const Cart* cart = child->GetObject().GetComponent<Cart>();
+                const int gems = (cart ? cart->GemCount() : 0) +
+                                 (flights ? flights->FlightsTo(*child) : 0);
                 d.carts.emplace_back(Vector3S(child->Position()), Vector3S(child->EulerAngles()),
-                                     cart ? cart->GemCount() : 0);
+                                     gems);
+                carried += gems;
+            }
+            const int* wallet = resources.Find(Resource::Type::Gem);
+            for (int owed = carried - (wallet ? *wallet : 0); owed > 0 && !d.carts.empty();) {
+                int& gems = std::get<2>(d.carts.back());
+                const int n = std::min(owed, gems);
+                gems -= n;
+                owed -= n;
+                if (gems == 0) d.carts.pop_back();  // the pending spend empties and drops it
             }
         }
     }

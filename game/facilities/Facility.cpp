@@ -30,6 +30,11 @@ void Facility::Awake() {
     player = GetScene().FindObjectOfType<PlayerCTRL>();
 }
 
+void Facility::ValidateSceneLinks(std::vector<std::string>& errors) const {
+    if (!GetScene().FindObjectOfType<IdleEngine>())
+        errors.push_back("the scene has no shown IdleEngine: nothing can be paid or earned here");
+}
+
 void Facility::Start() {
     SetStatus(initStatus, true, true, false);
 }

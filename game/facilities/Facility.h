@@ -53,6 +53,8 @@ class Facility : public engine::Component, public FacilityKinds {
     void Start() override;
     /// The tick timers of the current status.
     void Update() override;
+    /// The scene must hold the game manager whose wallet the facility takes and gives.
+    void ValidateSceneLinks(std::vector<std::string>& errors) const override;
 
     /// products[k] = products0[k] + the game manager's mineStrength, for every key.
     void UpdateProduct();

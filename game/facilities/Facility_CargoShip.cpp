@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/Instantiate.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -19,14 +20,35 @@ void Facility_CargoShip::Awake() {
     Facility::Awake();
     resourceIn = resourceIn0 = {convert.typeIn, convert.nIn};
     resourceOut = resourceOut0 = {convert.typeOut, convert.nOut};
-    if (IdleEngine* manager = Id())
-        for (engine::Transform* child : manager->GetTransform().Children())
-            if (auto* canvas = child->GetObject().GetComponentInChildren<engine::Canvas>(true)) {
-                idCanvas = canvas;
-                break;
-            }
+    if (IdleEngine* manager = Id()) {
+        idCanvas = CanvasOf(*manager);
+        if (!idCanvas)
+            engine::Log::Warning("Facility_CargoShip on \"" + GetObject().Path() +
+                                 "\": no canvas among the children of \"" +
+                                 manager->GetObject().Path() +
+                                 "\"; the coin does not fly and the traded gems leave at once");
+    }
     cam = engine::Camera::Main(GetScene());
     ah = GetScene().FindObjectOfType<AudioHolder>();
+}
+
+engine::Canvas* Facility_CargoShip::CanvasOf(const IdleEngine& manager) {
+    for (engine::Transform* child : manager.GetTransform().Children())
+        if (auto* canvas = child->GetObject().GetComponentInChildren<engine::Canvas>(true))
+            return canvas;
+    return nullptr;
+}
+
+void Facility_CargoShip::ValidateSceneLinks(std::vector<std::string>& errors) const {
+    Facility::ValidateSceneLinks(errors);
+    const char* why = "; the coin of an exchange does not fly and the traded gems leave at once";
+    if (const IdleEngine* manager = GetScene().FindObjectOfType<IdleEngine>())
+        if (!CanvasOf(*manager))
+            errors.push_back("no canvas among the children of the game manager \"" +
+                             manager->GetObject().Path() + "\"" + why);
+    if (!imagePrefab) errors.push_back(std::string("imagePrefab is not set") + why);
+    if (!engine::Camera::Main(GetScene()))
+        errors.push_back(std::string("the scene has no main camera") + why);
 }
 
 void Facility_CargoShip::Validate(std::vector<std::string>& errors) const {

@@ -14,6 +14,8 @@
 
 namespace game {
 
+class IdleEngine;
+
 class Facility_CargoShip : public Facility {
   public:
     /// The base rate, editor data.
@@ -49,6 +51,12 @@ class Facility_CargoShip : public Facility {
 
     std::string LabelText() const override;
     void Validate(std::vector<std::string>& errors) const override;
+    /// The coin of an exchange needs a canvas among the game manager's children, its image
+    /// template and the main camera; without them it does not fly and the traded gems leave
+    /// the carts at once.
+    void ValidateSceneLinks(std::vector<std::string>& errors) const override;
+    /// The first canvas among `manager`'s children (shown or not), or nullptr.
+    static engine::Canvas* CanvasOf(const IdleEngine& manager);
 
     template <class B>
     static void Reflect(B& b) {

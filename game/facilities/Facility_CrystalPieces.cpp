@@ -1,18 +1,11 @@
 #include "game/facilities/Facility_CrystalPieces.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Template.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
-#include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
-#include "game/facilities/PlayerLink.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
@@ -68,10 +61,6 @@ engine::Transform* Facility_CrystalPieces::FindTipObject(const engine::Transform
     return tip;
 }
 
-float Facility_CrystalPieces::ArcHeight(float distance) {
-    return std::max(std::sqrt(8 * distance), 3.0f);
-}
-
 void Facility_CrystalPieces::Operate() {
     UpdateProduct();
     StartCoroutine(MineCoroutine());
@@ -93,35 +82,11 @@ bool Facility_CrystalPieces::BreakOffPiece() {
     if (!piece) return false;
     piece->SetParent(nullptr, true);
     engine::SceneObject& obj = piece->GetObject();
-
-    IdleEngine* manager = Id();
-    if (const Resource* r = obj.GetComponent<Resource>(); r && manager) manager->Collect(*r);
-
-    // The cart train grows first, so the piece's cart exists when it flies.
-    PlayerCTRL* p = player.Get();
-    const int capacityPerCart = p ? p->cartCapacity : 0;
-    if (manager && p && capacityPerCart > 0) {
-        const int* gems = manager->resources.Find(Resource::Type::Gem);
-        const int needed = ((gems ? *gems : 0) - 1) / capacityPerCart;
-        for (int k = 0; k < 100; ++k)
-            if (needed >= p->CartCount()) p->AddCart();
-    }
-
-    if (auto* body = obj.GetComponent<engine::Rigidbody>()) {
-        body->isKinematic = true;
-        body->constraints = engine::Rigidbody::Constraints::None;
-    }
-    if (auto* collider = obj.GetComponent<engine::Collider>()) collider->isTrigger = true;
-
-    engine::Transform* cart = PlayerLink::LastCart(p);
-    engine::Transform* body = p ? &p->GetTransform() : nullptr;
-    if (cart && body) {
-        const float d = glm::length(cart->Position() - body->Position());
-        if (!PlayerLink::Fly(obj, cart->GetObject(), ArcHeight(d))) obj.SetActive(false);
-    } else {
-        // No cart to fly to (a level without a player): the gem is credited, the piece goes.
-        GetScene().Destroy(&obj);
-    }
+    // Credited now, before its flight; the cart train grows so that its cart exists.
+    if (Resource* r = obj.GetComponent<Resource>())
+        r->TakeIntoTrain(player.Get());
+    else if (PlayerCTRL* p = player.Get(); !p || !p->CarryGem(obj, nullptr))
+        GetScene().Destroy(&obj);  // a piece worth nothing, with nowhere to go
     return true;
 }
 

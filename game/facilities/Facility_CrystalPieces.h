@@ -22,8 +22,6 @@ class Facility_CrystalPieces : public Facility {
     /// The highest direct child of `holder` (world y; the earlier child wins a tie), or
     /// nullptr when it has none.
     static engine::Transform* FindTipObject(const engine::Transform& holder);
-    /// The arc height of a piece's flight: max(sqrt(8 d), 3) for the cart's distance d.
-    static float ArcHeight(float distance);
 
     template <class B>
     static void Reflect(B& b) {

@@ -2,7 +2,8 @@
 // on the player object beside PlayerCTRL; the player's dig and trade areas are the
 // ActionStayCollision triggers of PlayerCTRL.layerActions, and their hooks call SetDig /
 // SetTrade, which read the trigger's colliderObject to find the facility the player stands in. The
-// poses are visual: the facilities drive mining and trading themselves.
+// poses are visual: the facilities drive mining and trading themselves. The areas tell the
+// facilities apart by layer: crystal areas and trade areas each have a layer of their own.
 #pragma once
 
 #include <vector>
@@ -28,6 +29,11 @@ class PlayerActions : public engine::Component {
     /// "Trade" on and the words shown exactly when `canTrade` and the wallet can pay the
     /// ship's input; the wallet is asked either way.
     void SetTrade(bool canTrade);
+    /// The dig area must accept the areas of crystals and nothing else of a facility, the
+    /// trade area those of cargo ships and nothing else: SetDig takes any facility it finds
+    /// for a crystal, SetTrade any ship for the ship. Crystal and trade areas therefore stand
+    /// on layers of their own.
+    void ValidateSceneLinks(std::vector<std::string>& errors) const override;
 
     template <class B>
     static void Reflect(B& b) {

@@ -1,6 +1,5 @@
 #include "game/facilities/PlayerLink.h"
 
-#include "game/animation/PlayBezier.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/resources/Resource.h"
 
@@ -27,19 +26,6 @@ int PlayerLink::CartCapacity(const engine::Component* c) {
 int PlayerLink::MaxCart(const engine::Component* c) {
     const auto* p = dynamic_cast<const PlayerCTRL*>(c);
     return p ? p->maxCart : 0;
-}
-
-engine::Transform* PlayerLink::LastCart(PlayerCTRL* p) {
-    engine::Transform* carts = p && p->carts ? &p->carts->GetTransform() : nullptr;
-    const int n = carts ? p->CartCount() : 0;
-    return n > 0 && n <= carts->ChildCount() ? carts->GetChild(n - 1) : nullptr;
-}
-
-bool PlayerLink::Fly(engine::SceneObject& piece, engine::SceneObject& destination, float h) {
-    PlayBezier* flights = PlayBezier::i.Get();
-    if (!flights) return false;
-    flights->AddAnim(piece, destination, h);
-    return true;
 }
 
 void PlayerLink::CollectMe(engine::SceneObject& obj) {

@@ -10,11 +10,12 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/platform/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/terrain/Terrain.h"
+#include "game/ambient/AgentMovement.h"
 #include "game/ambient/TrailScript.h"
 #include "game/core/IdleEngine.h"
 #include "game/player/FollowTrace.h"
@@ -25,14 +26,6 @@ namespace game {
 FM_REGISTER_COMPONENT(PlayerCTRL);
 
 namespace {
-
-// A camera axis with its vertical part replaced by the character's height, normalised; zero
-// when (nearly) degenerate.
-engine::Vec3 Basis(engine::Vec3 axis, float height) {
-    axis.y = height;
-    const float len = glm::length(axis);
-    return len > 0.00001f ? axis / len : engine::Vec3(0);
-}
 
 // The material of the terrain on `o`, or none.
 std::shared_ptr<const engine::Material> TerrainMaterial(const engine::SceneObject& o) {
@@ -155,10 +148,12 @@ void PlayerCTRL::OnControllerColliderHit(const engine::ControllerColliderHit& hi
 
 void PlayerCTRL::CombinedMove(float y, float x) {
     engine::Transform& self = GetTransform();
-    const float height = self.Position().y;
-    const engine::Transform* cam = camTrans.Get();
-    const engine::Vec3 f = Basis(cam ? cam->Forward() : engine::Vec3(0, 0, 1), height);
-    const engine::Vec3 r = Basis(cam ? cam->Right() : engine::Vec3(1, 0, 0), height);
+    // The camera's heading and right in the ground plane, as the navigation walker reads them.
+    // A basis tilted by the character's height would lift it off the ground as soon as it
+    // stood above 0 (and lift it further the higher it got) while its gravity is still small,
+    // as in the first steps out of the arrival portal.
+    engine::Vec3 f(0, 0, 1), r(1, 0, 0);
+    if (const engine::Transform* cam = camTrans.Get()) AgentMovement::GroundBasis(cam, f, r);
     const engine::Vec3 m = f * y + r * x;
     const bool moving = glm::length(f * y) > 0.1f || glm::length(r * x) > 0.1f;
     const float dt = engine::Time::DeltaTime();

@@ -3,11 +3,13 @@
 //     in character-controller mode (speed 7, own gravity, smoothed heading) or navigation-
 //     agent mode (a destination one step ahead); ground material and footprints; the
 //     full-carts label; the trace step that advances the cart train while the player moves
-//   - the cart train (PlayerCTRLCarts.cpp): AddCart, CartCount, IsFull, UpdateCart
+//   - the cart train (PlayerCTRLCarts.cpp): AddCart, CartCount, LinkTrain, CarryGem, IsFull,
+//     UpdateCart
 //   - spending and upgrade effects (PlayerCTRLSpend.cpp): SpendCoroutine, UpdateMineSpeed,
 //     LevelUp
 // Carts are the children of `carts` in train order; the follower chain runs player -> cart 0
-// -> cart 1 -> ... (or player -> stacked resources).
+// -> cart 1 -> ... -> the last cart -> the stacked resources (Resource's Stacking method), so
+// stacking a resource never takes the player's follower slot from the train.
 #pragma once
 
 #include <memory>
@@ -37,6 +39,7 @@ namespace game {
 
 class Cart;
 class IdleEngine;
+class Resource;
 class TogglesDebug;
 
 class PlayerCTRL : public engine::Component, public engine::ContactListener {
@@ -100,12 +103,30 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     /// material; any other contact clears it.
     void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
 
-    /// Carts under `carts`, shown or not.
+    /// Carts under `carts`, shown or not; a cart destroyed this frame no longer counts.
     int CartCount() const;
-    /// Appends one cart 1.2 units behind the last one (or the player) and links it into the
-    /// follower chain. The new cart's object; nullptr (with an error naming the template) when
-    /// the template cannot make a cart.
+    /// The last cart that stays (not destroyed this frame), or nullptr.
+    engine::Transform* LastCart() const;
+    /// Appends one cart 1.2 units behind the last cart that stays (or the player) and links
+    /// it into the follower chain. The new cart's object; nullptr (with an error naming the
+    /// template) when the template cannot make a cart.
     engine::SceneObject* AddCart();
+    /// Links the follower chain afresh: player -> carts in train order -> stacked resources in
+    /// stacking order, skipping whatever is destroyed this frame. Called whenever the chain
+    /// grows or loses a link.
+    void LinkTrain();
+    /// What the next link of the chain follows: the last stacked resource, else the last
+    /// cart, else the player.
+    engine::Transform& TrainEnd();
+    /// Takes a gem object into the train the way a mined piece goes: `credit` (when given) is
+    /// added to the wallet, the train grows until a cart holds the gems the wallet counts (at
+    /// most 100 carts at once), the object becomes a kinematic trigger and flies to the last
+    /// cart, whose flight end keeps it there. False when there is no cart or no flight system
+    /// to take it (the credit stands; the caller decides what becomes of the object).
+    bool CarryGem(engine::SceneObject& gem, const Resource* credit);
+    /// The arc height of a gem's flight to its cart: max(sqrt(8 d), 3) for the cart's
+    /// distance d from the player.
+    static float ArcHeight(float distance);
     /// The wallet holds at least cartCapacity x maxCart gems.
     bool IsFull() const;
     /// Shows every active cart's fill visual for the gems it carries.
@@ -117,7 +138,8 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
 
     /// Timed sequence, started by a paying facility on itself after it took `m` gems from the
     /// wallet: removes m gem objects from the end of the train at once (destroying every cart
-    /// left empty), then refreshes the fills one frame later. `commit` is not read.
+    /// left empty, unless a piece still flies to it), takes what the carts cannot give from the
+    /// pieces in the air, then refreshes the fills one frame later. `commit` is not read.
     engine::Routine SpendCoroutine(int m, bool commit);
     /// "MineSpeed" = the creation-time value x `multiplier` (never compounded).
     void UpdateMineSpeed(float multiplier);

@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/ParticleSystem.h"
+#include "game/animation/PlayBezier.h"
 #include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"
 
@@ -33,7 +34,6 @@ engine::Routine PlayerCTRL::SpendCoroutine(int m, bool /*commit*/) {
     // empty, so further passes would find nothing.
     if (m > 0) {
         for (Cart* cart : list) {
-            if (cart->GetObject().IsDestroyPending()) continue;
             std::vector<engine::SceneObject*> gems = LiveGems(*cart);
             const int count = static_cast<int>(gems.size());
             const int n = std::min(m, count);
@@ -43,7 +43,21 @@ engine::Routine PlayerCTRL::SpendCoroutine(int m, bool /*commit*/) {
             m -= n;
         }
     }
-    for (Cart* cart : marked) GetScene().Destroy(&cart->GetObject());
+    // The wallet counts a mined piece from the moment it breaks off, so the carts and the
+    // pieces flying to them together hold what the wallet holds. Gems still owed were paid
+    // while in the air: those flights end here, newest (last cart) first. A cart that still
+    // waits for a piece stays, so the piece lands and the wallet and the carts agree.
+    PlayBezier* flights = PlayBezier::i.Get();
+    for (Cart* cart : list) {
+        while (m > 0 && flights && flights->CancelFlightTo(cart->GetTransform())) --m;
+    }
+    bool dropped = false;
+    for (Cart* cart : marked)
+        if (!flights || flights->FlightsTo(cart->GetTransform()) == 0) {
+            GetScene().Destroy(&cart->GetObject());
+            dropped = true;
+        }
+    if (dropped) LinkTrain();  // what followed a dropped cart follows the one before it
     co_yield engine::Wait::NextFrame();
     if (PlayerCTRL* p = self.Get()) p->UpdateCart();
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/IdleEngine.h"
+#include "game/player/Cart.h"
 #include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/support/ActionOnCollision.h"
@@ -44,7 +45,7 @@ void Resource::CollectMe() {
         case CollectMethod::Stacking:
             return Stack();
         case CollectMethod::CartStacking:
-            return;
+            return RideInCart();
     }
     // Any other value (left unset in the template): not collected here.
 }
@@ -102,6 +103,28 @@ engine::Routine Resource::CollectCoroutine(engine::Handle<engine::SceneObject> a
     GetScene().Destroy(&GetObject());
 }
 
+void Resource::RideInCart() {
+    // Already on its way or in a cart (the flight's end collects it there): nothing more.
+    if (inTrain || GetComponentInParent<Cart>()) return;
+    PlayerCTRL* p = player.Get();
+    if (!p) p = GetScene().FindObjectOfType<PlayerCTRL>(true);
+    if (!p) {
+        engine::Log::Error("Resource.CollectMe on \"" + GetObject().Path() +
+                           "\": no PlayerCTRL in the scene to carry it; not collected");
+        return;
+    }
+    if (p->IsFull()) return;  // no room: it stays, and walking into it later takes it
+    TakeIntoTrain(p);
+}
+
+void Resource::TakeIntoTrain(PlayerCTRL* carrier) {
+    inTrain = true;
+    if (carrier && carrier->CarryGem(GetObject(), this)) return;
+    if (!carrier)
+        if (IdleEngine* e = id.Get()) e->Collect(*this);  // a level without a player
+    GetScene().Destroy(&GetObject());
+}
+
 void Resource::Stack() {
     // (Resources held by a joint stay put; this engine has no joints, so none is held.)
     PlayerCTRL* p = player.Get();
@@ -119,18 +142,14 @@ void Resource::Stack() {
     if (engine::Rigidbody* rb = rigid.Get()) rb->isKinematic = true;
     if (ActionOnCollision* trigger = aoc.Get())
         trigger->enable = false;  // its hook no longer fires
-    GetTransform().SetPosition(p->GetTransform().Position());
-    GetTransform().SetRotation(p->GetTransform().Rotation());
+    // It joins the end of the chain (behind the carts and what was stacked before), so it
+    // starts where its leader stands and the train keeps following the player.
+    const engine::Transform& leader = p->TrainEnd();
+    GetTransform().SetPosition(leader.Position());
+    GetTransform().SetRotation(leader.Rotation());
     trace->Init();
-    engine::Transform& stack = *e->stacking.Get();
-    if (stack.ChildCount() == 0) {
-        p->follower = trace;
-    } else if (FollowTrace* last = stack.GetChild(stack.ChildCount() - 1)
-                                       ->GetObject()
-                                       .GetComponent<FollowTrace>()) {
-        last->follower = trace;
-    }
-    GetTransform().SetParent(&stack, true);
+    GetTransform().SetParent(e->stacking.Get(), true);
+    p->LinkTrain();
 }
 
 }  // namespace game

@@ -3,8 +3,13 @@
 // collectMethod:
 //   Dashboard     an icon flies from where the camera sees it to its dashboard entry (1 s);
 //                 then the wallet is credited `n` and icon and object are destroyed
-//   Stacking      it joins the chain of objects trailing the player (no credit)
-//   CartStacking  nothing here: mining credited it and its flight keeps it in a cart
+//   Stacking      it joins the end of the chain trailing the player, behind the cart train
+//                 and what was stacked before (no credit)
+//   CartStacking  it rides in the cart train: a mined piece was credited when it broke off and
+//                 is collected here at its flight's end, in its cart, so nothing more happens;
+//                 a loose one (thrown out by a crystal) goes the way a mined piece goes:
+//                 credited, the train grown, flown into the last cart (not while the carts
+//                 are full: it stays where it lies)
 #pragma once
 
 #include <array>
@@ -50,8 +55,12 @@ class Resource : public engine::Component {
     void Awake() override;
 
     /// Takes the resource out of the world by collectMethod (see the header comment). Called
-    /// once per resource.
+    /// once per resource (a cart-stacked one may be asked again: it rides once).
     void CollectMe();
+    /// Sends the resource into `carrier`'s cart train as a mined piece goes: credited now,
+    /// flown into the last cart (PlayerCTRL::CarryGem). Without a train to ride in, it is
+    /// credited all the same and the object goes.
+    void TakeIntoTrain(PlayerCTRL* carrier);
 
     template <class B>
     static void Reflect(B& b) {
@@ -65,6 +74,7 @@ class Resource : public engine::Component {
   private:
     void CollectToDashboard();
     void Stack();
+    void RideInCart();
     engine::Routine CollectCoroutine(engine::Handle<engine::SceneObject> a);
 
     engine::Handle<IdleEngine> id;
@@ -76,6 +86,7 @@ class Resource : public engine::Component {
     engine::Handle<ActionOnCollision> aoc;
     engine::Handle<PlayerCTRL> player;
     engine::Handle<FollowTrace> ft;
+    bool inTrain = false;  // taken into the cart train (credited, flying or in a cart)
 };
 
 /// A resource kind and an amount, passed by value (what is paid or received in an exchange).

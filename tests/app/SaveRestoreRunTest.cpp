@@ -1,6 +1,6 @@
 // A headless run of a shipped level quits (the quit step saves) and a second run with the same
-// data folder starts from that save: wallet, player place, carts with their gems, igloo, tent
-// camp and brick bridges come back as they were.
+// data folder starts from that save: wallet, player place, carts with their gems (as many as
+// the wallet holds), igloo, tent camp and brick bridges come back as they were.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -57,11 +57,21 @@ TEST(SaveRestoreRunTest, ASecondRunStartsWhereTheFirstQuit) {
         EXPECT_LT(Distance(after["player"]["position"], before["player"]["position"]), 0.05);
         EXPECT_NEAR(after["player"]["euler"][1].get<double>(),
                     before["player"]["euler"][1].get<double>(), 0.01);
-        ASSERT_EQ(after["carts"].size(), before["carts"].size());
-        for (size_t i = 0; i < before["carts"].size(); ++i) {
-            EXPECT_EQ(after["carts"][i]["gems"], before["carts"][i]["gems"]) << "cart " << i;
+        // The carts come back as the save has them: as the train settles, a piece still in the
+        // air at the quit counted in its cart, so that they carry what the wallet holds.
+        const nlohmann::json& saved = before["save"]["carts"];
+        ASSERT_EQ(after["carts"].size(), saved.size());
+        int carried = 0;
+        for (size_t i = 0; i < saved.size(); ++i) {
+            EXPECT_EQ(after["carts"][i]["gems"], saved[i]["gems"]) << "cart " << i;
+            carried += after["carts"][i]["gems"].get<int>();
             EXPECT_LT(Distance(after["carts"][i]["position"], before["carts"][i]["position"]), 0.05)
                 << "cart " << i;
+        }
+        for (const nlohmann::json& entry : after["wallet"]) {
+            if (entry["type"] == "Gem") {
+                EXPECT_EQ(entry["n"].get<int>(), carried);
+            }
         }
         EXPECT_EQ(Paid(after), Paid(before));
         if (seconds == 5) {

@@ -177,8 +177,7 @@ TEST(AutoplayScenarioTest, QuittingInLevel2AndStartingAgainKeepsTheProgressAndTh
             with({"--autoplay", "--seconds", seconds, "--state-out", played.string()}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const nlohmann::json before = ReadJson(played);
-        if (!before["saveFileExists"].get<bool>())
-            GTEST_SKIP() << "quitting a level does not write a save file yet";
+        ASSERT_TRUE(before["saveFileExists"].get<bool>()) << "quitting a level writes its save";
 
         // Started again with the same data folder: one frame shows what was restored.
         const auto restored = data / "restored.json";

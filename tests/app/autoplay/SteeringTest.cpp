@@ -14,36 +14,36 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-// The movement step's reading of the axes: camera vectors with the player's height put in,
-// normalised, then forward * vertical + right * horizontal.
-Vec2 MoveFor(Vec3 fwd, Vec3 right, float h, Vec2 axes) {
-    fwd.y = h;
-    right.y = h;
+// The movement step's reading of the axes: camera vectors in the ground plane, normalised,
+// then forward * vertical + right * horizontal.
+Vec2 MoveFor(Vec3 fwd, Vec3 right, Vec2 axes) {
+    fwd.y = 0;
+    right.y = 0;
     const Vec3 m = glm::normalize(fwd) * axes.x + glm::normalize(right) * axes.y;
     return Vec2(m.x, m.z);
 }
 
-TEST(SteeringTest, AxesMoveAlongTheWantedDirectionUnderAnyCameraAndHeight) {
+TEST(SteeringTest, AxesMoveAlongTheWantedDirectionUnderAnyCamera) {
     struct Cam {
-        float pitch, yaw, height;
+        float pitch, yaw;
     };
-    const Cam cams[] = {{45, 0, 0}, {45, 0, 2.5f}, {30, 90, 0}, {60, 200, 1}, {10, -35, 4}};
+    const Cam cams[] = {{45, 0}, {80, 0}, {30, 90}, {60, 200}, {10, -35}};
     const Vec2 dirs[] = {{0, 1}, {1, 0}, {-1, -1}, {0.3f, -0.9f}, {-5, 2}};
     for (const Cam& c : cams) {
         const engine::Quat q = engine::QuatFromEuler(Vec3(c.pitch, c.yaw, 0));
         const Vec3 fwd = q * Vec3(0, 0, 1), right = q * Vec3(1, 0, 0);
         for (const Vec2 d : dirs) {
-            const Vec2 axes = Steering::AxesFor(fwd, right, c.height, d);
+            const Vec2 axes = Steering::AxesFor(fwd, right, d);
             EXPECT_NEAR(std::max(std::fabs(axes.x), std::fabs(axes.y)), 1.0f, 1e-4f)
                 << "full deflection";
-            const Vec2 m = MoveFor(fwd, right, c.height, axes);
+            const Vec2 m = MoveFor(fwd, right, axes);
             const Vec2 want = glm::normalize(d);
             EXPECT_NEAR(want.x * m.y - want.y * m.x, 0, 1e-4f)
                 << "pitch " << c.pitch << " yaw " << c.yaw;
             EXPECT_GT(glm::dot(want, m), 0) << "pitch " << c.pitch << " yaw " << c.yaw;
         }
     }
-    EXPECT_EQ(Steering::AxesFor(Vec3(0, 0, 1), Vec3(1, 0, 0), 0, Vec2(0)), Vec2(0));
+    EXPECT_EQ(Steering::AxesFor(Vec3(0, 0, 1), Vec3(1, 0, 0), Vec2(0)), Vec2(0));
 }
 
 class SteeringPathTest : public engine::test::NavTest {};

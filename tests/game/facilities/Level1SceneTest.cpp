@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/data/AssetDatabase.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
@@ -13,25 +11,16 @@
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/upgrades/Upgrades.h"
-#include "tests/game/GameTest.h"
+#include "tests/game/levels/ShippedLevel.h"
 
 namespace game::test {
 namespace {
 
-class Level1SceneTest : public GameTest {
+class Level1SceneTest : public ShippedLevel {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
-        engine.SetSceneSource(engine::SceneLoader::Source());
-        std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow("Level1", error)) << error;
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
+        ShippedLevel::SetUp();
+        LoadScene("Level1");
     }
     IdleEngine& Id() { return *Scene().FindObjectOfType<IdleEngine>(); }
 };

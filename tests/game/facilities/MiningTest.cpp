@@ -175,9 +175,9 @@ TEST_F(MiningTest, ASequenceWithNoPieceLeftEndsWithOneLine) {
 }
 
 TEST_F(MiningTest, ArcHeight) {
-    EXPECT_FLOAT_EQ(Facility_CrystalPieces::ArcHeight(0), 3);
-    EXPECT_FLOAT_EQ(Facility_CrystalPieces::ArcHeight(9.0f / 8), 3);
-    EXPECT_FLOAT_EQ(Facility_CrystalPieces::ArcHeight(2), 4);
+    EXPECT_FLOAT_EQ(PlayerCTRL::ArcHeight(0), 3);
+    EXPECT_FLOAT_EQ(PlayerCTRL::ArcHeight(9.0f / 8), 3);
+    EXPECT_FLOAT_EQ(PlayerCTRL::ArcHeight(2), 4);
 }
 
 TEST_F(MiningTest, ACompleteModelWithFewerPiecesThanCapacityIsALoadError) {

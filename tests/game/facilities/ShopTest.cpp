@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/facilities/FacilityHolder.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_Igloo.h"
@@ -67,20 +68,29 @@ TEST_F(ShopTest, ShipTradesWhileThePlayerStaysAndOnlyWhatTheWalletCovers) {
     engine::Transform& canvas = Obj("GameManager/Canvas").GetTransform();
     ASSERT_EQ(canvas.Children().back()->GetObject().name, "CoinImage")
         << "a coin flies to the dashboard";
-    const engine::Vec3 icon =
-        Obj("GameManager/Canvas/Dashboard").GetTransform().Children()[0]->Find("Icon")->Position();
-    FramesOf(3, 0.25f);  // 0.5 s tweens, then the flight's 0.1 s wait sees them stopped
+    const engine::Transform& coin = *canvas.Children().back();
+    const engine::Transform& icon =
+        *Obj("GameManager/Canvas/Dashboard").GetTransform().Children()[0]->Find("Icon");
+    ASSERT_EQ(icon.GetObject().tag, "DashBoardImage");
+    FramesOf(2, 0.25f);  // the 0.5 s tweens
+    EXPECT_NEAR(glm::distance(coin.Position(), icon.Position()), 0, 1e-3f)
+        << "the coin ends on the coin entry's image";
+    EXPECT_EQ(coin.GetObject().GetComponent<engine::RectTransform>()->sizeDelta,
+              icon.GetObject().GetComponent<engine::RectTransform>()->sizeDelta)
+        << "at its size";
+    FramesOf(1, 0.25f);  // the flight's 0.1 s wait sees the tweens stopped
     EXPECT_NE(canvas.Children().back()->GetObject().name, "CoinImage") << "gone once it arrived";
-    (void)icon;
-    Seconds(5);
+    Seconds(5);  // the last of these frames ticks; its trade waits a frame
     EXPECT_EQ(Wallet(Type::Gem), 5) << "two trades, then too few gems";
     EXPECT_EQ(Wallet(Type::Coin), 10);
+    SetWallet(10, 20);
     Area("Ship").TapStopParent();
     EXPECT_FALSE(Ship().enableOperate);
-    FramesOf(1, 0.25f);  // a sequence started by the last tick still trades
-    SetWallet(10, 50);
+    FramesOf(1, 0.25f);
+    EXPECT_EQ(Wallet(Type::Gem), 10) << "a trade under way when the player left still goes through";
+    EXPECT_EQ(Wallet(Type::Coin), 15);
     Seconds(3);
-    EXPECT_EQ(Wallet(Type::Gem), 50) << "no trade after leaving";
+    EXPECT_EQ(Wallet(Type::Gem), 10) << "no trade after leaving";
 }
 
 TEST_F(ShopTest, AShortWalletMakesNoTradeNoSoundNoImage) {

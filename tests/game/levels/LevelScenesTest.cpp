@@ -11,7 +11,7 @@
 #include "game/ambient/AudioHolder.h"
 #include "game/core/IdleEngine.h"
 #include "game/levels/Loader.h"
-#include "tests/game/GameTest.h"
+#include "tests/game/levels/ShippedLevel.h"
 
 namespace game::test {
 namespace {
@@ -21,12 +21,10 @@ using ::testing::IsEmpty;
 using ::testing::Pair;
 using Type = Resource::Type;
 
-class LevelScenesTest : public GameTest {
-protected:
+class LevelScenesTest : public ShippedLevel {
+  protected:
     void SetUp() override {
-        GameTest::SetUp();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
+        ShippedLevel::SetUp();
         engine.SetSceneSource([this](const std::string& name, std::string& error) {
             loaded.push_back(name);
             std::vector<std::string> errors;
@@ -36,15 +34,7 @@ protected:
             return scene;
         });
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
-    }
-    void Load(const std::string& name) {
-        std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow(name, error)) << error;
-    }
+    void Load(const std::string& name) { LoadScene(name); }
     std::vector<std::string> loaded;
 };
 

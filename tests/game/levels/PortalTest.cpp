@@ -1,5 +1,6 @@
 // The portal's level change on a small level built in code: what it stores, deletes, fades and
 // loads, and in which order against the clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/platform/DataFolder.h"
@@ -15,6 +16,8 @@
 
 namespace game::test {
 namespace {
+
+using ::testing::ElementsAre;
 
 class PortalTest : public GameTest {
 protected:
@@ -70,7 +73,8 @@ TEST_F(PortalTest, SavesFadesDeletesTheSaveRaisesTheCounterAndGoesToLoad) {
 
     portal->MoveLevel();
     EXPECT_EQ(engine::Settings::GetInt("Coin"), 37) << "the save ran first";
-    EXPECT_FALSE(engine::Haptics::Headless().Calls().empty()) << "a heavy impact";
+    EXPECT_THAT(engine::Haptics::Headless().Describe(), ElementsAre("impact Heavy"))
+        << "one heavy impact";
 
     Run(1.5);
     EXPECT_TRUE(loads.empty()) << "still fading";
@@ -87,9 +91,9 @@ TEST_F(PortalTest, SavesFadesDeletesTheSaveRaisesTheCounterAndGoesToLoad) {
 TEST_F(PortalTest, SecondTouchDuringTheChangeIsIgnoredAndNoSaveFileIsFine) {
     Build(/*withCurtain=*/false);
     portal->MoveLevel();
-    const size_t pulses = engine::Haptics::Headless().Calls().size();
     portal->MoveLevel();
-    EXPECT_EQ(engine::Haptics::Headless().Calls().size(), pulses) << "no second haptic impact";
+    EXPECT_THAT(engine::Haptics::Headless().Describe(), ElementsAre("impact Heavy"))
+        << "no second haptic impact";
     Run(3);
     EXPECT_EQ(engine::Settings::GetInt("Level"), 2) << "from the default 1, raised once";
     EXPECT_EQ(loads, std::vector<std::string>{"Load"});

@@ -20,9 +20,9 @@ using Type = Resource::Type;
 
 class SaveLoadTest : public PlayerFixture {
   protected:
-    void Reload() {
+    void Reload(const std::string& scene = "Train") {
         std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow("Train", error)) << error;
+        ASSERT_TRUE(engine.LoadSceneNow(scene, error)) << error;
         Frames(1);  // the level start
     }
     std::string LogText() {
@@ -133,6 +133,57 @@ TEST_F(SaveLoadTest, AFailedSaveIsOneLineAndKeepsTheLastSave) {
     EXPECT_EQ(*last.data->resources.Find(Type::Gem), 5);
 }
 
+// A save in the middle of things stores the train as it will settle: a mined piece in the air
+// counts in its cart, and gems a payment already took from the wallet (its spend still waiting
+// for the ship's coin) are off the end. After the restart the carts carry what the wallet holds.
+TEST_F(SaveLoadTest, ASaveWhileAPieceFliesKeepsTheWalletAndTheCartsEqual) {
+    struct Case {
+        const char* what;
+        int wallet;  // of the 4 gems counted: 3 in the carts, 1 in the air
+        std::vector<int> restored;
+    };
+    const std::vector<Case> cases = {
+        {"the piece in the air", 4, {2, 2}},
+        {"and a payment of three still to leave the carts", 1, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("Train");  // two gems a cart
+        Player().AddCart();
+        Player().AddCart();
+        Fill(0, 2);
+        Fill(1, 1);
+        engine::SceneObject* piece =
+            engine::Instantiate(Scene(), {"Gem", engine::AssetDatabase::FindTemplate("Gem")});
+        Flights().AddAnim(*piece, Carts().GetChild(1)->GetObject(), 3);
+        SetGems(c.wallet);
+        Id().Save();
+        Reload();
+        std::vector<int> restored;
+        for (int i = 0; i < Player().CartCount(); ++i) restored.push_back(CartAt(i).GemCount());
+        EXPECT_EQ(restored, c.restored);
+        EXPECT_EQ(Player().CarriedGems(), *Id().resources.Find(Type::Gem));
+    }
+}
+
+// The upgrade levels are replayed before the save file is read: the carts the file brings back
+// show their fill at the replayed capacity. (Read first, the file's carts would show the fill of
+// the capacity before the upgrades.)
+TEST_F(SaveLoadTest, StoredUpgradeLevelsAreReplayedBeforeTheFile) {
+    Load("Upgraded");  // two gems a cart; the fill visuals show 1, 2 and 4 gems
+    Player().AddCart();
+    Fill(0, 3);
+    SetGems(3);
+    Id().Save();
+    engine::Settings::SetInt("LevelCapacity", 2);
+    Reload("Upgraded");
+    EXPECT_EQ(Player().cartCapacity, 4) << "two capacity upgrades replayed";
+    ASSERT_EQ(Player().CartCount(), 1);
+    EXPECT_EQ(CartAt(0).GemCount(), 3) << "and the file's cart restored";
+    EXPECT_EQ(*Id().resources.Find(Type::Gem), 3);
+    EXPECT_EQ(CartAt(0).ShownFill(), 1) << "3 of 4 gems (level 1), not 3 of 2 (visual 2)";
+}
+
 class SaveLoadFacilitiesTest : public FacilityLevel {};
 
 TEST_F(SaveLoadFacilitiesTest, IglooTentAndBrickBridgeComeBack) {
@@ -172,7 +223,7 @@ TEST_F(SaveLoadFacilitiesTest, ABridgeOfAnotherLevelIsIgnored) {
     EXPECT_TRUE(bridge.Built().empty());
 }
 
-TEST_F(SaveLoadFacilitiesTest, StoredUpgradeLevelsAreReplayedBeforeTheFile) {
+TEST_F(SaveLoadFacilitiesTest, StoredUpgradeLevelsAreReplayedOnAFreshLevelToo) {
     engine::Settings::SetInt("LevelSpeed", 3);
     Load("Shop");
     IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();

@@ -68,7 +68,7 @@ TEST_F(GroundTest, FootprintsShowOnSnowOnlyAndAWallClearsTheGroundUntilTheNextFl
     // material; on the ground the floor's contact in the same move sets it again.
     engine::Input::SetAxis("Horizontal", 0);
     engine::Input::SetAxis("Vertical", 1);
-    Player().GetTransform().SetPosition(Vec3(-10, 1.5f, 4.5f));
+    Player().GetTransform().SetPosition(Vec3(-10, 4, 4.8f));
     Frames(6);
     EXPECT_LT(Player().GetTransform().Position().z, 5.1f) << "the wall holds the player back";
     EXPECT_EQ(Material(), "") << "a wall contact clears the ground material";

@@ -1,7 +1,10 @@
 // The shipped Level1 with the player: the arrival out of the portal, coins collected into the
-// wallet by walking into them, loose gems stacked behind the player, and mined gems flown into
-// the last cart by the scene's CommitCollect hook.
+// wallet by walking into them, loose gems stacked behind the cart train, the trade (never the
+// dig) pose at the ship, and mined gems flown into the last cart by the scene's CommitCollect
+// hook.
+#include "engine/anim/Animator.h"
 #include "engine/data/AssetDatabase.h"
+#include "game/facilities/Facility.h"
 #include "game/resources/Resource.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -48,12 +51,46 @@ TEST_F(Level1PlayerTest, WalkingIntoACoinCreditsItAfterItsFlight) {
     EXPECT_EQ(Id().DashBoardLabel(Resource::Type::Coin)->text, "1");
 }
 
-TEST_F(Level1PlayerTest, WalkingIntoALooseGemStacksItBehindThePlayer) {
+TEST_F(Level1PlayerTest, ALooseGemPickedUpWithCartsTrailsTheTrainAndTheCartsKeepFollowing) {
     engine::SceneObject* gem = Scene().Find("Collectables/Gem1");
+    Player().GetTransform().SetPosition(Vec3(-9, Player().GetTransform().Position().y, -9));
+    std::vector<engine::SceneObject*> carts = {Player().AddCart(), Player().AddCart()};
+    std::vector<Vec3> before;
+    for (engine::SceneObject* c : carts) before.push_back(c->GetTransform().Position());
+
     WalkFrom(Vec3(-9, 0, -8), 0.4f);
-    EXPECT_EQ(Player().follower.Get(), gem->GetComponent<FollowTrace>());
-    EXPECT_EQ(gem->GetTransform().Parent(), Id().stacking.Get());
-    EXPECT_EQ(Id().resources[Resource::Type::Gem], 0);
+    ASSERT_EQ(gem->GetTransform().Parent(), Id().stacking.Get()) << "picked up";
+    EXPECT_EQ(Id().resources[Resource::Type::Gem], 0) << "stacking credits nothing";
+    EXPECT_EQ(Player().follower.Get(), carts[0]->GetComponent<FollowTrace>())
+        << "the train keeps the player's follower slot";
+    EXPECT_EQ(carts[1]->GetComponent<FollowTrace>()->follower.Get(),
+              gem->GetComponent<FollowTrace>())
+        << "the gem hangs on the last cart";
+
+    WalkFrom(Player().GetTransform().Position(), 3);
+    for (size_t i = 0; i < carts.size(); ++i)
+        EXPECT_GT(glm::distance(carts[i]->GetTransform().Position(), before[i]), 3.0f)
+            << "cart " << i << " followed the player";
+    EXPECT_GT(gem->GetTransform().Position().z, -4.0f) << "and the gem the train";
+}
+
+// The player's dig area takes only crystal areas, its trade area only the ship's: standing at
+// the operating ship it trades and never digs.
+TEST_F(Level1PlayerTest, AtTheShipThePlayerTradesAndNeverDigs) {
+    engine::Animator& anim = *Player().GetComponent<engine::Animator>();
+    Id().resources[Resource::Type::Gem] = 100;
+    Player().maxCart = 1000;  // room in the carts, so only the area can keep the dig pose off
+    const Vec3 area = Scene().Find("CargoShip/Area")->GetTransform().Position();
+    bool dug = false, traded = false;
+    Player().GetTransform().SetPosition(Vec3(area.x, Player().GetTransform().Position().y, area.z));
+    for (int f = 0; f < 90; ++f) {
+        Frames(1);
+        dug = dug || anim.GetBool("Dig") || Player().shovel->ActiveSelf();
+        traded = traded || anim.GetBool("Trade");
+    }
+    EXPECT_TRUE(Scene().Find("CargoShip")->GetComponent<Facility>()->enableOperate);
+    EXPECT_TRUE(traded);
+    EXPECT_FALSE(dug);
 }
 
 TEST_F(Level1PlayerTest, AMinedGemFliesIntoTheLastCartThroughTheScenesHook) {

@@ -1,6 +1,7 @@
 // Spending carried gems from the end of the train, and the upgrade reactions (mining
 // animation speed, level-up particles).
 #include "engine/anim/Animator.h"
+#include "game/resources/Resource.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace game::test {
@@ -80,6 +81,77 @@ TEST_F(SpendTest, ANewTrainAfterSpendingEverythingHangsOnThePlayer) {
     ASSERT_EQ(Player().CartCount(), 0);
     engine::SceneObject* fresh = Player().AddCart();
     EXPECT_EQ(Player().follower.Get(), fresh->GetComponent<FollowTrace>());
+}
+
+TEST_F(SpendTest, ACartAddedInTheFrameOfAnEmptyingSpendHangsOnThePlayer) {
+    Load();
+    Train({1});
+    engine::SceneObject* dying = &Carts().GetChild(0)->GetObject();
+    dying->GetTransform().SetPosition(engine::Vec3(5, 0, 5));
+    Spend(1);  // the cart goes at the end of this frame
+    EXPECT_EQ(Player().CartCount(), 0) << "a cart being destroyed is no longer counted";
+    engine::SceneObject* fresh = Player().AddCart();
+    EXPECT_EQ(Player().CartCount(), 1);
+    EXPECT_EQ(Player().follower.Get(), fresh->GetComponent<FollowTrace>());
+    EXPECT_EQ(dying->GetComponent<FollowTrace>()->follower.Get(), nullptr);
+    EXPECT_NEAR(glm::distance(fresh->GetTransform().Position(), engine::Vec3(0, 0, -1.2f)), 0,
+                1e-4f)
+        << "placed behind the player, not behind the dying cart";
+    Frames(1);
+    ASSERT_EQ(Carts().ChildCount(), 1);
+    EXPECT_EQ(Carts().GetChild(0), &fresh->GetTransform());
+}
+
+TEST_F(SpendTest, WhatFollowedADroppedCartFollowsTheOneBeforeIt) {
+    Load();
+    Train({2, 1, 0});
+    engine::SceneObject* stacked =
+        engine::Instantiate(Scene(), {"StackGem", engine::AssetDatabase::FindTemplate("StackGem")});
+    stacked->GetComponent<Resource>()->CollectMe();
+    ASSERT_EQ(CartAt(2).GetComponent<FollowTrace>()->follower.Get(),
+              stacked->GetComponent<FollowTrace>())
+        << "stacked behind the last cart";
+    Spend(1);
+    EXPECT_EQ(CartAt(0).GetComponent<FollowTrace>()->follower.Get(),
+              stacked->GetComponent<FollowTrace>())
+        << "the two emptied carts go; the stacked gem hangs on the one that stays";
+    const engine::Vec3 before = stacked->GetTransform().Position();
+    engine::Input::SetAxis("Vertical", 1);
+    Frames(15);
+    EXPECT_GT(stacked->GetTransform().Position().z, before.z) << "and keeps following";
+}
+
+// The wallet counts a mined piece from the moment it breaks off; what the carts carry and what
+// flies to them together match it. A payment keeps that so: a cart a piece flies to stays, and
+// what the carts cannot give is taken from the pieces in the air.
+TEST_F(SpendTest, PiecesInTheAirCountAsCarried) {
+    struct Case {
+        const char* what;
+        std::vector<int> train;
+        int flying;  // pieces flying to the last cart
+        int spend;
+        std::vector<int> left;  // after the flights land
+    };
+    const std::vector<Case> cases = {
+        {"the emptied cart a piece flies to stays", {2, 0}, 1, 2, {1}},
+        {"the emptied last cart waits for its piece", {3, 1}, 1, 1, {3, 1}},
+        {"more than the carts hold takes pieces in the air", {1}, 2, 2, {1}},
+        {"everything, the pieces in the air too", {2}, 2, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load();
+        Train(c.train);
+        for (int k = 0; k < c.flying; ++k) {
+            engine::SceneObject* piece =
+                engine::Instantiate(Scene(), {"Gem", engine::AssetDatabase::FindTemplate("Gem")});
+            Flights().AddAnim(*piece, Player().LastCart()->GetObject(), 3);
+        }
+        Spend(c.spend);
+        Run(1.2);
+        EXPECT_TRUE(Flights().Flights().empty());
+        EXPECT_EQ(GemsPerCart(), c.left);
+    }
 }
 
 TEST_F(SpendTest, MineSpeedIsRelativeToTheCreationValueAndLevelUpRestartsTheParticles) {

@@ -1,5 +1,5 @@
-// Collecting resources: the dashboard flight and its credit, stacking behind the player, and
-// the methods that collect nothing here.
+// Collecting resources: the dashboard flight and its credit, stacking behind the player, a
+// loose gem riding into the carts, and a method left unset that collects nothing.
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
@@ -85,18 +85,44 @@ TEST_F(ResourceTest, StackedResourcesChainBehindThePlayerWithoutCredit) {
     EXPECT_GT(b.GetTransform().Position().z, 4.0f) << "they replay the player's path";
 }
 
-TEST_F(ResourceTest, CartStackedAndUnsetResourcesAreNotCollectedHere) {
+TEST_F(ResourceTest, AnUnsetMethodCollectsNothing) {
     Load();
-    for (const char* name : {"Gem", "Unset"}) {
-        SCOPED_TRACE(name);
-        engine::SceneObject& o = Spawn(name, Vec3(1, 0, 1));
-        o.GetComponent<Resource>()->CollectMe();
-        Run(1.5);
-        EXPECT_TRUE(o.GetComponent<engine::MeshRenderer>()->IsEnabled());
-        EXPECT_EQ(o.GetTransform().Position(), Vec3(1, 0, 1));
-        EXPECT_EQ(Id().resources[Type::Gem], 0);
-        EXPECT_EQ(Player().follower.Get(), nullptr);
-    }
+    engine::SceneObject& o = Spawn("Unset", Vec3(1, 0, 1));
+    o.GetComponent<Resource>()->CollectMe();
+    Run(1.5);
+    EXPECT_TRUE(o.GetComponent<engine::MeshRenderer>()->IsEnabled());
+    EXPECT_EQ(o.GetTransform().Position(), Vec3(1, 0, 1));
+    EXPECT_EQ(Id().resources[Type::Gem], 0);
+    EXPECT_EQ(Player().follower.Get(), nullptr);
+}
+
+// A loose cart-stacked gem (one a throwing crystal threw out) goes the way a mined piece goes,
+// so the wallet and the carts agree; one on its way or in a cart is left alone.
+TEST_F(ResourceTest, ALooseCartStackedGemRidesIntoTheCartsOnce) {
+    Load();
+    engine::SceneObject& gem = Spawn("Gem", Vec3(1, 0, 1));
+    Resource& r = *gem.GetComponent<Resource>();
+    r.CollectMe();
+    EXPECT_EQ(Id().resources[Type::Gem], 1) << "credited at once, as a mined piece";
+    ASSERT_EQ(Player().CartCount(), 1) << "with a cart to ride in";
+    ASSERT_EQ(Flights().Flights().size(), 1u) << "flying to it";
+    r.CollectMe();  // touched again in the air
+    Run(1.1);
+    EXPECT_EQ(CartAt(0).GemCount(), 1);
+    EXPECT_FALSE(gem.ActiveSelf()) << "carried hidden";
+    r.CollectMe();  // and in the cart
+    Run(1.1);
+    EXPECT_EQ(Id().resources[Type::Gem], 1) << "it rides once";
+    EXPECT_EQ(Player().CarriedGems(), 1);
+
+    SetGems(Player().cartCapacity * Player().maxCart);
+    engine::SceneObject& left = Spawn("Gem", Vec3(2, 0, 2));
+    left.GetComponent<Resource>()->CollectMe();
+    Run(1.1);
+    EXPECT_EQ(left.GetTransform().Position(), Vec3(2, 0, 2))
+        << "full carts: it stays where it lies";
+    EXPECT_TRUE(left.ActiveSelf());
+    EXPECT_EQ(Id().resources[Type::Gem], 6);
 }
 
 }  // namespace
