@@ -97,6 +97,8 @@ mergeInto(LibraryManager.library, {
   fm_vibrate__deps: ['$FmPage'],
   fm_vibrate: function (ms) {
     if (typeof navigator === 'undefined' || !navigator.vibrate) return 0;
+    // Browsers refuse (and complain) before the player's first touch or key.
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
     ++FmPage.vibrations;
     try { return navigator.vibrate(ms) ? 1 : 0; } catch (e) { return 0; }
   },

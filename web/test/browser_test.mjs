@@ -149,11 +149,47 @@ async function loadGame(s, url) {
   }, 30000);
 }
 
+const keyEvent = (type, k) => ({ type, key: k, code: `Key${k.toUpperCase()}`,
+                                 windowsVirtualKeyCode: k.toUpperCase().charCodeAt(0),
+                                 nativeVirtualKeyCode: k.toUpperCase().charCodeAt(0) });
+
+// Holds the keys that walk toward `target` (W north, S south, D east, A west) while `inside(state)`
+// is false and lets them go while it is true; resolves to the state once it has stayed inside for
+// `settleMs`, or null at `timeoutMs`.
+async function steerInto(s, target, inside, settleMs, timeoutMs) {
+  const held = new Set();
+  const set = async (want) => {
+    for (const k of [...held]) if (!want.includes(k)) { await s.send('Input.dispatchKeyEvent', keyEvent('keyUp', k)); held.delete(k); }
+    for (const k of want) if (!held.has(k)) { await s.send('Input.dispatchKeyEvent', keyEvent('keyDown', k)); held.add(k); }
+  };
+  const until = Date.now() + timeoutMs;
+  let insideSince = null;
+  try {
+    while (Date.now() < until) {
+      const st = await s.state();
+      if (inside(st)) {
+        await set([]);
+        insideSince ??= Date.now();
+        if (Date.now() - insideSince >= settleMs) return st;
+      } else {
+        insideSince = null;
+        const p = position(st), want = [];
+        if (target[2] - p[2] > 0.3) want.push('w');
+        if (target[2] - p[2] < -0.3) want.push('s');
+        if (target[0] - p[0] > 0.3) want.push('d');
+        if (target[0] - p[0] < -0.3) want.push('a');
+        await set(want);
+      }
+      await sleep(100);
+    }
+    return null;
+  } finally {
+    await set([]);
+  }
+}
+
 async function holdKeys(s, keys, until, timeoutMs) {
-  const ev = (type, k) => ({ type, key: k, code: `Key${k.toUpperCase()}`,
-                             windowsVirtualKeyCode: k.toUpperCase().charCodeAt(0),
-                             nativeVirtualKeyCode: k.toUpperCase().charCodeAt(0) });
-  for (const k of keys) await s.send('Input.dispatchKeyEvent', ev('keyDown', k));
+  for (const k of keys) await s.send('Input.dispatchKeyEvent', keyEvent('keyDown', k));
   try {
     return await waitFor('the walk', async () => {
       const st = await s.state();
@@ -161,7 +197,7 @@ async function holdKeys(s, keys, until, timeoutMs) {
       return until(st);
     }, timeoutMs);
   } finally {
-    for (const k of keys) await s.send('Input.dispatchKeyEvent', ev('keyUp', k));
+    for (const k of keys) await s.send('Input.dispatchKeyEvent', keyEvent('keyUp', k));
   }
 }
 
@@ -251,25 +287,24 @@ async function main() {
           way.length >= distance(from, crystal) - 1,
           `${nav.triangles} triangles; path ${way.status}, ${way.corners.length} corners, ${way.length.toFixed(2)} long`);
 
-    // Keys: W and D walk the player north-east into the crystal's area, which then mines gems.
-    // Released keys ease off (the axes fall back at 3 a second), so a walk that overshoots the
-    // area steps back with the opposite keys.
-    const before = position(started);
+    // Keys: S and A walk the player south-west, away from the crystal; then keys walk it into the
+    // crystal's area, which mines gems: held while the player is outside, let go inside (released
+    // axes ease off at 3 a second, so a player that slides out is walked back in).
+    let last = position(started);
+    const before = position(await waitFor('the arrival walk to end', async () => {
+      await sleep(500);
+      const st = await s.state();
+      const still = distance(position(st), last) < 0.01;
+      last = position(st);
+      return still ? st : null;
+    }, 20000));
+    await holdKeys(s, ['s', 'a'], () => false, 1000).catch(() => null);  // held for a second
+    const walkedOff = position(await s.state());
     const inArea = (st) => (st.facilities || []).some((f) => f.path === 'Crystal' && f.enableOperate);
-    let here = started;
-    for (let attempt = 0; attempt < 4 && !inArea(here); ++attempt) {
-      const p = position(here);
-      const keys = [];
-      if (crystal[2] - p[2] > 0.5) keys.push('w');
-      if (crystal[2] - p[2] < -0.5) keys.push('s');
-      if (crystal[0] - p[0] > 0.5) keys.push('d');
-      if (crystal[0] - p[0] < -0.5) keys.push('a');
-      await holdKeys(s, keys.length ? keys : ['w'], inArea, 8000).catch(() => null);
-      await sleep(1000);
-      here = await s.state();
-    }
-    check('held keys walk the player', distance(position(here), before) > 3 && inArea(here),
-          `from ${before.map((v) => v.toFixed(1))} to ${position(here).map((v) => v.toFixed(1))}, in the crystal's area`);
+    const here = await steerInto(s, crystal, inArea, 1500, 20000);
+    check('held keys walk the player', distance(walkedOff, before) > 1 && !!here,
+          `from ${before.map((v) => v.toFixed(1))} to ${walkedOff.map((v) => v.toFixed(1))}, then ` +
+          (here ? `to ${position(here).map((v) => v.toFixed(1))} in the crystal's area` : 'never settled in the crystal\'s area'));
     const mined = await waitFor('gems', async () => {
       const st = await s.state();
       return wallet(st, 'Gem') > 0 ? st : null;
@@ -296,30 +331,34 @@ async function main() {
     check('frames are paced at the game\'s rate', report.fps > 0 && report.fps <= 32,
           `${report.fps} fps, main-thread work per frame ${report.frameMs.mean} ms mean, ${report.frameMs.p95} ms p95`);
 
-    // A gamepad's left stick pushed up walks the player north.
+    // A gamepad's left stick pushed away from the crystal (up is north) walks the player.
     await s.eval('window.__testPad.connect()');
     // SDL takes an axis's first reading as its resting point, as a real pad's first report.
     await s.eval('window.__testPad.stick(0.01, 0.01)');
     await sleep(500);
+    const fromCrystal = (p) => Math.hypot(p[0] - crystal[0], p[2] - crystal[2]);
+    const awayFrom = (p) => {
+      const d = [p[0] - crystal[0], p[2] - crystal[2]], n = Math.hypot(d[0], d[1]) || 1;
+      return [d[0] / n, d[1] / n];
+    };
     const beforePad = position(await s.state());
+    const [sx, sz] = awayFrom(beforePad);
     const padded = await waitFor('the stick', async () => {
-      await s.eval('window.__testPad.stick(0, -1)');
+      await s.eval(`window.__testPad.stick(${sx}, ${-sz})`);
       const st = await s.state();
-      return position(st)[2] > beforePad[2] + 2 ? st : null;
+      return fromCrystal(position(st)) > fromCrystal(beforePad) + 2 ? st : null;
     }, 8000).catch(() => null);
     await s.eval('window.__testPad.stick(0, 0)');
     const afterPad = position(padded || await s.state());
-    check('a gamepad stick walks the player', afterPad[2] > beforePad[2] + 2,
-          `z ${beforePad[2].toFixed(1)} -> ${afterPad[2].toFixed(1)}`);
+    check('a gamepad stick walks the player', fromCrystal(afterPad) > fromCrystal(beforePad) + 2,
+          `from ${beforePad.map((v) => v.toFixed(1))} to ${afterPad.map((v) => v.toFixed(1))}`);
 
     // A touch drag: press in the middle and pull away from the crystal (screen right is east,
     // screen up is north): the floating joystick walks the player that way.
     const [w, h] = await s.eval('[innerWidth, innerHeight]');
     const beforeDrag = position(await s.state());
-    const away = [beforeDrag[0] - crystal[0], beforeDrag[2] - crystal[2]];
-    const norm = Math.hypot(away[0], away[1]) || 1;
-    const pull = [w / 2 + (120 * away[0]) / norm, h / 2 - (120 * away[1]) / norm];
-    const fromCrystal = (p) => Math.hypot(p[0] - crystal[0], p[2] - crystal[2]);
+    const [ax, az] = awayFrom(beforeDrag);
+    const pull = [w / 2 + 120 * ax, h / 2 - 120 * az];
     const dragged = await touchDrag(s, [w / 2, h / 2], pull,
                                     (st) => fromCrystal(position(st)) > fromCrystal(beforeDrag) + 2, 8000)
       .catch(() => null);
