@@ -8,7 +8,6 @@
   var loading = document.getElementById('loading');
   var fill = document.getElementById('fill');
   var status = document.getElementById('status');
-  var startedAt = performance.now();
   var failed = false;
 
   function show(text, isError) {
@@ -30,8 +29,7 @@
   }
 
   var page = window.frostmine = {
-    startedAt: startedAt,
-    firstFrameMs: null,  // from the page's start to the first frame drawn
+    firstFrameMs: null,  // from the navigation to the page to its first frame drawn
     events: [],
     /** The running game as an object (see fm_web_state), or {} before it starts. */
     state: function () {
@@ -91,7 +89,7 @@
     onPageEvent: function (what, detail) {
       page.events.push({ what: what, detail: detail, at: performance.now() });
       if (what === 'first-frame') {
-        page.firstFrameMs = detail - startedAt;
+        page.firstFrameMs = detail;  // performance.now() counts from the page's navigation
         fill.style.width = '100%';
         loading.classList.add('done');
       } else if (what === 'quit') {

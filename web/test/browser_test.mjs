@@ -266,8 +266,6 @@ async function main() {
 
     // Load and start.
     const started = await loadGame(s, url);
-    if (process.env.FROSTMINE_WEB_TEST_DEBUG)
-      console.log(await s.eval('JSON.stringify([document.hidden, document.visibilityState, document.hasFocus()])'));
     report.pageWeightBytes = bytes;
     report.firstFrameMs = Math.round(await s.eval('window.frostmine.firstFrameMs'));
     const coverGone = await waitFor('the loading cover to go', () =>
