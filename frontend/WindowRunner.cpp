@@ -502,7 +502,9 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
         error = std::string("cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")";
         return false;  // State's destructor closes what was opened
     }
+#ifndef __EMSCRIPTEN__  // in a browser the page's animation frames pace the loop (BrowserLoop)
     SDL_GL_SetSwapInterval(0);  // the loop paces itself at the target frame rate
+#endif
     SDL_SetWindowMinimumSize(state->window, 320, 180);
     state->renderer = std::make_unique<Renderer>();
     if (!state->renderer->Init(kShaderTarget, error)) {

@@ -13,7 +13,8 @@
 // Reports the page weight, the time to the first frame and the frame times.
 // Usage: node web/test/browser_test.mjs BUILD_DIR   (FROSTMINE_WEB_NODE_MODULES: where `ws` is;
 // FROSTMINE_CHROMIUM: the browser, else chromium from the PATH; FROSTMINE_NATIVE: a desktop
-// binary, which then checks the page's save file; screenshots go to BUILD_DIR/../web-test)
+// binary, which then checks the page's save file; FROSTMINE_WEB_TEST_DEBUG=1 prints the page's
+// console and the player's walk; screenshots go to BUILD_DIR/../web-test)
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
