@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a web page (WebAssembly, WebGL 2), built with Debian's emscripten.
 #   bash tools/web.sh            builds it and serves it on http://127.0.0.1:PORT/ for a person
-#                                to try (PORT: FROSTMINE_WEB_PORT, default 8037)
+#                                to try (PORT: FROSTMINE_WEB_PORT, default 8037; FROSTMINE_WEB_HOST
+#                                another address to listen on, e.g. 0.0.0.0 for a phone)
 #   bash tools/web.sh build      builds it into build/web/ (index.html beside its .wasm and data)
 #   bash tools/web.sh test       builds it and plays it in headless Chromium (web/test/)
 # Installs the Debian packages it needs first (tools/setup.sh web); the libraries it links are
@@ -33,7 +34,7 @@ case "$what" in
     echo "web: built build/web/ ($(du -sh build/web | cut -f1))"
     ;;
   serve)
-    exec node web/serve.mjs build/web "${FROSTMINE_WEB_PORT:-8037}"
+    exec node web/serve.mjs build/web "${FROSTMINE_WEB_PORT:-8037}" "${FROSTMINE_WEB_HOST:-127.0.0.1}"
     ;;
   test)
     # A desktop build beside it (the test command makes one first) checks the page's save file.

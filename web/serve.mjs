@@ -1,6 +1,6 @@
-// Serves a built page folder on a loopback port, with the types browsers want (application/wasm
+// Serves a built page folder on a port of this machine's loopback address (or HOST), with the types browsers want (application/wasm
 // lets the game's code compile while it downloads) and no caching (a rebuild shows at once).
-//   node web/serve.mjs DIR PORT     (tools/web.sh; the browser test imports serve())
+//   node web/serve.mjs DIR PORT [HOST]   (tools/web.sh; the browser test imports serve())
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -9,8 +9,8 @@ import { pathToFileURL } from 'node:url';
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
                 '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png' };
 
-/** Starts serving `dir` on 127.0.0.1:`port` (0: any free port); resolves to the http.Server. */
-export function serve(dir, port) {
+/** Starts serving `dir` on `host`:`port` (0: any free port); resolves to the http.Server. */
+export function serve(dir, port, host = '127.0.0.1') {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     let rel;
@@ -32,12 +32,12 @@ export function serve(dir, port) {
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve(server));
+    server.listen(port, host, () => resolve(server));
   });
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
-  const [dir = 'build/web', port = '8037'] = process.argv.slice(2);
-  const server = await serve(dir, Number(port));
-  console.log(`web: serving ${dir} on http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
+  const [dir = 'build/web', port = '8037', host = '127.0.0.1'] = process.argv.slice(2);
+  const server = await serve(dir, Number(port), host);
+  console.log(`web: serving ${dir} on http://${host}:${server.address().port}/ (Ctrl+C stops)`);
 }
