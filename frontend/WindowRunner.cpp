@@ -9,9 +9,6 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"

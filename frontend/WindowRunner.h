@@ -2,7 +2,9 @@
 // renderer, the input devices (keyboard, mouse, touch, gamepads), the sound device and the
 // gamepad rumble for haptics. Turns window events into the engine's focus, pause and quit
 // steps, runs the Escape menu, and paces the loop at the target frame rate (10 frames a
-// second while the window is in the background).
+// second while the window is in the background). In the browser build the window is the page's
+// canvas (WebGL 2), sound is Web Audio, haptics the Vibration API, and the browser's animation
+// frames call Pass (frontend/web/BrowserLoop).
 #pragma once
 
 #include <memory>
