@@ -13,7 +13,6 @@ namespace {
 // Animation frames come at the display's rate (60 or 120 a second): a game frame is due once its
 // interval has passed, less this slack, so that a 60 Hz display gives 30 frames, not 20.
 constexpr double kSlackMs = 6;
-constexpr int kHiddenIntervalMs = 1000 / WindowRunner::kBackgroundFrameRate;
 
 struct Loop {
     WindowRunner* runner = nullptr;
@@ -37,6 +36,17 @@ void Stop() {
     fm_storage_sync();
     emscripten_cancel_main_loop();
     fm_page_stopped();
+}
+
+void Tick(void*);
+
+// Animation frames while the page is seen; a timer at the background rate while it is hidden
+// (the browser stops animation frames there). Made anew each time: a loop's pending animation
+// frame would otherwise never come to hand the loop over to the timer.
+void Schedule(bool hidden) {
+    emscripten_cancel_main_loop();
+    emscripten_set_main_loop_arg(Tick, nullptr, hidden ? WindowRunner::kBackgroundFrameRate : 0,
+                                 /*simulate_infinite_loop=*/0);
 }
 
 void Tick(void*) {
@@ -64,7 +74,7 @@ void BrowserLoop::Run(WindowRunner& runner, engine::Engine& eng) {
     loop.runner = &runner;
     loop.engine = &eng;
     loop.hidden = fm_page_hidden() != 0;
-    emscripten_set_main_loop_arg(Tick, nullptr, 0, /*simulate_infinite_loop=*/0);
+    Schedule(loop.hidden);
 }
 
 }  // namespace frontend
@@ -78,12 +88,8 @@ EMSCRIPTEN_KEEPALIVE void fm_web_visibility() {
     const bool hidden = fm_page_hidden() != 0;
     if (hidden == loop.hidden) return;
     loop.hidden = hidden;
-    if (hidden) {
-        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kHiddenIntervalMs);
-        LoseFocusAndStore();
-    } else {
-        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-    }
+    Schedule(hidden);
+    if (hidden) LoseFocusAndStore();
 }
 
 /// The page's pagehide (closing, reloading, leaving): save and store now, there is no next frame.

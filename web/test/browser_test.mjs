@@ -404,6 +404,27 @@ async function main() {
           reloaded.saveFileExists === true && JSON.stringify(reloaded.wallet) === savedWallet && wallet(reloaded, 'Gem') > 0,
           `before ${savedWallet}, after ${JSON.stringify(reloaded.wallet)}`);
 
+    // Another tab in front hides the page: it saves, writes IndexedDB, and goes on at the
+    // background rate on a timer; in front again it draws on animation frames.
+    const syncedBefore = await s.eval('window.frostmine.events.filter((e) => e.what === "synced").length');
+    const other = await s.send('Target.createTarget', { url: 'about:blank' });
+    await s.send('Target.activateTarget', { targetId: other.targetId });
+    const hiddenSaved = await waitFor('the hidden page to store its save', () =>
+      s.eval(`document.hidden && window.frostmine.events.filter((e) => e.what === "synced").length > ${syncedBefore}`),
+      10000).catch(() => false);
+    const h0 = (await s.state()).frames;
+    await sleep(4000);
+    const hiddenFps = ((await s.state()).frames - h0) / 4;
+    // Browsers may slow a hidden page's timers further (Chromium: once a second); it goes on.
+    check('a hidden page stores its save and goes on at the background rate', hiddenSaved && hiddenFps > 0 && hiddenFps <= 11,
+          `${hiddenFps} frames a second while hidden`);
+    await s.send('Target.activateTarget', { targetId });
+    await s.send('Target.closeTarget', { targetId: other.targetId });
+    const v0 = (await s.state()).frames;
+    const resumed = await waitFor('frames again', async () =>
+      !(await s.eval('document.hidden')) && (await s.state()).frames > v0 + 3, 10000).catch(() => false);
+    check('in front again the page draws on', resumed);
+
     // DetourCrowd: Level3's penguin is a navigation agent that follows the movement keys.
     const level3 = url + '?scene=Level3';
     await s.send('Page.navigate', { url: level3 });
