@@ -17,7 +17,8 @@ esac
 
 bash tools/setup.sh web
 source web/env.sh
-read -r deps npm < <(bash web/deps.sh | tail -n1)
+folders=$(bash web/deps.sh | tail -n1)  # a failure stops here (pipefail)
+read -r deps npm <<<"$folders"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Compiled objects are kept by ccache outside the clone, so a fresh clone builds from cache too.
