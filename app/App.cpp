@@ -88,13 +88,15 @@ int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::o
 #endif
 }
 
-// Points the asset database at the game's assets for the modes that read them.
-bool UseAssetsFolder(const Options& options, const engine::AssetsFolder::Search& search, std::ostream& err) {
+// Where the game's assets are read from, for the modes that read them: --assets when given,
+// else the folder this binary finds beside itself (or, with no search, what the caller set).
+bool UseAssetsFolder(const Options& options, const std::optional<engine::AssetsFolder::Search>& search,
+                     std::ostream& err) {
     const bool needed = options.mode == Options::Mode::Window || options.mode == Options::Mode::Headless ||
                         (options.mode == Options::Mode::Validate && options.validateDir.empty());
-    if (!needed) return true;
+    if (!needed || (options.assetsDir.empty() && !search)) return true;
     std::string error;
-    const auto folder = engine::AssetsFolder::Find({}, search, error);
+    const auto folder = engine::AssetsFolder::Find(options.assetsDir, search.value_or(engine::AssetsFolder::Search{}), error);
     if (!folder) {
         GameSession::ReportError(err, error);
         return false;
@@ -111,7 +113,7 @@ int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream&
     if (!parsed.options) return parsed.exitCode;
     const Options& options = *parsed.options;
     engine::Log::SetLevel(options.logLevel);
-    if (assets && !UseAssetsFolder(options, *assets, err)) return 1;
+    if (!UseAssetsFolder(options, assets, err)) return 1;
 
     // Whatever the game throws ends the run with one line, never a crash.
     try {

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
+
+#include "game/persistence/StoredSettings.h"
 
 namespace app {
 
@@ -34,7 +37,29 @@ bool CommandLine::ParsePref(const std::string& text, std::pair<std::string, int>
         error = "--pref " + text.substr(0, eq) + ": \"" + value + "\" is not a 32-bit integer";
         return false;
     }
-    pref = {text.substr(0, eq), number};
+    const std::string key = text.substr(0, eq);
+    if (const auto range = game::StoredSettings::RangeOf(key); range && !range->Contains(number)) {
+        error = "--pref " + key + ": " + value + " is outside " + range->Text();
+        return false;
+    }
+    pref = {key, number};
+    return true;
+}
+
+bool CommandLine::ParseFrames(const std::string& text, int64_t& frames, std::string& error) {
+    int64_t n = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(first, last, n);
+    if (text.empty() || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+        error = "--frames must be a whole number of frames, got \"" + text + "\"";
+        return false;
+    }
+    if (ec == std::errc::result_out_of_range || n < 0 || n > Options::kMaxFrames) {
+        error = "--frames " + text + " is outside 0.." + std::to_string(Options::kMaxFrames);
+        return false;
+    }
+    frames = n;
     return true;
 }
 
@@ -64,7 +89,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     std::string dataDir;
     std::string scene = "Load";
     std::vector<std::string> prefs;
-    int64_t frames = 0;
+    std::string frames;
     double seconds = 0;
     std::string input;
     std::string stateOut;
@@ -74,6 +99,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     std::string resolution;
     bool fullscreen = false;
     std::string validateDir;
+    std::string assetsDir;
 
     CLI::Option* headlessOpt =
         cli.add_flag("--headless", headless, "Run without a window, audio or real time, with a fixed frame time");
@@ -98,6 +124,9 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     CLI::Option* autoplayOpt =
         cli.add_flag("--autoplay", autoplay, "Headless: a bot plays (mines, trades, builds, buys, walks into the portal)");
     cli.add_option("--log-level", logLevel, "debug, info, warning or error")->type_name("LEVEL")->capture_default_str();
+    CLI::Option* assetsOpt =
+        cli.add_option("--assets", assetsDir, "Folder of the game's scenes, templates and other assets to use")
+            ->type_name("DIR");
     framesOpt->excludes(secondsOpt);
     for (CLI::Option* o : {framesOpt, secondsOpt, inputOpt, stateOutOpt, screenshotOpt, autoplayOpt}) o->needs(headlessOpt);
 
@@ -131,6 +160,19 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         UsageError(err, "--log-level must be debug, info, warning or error, got \"" + logLevel + "\"");
         return {std::nullopt, kUsageError};
     }
+    if (assetsOpt->count() > 0) {
+        if (assetsDir.empty()) {
+            UsageError(err, "--assets needs a folder");
+            return {std::nullopt, kUsageError};
+        }
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(assetsDir, ec);
+        o.assetsDir = ec ? std::filesystem::path(assetsDir) : absolute;
+    }
+    if (validate->parsed() && !validateDir.empty() && assetsOpt->count() > 0) {
+        UsageError(err, "validate takes its folder either as DIR or as --assets, not both");
+        return {std::nullopt, kUsageError};
+    }
     if (validate->parsed() || save->parsed()) {
         const std::string command = validate->parsed() ? "validate" : "save";
         for (CLI::Option* opt : {headlessOpt, dataDirOpt, sceneOpt, prefOpt, framesOpt, secondsOpt, inputOpt,
@@ -142,13 +184,17 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         }
     }
     if (save->parsed()) {
+        if (assetsOpt->count() > 0) {
+            UsageError(err, "save takes no --assets option");
+            return {std::nullopt, kUsageError};
+        }
         o.mode = saveDump->parsed() ? Options::Mode::SaveDump : Options::Mode::SaveCheck;
         o.saveFile = saveFile;
         return {o, 0};
     }
     if (validate->parsed()) {
         o.mode = Options::Mode::Validate;
-        o.validateDir = validateDir;
+        o.validateDir = validateDir.empty() ? o.assetsDir : std::filesystem::path(validateDir);
         return {o, 0};
     }
 
@@ -177,15 +223,19 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         o.prefs.push_back(pref);
     }
     if (framesOpt->count() > 0) {
-        if (frames < 0) {
-            UsageError(err, "--frames must be a number of frames, 0 or more");
+        int64_t n = 0;
+        std::string error;
+        if (!ParseFrames(frames, n, error)) {
+            UsageError(err, error);
             return {std::nullopt, kUsageError};
         }
-        o.frames = frames;
+        o.frames = n;
     }
     if (secondsOpt->count() > 0) {
-        if (!std::isfinite(seconds) || seconds < 0) {
-            UsageError(err, "--seconds must be a number of seconds, 0 or more");
+        if (!std::isfinite(seconds) || seconds < 0 || seconds > Options::kMaxSeconds) {
+            char most[32];
+            std::snprintf(most, sizeof most, "%.0f", Options::kMaxSeconds);
+            UsageError(err, std::string("--seconds must be a number of seconds in 0..") + most);
             return {std::nullopt, kUsageError};
         }
         o.seconds = seconds;

@@ -20,6 +20,9 @@ struct Options {
 
     /// Frames a headless run takes when neither --frames nor --seconds is given (10 s at 30 fps).
     static constexpr int64_t kDefaultFrames = 300;
+    /// The longest headless run: about five weeks of game time at 30 frames a second.
+    static constexpr int64_t kMaxFrames = 100'000'000;
+    static constexpr double kMaxSeconds = 3'000'000;
 
     Mode mode = Mode::Window;
     std::optional<std::filesystem::path> dataDir;  // absolute once parsed
@@ -36,6 +39,7 @@ struct Options {
     bool autoplay = false;  // headless: the autoplay bot plays
     engine::Log::Level logLevel = engine::Log::Level::Info;
     std::filesystem::path validateDir;  // empty: the game's own assets folder
+    std::filesystem::path assetsDir;    // --assets: empty means the game's own
     std::filesystem::path saveFile;     // save dump / save check
 
     /// Frames to run when the run is bounded by a frame count (the default when neither is set).
@@ -59,8 +63,12 @@ public:
 
     /// Reads "WxH" (each 1..16384, e.g. "1280x720"); false with `error` otherwise.
     static bool ParseResolution(const std::string& text, int& width, int& height, std::string& error);
-    /// Reads "KEY=INT" (a 32-bit integer, nothing after it); false with `error` otherwise.
+    /// Reads "KEY=INT" (a 32-bit integer, nothing after it, inside the key's range when the game
+    /// knows the key: Level 1 and up, Coin 0 and up, upgrade levels up to their tables); false
+    /// with `error` otherwise.
     static bool ParsePref(const std::string& text, std::pair<std::string, int>& pref, std::string& error);
+    /// Reads a whole number of frames, 0..Options::kMaxFrames; false with `error` otherwise.
+    static bool ParseFrames(const std::string& text, int64_t& frames, std::string& error);
 };
 
 }  // namespace app

@@ -16,6 +16,11 @@ bool GameSession::OpenDataFolder(const Options& options, std::string& error) {
     if (options.dataDir) DataFolder::SetOverride(*options.dataDir);
     try {
         const std::filesystem::path folder = DataFolder::EnsureExists();
+        // Before anything is read: a second run on the same folder would race this one's saves.
+        if (!DataFolder::Lock(error)) {
+            error += "; close the other game first, or give this one its own --data-dir";
+            return false;
+        }
         Settings::Open(folder);
     } catch (const FileError& e) {
         error = e.what();

@@ -1,6 +1,7 @@
 #include "app/InputTimeline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,17 @@ using Json = nlohmann::json;
 constexpr double kTimeTolerance = 1e-5;
 
 constexpr const char* kActionKeys[] = {"axis", "key", "click", "joystick", "focus", "pause"};
+
+// The keys a press can reach in a headless run: the game manager's debug keys. (Walking is
+// the "axis" action; Escape and F11 belong to the window.)
+constexpr const char* kKnownKeys[] = {"r", "t", "space", "c"};
+
+bool IsKnownKey(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* k : kKnownKeys)
+        if (name == k) return true;
+    return false;
+}
 
 std::string PlainReason(const std::string& what) {
     if (!what.empty() && what.front() == '[')
@@ -67,6 +79,8 @@ std::string ReadAction(const Json& j, InputTimeline::Action& a) {
             return "\"" + action + "\" must be a non-empty string, got " + v.dump();
         a.kind = action == "key" ? Kind::Key : Kind::Click;
         a.name = v.get<std::string>();
+        if (a.kind == Kind::Key && !IsKnownKey(a.name))
+            return "unknown key " + v.dump() + " (a press reaches r, t, space and c)";
     } else if (action == "joystick") {
         if (!v.is_array() || v.size() != 2 || !IsFiniteNumber(v[0]) || !IsFiniteNumber(v[1]))
             return "\"joystick\" must be [horizontal, vertical], got " + v.dump();

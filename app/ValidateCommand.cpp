@@ -4,12 +4,13 @@
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Validator.h"
+#include "game/levels/LevelScenes.h"
 
 namespace app {
 
 int ValidateCommand::Run(const std::filesystem::path& assetsDir, std::ostream& out, std::ostream& err) {
     const std::filesystem::path dir = assetsDir.empty() ? engine::AssetDatabase::Root() : assetsDir;
-    const engine::ValidationReport report = engine::Validator::ValidateAll(dir);
+    const engine::ValidationReport report = engine::Validator::ValidateAll(dir, game::LevelScenes::Check);
     for (const std::string& e : report.errors) err << e << "\n";
     if (!report.Ok()) {
         err << "frostmine: validate: " << report.errors.size() << (report.errors.size() == 1 ? " error" : " errors")

@@ -13,6 +13,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -29,13 +30,12 @@ using engine::Vec4;
 
 namespace {
 
-// The winter sky the gradient and the fog use when the camera clears to the skybox.
-const Vec3 kZenith{0.33f, 0.58f, 0.88f};
-const Vec3 kHorizon{0.83f, 0.91f, 0.98f};
-const Vec3 kGroundBounce{0.62f, 0.68f, 0.78f};
-// Terrain below the snow line: wet ice at the shore, then the sea bed.
-const Vec3 kShore{0.72f, 0.80f, 0.86f};
-const Vec3 kSeaBed{0.42f, 0.55f, 0.66f};
+// The look of a scene without an Environment: a clear winter day.
+const engine::EnvironmentLook kDefaultLook{};
+
+Vec3 Rgb(const Vec4& c) {
+    return Vec3(c);
+}
 
 constexpr GLuint kInstanceAttrib = 3;  // iModel (4 slots), then iColor and iParams
 
@@ -224,11 +224,15 @@ GLuint SceneRenderer::MaterialTexture(const std::string& path) {
     return tex;
 }
 
-std::shared_ptr<const engine::Mesh> SceneRenderer::TerrainMeshFor(const engine::Terrain& t) {
+std::shared_ptr<const engine::Mesh> SceneRenderer::TerrainMeshFor(const engine::Terrain& t,
+                                                                  const engine::EnvironmentLook& look) {
     TerrainMesh& entry = terrains_[&t];
     entry.seen = true;
     size_t sig = std::hash<int>()(t.resolution);
-    for (float v : {t.size.x, t.size.y, t.size.z}) sig = sig * 31 + std::hash<float>()(v);
+    for (float v : {t.size.x, t.size.y, t.size.z, t.GetTransform().Position().y, look.cliffSlope})
+        sig = sig * 31 + std::hash<float>()(v);
+    for (const Vec4* c : {&look.shoreColor, &look.seabedColor, &look.cliffColor})
+        for (int i = 0; i < 3; ++i) sig = sig * 31 + std::hash<float>()((*c)[i]);
     for (size_t i = 0; i < t.heights.size(); ++i)
         sig = sig * 1000003u ^ std::hash<float>()(t.heights[i]);
     if (entry.mesh && entry.signature == sig) return entry.mesh;
@@ -236,21 +240,31 @@ std::shared_ptr<const engine::Mesh> SceneRenderer::TerrainMeshFor(const engine::
     auto mesh = std::make_shared<engine::Mesh>();
     const int res = std::max(t.resolution, 2);
     const float baseY = t.GetTransform().Position().y;
+    const float dx = t.size.x / float(res - 1), dz = t.size.z / float(res - 1);
+    const float cliffCos = std::cos(glm::radians(look.cliffSlope));
+    auto height = [&](int x, int z) { return t.heights.empty() ? 0.0f : t.HeightAt(x, z); };
     for (int z = 0; z < res; ++z) {
         for (int x = 0; x < res; ++x) {
-            const float h = t.heights.empty() ? 0.0f : t.HeightAt(x, z);
-            const Vec3 p(t.size.x * float(x) / float(res - 1), h,
-                         t.size.z * float(z) / float(res - 1));
+            const float h = height(x, z);
+            const Vec3 p(dx * float(x), h, dz * float(z));
             mesh->vertices.push_back(p);
             mesh->uv.push_back({float(x) / float(res - 1), float(z) / float(res - 1)});
-            // Snow takes the material's colour; the shore and the sea bed keep their own.
+            // Snow (the material's colour) on gentle ground; rock where it is steep; the shore
+            // and the sea bed below the snow line keep their own colours.
+            const float sx = (height(std::min(x + 1, res - 1), z) - height(std::max(x - 1, 0), z)) /
+                             (dx * float(std::min(x + 1, res - 1) - std::max(x - 1, 0)));
+            const float sz = (height(x, std::min(z + 1, res - 1)) - height(x, std::max(z - 1, 0))) /
+                             (dz * float(std::min(z + 1, res - 1) - std::max(z - 1, 0)));
+            const float up = 1.0f / std::sqrt(1.0f + sx * sx + sz * sz);
+            const float steep = std::clamp((cliffCos + 0.08f - up) / 0.16f, 0.0f, 1.0f);
             const float worldY = baseY + h;
             Vec4 c(1, 1, 1, 1);
+            if (steep > 0) c = glm::mix(c, Vec4(Rgb(look.cliffColor), 0), steep);
             if (worldY < 0.1f) {
                 const float shore = std::clamp((0.1f - worldY) / 0.5f, 0.0f, 1.0f);
                 const float deep = std::clamp((-0.6f - worldY) / 1.2f, 0.0f, 1.0f);
-                const Vec3 rgb = glm::mix(glm::mix(Vec3(1), kShore, shore), kSeaBed, deep);
-                c = Vec4(rgb, 1.0f - shore);
+                const Vec3 wet = glm::mix(Rgb(look.shoreColor), Rgb(look.seabedColor), deep);
+                c = Vec4(glm::mix(Vec3(c), wet, shore), c.a * (1.0f - shore));
             }
             mesh->colors.push_back(c);
         }
@@ -269,19 +283,20 @@ std::shared_ptr<const engine::Mesh> SceneRenderer::TerrainMeshFor(const engine::
     return mesh;
 }
 
-void SceneRenderer::Collect(engine::Scene& scene) {
+void SceneRenderer::Collect(engine::Scene& scene, const engine::EnvironmentLook& look) {
     for (auto& [_, b] : batches_) {
         b.instances.clear();
         b.casters.clear();
     }
     auto add = [&](const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, Vec4 color,
-                   GLuint tex, bool casts, bool receives) {
+                   GLuint tex, bool casts, bool receives, float emission) {
         if (!mesh || mesh->triangles.empty()) return;
-        Batch& b = batches_[{mesh.get(), tex}];
+        const bool transparent = color.a < 0.999f;
+        Batch& b = batches_[{mesh.get(), tex, transparent}];
         b.mesh = mesh;
         b.texture = tex;
-        b.transparent = color.a < 0.999f;
-        const Instance inst{model, color, Vec4(receives ? 1.0f : 0.0f, 0, 0, 0)};
+        b.transparent = transparent;
+        const Instance inst{model, color, Vec4(receives ? 1.0f : 0.0f, emission, 0, 0)};
         b.instances.push_back(inst);
         if (casts) b.casters.push_back(inst);
     };
@@ -289,7 +304,7 @@ void SceneRenderer::Collect(engine::Scene& scene) {
         if (!r->IsEnabled()) continue;
         const GLuint tex = r->material.data ? MaterialTexture(r->material->texture.string()) : 0;
         add(r->SharedMesh(), r->GetTransform().LocalToWorldMatrix(), r->Color(), tex,
-            r->castShadows, r->receiveShadows);
+            r->castShadows, r->receiveShadows, std::clamp(r->emission, 0.0f, 1.0f));
     }
     for (auto& [_, t] : terrains_) t.seen = false;
     for (engine::Terrain* t : scene.FindObjectsOfType<engine::Terrain>()) {
@@ -297,8 +312,8 @@ void SceneRenderer::Collect(engine::Scene& scene) {
         const Vec4 color = t->materialTemplate.data ? t->materialTemplate->color : Vec4(1);
         const GLuint tex =
             t->materialTemplate.data ? MaterialTexture(t->materialTemplate->texture.string()) : 0;
-        add(TerrainMeshFor(*t), glm::translate(Mat4(1), t->GetTransform().Position()), color, tex,
-            true, true);
+        add(TerrainMeshFor(*t, look), glm::translate(Mat4(1), t->GetTransform().Position()), color,
+            tex, true, true, 0.0f);
     }
     std::erase_if(terrains_, [](const auto& e) { return !e.second.seen; });
     std::erase_if(batches_, [](const auto& e) { return e.second.instances.empty(); });
@@ -358,11 +373,35 @@ void SceneRenderer::SpriteQuad(Vec3 c, Vec3 right, Vec3 up, Vec2 uv0, Vec2 uv1, 
     sprites_.insert(sprites_.end(), {a, b, d, a, d, e});
 }
 
-void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& camera) {
+void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& camera,
+                                 const engine::EnvironmentLook& look) {
     sprites_.clear();
     const Vec3 camRight = camera.GetTransform().Right();
     const Vec3 camUp = camera.GetTransform().Up();
     const Vec3 camPos = camera.GetTransform().Position();
+
+    // Snowfall: flakes in a box that travels with the camera, each falling at its own speed
+    // and drifting with the wind; placement is a hash of the flake number and the time, so a
+    // frame always looks the same for the same time.
+    if (look.snowfall > 0) {
+        const Vec3 fwd = camera.GetTransform().Forward();
+        const Vec3 centre = camPos + fwd * 14.0f;
+        const Vec3 box(44, 24, 44);
+        const float now = float(std::fmod(engine::Time::Now(), 10000.0));
+        for (int i = 0; i < look.snowfall; ++i) {
+            const uint32_t s = uint32_t(i) * 2654435761u + 17u;
+            const float speed = 1.2f + 1.3f * Random01(s + 3);
+            Vec3 p(Random01(s) * box.x, Random01(s + 1) * box.y, Random01(s + 2) * box.z);
+            p.y -= now * speed;
+            p.x += now * 0.6f + std::sin(now * 0.9f + float(i)) * 0.4f;
+            // Flakes live in the world; the box round the camera's look point wraps them.
+            const Vec3 origin = centre - box * 0.5f;
+            const Vec3 q = p - origin;
+            p = origin + q - box * glm::floor(q / box);
+            const float size = 0.05f + 0.07f * Random01(s + 4);
+            SpriteQuad(p, camRight * size, camUp * size, {0, 0}, {1, 1}, Vec4(1, 1, 1, 0.85f), 0.0f);
+        }
+    }
 
     // Particles: a burst of soft discs thrown out from the emitter, replayed every duration
     // while playing and fading out after a stop. Placement is a hash of the emitter and the
@@ -474,10 +513,14 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
     const Mat4 proj = camera.ProjectionMatrix(float(width) / float(height));
     const Mat4 viewProj = proj * view;
 
+    const engine::Environment* env = engine::Environment::Of(scene);
+    const engine::EnvironmentLook& look = env ? *env : kDefaultLook;
     const bool skybox = camera.clearFlags == engine::Camera::ClearFlags::Skybox;
-    const Vec3 fogColor = skybox ? kHorizon : Vec3(camera.backgroundColor);
+    const Vec3 horizon = Rgb(look.horizon);
+    // Without an Environment the fog fades into what the camera clears to.
+    const Vec3 fogColor = env ? Rgb(look.fogColor) : skybox ? horizon : Vec3(camera.backgroundColor);
     const float far = std::max(camera.farClipPlane, 10.0f);
-    const Vec2 fog(std::min(45.0f, far * 0.3f), std::min(220.0f, far * 0.95f));
+    const Vec2 fog(std::min(look.fogStart, far * 0.3f), std::min(look.fogEnd, far * 0.95f));
 
     const engine::Light* sun = engine::Light::Sun(scene);
     const Vec3 sunDir = sun ? sun->Direction() : glm::normalize(Vec3(0.3f, -1.0f, 0.4f));
@@ -485,7 +528,7 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
     const float ambient = sun ? sun->ambient : 0.6f;
     const bool shadows = sun && sun->shadows;
 
-    Collect(scene);
+    Collect(scene, look);
 
     // Shadow map: an orthographic view from the sun around where the camera looks.
     Mat4 lightViewProj(1);
@@ -517,7 +560,7 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    const Vec4 bg = skybox ? Vec4(kHorizon, 1) : camera.backgroundColor;
+    const Vec4 bg = skybox ? Vec4(horizon, 1) : camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -528,8 +571,16 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
         sky_.Use();
         const Mat4 inv = glm::inverse(viewProj);
         glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(sky_.Uniform("uZenith"), 1, glm::value_ptr(kZenith));
-        glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(kHorizon));
+        const Vec3 zenith = Rgb(look.zenith);
+        const Vec3 auroraLow = Rgb(look.auroraLow), auroraHigh = Rgb(look.auroraHigh);
+        glUniform3fv(sky_.Uniform("uZenith"), 1, glm::value_ptr(zenith));
+        glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(horizon));
+        glUniform1f(sky_.Uniform("uSunGlow"), look.sunGlow);
+        glUniform1f(sky_.Uniform("uStars"), look.stars);
+        glUniform1f(sky_.Uniform("uAurora"), look.aurora);
+        glUniform3fv(sky_.Uniform("uAuroraLow"), 1, glm::value_ptr(auroraLow));
+        glUniform3fv(sky_.Uniform("uAuroraHigh"), 1, glm::value_ptr(auroraHigh));
+        glUniform1f(sky_.Uniform("uTime"), float(std::fmod(engine::Time::Now(), 1000.0)));
         glUniform3fv(sky_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
         glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
         glBindVertexArray(skyVao_);
@@ -551,8 +602,9 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
     glUniform1f(mesh_.Uniform("uAmbient"), ambient);
     glUniform1f(mesh_.Uniform("uShadowStrength"),
                 sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    glUniform3fv(mesh_.Uniform("uSkyColor"), 1, glm::value_ptr(skybox ? kHorizon : fogColor));
-    glUniform3fv(mesh_.Uniform("uGroundColor"), 1, glm::value_ptr(kGroundBounce));
+    const Vec3 groundBounce = Rgb(look.groundBounce);
+    glUniform3fv(mesh_.Uniform("uSkyColor"), 1, glm::value_ptr(skybox ? horizon : fogColor));
+    glUniform3fv(mesh_.Uniform("uGroundColor"), 1, glm::value_ptr(groundBounce));
     glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
     glUniform2fv(mesh_.Uniform("uFog"), 1, glm::value_ptr(fog));
     glUniform1f(mesh_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
@@ -568,7 +620,7 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
     glDepthMask(GL_FALSE);
     DrawBatches(mesh_, false, true);
 
-    BuildSprites(scene, camera);
+    BuildSprites(scene, camera, look);
     if (!sprites_.empty()) {
         if (atlas_) atlas_->Flush();
         sprite_.Use();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@ class Scene;
 class Camera;
 class Terrain;
 class TrailRenderer;
+struct EnvironmentLook;
 }  // namespace engine
 
 namespace frontend {
@@ -57,7 +59,7 @@ class SceneRenderer {
     struct Instance {
         engine::Mat4 model;
         engine::Vec4 color;
-        engine::Vec4 params;  // x: receives shadows
+        engine::Vec4 params;  // x: receives shadows, y: emission
     };
     struct Batch {
         std::shared_ptr<const engine::Mesh> mesh;
@@ -86,10 +88,12 @@ class SceneRenderer {
 
     GpuMesh& Upload(const std::shared_ptr<const engine::Mesh>& mesh);
     GLuint MaterialTexture(const std::string& path);
-    std::shared_ptr<const engine::Mesh> TerrainMeshFor(const engine::Terrain& terrain);
-    void Collect(engine::Scene& scene);
+    std::shared_ptr<const engine::Mesh> TerrainMeshFor(const engine::Terrain& terrain,
+                                                       const engine::EnvironmentLook& look);
+    void Collect(engine::Scene& scene, const engine::EnvironmentLook& look);
     void DrawBatches(ShaderProgram& program, bool shadowPass, bool transparent);
-    void BuildSprites(engine::Scene& scene, const engine::Camera& camera);
+    void BuildSprites(engine::Scene& scene, const engine::Camera& camera,
+                      const engine::EnvironmentLook& look);
     void SpriteQuad(engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up, engine::Vec2 uv0,
                     engine::Vec2 uv1, engine::Vec4 color, float mode);
 
@@ -105,7 +109,9 @@ class SceneRenderer {
     std::map<std::string, GLuint> textures_;
     std::unordered_map<const engine::Terrain*, TerrainMesh> terrains_;
     std::unordered_map<const engine::TrailRenderer*, Trail> trails_;
-    std::map<std::pair<const engine::Mesh*, GLuint>, Batch> batches_;
+    // One batch per mesh, texture and pass: see-through instances of a mesh draw after the
+    // opaque ones, blended, whatever else shares the mesh.
+    std::map<std::tuple<const engine::Mesh*, GLuint, bool>, Batch> batches_;
     std::vector<SpriteVertex> sprites_;
     Stats stats_;
 };

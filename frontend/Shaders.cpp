@@ -16,6 +16,7 @@ out vec4 vColor;
 out vec2 vUv;
 out vec4 vLight;
 out float vReceive;
+out float vEmission;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -24,6 +25,7 @@ void main() {
     vUv = aUv;
     vLight = uLightViewProj * w;
     vReceive = iParams.x;
+    vEmission = iParams.y;
     gl_Position = uViewProj * w;
 }
 )";
@@ -34,6 +36,7 @@ in vec4 vColor;
 in vec2 vUv;
 in vec4 vLight;
 in float vReceive;
+in float vEmission;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -74,6 +77,7 @@ void main() {
     float lit = (uShadowOn > 0.5 && vReceive > 0.5) ? Lit(ndl) : 1.0;
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * uAmbient;
     vec3 c = albedo.rgb * (ambient + uSunColor * ndl * mix(1.0 - uShadowStrength, 1.0, lit));
+    c = mix(c, albedo.rgb, vEmission);
     float fog = smoothstep(uFog.x, uFog.y, length(toCam));
     fragColor = vec4(mix(c, uFogColor, fog), albedo.a);
 }
@@ -116,7 +120,18 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
+uniform float uSunGlow;
+uniform float uStars;
+uniform float uAurora;
+uniform vec3 uAuroraLow;
+uniform vec3 uAuroraHigh;
+uniform float uTime;
 out vec4 fragColor;
+
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
 void main() {
     vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -124,7 +139,37 @@ void main() {
     float h = clamp(d.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, pow(h, 0.55));
     float s = max(dot(d, uToSun), 0.0);
-    c += uSunColor * (pow(s, 256.0) * 0.6 + pow(s, 12.0) * 0.15);
+    c += uSunColor * (pow(s, 256.0) * 0.6 + pow(s, 12.0) * 0.15) * uSunGlow;
+    float az = atan(d.z, d.x);
+    if (uStars > 0.0 && d.y > 0.0) {
+        // A star in some cells of a grid over the sky (azimuth by elevation), twinkling slowly.
+        vec2 g = vec2(az * 60.0, asin(d.y) * 60.0);
+        vec2 cell = floor(g);
+        float r = Hash(cell);
+        if (r > 1.0 - 0.12 * uStars) {
+            vec2 at = cell + 0.5 + (vec2(Hash(cell + 3.1), Hash(cell + 7.7)) - 0.5) * 0.6;
+            float dist = length(g - at);
+            float tw = 0.7 + 0.3 * sin(uTime * (1.0 + 3.0 * r) + r * 40.0);
+            c += vec3(0.9, 0.95, 1.0) * smoothstep(0.22, 0.0, dist) * tw * uStars * smoothstep(0.0, 0.15, d.y);
+        }
+    }
+    if (uAurora > 0.0 && d.y > 0.0) {
+        // Three curtains that wave along the sky, with fine vertical rays, green low, violet high.
+        float el = asin(d.y);
+        vec3 glow = vec3(0.0);
+        for (int k = 0; k < 3; ++k) {
+            float fk = float(k);
+            float wave = 0.03 + 0.04 * sin(az * 2.0 + fk * 2.1 + uTime * 0.07)
+                       + 0.03 * sin(az * 5.0 - fk * 1.3 + uTime * 0.11);
+            float base = 0.015 + 0.09 * fk + wave;
+            float above = el - base;
+            float band = smoothstep(-0.02, 0.01, above) * exp(-max(above, 0.0) * (9.0 - 2.0 * fk));
+            float rays = 0.55 + 0.45 * sin(az * (45.0 + 13.0 * fk) + sin(az * 9.0 + uTime * 0.2) * 2.0);
+            vec3 tint = mix(uAuroraLow, uAuroraHigh, clamp(above * 5.0 + fk * 0.2, 0.0, 1.0));
+            glow += tint * band * rays * (0.6 - 0.15 * fk);
+        }
+        c += glow * uAurora;
+    }
     fragColor = vec4(c, 1.0);
 }
 )";

@@ -1,181 +1,63 @@
 #!/usr/bin/env python3
-"""Writes level scenes from a compact description (tools/levels.json).
+"""Writes the level scenes and the templates they share from one description (tools/levels.json).
 
-Each level is a chain of islands: the home island (player, crystals, cargo ship, igloo with the
-upgrade panel), a brick bridge to a second island (more crystals), and a board bridge to a third
-one (the tent camp with its portal). A description gives the island sizes, where each facility
-stands and what it costs; everything a level needs besides (camera rig, dashboard, curtain, sound
-holder, contact areas wired to the facility holders, navigation sources, blockers that open when a
-bridge is finished) is laid out the same way in every level, so the scenes stay alike and readable.
+Each level is a chain of islands in a theme of its own: the home island (the start, crystals, the
+cargo ship, the igloo with the upgrade panel), a brick bridge to a second island (more crystals),
+a board bridge to a third one (the tent camp with its portal), and whatever the level brings in
+(a facility button, throwing crystals, a penguin walker, a one-go bridge to an islet, stacking
+coins, coins and gems lying about). The description gives the islands, where each facility stands
+and what it costs, and the level's theme: sky, fog, sun, sea, ground, scenery and sounds, all
+generated here from seeds. What every level has besides (camera rig, canvas, sound holder, the
+player, contact areas wired to the facility holders, navigation sources, shore walls, blockers
+that open when a bridge is finished) is laid out the same way everywhere.
 
-    tools/make_level.py                 # every level of tools/levels.json
+    tools/make_level.py                 # every level of tools/levels.json, and the templates
     tools/make_level.py Level2 Level3   # only these
-    tools/make_level.py --check         # exit 1 when a written scene differs from its description
+    tools/make_level.py --check         # exit 1 naming every scene or template that is stale
 
-The templates the levels share (cart, gem piece, crystal clusters, models, coin image) are written
-to assets/templates as well. Positions are in world units; +z leads away from the camera.
+The parts live in tools/levelgen/. Positions are world units; x is east, z is north (away from
+the camera), the ground is at height 0.
 """
 
 import argparse
 import json
+import math
 import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from levelgen import facilities, models, terrain  # noqa: E402
+from levelgen.characters import player  # noqa: E402
+from levelgen.scene import comp, hook, mesh, named, obj, part, rect, text  # noqa: E402
+from levelgen.scenery import Scatter, birds  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 DESCRIPTION = os.path.join(ROOT, "tools", "levels.json")
 
+# The sound holder's clips in AudioHolder.SFX order; the first, the wind, is the theme's.
 SFX = ["wind", "mine", "mine_0", "mine_1", "mine_2", "mine_3", "mine_4", "mine_5", "mine_6", "mine_7",
        "coin_0", "coin_1", "coin_2", "coin_3", "coin_4", "coin_5", "puff", "levelup", "portal"]
 
-PLAYER_LAYER = ["Player"]
-SIMPLE_GAP = 4  # width of the water a simple bridge spans
+
+class LayoutError(Exception):
+    pass
 
 
-# --- small builders --------------------------------------------------------------------------
-
-def obj(name, components=None, children=None, position=None, rotation=None, scale=None, layer=None,
-        tag=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = [round(v, 3) for v in position]
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(kind, **fields):
-    c = {"type": kind}
-    c.update(fields)
-    return c
-
-
-def named(kind, **fields):
-    """A component with an editor field called `type` names itself under "component"."""
-    c = {"component": kind}
-    c.update(fields)
-    return c
-
-
-def hook(target, component, method, arg=None):
-    h = {"target": target, "component": component, "method": method}
-    if arg is not None:
-        h["arg"] = arg
-    return h
-
-
-def mesh(kind, color, material=None):
-    c = comp("MeshRenderer", mesh=kind, color=color)
-    if material:
-        c["material"] = material
-    return c
-
-
-def rect(**fields):
-    return comp("RectTransform", **fields)
-
-
-def text(value, size=36, color=(1, 1, 1, 1), align="MiddleCenter"):
-    return comp("Text", text=value, font="DejaVuSans", fontSize=size, color=list(color), alignment=align)
-
-
-# --- the parts every level has ---------------------------------------------------------------
-
-def area(path, local, size=3.0, zoom=True, layer="Interact"):
-    """The interaction area of a facility: a trigger that taps the facility's holder when the
-    player walks in and stops it when the player walks out (and zooms the camera while building).
-    It is also the facility's interaction circle, so bridges can move it with their front.
-    Crystal areas stand on the "Crystal" layer and the ship's on "Trade", so the player's dig
-    and trade areas each find only their own kind of facility."""
-    enter = [hook(path, "FacilityHolder", "TapParent")]
-    leave = [hook(path, "FacilityHolder", "TapStopParent")]
-    if zoom:
-        enter.append(hook(path, "FacilityHolder", "ZoomIn"))
-        leave.append(hook(path, "FacilityHolder", "ZoomOut"))
-    # The object is a flat disc (its renderer is what finished facilities switch on); the
-    # trigger is stretched back to 2 units of height against that flat scale.
-    return obj("Area", layer=layer, position=local, scale=[size, 0.02, size], components=[
-        comp("BoxCollider", isTrigger=True, center=[0, 50, 0], size=[1, 100, 1]),
-        comp("FacilityHolder", zoomDist=4),
-        comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=enter),
-        comp("ActionOffCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=leave),
-        mesh("Cylinder", [0.55, 0.75, 1.0, 0.6]),
-    ], children=[obj("Ring", scale=[1.15, 0.5, 1.15], components=[mesh("Cylinder", [1, 1, 1, 0.5])])])
-
-
-def label(name, local, value=""):
-    return obj(name, position=local, children=[obj("Text", components=[text(value, 28, (0.1, 0.2, 0.35, 1))])])
-
-
-def island(name, x0, z0, w, d, material, y=0.0):
-    """Flat ground: terrain (with its material, for footprints), its collider and a navigation source."""
-    return obj(name, layer="Ground", position=[x0, y, z0], components=[
-        comp("Terrain", size=[w, 1, d], resolution=2, materialTemplate=material),
-        comp("TerrainCollider"),
-        comp("NavMeshSource", shape="Terrain"),
-    ])
-
+# --- camera and screen (their own functions: the shared camera rig and UI template take over) ----
 
 def camera_rig():
-    return obj("CameraRig", position=[0, 0, 3], components=[
+    return obj("CameraRig", position=[0, 0, 0], components=[
         comp("FollowPosiition", transTarget="Player", copyX=True, copyY=False, copyZ=True),
-    ], children=[obj("Main Camera", tag="MainCamera", position=[0, 13, -11], rotation=[50, 0, 0], components=[
-        comp("Camera", fieldOfView=50, clearFlags="SolidColor", backgroundColor=[0.72, 0.85, 0.97, 1]),
+    ], children=[obj("Main Camera", tag="MainCamera", position=[0, 10, -14], rotation=[26, 0, 0], components=[
+        comp("Camera", fieldOfView=60, clearFlags="Skybox", backgroundColor=[0.72, 0.85, 0.97, 1]),
     ])])
-
-
-def player(spawn, lv):
-    agent_mode = not lv.get("useCtrl", True)
-    walker = [comp("NavMeshAgent", speed=7, acceleration=40, angularSpeed=720, radius=0.4, height=1.8)] if agent_mode else []
-    return obj("Player", tag="Player", layer="Player", position=spawn, components=walker + [
-        comp("CharacterController", center=[0, 1, 0], radius=0.4, height=1.8),
-        comp("Animator", parameters=[{"name": "Speed"}, {"name": "MineSpeed", "value": 1},
-                                     {"name": "Dig", "isBool": True}, {"name": "Trade", "isBool": True}]),
-        comp("TrailScript", leftPs="Player/FootL", rightPs="Player/FootR"),
-        comp("PlayerCTRL", cartCapacity=lv.get("cartCapacity", 1), maxCart=lv.get("maxCart", 3), carts="Carts",
-             cartPrefab="MineCart", healBig="Player/HealBig", healOnce="Player/HealOnce",
-             gemCount="Player/GemCount", snowyGround=["snow"], footPrints="Player", useCtrl=not agent_mode),
-        mesh("Capsule", [0.9, 0.28, 0.25, 1]),
-    ], children=[
-        obj("HealBig", components=[comp("ParticleSystem", playOnAwake=False)]),
-        obj("HealOnce", components=[comp("ParticleSystem", playOnAwake=False)]),
-        # Footprint turns each footprint the way the player faces.
-        obj("FootL", position=[-0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False), comp("Footprint")]),
-        obj("FootR", position=[0.2, 0, 0], components=[comp("ParticleSystem", playOnAwake=False), comp("Footprint")]),
-        obj("GemCount", active=False, position=[0, 3, 0], components=[text("FULL", 30, (1, 0.4, 0.3, 1))]),
-    ])
 
 
 def toggle_label(value):
     return obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
                                                text(value, 30)])
-
-
-def scenery(islands):
-    """Pines at the corners of each island and a rock or two: looks only."""
-    trees = []
-    for i, (x0, z0, w, d) in enumerate(islands):
-        for j, (fx, fz) in enumerate(((0.08, 0.9), (0.92, 0.88), (0.1, 0.15), (0.9, 0.5))):
-            if (i + j) % 4 == 3:
-                trees.append(obj("Rock%d%d" % (i, j), position=[x0 + fx * w, 0, z0 + fz * d], rotation=[0, 40 * j, 0],
-                                 components=[mesh("Rock", [1, 1, 1, 1], "rock")]))
-            else:
-                trees.append(obj("Tree%d%d" % (i, j), position=[x0 + fx * w, 0, z0 + fz * d],
-                                 scale=[1 + 0.1 * j, 1 + 0.15 * ((i + j) % 3), 1 + 0.1 * j],
-                                 components=[mesh("Tree", [1, 1, 1, 1], "pine")]))
-    return obj("Scenery", children=trees)
 
 
 def canvas(level_number):
@@ -240,9 +122,9 @@ def game_manager(lv):
         resourcesImagesTmp=[{"type": "Coin", "sprite": "coin"}, {"type": "Gem", "sprite": "gem"}],
         resourceUIPrefab="ResourceUI", resourceHolder="Canvas/Dashboard",
         resourcesTmp=[{"type": "Coin", "n": 0}, {"type": "Gem", "n": 0}],
-        facilitiesTmp=[{"type": "MoneyCan", "g": "MoneyCan"}] if lv.get("placeButton") else [], stacking="Stacking", autoCollect=lv.get("autoCollect", False),
+        facilitiesTmp=placeable(lv), stacking="Stacking", autoCollect=lv.get("autoCollect", False),
         mineSpeed=1.0, mineStrength=0, exchangeReduction=0, collectedGem="GemPiece",
-        curtain="Canvas/Curtain", levelTxt="Canvas/LevelLabel", outPortal="OutPortal", globalCam="GlobalCam")],
+        curtain="Canvas/Curtain", levelTxt="Canvas/LevelLabel", outPortal="ArrivalPortal", globalCam="GlobalCam")],
         children=[place_buttons() if lv.get("placeButton") else flight_canvas()])
 
 
@@ -265,77 +147,6 @@ def place_buttons():
             named("FacilityButton", type="MoneyCan")], children=[
             obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
                                                  text("Can", 32)])])])
-
-
-def thrower(name, x, z, spec):
-    """A crystal that throws loose gems up at every tick (collected by the game manager's
-    auto-collect, or by walking into them)."""
-    return obj(name, position=[x, 0, z], components=[comp(
-        "Facility_Crystal", initStatus="Completed", completePrefab="ModelThrower", objHolder=name + "/ObjHolder",
-        interactCircle=name + "/Area", capacity=spec.get("capacity", 5), tInterval=spec.get("interval", 1.5),
-        tRecycle=spec.get("recycle", 6.0), throwForce=spec.get("force", 250),
-        productsTmp=[{"g": "ThrownGem", "n": spec.get("count", 1)}])], children=[
-        obj("ObjHolder"),
-        area(name + "/Area", [0, 0, -2.2], zoom=False, layer="Crystal"),
-    ])
-
-
-def simple_bridge(x, z, spec):
-    """A short bridge east of (x, z), paid in one go: its gate is the constructing model and the
-    finished deck (with ground and a navigation source) the completed one."""
-    path = "SimpleBridge"
-    return obj(path, position=[x, 0, z], components=[comp(
-        "Facility_Bridge", initStatus="Constructing", constructingPrefab="SimpleBridgeGate",
-        completePrefab="SimpleBridgeDeck", objHolder=path + "/ObjHolder", interactCircle=path + "/Area",
-        costsTmp=[{"type": "Gem", "n": spec["gems"]}], smoke=path + "/Smoke")], children=[
-        obj("ObjHolder"),
-        obj("Smoke", active=False, components=[comp("ParticleSystem")]),
-        area(path + "/Area", [-2, 0, 0]),
-    ])
-
-
-def walker(x, z):
-    """A penguin that walks the navigation mesh with the same axes as the player."""
-    return obj("Penguin", position=[x, 0, z], components=[
-        comp("NavMeshAgent", speed=5, radius=0.3, height=1),
-        comp("AgentMovement"),
-        comp("Animator", parameters=[{"name": "Speed"}]),
-        mesh("Capsule", [0.15, 0.15, 0.2, 1])], children=[
-        obj("Belly", position=[0, 0.5, 0.2], scale=[0.5, 0.6, 0.2], components=[mesh("Sphere", [1, 1, 1, 1])])])
-
-
-def stacked_coin(x, z):
-    return {"template": "StackCoin", "name": "StackCoin", "position": [x, 0.5, z]}
-
-
-def crystal(name, x, z, spec):
-    cap = spec.get("capacity", 10)
-    path = name
-    return obj(name, position=[x, 0, z], components=[comp(
-        "Facility_CrystalPieces", initStatus="Completed", completePrefab="CrystalCluster%d" % cap,
-        objHolder=path + "/ObjHolder", interactCircle=path + "/Area", capacity=cap,
-        tInterval=spec.get("interval", 1.0), tRecycle=spec.get("recycle", 5.0),
-        productsTmp=[{"g": "GemPiece", "n": 1}])], children=[
-        obj("ObjHolder"),
-        area(path + "/Area", [0, 0, -2.2], zoom=False, layer="Crystal"),
-    ])
-
-
-def cargo_ship(x, z, spec):
-    path = "CargoShip"
-    return obj(path, position=[x, 0, z], components=[named(
-        "Facility_CargoShip", initStatus="Completed", completePrefab="ModelShip", objHolder=path + "/ObjHolder",
-        interactCircle=path + "/Area", tInterval=spec.get("interval", 1.0),
-        convert={"typeIn": "Gem", "nIn": spec["in"], "typeOut": "Coin", "nOut": spec["out"]},
-        type="Coin", imagePrefab="CoinFly", gemIn=path + "/Rate/In/Text", coinOut=path + "/Rate/Out/Text",
-        rate=path + "/Rate", healBig=path + "/HealBig", healOnce=path + "/HealOnce")], children=[
-        obj("ObjHolder"),
-        area(path + "/Area", [4.5, 0, 0], zoom=False, layer="Trade"),
-        obj("Rate", position=[0, 4, 0], children=[label("In", [-0.8, 0, 0], str(spec["in"])),
-                                                  label("Out", [0.8, 0, 0], str(spec["out"]))]),
-        obj("HealBig", components=[comp("ParticleSystem", playOnAwake=False)]),
-        obj("HealOnce", components=[comp("ParticleSystem", playOnAwake=False)]),
-    ])
 
 
 def upgrade_panel(path):
@@ -364,220 +175,295 @@ def upgrade_panel(path):
         comp("Upgrades", **fields), comp("Buttons")], children=children)
 
 
-def igloo(x, z, spec):
-    path = "Igloo"
-    return obj(path, position=[x, 0, z], components=[comp(
-        "Facility_Igloo", initStatus="Constructing", constructingPrefab="ModelIglooBuild", completePrefab="ModelIgloo",
-        objHolder=path + "/ObjHolder", interactCircle=path + "/Area", tConstruct=spec.get("interval", 1.0),
-        cost=spec["cost"], stepCost=spec["step"], constructText=path + "/Label/Text", smoke=path + "/Smoke")],
-        children=[
-        obj("ObjHolder"),
-        area(path + "/Area", [0, 0, -3]),
-        label("Label", [0, 4, 0], "0/%d" % spec["cost"]),
-        obj("Smoke", active=False, components=[comp("ParticleSystem")]),
-        upgrade_panel(path + "/UpgradePanel"),
-    ])
-
-
-def tent_camp(x, z, spec):
-    path = "TentCamp"
-    return obj(path, position=[x, 0, z], components=[comp(
-        "Facility_TentCamp", initStatus="Completed", completePrefab="ModelTent", objHolder=path + "/ObjHolder",
-        interactCircle=path + "/Area", tInterval=spec.get("interval", 1.0), coinCost=spec["coins"],
-        stepCost=spec["step"], coinText=path + "/Label/Text", portal=path + "/Portal")], children=[
-        obj("ObjHolder"),
-        area(path + "/Area", [0, 0, -3]),
-        label("Label", [0, 4, 0], "0/%d" % spec["coins"]),
-        obj("Portal", active=False, position=[4, 0, 0], components=[
-            comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[1.6, 2, 1.6]),
-            comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(path + "/Portal", "Portal", "MoveLevel")]),
-            comp("Portal"),
-            mesh("Cylinder", [0.55, 0.35, 1.0, 0.8]),
-        ]),
-    ])
-
-
-def brick_bridge(x, z, gap, spec):
-    """Rows of three bricks across the gap north of (x, z). Until it is finished, `Back` (the
-    front marker) is a wall and a navigation blocker at the shore; finishing hides it."""
-    path = "BrickBridge"
-    bricks = []
-    for r in range(gap):
-        for c, cx in enumerate((-1, 0, 1)):
-            bricks.append(obj("r%02d%s" % (r, "abc"[c]), position=[cx, -0.15, r + 0.5], scale=[0.96, 0.3, 0.96],
-                              components=[comp("Brick", sinkY=10), comp("BoxCollider"),
-                                          mesh("Cube", [0.72, 0.8, 0.88, 1])]))
-    cost = spec.get("cost", -1)
-    shown_cost = gap * 3 if cost == -1 else cost
-    return obj(path, position=[x, 0, z], components=[comp(
-        "BridgeBrick", initStatus="Constructing", cost=cost, stepCost=spec["step"],
-        tConstruct=spec.get("interval", 1.0), bridge=path + "/Bridge", back=path + "/Back",
-        costTxt=path + "/LabelHolder/Cost", interactCircle=path + "/Area")], children=[
-        obj("Bridge", children=bricks),
-        obj("Deck", components=[comp("NavMeshSource", center=[0, -0.5, gap / 2.0], size=[3, 1, gap + 1.0])]),
-        obj("Back", position=[0, 0, 0], components=[
-            comp("BoxCollider", center=[0, 1, 0], size=[3.4, 2, 0.3]),
-            comp("NavMeshSource", walkable=False, center=[0, 1, 0], size=[3.4, 3, 0.8]),
-            mesh("Cube", [0.85, 0.5, 0.3, 1])]),
-        area(path + "/Area", [0, 0, -2]),
-        obj("LabelHolder", position=[0, 3, 0], children=[
-            obj("Cost", components=[text("0/%d" % shown_cost, 28, (0.1, 0.2, 0.35, 1))])]),
-    ])
-
-
-def board_bridge(x, z, gap, spec):
-    """Boards across the gap north of (x, z); the finished deck brings its own ground and
-    navigation source, and the gate at the shore goes."""
-    path = "BoardBridge"
-    deck_center = [0, -0.5, gap / 2.0]
-    deck_size = [3, 1, gap + 1.0]
-    return obj(path, position=[x, 0, z], components=[comp(
-        "BridgeBoard", initStatus="Constructing", cost=spec["cost"], tConstruct=spec.get("interval", 1.0),
-        boardLow=path + "/BoardLow", boardHigh=path + "/BoardHigh", boardComplete=path + "/BoardComplete",
-        gateBack=path + "/GateBack", smoke=path + "/Smoke", interactCircle=path + "/Area")], children=[
-        obj("BoardLow", active=False, position=[0, -0.6, gap / 2.0], scale=[3, 0.2, gap],
-            components=[mesh("Cube", [0.66, 0.46, 0.28, 1])]),
-        obj("BoardHigh", active=False, position=[0, -0.3, gap / 2.0], scale=[3, 0.2, gap],
-            components=[mesh("Cube", [0.66, 0.46, 0.28, 1])]),
-        obj("BoardComplete", active=False, components=[
-            comp("BoxCollider", center=deck_center, size=deck_size),
-            comp("NavMeshSource", center=deck_center, size=deck_size)], children=[
-            obj("Planks", position=[0, -0.1, gap / 2.0], scale=[3, 0.2, gap],
-                components=[mesh("Cube", [0.66, 0.46, 0.28, 1])])]),
-        obj("GateBack", components=[comp("BoxCollider", center=[0, 1, 0.3], size=[3.4, 2, 0.3]),
-                                    mesh("Cube", [0.52, 0.56, 0.63, 1])]),
-        obj("Smoke", active=False, components=[comp("ParticleSystem")]),
-        area(path + "/Area", [0, 0, -2]),
-    ])
-
-
-def level(name, lv):
-    number = int(name[len("Level"):])
-    home_w, home_d = lv["home"]
-    b_w, b_d = lv["second"]
-    c_w, c_d = lv["third"]
-    brick = lv["brickBridge"]
-    board = lv["boardBridge"]
-    z_b = home_d + brick["gap"]           # second island starts here
-    z_c = z_b + b_d + board["gap"]        # third island starts here
-    objects = [
-        obj("Sea", layer="Water", position=[0, -0.3, z_c / 2.0], scale=[400, 1, 400],
-            components=[mesh("Plane", [1, 1, 1, 1], "sea")]),
-        island("HomeIsland", -home_w / 2.0, 0, home_w, home_d, "snow"),
-        island("BarePatch", lv.get("bareAt", [4, 2])[0], lv.get("bareAt", [4, 2])[1], 6, 4, "rock", 0.02),
-        island("SecondIsland", brick["x"] - b_w / 2.0, z_b, b_w, b_d, "snow"),
-        island("ThirdIsland", board["x"] - c_w / 2.0, z_c, c_w, c_d, "snow"),
-        scenery([(-home_w / 2.0, 0, home_w, home_d), (brick["x"] - b_w / 2.0, z_b, b_w, b_d),
-                 (board["x"] - c_w / 2.0, z_c, c_w, c_d)]),
-        camera_rig(),
-        obj("GlobalCam", position=[0, 45, z_c / 2.0 - 35], rotation=[55, 0, 0]),
-        obj("Stacking"),
-        obj("Carts"),
-        player([0, 0, 3], lv),
-        obj("OutPortal", active=False, position=[0, 0, 3], components=[mesh("Cylinder", [0.55, 0.35, 1.0, 0.8])]),
-        obj("Flights", components=[comp("PlayBezier", myEvent=[hook("Flights", "PlayBezier", "CommitCollect")])]),
-        canvas(number),
-        obj("Audio", components=[comp("AudioSource", volume=1), comp("AudioHolder", player="Audio", sfx=SFX),
-                                 comp("Wind", tInterval=1, volume=2)]),
-        game_manager(lv),
-    ]
-    for i, c in enumerate(lv["crystals"]):
-        objects.append(crystal("Crystal%s" % "ABCDEFGH"[i], c["at"][0], c["at"][1], c))
-    for i, c in enumerate(lv.get("crystals2", [])):
-        objects.append(crystal("FarCrystal%s" % "ABCDEFGH"[i], brick["x"] + c["at"][0], z_b + c["at"][1], c))
-    ship = lv["ship"]
-    objects.append(cargo_ship(-home_w / 2.0 - 3, ship["z"], ship))
-    objects.append(igloo(lv["igloo"]["at"][0], lv["igloo"]["at"][1], lv["igloo"]))
-    objects.append(brick_bridge(brick["x"], home_d, brick["gap"], brick))
-    objects.append(board_bridge(board["x"], z_b + b_d, board["gap"], board))
-    camp = lv["camp"]
-    objects.append(tent_camp(board["x"] + camp["at"][0], z_c + camp["at"][1], camp))
-    for i, t in enumerate(lv.get("throwers", [])):
-        objects.append(thrower("Thrower%s" % "ABCDEFGH"[i], t["at"][0], t["at"][1], t))
-    if "simpleBridge" in lv:
-        sb = lv["simpleBridge"]
-        # An islet east of the home island, across a gap of SIMPLE_GAP.
-        islet_x = home_w / 2.0 + SIMPLE_GAP
-        objects.append(island("Islet", islet_x, sb["z"] - 6, 10, 12, "snow"))
-        objects.append(simple_bridge(home_w / 2.0, sb["z"], sb))
-        for i, c in enumerate(sb.get("crystals", [])):
-            objects.append(crystal("IsletCrystal%s" % "ABCDEFGH"[i], islet_x + c["at"][0], sb["z"] + c["at"][1], c))
-    if "walker" in lv:
-        objects.append(walker(*lv["walker"]))
-    for x, z in lv.get("stacking", []):
-        objects.append(stacked_coin(x, z))
-    return {"scene": name, "objects": objects}
-
-
-# --- shared templates ------------------------------------------------------------------------
-
-def templates(capacities):
-    out = {
-        "GemPiece": obj("GemPiece", scale=[0.35, 0.35, 0.35], components=[
-            named("Resource", type="Gem", n=1, collectMethod="CartStacking"),
-            comp("Rigidbody", isKinematic=True, useGravity=False), comp("BoxCollider"),
-            mesh("Cube", [0.3, 0.88, 1.0, 1])]),
-        "MineCart": obj("MineCart", components=[
-            comp("Cart", resourceShow="Show", resources="Resources", wheels="Wheels",
-                 cartFills=["Show/Fill0", "Show/Fill1", "Show/Fill2"], snowyGround=["snow"]),
-            comp("FollowTrace", behindSteps=8), mesh("Cube", [0.86, 0.42, 0.2, 1])], children=[
-            obj("Show", position=[0, 0.6, 0], children=[
-                obj("Fill%d" % i, active=False, children=[
-                    obj("g%d" % k, position=[0.2 * k - 0.2, 0, 0], scale=[0.25, 0.25, 0.25],
-                        components=[mesh("Cube", [0.3, 0.88, 1.0, 1])]) for k in range(n)])
-                for i, n in enumerate((1, 2, 3))]),
-            obj("Resources"),
-            obj("Wheels", position=[0, -0.4, 0]),
-            obj("Trail", components=[comp("TrailRenderer")]),
-        ]),
-        "CoinFly": obj("CoinFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="coin")]),
-        "ModelShip": obj("ModelShip", position=[0, -0.45, 0], rotation=[0, 0, 0], scale=[1.4, 1.4, 1.4],
-                         components=[mesh("Ship", [1, 1, 1, 1], "ship")]),
-        "ModelIglooBuild": obj("ModelIglooBuild", position=[0, 0.5, 0], scale=[3, 1, 3],
-                               components=[mesh("Cylinder", [0.86, 0.94, 1.0, 0.6])]),
-        "ModelIgloo": obj("ModelIgloo", rotation=[0, 180, 0], components=[mesh("Igloo", [1, 1, 1, 1], "igloo")]),
-        "ModelTent": obj("ModelTent", rotation=[0, 180, 0], components=[mesh("Tent", [1, 1, 1, 1], "tent")]),
-    }
-    deck = {"center": [SIMPLE_GAP / 2.0, -0.5, 0], "size": [SIMPLE_GAP + 1.0, 1, 3]}
-    out.update({
-        "GemFly": obj("GemFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="gem")]),
-        "ThrownGem": obj("ThrownGem", scale=[0.35, 0.35, 0.35], components=[
-            # It rides in the carts as a mined gem does, so the wallet and the carts agree; a
-            # gem left lying while the carts were full is taken on a later touch.
-            named("Resource", type="Gem", n=1, collectMethod="CartStacking"),
-            comp("Rigidbody", mass=1), comp("SphereCollider"),
-            comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True,
-                 myEvent=[hook(".", "Resource", "CollectMe")]),
-            mesh("Sphere", [0.3, 0.88, 1.0, 1])]),
-        "ModelThrower": obj("ModelThrower", scale=[1.3, 1.3, 1.3], components=[mesh("Crystal", [1, 1, 1, 1], "crystal")]),
-        "StackCoin": obj("StackCoin", scale=[0.5, 0.1, 0.5], components=[
-            named("Resource", type="Coin", n=1, collectMethod="Stacking"),
-            comp("FollowTrace", behindSteps=10),
-            comp("Rigidbody", isKinematic=True, useGravity=False), comp("SphereCollider", isTrigger=True, radius=1.5),
-            comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
-            mesh("Cylinder", [1.0, 0.8, 0.22, 1])]),
-        "SimpleBridgeGate": obj("SimpleBridgeGate", components=[
-            comp("BoxCollider", center=[0.3, 1, 0], size=[0.3, 2, 3.4])], children=[
-            obj("Posts", position=[0.3, 0.5, 0], scale=[0.3, 1, 3.4], components=[mesh("Cube", [0.66, 0.46, 0.28, 1])])]),
-        "SimpleBridgeDeck": obj("SimpleBridgeDeck", components=[
-            comp("BoxCollider", **deck), comp("NavMeshSource", **deck)], children=[
-            obj("Planks", position=[SIMPLE_GAP / 2.0, -0.1, 0], scale=[SIMPLE_GAP + 1.0, 0.2, 3],
-                components=[mesh("Cube", [0.66, 0.46, 0.28, 1])])]),
-        "MoneyCan": obj("MoneyCan", components=[comp("Facility", initStatus="Completed", completePrefab="ModelCan",
-                                                     objHolder="ObjHolder")],
-                        children=[obj("ObjHolder")]),
-        "ModelCan": obj("ModelCan", position=[0, 0.5, 0], components=[mesh("Cylinder", [1.0, 0.8, 0.22, 1])]),
-    })
-    for cap in sorted(capacities):
-        # The pieces stand in a column, the top one breaks off first.
-        out["CrystalCluster%d" % cap] = obj("CrystalCluster%d" % cap, children=[
-            {"template": "GemPiece", "name": "P%02d" % i, "position": [0.25 * ((i % 3) - 1), 0.3 + 0.3 * i, 0]}
-            for i in range(cap)])
+def placeable(lv):
+    """What the game manager can place from a facility button (IdleEngine.facilitiesTmp)."""
+    out = []
+    if lv.get("placeButton"):
+        out.append({"type": "MoneyCan", "g": "MoneyCan"})
+    if lv.get("placeCrystal"):
+        out.append({"type": "Crystal", "g": "MiningCrystal"})
     return out
 
 
-def dump(data):
-    return json.dumps(data, indent=1) + "\n"
+# --- the theme --------------------------------------------------------------------------------
+
+def look(theme):
+    """The sun and the Environment (sky, fog, terrain colours, snowfall, stars, aurora)."""
+    sun = theme["sun"]
+    return [
+        obj("Sun", position=[0, 20, 0], rotation=sun["rotation"], components=[comp(
+            "Light", color=sun["color"], intensity=sun["intensity"], ambient=sun["ambient"],
+            shadowStrength=sun.get("shadowStrength", 0.55))]),
+        obj("Environment", components=[comp("Environment", **theme["environment"])]),
+    ]
+
+
+def sea(theme, centre):
+    s = theme["sea"]
+    return obj("Sea", layer="Water", position=[centre[0], s["level"], centre[1]], scale=[40, 1, 40],
+               components=[mesh("Plane", s["color"], shadows=False)])
+
+
+def audio(theme):
+    sounds = theme["sounds"]
+    return obj("Audio", components=[
+        comp("AudioSource", volume=1), comp("AudioHolder", player="Audio", sfx=[sounds["wind"]] + SFX[1:]),
+        comp("Wind", tInterval=sounds.get("interval", 1), volume=sounds.get("volume", 2))])
+
+
+# --- ground -----------------------------------------------------------------------------------
+
+def ground(island):
+    """An island's terrain (with its material, for footprints), collider and navigation source,
+    which takes the land and leaves the sea bed out."""
+    x0, z0, (w, d), res = island.grid()
+    return obj(island.name, layer="Ground", position=[x0, terrain.BASE_Y, z0], components=[
+        comp("Terrain", size=[round(w, 3), terrain.SPAN_Y, round(d, 3)], resolution=res, heights=island.heights(),
+             materialTemplate=island.material),
+        comp("TerrainCollider"),
+        comp("NavMeshSource", shape="Terrain", walkableAbove=terrain.WALL_Y + 0.02),
+    ])
+
+
+def shore(islands, corridors):
+    walls = []
+    for isl in islands:
+        for k, (x, z, yaw, length) in enumerate(isl.walls(corridors)):
+            box = {"center": [0, terrain.WALL_HEIGHT / 2 - 0.5, 0], "size": [round(length, 3), terrain.WALL_HEIGHT, 0.3]}
+            walls.append(obj("%s%02d" % (isl.name, k), position=[x, 0, z], rotation=[0, yaw, 0], components=[
+                comp("BoxCollider", **box), comp("NavMeshSource", walkable=False, **box)]))
+    return obj("ShoreWalls", layer="Ground", children=walls)
+
+
+# --- layout -----------------------------------------------------------------------------------
+
+class Layout:
+    """Where everything of a level stands, checked against its islands: every pad on flat land,
+    every bridge end on flat land, the ship on water."""
+
+    def __init__(self, name, lv, theme):
+        self.name, self.lv, self.theme = name, lv, theme
+        ground_spec = theme["ground"]
+        self.islands = [terrain.Island(s, ground_spec) for s in lv["islands"]]
+        self.circles = []   # keep-clear circles (x, z, r)
+        self.segments = []  # keep-clear segments (ax, az, bx, bz, half width)
+        self.corridors = []  # where the shore walls leave a gap (bridges)
+        for key in ("brickBridge", "boardBridge"):
+            b = lv[key]
+            self.bridge_ends(b["from"], b["to"])
+        if "simpleBridge" in lv:
+            sb = lv["simpleBridge"]
+            a = sb["from"]
+            self.bridge_ends(a, [a[0] + sb["span"], a[1]])
+
+    def island_at(self, x, z):
+        return max(self.islands, key=lambda i: i.edge(x, z))
+
+    def bridge_ends(self, a, b):
+        for end in (a, b):
+            self.island_at(*end).add_spit(end)
+        self.corridors.append((a[0], a[1], b[0], b[1], terrain.DECK_HALF + 0.05))
+        self.segments.append((a[0], a[1], b[0], b[1], 3.5))
+
+    def need_land(self, what, x, z, clearance):
+        isl = self.island_at(x, z)
+        if not isl.is_flat_land(x, z, clearance):
+            raise LayoutError("%s: %s at (%g, %g) is not on flat land (%.1f in from %s's beach, %.1f wanted)" % (
+                self.name, what, x, z, isl.edge(x, z) - isl.beach, isl.name, clearance))
+
+    def need_water(self, what, x, z, clearance):
+        e = max(i.edge(x, z) for i in self.islands)
+        if e > -clearance:
+            raise LayoutError("%s: %s at (%g, %g) is not out on the water (%.1f from the coast, %.1f wanted)" % (
+                self.name, what, x, z, -e, clearance))
+
+    def shore_spot(self, side, z, clearance):
+        """The point on the home island's `side` ("east" or "west") at `z` that lies
+        `clearance` in from the start of the beach: where a pad on the shore goes."""
+        home = self.islands[0]
+        step = 0.1 if side == "east" else -0.1
+        x = home.cx
+        while home.is_flat_land(x + step, z, clearance):
+            x += step
+        return round(x, 1), z
+
+    def keep(self, x, z, r):
+        self.circles.append((x, z, r))
+
+    def route(self):
+        """The ways a player goes through the level, as segments: the shortest set of straight
+        paths joining the start, every facility's pad and the bridge ends (a spanning tree, so
+        paths do not cross the island back and forth), each bridge being one of them."""
+        lv = self.lv
+        pts = [tuple(lv["start"]), self.shore_spot(lv["ship"]["side"], lv["ship"]["z"], 1.7),
+               (lv["igloo"]["at"][0], lv["igloo"]["at"][1] - 3.4), (lv["camp"]["at"][0], lv["camp"]["at"][1] - 3.4)]
+        pts += [(c["at"][0], c["at"][1] - 2.2) for c in lv["crystals"] + lv.get("farCrystals", []) + lv.get("isletCrystals", [])]
+        pts += [(t["at"][0], t["at"][1] - 2.2) for t in lv.get("throwers", [])]
+        bridges = [(tuple(lv[k]["from"]), tuple(lv[k]["to"])) for k in ("brickBridge", "boardBridge")]
+        if "simpleBridge" in lv:
+            a = lv["simpleBridge"]["from"]
+            bridges.append(((a[0] - 2, a[1]), (a[0] + lv["simpleBridge"]["span"], a[1])))
+        for a, b in bridges:
+            pts += [a, b]
+        joined, edges = {pts[0]}, []
+        for a, b in bridges:  # a bridge is a path already; the tree may not cross water otherwise
+            edges.append((a, b))
+        same = lambda p, q: self.island_at(*p) is self.island_at(*q)
+        while len(joined) < len(set(pts)):
+            best = None
+            for p in joined:
+                for q in set(pts) - joined:
+                    bridged = any({p, q} == {a, b} for a, b in bridges)
+                    if not (same(p, q) or bridged):
+                        continue
+                    d = math.hypot(p[0] - q[0], p[1] - q[1])
+                    if best is None or d < best[0]:
+                        best = (d, p, q)
+            if best is None:
+                raise LayoutError("%s: some facility cannot be reached from the start over land and bridges" % self.name)
+            joined.add(best[2])
+            if not any({best[1], best[2]} == {a, b} for a, b in bridges):
+                edges.append((best[1], best[2]))
+        return edges
+
+
+def level(name, lv, themes):
+    number = int(name[len("Level"):])
+    theme = themes[lv["theme"]]
+    lay = Layout(name, lv, theme)
+    sx, sz = lv["start"]
+    objects = look(theme)
+    facilities_ = []
+
+    lay.need_land("the start", sx + 2.3, sz + 2.3, 1.0)
+    lay.keep(sx + 1, sz + 1, 4)
+    lay.keep(sx, sz - 5, 5)  # between the start and the camera
+    for i, c in enumerate(lv["crystals"] + lv.get("farCrystals", []) + lv.get("isletCrystals", [])):
+        where = "Crystal" if i < len(lv["crystals"]) else "FarCrystal" if i < len(lv["crystals"]) + len(lv.get("farCrystals", [])) else "IsletCrystal"
+        index = i if where == "Crystal" else i - len(lv["crystals"]) if where == "FarCrystal" else i - len(lv["crystals"]) - len(lv.get("farCrystals", []))
+        x, z = c["at"]
+        lay.need_land("crystal %d" % i, x, z, 1.2)
+        lay.need_land("crystal %d's pad" % i, x, z - 2.2, 1.5)
+        lay.keep(x, z - 1, 3.0)
+        facilities_.append(facilities.crystal("%s%s" % (where, "ABCDEFGH"[index]), x, z, c))
+    ship = lv["ship"]
+    px, pz = lay.shore_spot(ship["side"], ship["z"], 1.7)
+    side = ship["side"]
+    out = -1 if side == "west" else 1
+    keel = px + out * facilities.SHIP_PAD
+    while any(max(i.edge(keel, pz + dz) for i in lay.islands) > -1.7 for dz in (-4, 0, 4)):
+        keel += out * 0.1
+    keel = round(keel, 1)
+    if abs(keel - px) > 11:
+        raise LayoutError("%s: no water for the ship off the %s shore at z %g" % (name, side, pz))
+    lay.need_land("the ship's pad", px, pz, 1.5)
+    lay.keep(px, pz, 3.5)
+    lay.segments.append((px, pz, keel, pz, 2.5))
+    facilities_.append(facilities.cargo_ship(keel, pz, side, ship, abs(keel - px)))
+    ix, iz = lv["igloo"]["at"]
+    lay.need_land("the igloo", ix, iz, 3.0)
+    lay.need_land("the igloo's pad", ix, iz - 3.4, 1.5)
+    lay.keep(ix, iz - 1, 4.6)
+    facilities_.append(facilities.igloo(ix, iz, lv["igloo"], upgrade_panel))
+    for key, build in (("brickBridge", lambda b: facilities.brick_bridge(b["from"], b["to"], b, theme["bricks"])),
+                       ("boardBridge", lambda b: facilities.board_bridge(b["from"], b["to"], b))):
+        b = lv[key]
+        if key == "brickBridge" and b["cost"] % 3:
+            raise LayoutError("%s: a brick bridge's cost is its bricks, three a row: %d" % (name, b["cost"]))
+        for end in (b["from"], b["to"]):
+            lay.need_land("the %s's end" % key, end[0], end[1], -0.2)
+        facilities_.append(build(b))
+    cx, cz = lv["camp"]["at"]
+    lay.need_land("the camp", cx, cz, 3.0)
+    lay.need_land("the camp's pad", cx, cz - 3.4, 1.5)
+    lay.need_land("the portal", cx + 4.2, cz, 1.0)
+    lay.keep(cx + 0.6, cz, 6)
+    facilities_.append(facilities.tent_camp(cx, cz, lv["camp"]))
+    for i, t in enumerate(lv.get("throwers", [])):
+        x, z = t["at"]
+        lay.need_land("thrower %d" % i, x, z, 2.0)
+        lay.keep(x, z - 1, 3.2)
+        facilities_.append(facilities.thrower("Thrower%s" % "ABCDEFGH"[i], x, z, t))
+    if "simpleBridge" in lv:
+        sb = lv["simpleBridge"]
+        x, z = sb["from"]
+        lay.need_land("the one-go bridge's pad", x - 2, z, 1.2)
+        lay.need_land("the one-go bridge's far end", x + sb["span"], z, -0.2)
+        lay.keep(x - 2, z, 2.5)
+        lay.segments.append((x - 2, z, x + sb["span"] + 3, z, 2.5))
+        facilities_.append(facilities.simple_bridge(x, z, sb))
+    if "walker" in lv:
+        x, z = lv["walker"]
+        lay.need_land("the walker", x, z, 1.0)
+        lay.keep(x, z, 2)
+        facilities_.append(facilities.walker(x, z))
+    for i, (x, z) in enumerate(lv.get("stacking", [])):
+        lay.need_land("stacking coin %d" % i, x, z, 0.5)
+        lay.keep(x, z, 1.5)
+        facilities_.append(facilities.stacked_coin("StackCoin%d" % (i + 1) if i else "StackCoin", x, z))
+    if "collectables" in lv:
+        for x, z in lv["collectables"].get("coins", []) + lv["collectables"].get("gems", []):
+            lay.need_land("a collectable", x, z, 0.5)
+            lay.keep(x, z, 1.2)
+        facilities_.append(facilities.collectables(lv["collectables"]))
+    route = lay.route()
+    for a, b in route:
+        lay.segments.append((a[0], a[1], b[0], b[1], 2.0))
+
+    scatter = Scatter(theme["seed"] * 1000 + number, lay.islands, lay.circles, lay.segments, theme["sea"]["level"])
+    scatter.mounds(theme.get("mounds", {}))
+    scenery = scatter.items(theme.get("scenery", []))
+    if "lanterns" in theme:
+        scenery += scatter.lanterns(route, theme["lanterns"]["every"], theme["lanterns"]["color"])
+
+    xs = [i.cx for i in lay.islands]
+    zs = [i.cz for i in lay.islands]
+    middle = [(min(xs) + max(xs)) / 2.0, (min(zs) + max(zs)) / 2.0]
+    objects += [sea(theme, middle)]
+    objects += [ground(isl) for isl in lay.islands]
+    objects += [shore(lay.islands, lay.corridors), obj("Scenery", children=scenery)]
+    if theme.get("birds"):
+        objects.append(birds(theme["birds"], lv["islands"][0]["center"], theme.get("birdColor", [1, 1, 1, 1])))
+    objects += [
+        obj("NavMeshSettings", components=[comp("NavMeshSettings", cellSize=0.25)]),
+        camera_rig(),
+        obj("GlobalCam", position=[middle[0], 60, middle[1] - 45], rotation=[52, 0, 0]),
+        obj("Stacking"),
+        obj("Carts"),
+        player([sx, 0, sz], lv),
+        obj("ArrivalPortal", active=False, position=[sx, 0, sz], rotation=[0, 45, 0],
+            components=[mesh("PortalRing", [0.55, 0.35, 1.0, 1], emission=0.35)]),
+        obj("Flights", components=[comp("PlayBezier", myEvent=[hook("Flights", "PlayBezier", "CommitCollect")])]),
+        canvas(number),
+        audio(theme),
+    ]
+    objects += facilities_
+    objects.append(game_manager(lv))
+    return {"scene": name, "objects": objects}
+
+
+# --- files ------------------------------------------------------------------------------------
+
+def dump(data, indent=0):
+    """JSON with one key a line, but lists of plain values (positions, colours, heights) and
+    small records on one line, so a scene stays readable and a height field is one line."""
+    pad = " " * indent
+    if isinstance(data, dict):
+        flat = json.dumps(data)
+        if len(flat) <= 100 and not any(isinstance(v, (dict, list)) and v and any(isinstance(x, (dict, list)) for x in (v.values() if isinstance(v, dict) else v)) for v in data.values()):
+            return flat
+        items = ["%s %s: %s" % (pad, json.dumps(k), dump(v, indent + 1)) for k, v in data.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(data, list):
+        if all(not isinstance(v, (dict, list)) for v in data) or len(json.dumps(data)) <= 100:
+            return json.dumps(data)
+        items = [pad + " " + dump(v, indent + 1) for v in data]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(data)
+
+
+def dump_file(data):
+    return dump(data) + "\n"
 
 
 def main():
@@ -587,22 +473,30 @@ def main():
     args = parser.parse_args()
     with open(DESCRIPTION) as f:
         described = json.load(f)
-    names = args.levels or [n for n in described if n.startswith("Level")]
-    unknown = [n for n in names if n not in described]
+    themes = described["themes"]
+    names = args.levels or sorted(n for n in described if n.startswith("Level"))
+    unknown = [n for n in names if n not in described or not n.startswith("Level")]
     if unknown:
         sys.exit("make_level: no description for " + ", ".join(unknown) + " in " + DESCRIPTION)
 
     files = {}
-    capacities = set()
+    capacities = {12}  # the mining crystal a facility button places
+    span = 4
     for key, lv in described.items():
         if not key.startswith("Level"):
             continue
-        for c in lv["crystals"] + lv.get("crystals2", []) + lv.get("simpleBridge", {}).get("crystals", []):
+        for c in lv["crystals"] + lv.get("farCrystals", []) + lv.get("isletCrystals", []):
             capacities.add(c.get("capacity", 10))
-    for name, root in templates(capacities).items():
-        files[os.path.join(ASSETS, "templates", name + ".json")] = dump({"template": name, "root": root})
-    for name in names:
-        files[os.path.join(ASSETS, "scenes", name + ".json")] = dump(level(name, described[name]))
+        if "simpleBridge" in lv:
+            span = lv["simpleBridge"]["span"]
+    shared = models.templates(capacities, span, facilities.mining_crystal_template())
+    for name, root in shared.items():
+        files[os.path.join(ASSETS, "templates", name + ".json")] = dump_file({"template": name, "root": root})
+    try:
+        for name in names:
+            files[os.path.join(ASSETS, "scenes", name + ".json")] = dump_file(level(name, described[name], themes))
+    except LayoutError as e:
+        sys.exit("make_level: " + str(e))
 
     stale = []
     for path, content in files.items():
@@ -616,7 +510,7 @@ def main():
                 f.write(content)
             print("wrote " + os.path.relpath(path, ROOT))
     if stale:
-        sys.exit("make_level: out of date: " + ", ".join(stale))
+        sys.exit("make_level: out of date (run tools/make_level.py): " + ", ".join(stale))
 
 
 if __name__ == "__main__":

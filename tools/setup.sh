@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev
   libcli11-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgl-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
-  libgtest-dev libgmock-dev libbenchmark-dev xdotool
+  libgtest-dev libgmock-dev libbenchmark-dev xdotool python3
   clang-14 libclang-rt-14-dev
   help2man desktop-file-utils appstream
 )

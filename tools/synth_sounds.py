@@ -5,7 +5,11 @@ sound file comes from outside. Deterministic: the same script gives the same byt
     python3 tools/synth_sounds.py [OUT_DIR]
 
 Clips, in the sound holder's order: wind, mine, mine_0..mine_7 (crystal chimes rising through a
-pentatonic scale), coin_0..coin_5 (two-note coin pings, rising), puff, levelup, portal.
+pentatonic scale), coin_0..coin_5 (two-note coin pings, rising), puff, levelup, portal; then the
+ambient clip of each level theme that has its own (each from its own seed): wind_lake (a soft
+wind with the booms and creaks of lake ice), wind_glacier (a hard wind whistling over ice),
+wind_forest (a low rustle through firs in falling snow), wind_night (a calm night breeze with
+far-off chimes).
 Only the standard library: 16-bit mono PCM at 22,050 Hz.
 """
 import math
@@ -115,6 +119,72 @@ def portal(rng):
     return out
 
 
+def gusts(rng, seconds, lo, span, rate, swell_depth, poles=2):
+    """Noise through a low-pass whose cut-off wanders (the gusts), swelling and fading."""
+    n = int(seconds * RATE)
+    out, ys = [], [0.0] * poles
+    for i in range(n):
+        t = i / RATE
+        alpha = lo + span * (0.5 + 0.5 * math.sin(2 * math.pi * rate * t + 1.3 * math.sin(2 * math.pi * rate * 0.31 * t)))
+        x = rng.uniform(-1, 1)
+        for k in range(poles):
+            ys[k] += alpha * (x - ys[k])
+            x = ys[k]
+        fade = min(1.0, t / 0.8, (n - i) / (0.8 * RATE))
+        out.append(x * fade * (1 - swell_depth + swell_depth * math.sin(2 * math.pi * 0.25 * t - 1.0)))
+    return out
+
+
+def mix(base, extra, at, gain):
+    start = int(at * RATE)
+    for i, v in enumerate(extra):
+        if start + i < len(base):
+            base[start + i] += gain * v
+    return base
+
+
+def wind_lake(rng):
+    out = gusts(rng, 5.0, 0.012, 0.02, 0.3, 0.4)
+    peak = max(abs(v) for v in out)
+    for at, f0 in ((0.9, 70.0), (3.2, 55.0)):  # the ice booming, a falling low note
+        n, phase, boom = int(1.1 * RATE), 0.0, []
+        for i in range(n):
+            t = i / RATE
+            phase += 2 * math.pi * f0 * (1 - 0.35 * t) / RATE
+            boom.append(math.sin(phase) * math.exp(-3.2 * t) * min(1.0, t / 0.01))
+        mix(out, boom, at, peak * 0.9)
+    creak = [math.sin(2 * math.pi * 310 * (i / RATE) + 3 * math.sin(2 * math.pi * 23 * i / RATE)) *
+             math.exp(-9 * i / RATE) for i in range(int(0.3 * RATE))]
+    return mix(out, creak, 2.3, peak * 0.25)
+
+
+def wind_glacier(rng):
+    out = gusts(rng, 4.0, 0.04, 0.05, 0.5, 0.5)
+    peak = max(abs(v) for v in out)
+    phase = 0.0
+    for i in range(len(out)):  # a whistle riding the gusts
+        t = i / RATE
+        phase += 2 * math.pi * (820 + 140 * math.sin(2 * math.pi * 0.4 * t)) / RATE
+        out[i] += peak * 0.22 * math.sin(phase) * (0.5 + 0.5 * math.sin(2 * math.pi * 0.5 * t)) * min(1.0, t / 0.8, (len(out) - i) / (0.8 * RATE))
+    return out
+
+
+def wind_forest(rng):
+    low = gusts(rng, 4.0, 0.008, 0.012, 0.18, 0.35)
+    peak = max(abs(v) for v in low)
+    hiss = lowpass([rng.uniform(-1, 1) for _ in range(len(low))], 0.35)
+    return [a + peak * 0.08 * b * min(1.0, i / RATE / 0.8, (len(low) - i) / (0.8 * RATE)) for i, (a, b) in enumerate(zip(low, hiss))]
+
+
+def wind_night(rng):
+    out = gusts(rng, 6.0, 0.006, 0.008, 0.12, 0.3)
+    peak = max(abs(v) for v in out)
+    for k, at in enumerate((0.8, 2.1, 3.9, 4.7)):
+        f = 1567.98 * 2 ** ([0, 4, 7, 12][k] / 12)
+        mix(out, bell(f, 0.9, ((1, 1.0), (2.76, 0.2)), decay=4.0), at, peak * 0.18)
+    return out
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "sounds")
@@ -130,6 +200,9 @@ def main():
     clips["puff"] = puff(rng)
     clips["levelup"] = levelup()
     clips["portal"] = portal(rng)
+    for seed, (name, make) in enumerate((("wind_lake", wind_lake), ("wind_glacier", wind_glacier),
+                                         ("wind_forest", wind_forest), ("wind_night", wind_night))):
+        clips[name] = make(random.Random(9100 + seed))
     for name, samples in clips.items():
         write(os.path.join(out_dir, name + ".wav"), samples)
     print(f"wrote {len(clips)} clips to {os.path.normpath(out_dir)}")

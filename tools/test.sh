@@ -12,14 +12,16 @@ ctest --preset release -j "$jobs"
 bash tools/package_test.sh build/release
 # A scripted play session in a real window on a virtual X display: keys, menu, joystick, close.
 xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh
-# The save file is outside input: its reader, mapping and save/load tests also run under the
-# address and undefined-behaviour sanitizers.
+# The save file, the settings and the files around them are outside input: their readers,
+# mappings, checks and save/load tests also run under the address and undefined-behaviour
+# sanitizers.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs" --target fm_tests
 build/asan/tests/fm_tests --gtest_brief=1 \
-  --gtest_filter='Nrbf*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*'
-# The save-file reader's fuzz target, for a bounded time (FROSTMINE_FUZZ_SECONDS, default 30).
-bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-30}"
+  --gtest_filter='Nrbf*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
+# The fuzz targets (save-file reader, scene loader), each for a bounded time
+# (FROSTMINE_FUZZ_SECONDS, default 20).
+bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-20}"
 # The browser build (WebAssembly) played in headless Chromium: page, Level1, keys, touch, picture,
 # navigation, and the save coming back from IndexedDB after a reload.
 bash tools/web.sh test

@@ -28,6 +28,12 @@ public:
     bool GetBool(std::string_view name) const;
     void SetBool(std::string_view name, bool value);
     bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+    /// A parameter's value whatever its kind (a bool as 0 or 1), 0 for an unknown name; for
+    /// readers such as a pose rig that take any parameter as a weight. Logs nothing.
+    float Value(std::string_view name) const {
+        const Parameter* p = Find(name);
+        return p ? p->value : 0.0f;
+    }
 
     template <class B>
     static void Reflect(B& b) {

@@ -41,6 +41,7 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     int executionOrder = 0;
+    bool onePerScene = false;  // the scene loader refuses a scene with two
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;

@@ -6,7 +6,9 @@
 //   FieldAtLeast(b, &SphereCollider::radius, 0.0f);
 //
 // The rule wraps the reader of the field declared last with that member; code that sets the
-// value directly is not checked here (the component answers it at use).
+// value directly is not checked here (the component answers it at use). A field with a range
+// is checked wherever it is read: scenes, templates, template overrides, `frostmine validate`.
+// Numbers that do not fit their type (1e308 for a float) are refused by the codecs already.
 #pragma once
 
 #include <sstream>
@@ -57,6 +59,13 @@ void FieldAtLeast(TypeBuilder<T>& b, F C::*member, F min) {
             },
             "must not be below " + detail::RuleText(min[0]) + " on any axis");
     }
+}
+
+/// Refuses values at or below `lo` (a time between ticks, a rate).
+template <class T, class F, class C>
+void FieldAbove(TypeBuilder<T>& b, F C::*member, F lo) {
+    FieldRule(
+        b, member, [lo](const F& v) { return v > lo; }, "must be above " + detail::RuleText(lo));
 }
 
 /// Refuses values outside [lo, hi].

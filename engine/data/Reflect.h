@@ -139,11 +139,19 @@ struct FieldCodec<int> {
     static Json Write(const int& v) { return v; }
 };
 
+/// True when `j` is a number a float holds as a finite value (1e308 is not).
+inline bool IsFloatNumber(const Json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return d >= -std::numeric_limits<float>::max() && d <= std::numeric_limits<float>::max();
+}
+
 template <>
 struct FieldCodec<float> {
     static const char* Name() { return "float"; }
     static void Read(float& v, const Json& j, LoadContext& c) {
         if (!j.is_number()) return c.Error("expected a number, got " + j.dump());
+        if (!IsFloatNumber(j)) return c.Error("number out of range for a float: " + j.dump());
         v = j.get<float>();
     }
     static Json Write(const float& v) { return v; }
@@ -167,6 +175,8 @@ struct VecCodec {
         for (int i = 0; i < N; ++i) {
             if (!j[static_cast<size_t>(i)].is_number())
                 return c.Error("expected an array of numbers, got " + j.dump());
+            if (!IsFloatNumber(j[static_cast<size_t>(i)]))
+                return c.Error("number out of range for a float: " + j.dump());
         }
         for (int i = 0; i < N; ++i) v[i] = j[static_cast<size_t>(i)].get<float>();
     }
@@ -392,6 +402,13 @@ public:
             if (const Arg* v = std::get_if<Arg>(&a)) (static_cast<C&>(static_cast<T&>(comp)).*method)(*v);
         };
         info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    /// Declares that a scene holds at most one component of this type (the game manager, the
+    /// player): the scene loader refuses a scene file with two.
+    TypeBuilder& OnePerScene() {
+        info_.onePerScene = true;
         return *this;
     }
 

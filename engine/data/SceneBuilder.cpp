@@ -283,9 +283,11 @@ bool SceneBuilder::Expand(const Src& src, SceneObject* parent, bool isCtxRoot, O
                     spec.components.push_back({type, Src{&c, src.ctx}, {}});
                     target = &spec.components.back();
                 }
-                for (auto& [field, fieldValue] : c.items()) {
+                for (auto& item : c.items()) {
+                    // Named, not a structured binding: the lambda below captures it.
+                    const std::string& field = item.key();
                     if (field == typeKey) continue;
-                    const Src fieldSrc{&fieldValue, src.ctx};
+                    const Src fieldSrc{&item.value(), src.ctx};
                     auto it = std::find_if(target->fields.begin(), target->fields.end(),
                                            [&name = field](const FieldSrc& f) { return f.name == name; });
                     if (it != target->fields.end())

@@ -45,7 +45,7 @@ void CheckSceneLinks(Scene& scene, const std::string& file, std::vector<std::str
 
 }  // namespace
 
-ValidationReport Validator::ValidateAll(const fs::path& assetsDir) {
+ValidationReport Validator::ValidateAll(const fs::path& assetsDir, const SceneCheck& check) {
     ValidationReport report;
     std::error_code ec;
     if (!fs::is_directory(assetsDir, ec)) {
@@ -66,8 +66,14 @@ ValidationReport Validator::ValidateAll(const fs::path& assetsDir) {
     for (const fs::path& file : JsonFilesIn(AssetDatabase::Root() / "scenes")) {
         std::vector<std::string> errors;
         // The scene is dropped after the checks, never activated.
-        if (std::unique_ptr<Scene> scene = SceneLoader::LoadFile(file, errors))
-            CheckSceneLinks(*scene, AssetDatabase::DisplayPath(file), errors);
+        std::unique_ptr<Scene> scene = SceneLoader::LoadFile(file, errors);
+        if (scene) CheckSceneLinks(*scene, AssetDatabase::DisplayPath(file), errors);
+        if (scene && check) {
+            std::vector<std::string> problems;
+            check(scene->Name(), *scene, problems);
+            for (const std::string& p : problems)
+                errors.push_back(AssetDatabase::DisplayPath(file) + ": " + p);
+        }
         add(errors);
         ++report.scenes;
     }

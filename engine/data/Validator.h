@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,20 @@ struct ValidationReport {
     bool Ok() const { return errors.empty(); }
 };
 
+class Scene;
+
 class Validator {
   public:
-    /// Checks everything under `assetsDir`. The asset database is pointed at it for the check
-    /// and back at the previous folder afterwards (caches are emptied both times).
-    static ValidationReport ValidateAll(const std::filesystem::path& assetsDir);
+    /// A check of a whole scene that loaded (what one object cannot say: the objects a scene
+    /// of its kind must hold); each problem is one line, the file is put before it.
+    using SceneCheck = std::function<void(const std::string& sceneName, Scene& scene,
+                                          std::vector<std::string>& problems)>;
+
+    /// Checks everything under `assetsDir`, and each scene with `check` when given. The asset
+    /// database is pointed at it for the check and back at the previous folder afterwards
+    /// (caches are emptied both times).
+    static ValidationReport ValidateAll(const std::filesystem::path& assetsDir,
+                                        const SceneCheck& check = {});
 };
 
 }  // namespace engine

@@ -158,10 +158,13 @@ bool NavMeshSource::AppendTo(NavMeshBuilder::Geometry& geometry, std::string& er
             return false;
     }
 
-    const int base = static_cast<int>(geometry.vertices.size());
-    geometry.vertices.insert(geometry.vertices.end(), local.vertices.begin(), local.vertices.end());
-    for (int i : local.indices) geometry.indices.push_back(base + i);
-    geometry.walkable.insert(geometry.walkable.end(), local.walkable.begin(), local.walkable.end());
+    for (size_t t = 0; t < local.walkable.size(); ++t) {
+        const Vec3& a = local.vertices[size_t(local.indices[t * 3])];
+        const Vec3& b = local.vertices[size_t(local.indices[t * 3 + 1])];
+        const Vec3& c = local.vertices[size_t(local.indices[t * 3 + 2])];
+        if (a.y < walkableAbove && b.y < walkableAbove && c.y < walkableAbove) continue;
+        geometry.AddTriangle(a, b, c, local.walkable[t] != 0);
+    }
     return true;
 }
 

@@ -7,7 +7,9 @@
 //   Triangles   `vertices` and `indices` (three per triangle), either winding.
 //   Terrain     the Terrain component on the same object, as it lies (its own grid, size and
 //               position; `center` and `size` are not used).
-// With `walkable` false the shape only blocks: nothing on it becomes walkable.
+// With `walkable` false the shape only blocks: nothing on it becomes walkable. Triangles lying
+// wholly below `walkableAbove` (a world height) are left out: an island's terrain gives the
+// mesh its land, not the sea bed round it.
 // Read when the scene's NavigationWorld builds. Enabling or disabling one (or its object)
 // rebuilds the mesh at the next frame; moving or editing one needs another Build().
 #pragma once
@@ -33,6 +35,7 @@ class NavMeshSource : public Component {
     std::vector<Vec3> vertices;
     std::vector<int> indices;
     bool walkable = true;
+    float walkableAbove = -1e9f;
 
     /// Adds this source's triangles, in world space, to `geometry`. False with a one-line
     /// reason (nothing added) when the shape's data is inconsistent.
@@ -54,6 +57,7 @@ class NavMeshSource : public Component {
         b.Field("vertices", &NavMeshSource::vertices);
         b.Field("indices", &NavMeshSource::indices);
         b.Field("walkable", &NavMeshSource::walkable);
+        b.Field("walkableAbove", &NavMeshSource::walkableAbove);
     }
 };
 

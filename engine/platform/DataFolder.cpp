@@ -7,7 +7,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/FolderLock.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -16,6 +19,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFolderName = "frostmine";
+
+std::optional<FolderLock>& HeldLock() {
+    static std::optional<FolderLock> lock;
+    return lock;
+}
 
 std::optional<fs::path>& Override() {
     static std::optional<fs::path> folder;
@@ -69,6 +77,38 @@ fs::path DataFolder::EnsureExists() {
     Files::Result made = Files::CreateDirectory(folder);
     if (!made) throw FileError(folder, made.error);
     return folder;
+}
+
+bool DataFolder::Lock(std::string& error) {
+    const fs::path folder = EnsureExists();
+    std::optional<FolderLock>& held = HeldLock();
+    std::error_code ec;
+    if (held && fs::equivalent(held->Folder(), folder, ec)) return true;
+    std::optional<FolderLock> lock;
+    switch (FolderLock::Acquire(folder, lock, error)) {
+        case FolderLock::Status::Locked: break;
+        case FolderLock::Status::ReadOnly:
+            Log::Debug("Data folder not locked: " + error);
+            error.clear();
+            return true;
+        case FolderLock::Status::InUse:
+        case FolderLock::Status::Failed: return false;
+    }
+    held = std::move(lock);
+    // Only now that no other run writes here is it safe to clear what a killed run left.
+    if (int n = AtomicWrite::RemoveStaleTemporaries(folder); n > 0)
+        Log::Info("Removed " + std::to_string(n) + " unfinished temporary file" +
+                  (n == 1 ? "" : "s") + " from " + folder.string());
+    return true;
+}
+
+void DataFolder::Unlock() {
+    HeldLock().reset();
+}
+
+void DataFolder::ResetForTests() {
+    Unlock();
+    ClearOverride();
 }
 
 }  // namespace engine

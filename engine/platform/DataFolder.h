@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -21,8 +22,15 @@ class DataFolder {
     /// Creates Path() when missing and returns it; throws FileError naming the folder and the
     /// reason when it cannot be created or is not a folder.
     static std::filesystem::path EnsureExists();
-    /// Same as ClearOverride; here so every process-wide service resets the same way.
-    static void ResetForTests() { ClearOverride(); }
+    /// Takes the exclusive lock on EnsureExists() for the rest of the run (see FolderLock) and
+    /// removes the temporaries a killed run left there. False, with `error`, when another run
+    /// holds it or the lock cannot be taken. A folder that cannot hold a lock file (read-only)
+    /// is used unlocked: nothing can be written there by anyone. A no-op while it is held.
+    static bool Lock(std::string& error);
+    /// Releases the lock, if held.
+    static void Unlock();
+    /// Back to the environment's folder, unlocked.
+    static void ResetForTests();
 };
 
 }  // namespace engine

@@ -1,12 +1,18 @@
 #include "engine/platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <tuple>
 #include <fstream>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/platform/AtomicWrite.h"
 
 namespace engine {
 
@@ -14,48 +20,50 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Failure(const fs::path& path, std::string_view step, int err) {
-    return "Cannot write " + path.string() + ": " + std::string(step) + " failed (" +
-           std::strerror(err) + ")";
+// `<name><suffix>-` : the start of every kept copy's name.
+std::string CopyPrefix(const fs::path& path, std::string_view suffix) {
+    return path.filename().string() + std::string(suffix) + "-";
 }
 
-std::function<bool(std::string_view)>& WriteFault() {
-    static std::function<bool(std::string_view)> fault;
-    return fault;
-}
+// A kept copy's name after the prefix: "YYYYMMDD-HHMMSS", then "-N" for the N-th of that second.
+struct CopyName {
+    std::string stamp;
+    int n = 1;
+};
 
-// True when the test seam makes `step` fail; errno is set as the system would set it.
-bool Injected(std::string_view step, int err = EIO) {
-    if (!WriteFault() || !WriteFault()(step)) return false;
-    errno = err;
-    return true;
-}
-
-bool WriteFully(int fd, const uint8_t* data, size_t size) {
-    if (WriteFault() && WriteFault()("write")) {
-        (void)!::write(fd, data, size / 2);
-        errno = ENOSPC;
-        return false;
-    }
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+CopyName ParseCopyName(const fs::path& copy, const fs::path& path, std::string_view suffix) {
+    CopyName out;
+    out.stamp = copy.filename().string().substr(CopyPrefix(path, suffix).size());
+    constexpr size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
+    if (out.stamp.size() > kStampLength + 1 && out.stamp[kStampLength] == '-') {
+        const std::string tail = out.stamp.substr(kStampLength + 1);
+        if (tail.find_first_not_of("0123456789") == std::string::npos && tail.size() < 6) {
+            out.n = std::stoi(tail);
+            out.stamp.resize(kStampLength);
         }
-        data += n;
-        size -= static_cast<size_t>(n);
     }
-    return true;
+    return out;
 }
 
-// Without this a rename can reach the disk before the folder entry does; some file systems
-// refuse to sync a folder, which is no reason to fail a write that already landed.
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Moves `from` to `to` unless something is there already (no check-then-rename race).
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // A file system without the flag: look first, then move.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -84,32 +92,10 @@ std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const fs::path& path) {
 }
 
 Files::Result Files::WriteAllBytesAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
-    // A fixed temporary name means a crash mid-write leaves one stale file that the next write
-    // simply overwrites, instead of a growing litter of unique names.
-    fs::path temp = path;
-    temp += ".tmp";
-
-    mode_t mode = 0644;
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
-
-    int fd = Injected("create") ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return {false, Failure(path, "creating " + temp.filename().string(), errno)};
-
-    auto fail = [&](std::string_view step) {
-        int err = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return Result{false, Failure(path, step, err)};
-    };
-    if (!WriteFully(fd, bytes.data(), bytes.size())) return fail("writing");
-    if (Injected("sync") || ::fsync(fd) != 0) return fail("flushing");
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0 || Injected("close")) return fail("closing");
-    if (Injected("rename") || ::rename(temp.c_str(), path.c_str()) != 0) return fail("renaming");
-    SyncFolder(path.parent_path());
-    return {};
+    AtomicWrite write;
+    Result prepared = write.Prepare(path, bytes);
+    if (!prepared) return prepared;
+    return write.Commit();
 }
 
 Files::Result Files::WriteAllBytesAtomic(const fs::path& path, std::string_view text) {
@@ -126,8 +112,57 @@ Files::Result Files::CreateDirectory(const fs::path& path) {
     return {false, "Cannot create folder " + path.string() + ": " + reason};
 }
 
-void Files::SetWriteFaultForTests(std::function<bool(std::string_view step)> fail) {
-    WriteFault() = std::move(fail);
+Files::KeptAside Files::KeepAside(const fs::path& path, std::string_view suffix, int keep) {
+    KeptAside out;
+    const std::string stamp = TimeStamp();
+    // After the newest copy of this second, so a name freed by pruning is never taken again.
+    int n = 1;
+    for (const fs::path& copy : KeptCopies(path, suffix)) {
+        const CopyName name = ParseCopyName(copy, path, suffix);
+        if (name.stamp == stamp) n = std::max(n, name.n + 1);
+    }
+    const std::string base = CopyPrefix(path, suffix) + stamp;
+    int err = EEXIST;
+    for (int tries = 0; tries < 100 && err == EEXIST; ++tries, ++n) {
+        const fs::path candidate = path.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+        err = RenameNoReplace(path, candidate);
+        if (err == 0) out.where = candidate;
+    }
+    if (err != 0) {
+        out.error = std::strerror(err);
+        return out;
+    }
+    std::vector<fs::path> copies = KeptCopies(path, suffix);
+    size_t count = copies.size();
+    for (const fs::path& old : copies) {
+        if (count <= static_cast<size_t>(std::max(keep, 1))) break;
+        struct stat st {};
+        if (old == out.where || ::lstat(old.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(old.c_str()) == 0) --count;
+    }
+    return out;
+}
+
+std::vector<fs::path> Files::KeptCopies(const fs::path& path, std::string_view suffix) {
+    std::vector<fs::path> out;
+    const std::string prefix = CopyPrefix(path, suffix);
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(path.parent_path() / name);
+    }
+    std::sort(out.begin(), out.end(), [&](const fs::path& a, const fs::path& b) {
+        const CopyName x = ParseCopyName(a, path, suffix), y = ParseCopyName(b, path, suffix);
+        return std::tie(x.stamp, x.n) < std::tie(y.stamp, y.n);
+    });
+    return out;
+}
+
+void Files::SetWriteFaultForTests(WriteFault fail) {
+    AtomicWrite::SetFaultForTests(std::move(fail));
 }
 
 fs::path Files::Join(const fs::path& a, const fs::path& b) {

@@ -36,25 +36,45 @@ class Files {
         explicit operator bool() const { return ok; }
     };
 
-    /// True when something (file or folder) exists at `path`; never throws.
+    /// Test seam: asked before each step of a write with the step ("create", "write", "sync",
+    /// "close", "rename") and the file being replaced; true makes that step fail as the system
+    /// would ("write" after writing half the bytes, as a full disk does).
+    using WriteFault = std::function<bool(std::string_view step, const std::filesystem::path& file)>;
+
+    /// True when something (file, folder or link) exists at `path`; never throws.
     static bool Exists(const std::filesystem::path& path);
     /// Removes the file (or empty folder); false when there was nothing to remove or it failed.
     static bool Delete(const std::filesystem::path& path);
     /// The whole file, or nullopt when it is missing, a folder, or unreadable.
     static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::filesystem::path& path);
-    /// Replaces `path` with `bytes` so that a crash leaves either the old or the new file:
-    /// writes `<path>.tmp` beside it, fsyncs it, renames it over `path` and fsyncs the folder.
-    /// On failure the old file is untouched and the temporary removed. Never throws.
+    /// Replaces `path` with `bytes` so that a crash leaves either the old or the new file: a
+    /// fresh temporary beside it (never following a link), synced, renamed over `path` (a link
+    /// at `path` is replaced, not followed), then the folder is synced (see AtomicWrite). On
+    /// failure the old file is untouched and the temporary removed. Never throws.
     static Result WriteAllBytesAtomic(const std::filesystem::path& path,
                                       std::span<const uint8_t> bytes);
     /// Same as above for text.
     static Result WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view text);
     /// Creates the folder and its parents; ok when it exists as a folder afterwards.
     static Result CreateDirectory(const std::filesystem::path& path);
-    /// Test seam: while set, `fail(step)` is asked before each step of WriteAllBytesAtomic
-    /// ("create", "write", "sync", "close", "rename"); true makes that step fail as the system
-    /// would ("write" after writing half the bytes, as a full disk does). nullptr to reset.
-    static void SetWriteFaultForTests(std::function<bool(std::string_view step)> fail);
+
+    /// Outcome of KeepAside: where the file went, or why it could not move.
+    struct KeptAside {
+        std::filesystem::path where;  // empty when it could not be moved
+        std::string error;
+        explicit operator bool() const { return !where.empty(); }
+    };
+    /// Moves `path` (a file, a link or a folder) out of the way to a new name beside it,
+    /// `<name><suffix>-YYYYMMDD-HHMMSS` (with `-2`, `-3`... when that is taken), never
+    /// replacing anything. Then removes the oldest such copies that are plain files until at
+    /// most `keep` remain (folders are never removed).
+    static KeptAside KeepAside(const std::filesystem::path& path, std::string_view suffix, int keep);
+    /// The copies KeepAside made of `path` with `suffix`, oldest first.
+    static std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& path,
+                                                         std::string_view suffix);
+
+    /// Installs (or, with nullptr, removes) the write fault seam.
+    static void SetWriteFaultForTests(WriteFault fail);
     /// Platform path join (`a / b`; an absolute `b` wins, as the platform does).
     static std::filesystem::path Join(const std::filesystem::path& a,
                                       const std::filesystem::path& b);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <set>
 
 namespace engine {
 
@@ -16,6 +17,7 @@ struct LogState {
     Log::Level level = Log::Level::Info;
     bool echoStderr = true;
     std::ofstream file;
+    std::set<std::string, std::less<>> warnedOnce;
 };
 
 LogState& State() {
@@ -44,6 +46,16 @@ void Log::Write(Level level, std::string_view text) {
     if (s.echoStderr && level >= Level::Warning)
         std::cerr << LevelName(level) << ": " << line << '\n';
     s.lines.push_back(std::move(line));
+}
+
+void Log::WarningOnce(std::string_view key, std::string_view line) {
+    bool first = false;
+    {
+        LogState& s = State();
+        std::lock_guard lock(s.mutex);
+        first = s.warnedOnce.emplace(key).second;
+    }
+    Write(first ? Level::Warning : Level::Debug, line);
 }
 
 const std::vector<std::string>& Log::Lines() {
@@ -126,6 +138,7 @@ void Log::ResetForTests() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.lines.clear();
+    s.warnedOnce.clear();
     s.level = Level::Info;
     s.echoStderr = true;
     s.file.close();

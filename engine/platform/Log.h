@@ -22,6 +22,9 @@ class Log {
     static void Warning(std::string_view line) { Write(Level::Warning, line); }
     /// Logs `line` at Error level.
     static void Error(std::string_view line) { Write(Level::Error, line); }
+    /// Logs `line` as a warning the first time `key` is seen in this run and at Debug level
+    /// after that: a problem that repeats on every save (a read-only folder) is said once.
+    static void WarningOnce(std::string_view key, std::string_view line);
     /// Keeps `line` (newlines turned into spaces) when `level` is at or above the threshold.
     static void Write(Level level, std::string_view line);
 
@@ -48,7 +51,8 @@ class Log {
     /// Stops copying lines to the file.
     static void CloseFile();
 
-    /// Back to the start state: no lines, Info threshold, stderr echo on, no file.
+    /// Back to the start state: no lines, nothing warned once, Info threshold, stderr echo on,
+    /// no file.
     static void ResetForTests();
 };
 

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/Files.h"
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -15,10 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Values = std::map<std::string, int, std::less<>>;
+
 struct SettingsState {
-    std::map<std::string, int, std::less<>> values;
+    Values values;                    // what the game reads, staged values included
+    Values disk;                      // what the file holds, as far as we know
+    std::set<std::string, std::less<>> staged;  // in memory, waiting for a commit
     std::optional<fs::path> folder;
-    bool unsaved = false;  // memory holds something the file does not
+    std::optional<Values> preparing;  // the content a commit in progress writes
+    bool unsaved = false;             // memory holds an unstaged change the file does not
 };
 
 SettingsState& State() {
@@ -38,68 +45,131 @@ std::string PlainReason(const std::string& what) {
     return what;
 }
 
-// Reads the whole file or says why not; a single bad value spoils it, so that a half-understood
-// file is never rewritten with half its contents.
-std::optional<std::string> Parse(const std::vector<uint8_t>& bytes,
-                                 std::map<std::string, int, std::less<>>& out) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(bytes.begin(), bytes.end());
-    } catch (const nlohmann::json::exception& e) {
-        return "not JSON: " + PlainReason(e.what());
-    }
-    if (!doc.is_object()) return std::string("not a JSON object");
-    for (const auto& [key, value] : doc.items()) {
-        bool fits = false;
-        if (value.is_number_unsigned()) {
-            fits = value.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
-        } else if (value.is_number_integer()) {
-            int64_t v = value.get<int64_t>();
-            fits = v >= std::numeric_limits<int32_t>::min() &&
-                   v <= std::numeric_limits<int32_t>::max();
-        }
-        if (!fits) return "value of \"" + key + "\" is not a 32-bit integer";
-        out[key] = value.get<int>();
+std::optional<int> AsInt32(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        if (v <= uint64_t(std::numeric_limits<int32_t>::max())) return static_cast<int>(v);
+    } else if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+            return static_cast<int>(v);
     }
     return std::nullopt;
 }
 
-void Load(SettingsState& s) {
-    fs::path file = FileIn(*s.folder);
-    if (!Files::Exists(file)) return;
-    auto bytes = Files::ReadAllBytes(file);
-    if (!bytes) {
-        Log::Warning("Cannot read settings file " + file.string() + "; starting with none");
-        return;
+struct Parsed {
+    std::optional<std::string> unusable;  // why the file as a whole cannot be read
+    std::vector<std::string> badKeys;     // one line each: the key, its value
+};
+
+// Reads every key that holds a 32-bit integer; the others are named in `badKeys`.
+Parsed Parse(const std::vector<uint8_t>& bytes, Values& out) {
+    Parsed p;
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(bytes.begin(), bytes.end());
+    } catch (const nlohmann::json::exception& e) {
+        p.unusable = "not JSON: " + PlainReason(e.what());
+        return p;
     }
-    std::map<std::string, int, std::less<>> loaded;
-    if (auto reason = Parse(*bytes, loaded)) {
-        fs::path aside = file;
-        aside += ".bad";
-        std::error_code ec;
-        fs::rename(file, aside, ec);
-        std::string kept = ec ? "could not keep it aside (" + ec.message() + ")"
-                              : "kept as " + aside.filename().string();
-        Log::Warning("Settings file " + file.string() + " is damaged (" + *reason + "); " + kept +
-                     "; starting with none");
-        return;
+    if (!doc.is_object()) {
+        p.unusable = "not a JSON object";
+        return p;
     }
-    s.values = std::move(loaded);
+    for (const auto& [key, value] : doc.items()) {
+        if (std::optional<int> v = AsInt32(value))
+            out[key] = *v;
+        else
+            p.badKeys.push_back("\"" + key + "\" is not a 32-bit integer (" + value.dump() + ")");
+    }
+    return p;
+}
+
+std::string Encode(const Values& values) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values) doc[key] = value;
+    return doc.dump(2) + "\n";
+}
+
+// What a write of the settings alone puts in the file: staged keys keep their disk value.
+Values WithoutStaged(const SettingsState& s) {
+    Values out;
+    for (const auto& [key, value] : s.values) {
+        if (!s.staged.contains(key)) {
+            out[key] = value;
+        } else if (auto it = s.disk.find(key); it != s.disk.end()) {
+            out[key] = it->second;
+        }
+    }
+    return out;
+}
+
+Files::Result WriteFile(const SettingsState& s, const Values& content) {
+    Files::Result result = Files::CreateDirectory(*s.folder);
+    if (result) result = Files::WriteAllBytesAtomic(FileIn(*s.folder), Encode(content));
+    return result;
 }
 
 void WriteThrough(SettingsState& s) {
     s.unsaved = true;
     if (!s.folder) return;
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : s.values) doc[key] = value;
-    fs::path file = FileIn(*s.folder);
-    Files::Result result = Files::CreateDirectory(*s.folder);
-    if (result) result = Files::WriteAllBytesAtomic(file, doc.dump(2) + "\n");
+    const Values content = WithoutStaged(s);
+    const Files::Result result = WriteFile(s, content);
     if (!result) {
-        Log::Warning("Cannot save settings: " + result.error);
+        Log::WarningOnce(result.error, "Cannot save settings: " + result.error);
         return;
     }
+    s.disk = content;
     s.unsaved = false;
+}
+
+bool Unstage(SettingsState& s, std::string_view key) {
+    auto it = s.staged.find(key);
+    if (it == s.staged.end()) return false;
+    s.staged.erase(it);
+    return true;
+}
+
+// Moves the file out of the way so that nothing it held is lost; says where in `kept`.
+std::string KeepAside(const fs::path& file) {
+    const Files::KeptAside kept = Files::KeepAside(file, ".bad", Settings::kKeptCopies);
+    return kept ? "kept as " + kept.where.filename().string()
+                : "could not keep it aside (" + kept.error + ")";
+}
+
+void Load(SettingsState& s) {
+    const fs::path file = FileIn(*s.folder);
+    if (!Files::Exists(file)) return;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        Log::Warning("Settings file " + file.string() + " is not a file; " + KeepAside(file) +
+                     "; starting with none");
+        return;
+    }
+    auto bytes = Files::ReadAllBytes(file);
+    if (!bytes) {
+        Log::Warning("Cannot read settings file " + file.string() + "; starting with none");
+        return;
+    }
+    Values loaded;
+    const Parsed parsed = Parse(*bytes, loaded);
+    if (parsed.unusable) {
+        Log::Warning("Settings file " + file.string() + " is damaged (" + *parsed.unusable +
+                     "); " + KeepAside(file) + "; starting with none");
+        return;
+    }
+    s.values = loaded;
+    if (parsed.badKeys.empty()) {
+        s.disk = std::move(loaded);
+        return;
+    }
+    // The readable keys are written back at once, the file as it was kept beside them.
+    const std::string kept = KeepAside(file);
+    for (const std::string& bad : parsed.badKeys)
+        Log::Warning("Settings file " + file.string() + ": " + bad +
+                     "; it falls back to its default, the other keys are kept (the file is " +
+                     kept + ")");
+    WriteThrough(s);
 }
 
 }  // namespace
@@ -107,6 +177,9 @@ void WriteThrough(SettingsState& s) {
 void Settings::Open(const fs::path& folder) {
     SettingsState& s = State();
     s.values.clear();
+    s.disk.clear();
+    s.staged.clear();
+    s.preparing.reset();
     s.unsaved = false;
     s.folder = folder;
     Load(s);
@@ -120,13 +193,26 @@ int Settings::GetInt(std::string_view key, int defaultValue) {
 
 void Settings::SetInt(std::string_view key, int value) {
     SettingsState& s = State();
+    // An explicit write wins over a staged value, and goes to the file at once.
+    const bool wasStaged = Unstage(s, key);
     auto it = s.values.find(key);
-    if (it != s.values.end() && it->second == value && !s.unsaved) return;
+    if (it != s.values.end() && it->second == value && !s.unsaved && !wasStaged) return;
     if (it == s.values.end())
         s.values.emplace(std::string(key), value);
     else
         it->second = value;
     WriteThrough(s);
+}
+
+void Settings::Stage(std::string_view key, int value) {
+    SettingsState& s = State();
+    auto it = s.values.find(key);
+    if (it != s.values.end() && it->second == value) return;  // nothing to commit
+    if (it == s.values.end())
+        s.values.emplace(std::string(key), value);
+    else
+        it->second = value;
+    s.staged.emplace(key);
 }
 
 bool Settings::HasKey(std::string_view key) {
@@ -135,6 +221,7 @@ bool Settings::HasKey(std::string_view key) {
 
 void Settings::DeleteKey(std::string_view key) {
     SettingsState& s = State();
+    Unstage(s, key);
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
     s.values.erase(it);
@@ -151,6 +238,28 @@ void Settings::Save() {
     if (s.unsaved && s.folder) WriteThrough(s);
 }
 
+Files::Result Settings::PrepareCommit(AtomicWrite& write) {
+    SettingsState& s = State();
+    s.preparing.reset();
+    if (!s.folder || (s.values == s.disk && !s.unsaved)) return {};
+    Files::Result result = Files::CreateDirectory(*s.folder);
+    if (result) result = write.Prepare(FileIn(*s.folder), Encode(s.values));
+    if (result) s.preparing = s.values;
+    return result;
+}
+
+void Settings::FinishCommit(bool committed) {
+    SettingsState& s = State();
+    if (committed) {
+        if (s.preparing) s.disk = std::move(*s.preparing);
+        if (s.disk == s.values) {
+            s.staged.clear();
+            s.unsaved = false;
+        }
+    }
+    s.preparing.reset();
+}
+
 fs::path Settings::FilePath() {
     const SettingsState& s = State();
     return s.folder ? FileIn(*s.folder) : fs::path();
@@ -159,6 +268,9 @@ fs::path Settings::FilePath() {
 void Settings::ResetForTests() {
     SettingsState& s = State();
     s.values.clear();
+    s.disk.clear();
+    s.staged.clear();
+    s.preparing.reset();
     s.folder.reset();
     s.unsaved = false;
 }

@@ -1,5 +1,7 @@
 // Settings: the process-wide stored settings, named 32-bit integers kept in
-// `<folder>/settings.json` and written through, atomically, on every change.
+// `<folder>/settings.json` and written through, atomically, on every change. A change can
+// also be staged: it holds in memory at once but reaches the file only in a commit that
+// writes other files with it (the game's save), so the two never disagree on disk.
 #pragma once
 
 #include <filesystem>
@@ -7,27 +9,47 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/Files.h"
+
 namespace engine {
+
+class AtomicWrite;
 
 class Settings {
   public:
+    /// Copies of a settings file kept aside (damaged, or a folder in its place).
+    static constexpr int kKeptCopies = 5;
+
     /// Replaces what is in memory with `<folder>/settings.json` (empty when missing) and writes
-    /// every later change there. A damaged file is logged, kept as `settings.json.bad`, and the
-    /// settings start empty. The folder itself is created on the first write.
+    /// every later change there. A file that is not a JSON object (or not a file) is logged,
+    /// kept aside as `settings.json.bad-<time>`, and the settings start empty. A key whose value
+    /// is not a 32-bit integer is logged by name and falls back to its default; every other key
+    /// is kept (the original file is kept aside and the readable keys written back). The folder
+    /// itself is created on the first write.
     static void Open(const std::filesystem::path& folder);
     /// The stored value of `key` (case-sensitive), or `defaultValue`.
     static int GetInt(std::string_view key, int defaultValue = 0);
-    /// Stores `value` and, once opened, writes the file at once. A failed write is logged and the
-    /// value still holds in memory (Save() retries).
+    /// Stores `value` and, once opened, writes the file at once. A failed write is logged (once
+    /// a run for the same reason) and the value still holds in memory (Save() retries).
     static void SetInt(std::string_view key, int value);
+    /// Stores `value` in memory only, for the next commit (PrepareCommit). Until a commit
+    /// carries it, writes of other keys keep the file's old value for this key.
+    static void Stage(std::string_view key, int value);
     /// True when `key` has a stored value.
     static bool HasKey(std::string_view key);
     /// Forgets `key`, written through like SetInt.
     static void DeleteKey(std::string_view key);
-    /// Every stored key and value, sorted by key.
+    /// Every stored key and value (staged ones included), sorted by key.
     static std::map<std::string, int> All();
     /// Writes the file when something is not yet on disk; a no-op otherwise or before Open.
+    /// Staged values wait for their commit.
     static void Save();
+    /// Adds the file with every value in memory (staged ones included) to `write` when it
+    /// differs from what is on disk; ok and nothing added before Open or when nothing changed.
+    static Files::Result PrepareCommit(AtomicWrite& write);
+    /// Tells the settings how the commit went: on success what was prepared is on disk; on
+    /// failure staged values stay staged (in memory, not on disk).
+    static void FinishCommit(bool committed);
     /// `<folder>/settings.json`, or empty before Open.
     static std::filesystem::path FilePath();
     /// Forgets every value and the folder: back to memory only.

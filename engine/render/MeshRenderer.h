@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/data/Assets.h"
+#include "engine/data/FieldRules.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PrimitiveMesh.h"
@@ -23,6 +24,9 @@ class MeshRenderer : public Renderer {
     Vec4 color{1, 1, 1, 1};
     bool castShadows = true;
     bool receiveShadows = true;
+    /// 0 .. 1: how much of its colour shows whatever the light falls on it (lamps, a portal's
+    /// glow, crystals at night); 0 is plainly lit.
+    float emission = 0;
 
     template <class B>
     static void Reflect(B& b) {
@@ -31,6 +35,8 @@ class MeshRenderer : public Renderer {
         b.Field("color", &MeshRenderer::color);
         b.Field("castShadows", &MeshRenderer::castShadows);
         b.Field("receiveShadows", &MeshRenderer::receiveShadows);
+        b.Field("emission", &MeshRenderer::emission);
+        FieldInRange(b, &MeshRenderer::emission, 0.0f, 1.0f);
     }
 
     /// The mesh drawn: the one assigned with SetSharedMesh, else the primitive of `mesh`.

@@ -1,5 +1,8 @@
 #include "engine/render/PrimitiveMesh.h"
 
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/PropMeshes.h"
+
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -10,144 +13,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-// Part colours of the composed models.
-const Vec4 kTinted{1, 1, 1, 1};
-const Vec4 kWood{0.45f, 0.30f, 0.18f, 0};
-const Vec4 kDarkWood{0.30f, 0.20f, 0.12f, 0};
-const Vec4 kIron{0.25f, 0.26f, 0.30f, 0};
-const Vec4 kRockGrey{0.50f, 0.53f, 0.58f, 0};
-const Vec4 kCloth{0.96f, 0.95f, 0.90f, 0};
-const Vec4 kSnowCap{0.97f, 0.98f, 1.0f, 0};
-const Vec4 kDoor{0.18f, 0.22f, 0.30f, 0};
-
-Mat4 At(Vec3 p, Vec3 scale = Vec3(1), Vec3 eulerDeg = Vec3(0)) {
-    Mat4 m = glm::translate(Mat4(1), p);
-    m = m * glm::mat4_cast(QuatFromEuler(eulerDeg));
-    return glm::scale(m, scale);
-}
-
-// Appends parts to one mesh, each placed by a matrix.
-class Builder {
-  public:
-    Mesh mesh;
-
-    uint32_t Vertex(const Mat4& m, Vec3 p, Vec2 uv, Vec4 c) {
-        mesh.vertices.push_back(Vec3(m * Vec4(p, 1)));
-        mesh.uv.push_back(uv);
-        mesh.colors.push_back(c);
-        return static_cast<uint32_t>(mesh.vertices.size() - 1);
-    }
-    void Tri(uint32_t a, uint32_t b, uint32_t c, bool flip) {
-        if (flip) std::swap(b, c);
-        mesh.triangles.insert(mesh.triangles.end(), {a, b, c});
-    }
-    // Winding: triangles are counter-clockwise seen from outside in a left-handed world, i.e.
-    // clockwise in the right-handed sense; a mirroring matrix flips them back.
-    static bool Mirrors(const Mat4& m) { return glm::determinant(Mat4(m)) < 0; }
-
-    /// Unit box centred on the origin.
-    void Box(const Mat4& m, Vec4 c) {
-        static const Vec3 n[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-        const bool flip = Mirrors(m);
-        for (const Vec3& f : n) {
-            // Two axes across the face, chosen so (u x v) points along the face normal.
-            const Vec3 u = std::abs(f.y) > 0.5f ? Vec3(1, 0, 0) : glm::cross(Vec3(0, 1, 0), f);
-            const Vec3 v = glm::cross(f, u);
-            const Vec3 o = f * 0.5f;
-            const uint32_t a = Vertex(m, o - u * 0.5f - v * 0.5f, {0, 0}, c);
-            const uint32_t b = Vertex(m, o + u * 0.5f - v * 0.5f, {1, 0}, c);
-            const uint32_t d = Vertex(m, o + u * 0.5f + v * 0.5f, {1, 1}, c);
-            const uint32_t e = Vertex(m, o - u * 0.5f + v * 0.5f, {0, 1}, c);
-            Tri(a, d, b, flip);
-            Tri(a, e, d, flip);
-        }
-    }
-
-    /// Frustum of radius 0.5 at y = -0.5 and 0.5 * top at y = 0.5, with caps.
-    void Cylinder(const Mat4& m, int segments, Vec4 c, float top = 1.0f, bool caps = true) {
-        const bool flip = Mirrors(m);
-        const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-        for (int i = 0; i <= segments; ++i) {
-            const float a = 2 * kPi * float(i) / float(segments);
-            const Vec3 dir(std::cos(a), 0, std::sin(a));
-            Vertex(m, dir * 0.5f + Vec3(0, -0.5f, 0), {float(i) / float(segments), 0}, c);
-            Vertex(m, dir * (0.5f * top) + Vec3(0, 0.5f, 0), {float(i) / float(segments), 1}, c);
-        }
-        for (int i = 0; i < segments; ++i) {
-            const uint32_t b0 = base + 2 * i, t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
-            Tri(b0, t1, b1, !flip);
-            if (top > 0) Tri(b0, t0, t1, !flip);
-        }
-        if (!caps) return;
-        for (int side = 0; side < 2; ++side) {
-            const float y = side ? 0.5f : -0.5f;
-            const float r = side ? 0.5f * top : 0.5f;
-            if (r <= 0) continue;
-            const uint32_t centre = Vertex(m, {0, y, 0}, {0.5f, 0.5f}, c);
-            const uint32_t ring = static_cast<uint32_t>(mesh.vertices.size());
-            for (int i = 0; i < segments; ++i) {
-                const float a = 2 * kPi * float(i) / float(segments);
-                Vertex(m, {std::cos(a) * r, y, std::sin(a) * r},
-                       {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, c);
-            }
-            for (int i = 0; i < segments; ++i) {
-                const uint32_t a = ring + i, b = ring + (i + 1) % segments;
-                Tri(centre, a, b, side ? !flip : flip);
-            }
-        }
-    }
-
-    /// Sphere of radius 0.5 (or its upper half, y >= 0).
-    void Sphere(const Mat4& m, int rings, int segments, Vec4 c, bool upperHalf = false) {
-        const bool flip = Mirrors(m);
-        const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-        const float start = upperHalf ? 0.5f * kPi : 0.0f;
-        for (int r = 0; r <= rings; ++r) {
-            const float theta = start + (kPi - start) * float(r) / float(rings);  // from the top
-            const float phiTop = kPi - theta;
-            for (int s = 0; s <= segments; ++s) {
-                const float phi = 2 * kPi * float(s) / float(segments);
-                const Vec3 p(std::sin(phiTop) * std::cos(phi), std::cos(phiTop),
-                             std::sin(phiTop) * std::sin(phi));
-                Vertex(m, p * 0.5f, {float(s) / float(segments), float(r) / float(rings)}, c);
-            }
-        }
-        for (int r = 0; r < rings; ++r) {
-            for (int s = 0; s < segments; ++s) {
-                const uint32_t a = base + r * (segments + 1) + s, b = a + 1;
-                const uint32_t d = a + (segments + 1), e = d + 1;
-                Tri(a, e, b, flip);
-                Tri(a, d, e, flip);
-            }
-        }
-        if (upperHalf) {  // close the bottom
-            const uint32_t centre = Vertex(m, {0, 0, 0}, {0.5f, 0.5f}, c);
-            const uint32_t ring = base + rings * (segments + 1);
-            for (int s = 0; s < segments; ++s) Tri(centre, ring + s, ring + s + 1, !flip);
-        }
-    }
-
-    /// Flat quad of 1 x 1 on the xz plane, facing up.
-    void Quad(const Mat4& m, Vec4 c, int cells = 1) {
-        const bool flip = Mirrors(m);
-        const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-        for (int z = 0; z <= cells; ++z)
-            for (int x = 0; x <= cells; ++x) {
-                const Vec2 uv(float(x) / float(cells), float(z) / float(cells));
-                Vertex(m, {uv.x - 0.5f, 0, uv.y - 0.5f}, uv, c);
-            }
-        for (int z = 0; z < cells; ++z)
-            for (int x = 0; x < cells; ++x) {
-                const uint32_t a = base + z * (cells + 1) + x, b = a + 1, d = a + cells + 1,
-                               e = d + 1;
-                Tri(a, d, e, flip);
-                Tri(a, e, b, flip);
-            }
-    }
-};
+using namespace meshparts;
 
 Mesh Crystal() {
     Builder b;
@@ -183,17 +49,17 @@ Mesh Gem() {
 
 Mesh Cart() {
     Builder b;
-    // Open tub: floor and four walls, in the material's colour.
-    b.Box(At({0, 0.32f, 0}, {0.8f, 0.08f, 1.1f}), kTinted);
-    b.Box(At({0.38f, 0.55f, 0}, {0.06f, 0.42f, 1.1f}), kTinted);
-    b.Box(At({-0.38f, 0.55f, 0}, {0.06f, 0.42f, 1.1f}), kTinted);
-    b.Box(At({0, 0.55f, 0.52f}, {0.8f, 0.42f, 0.06f}), kTinted);
-    b.Box(At({0, 0.55f, -0.52f}, {0.8f, 0.42f, 0.06f}), kTinted);
-    b.Box(At({0, 0.78f, 0}, {0.86f, 0.05f, 1.16f}), kDarkWood);  // rim
-    for (float x : {-0.45f, 0.45f})
-        for (float z : {-0.35f, 0.35f})
-            b.Cylinder(At({x, 0.18f, z}, {0.36f, 0.08f, 0.36f}, {0, 0, 90}), 10, kIron);
-    b.Box(At({0, 0.18f, 0}, {0.9f, 0.05f, 0.05f}), kIron);
+    // Open tub on its floor (the wheels are their own objects, so they can roll): floor and four
+    // walls in the material's colour, a dark rim, iron bands and a tow bar.
+    b.Box(At({0, 0.04f, 0}, {0.8f, 0.08f, 1.1f}), kTinted);
+    b.Box(At({0.38f, 0.27f, 0}, {0.06f, 0.46f, 1.1f}), kTinted);
+    b.Box(At({-0.38f, 0.27f, 0}, {0.06f, 0.46f, 1.1f}), kTinted);
+    b.Box(At({0, 0.27f, 0.52f}, {0.8f, 0.46f, 0.06f}), kTinted);
+    b.Box(At({0, 0.27f, -0.52f}, {0.8f, 0.46f, 0.06f}), kTinted);
+    for (float x : {-0.4f, 0.4f}) b.Box(At({x, 0.52f, 0}, {0.08f, 0.05f, 1.16f}), kDarkWood);  // rim
+    for (float z : {-0.55f, 0.55f}) b.Box(At({0, 0.52f, z}, {0.86f, 0.05f, 0.08f}), kDarkWood);
+    for (float z : {-0.3f, 0.3f}) b.Box(At({0, 0.27f, z}, {0.84f, 0.4f, 0.05f}), kIron);
+    b.Box(At({0, 0.12f, 0.75f}, {0.06f, 0.06f, 0.5f}), kIron);
     return b.mesh;
 }
 
@@ -309,6 +175,26 @@ Mesh PrimitiveMesh::Build(PrimitiveType type) {
         case PrimitiveType::Rock:
             b.mesh = Rock();
             break;
+        case PrimitiveType::Shard: b.mesh = props::Shard(); break;
+        case PrimitiveType::Wheel: b.mesh = props::Wheel(); break;
+        case PrimitiveType::Floe: b.mesh = props::Floe(); break;
+        case PrimitiveType::Iceberg: b.mesh = props::Iceberg(); break;
+        case PrimitiveType::Serac: b.mesh = props::Serac(); break;
+        case PrimitiveType::Crevasse: b.mesh = props::Crevasse(); break;
+        case PrimitiveType::Snowman: b.mesh = props::Snowman(); break;
+        case PrimitiveType::Cabin: b.mesh = props::Cabin(); break;
+        case PrimitiveType::IceHut: b.mesh = props::IceHut(); break;
+        case PrimitiveType::LogPile: b.mesh = props::LogPile(); break;
+        case PrimitiveType::Reeds: b.mesh = props::Reeds(); break;
+        case PrimitiveType::Lantern: b.mesh = props::Lantern(); break;
+        case PrimitiveType::Bird: b.mesh = props::Bird(); break;
+        case PrimitiveType::Ring: b.mesh = props::Ring(); break;
+        case PrimitiveType::IconGem: b.mesh = props::IconGem(); break;
+        case PrimitiveType::IconCoin: b.mesh = props::IconCoin(); break;
+        case PrimitiveType::PortalRing: b.mesh = props::PortalRing(); break;
+        case PrimitiveType::Pickaxe: b.mesh = props::Pickaxe(); break;
+        case PrimitiveType::IglooBuild: b.mesh = props::IglooBuild(); break;
+        case PrimitiveType::Count: break;
     }
     mesh = std::move(b.mesh);
     mesh.RecalculateNormals();
@@ -317,7 +203,7 @@ Mesh PrimitiveMesh::Build(PrimitiveType type) {
 
 std::shared_ptr<const Mesh> PrimitiveMesh::Get(PrimitiveType type) {
     static std::mutex mutex;
-    static std::array<std::shared_ptr<const Mesh>, 14> cache;
+    static std::array<std::shared_ptr<const Mesh>, size_t(PrimitiveType::Count)> cache;
     const size_t i = static_cast<size_t>(type);
     if (i >= cache.size()) return nullptr;
     std::lock_guard lock(mutex);

@@ -51,12 +51,17 @@ class BridgeBrick : public Facility {
     static void Reflect(B& b) {
         Facility::Reflect(b);
         b.Field("cost", &BridgeBrick::cost);
+        engine::FieldAtLeast(b, &BridgeBrick::cost, -1);  // -1: one gem per brick
         b.Field("stepCost", &BridgeBrick::stepCost);
+        engine::FieldAtLeast(b, &BridgeBrick::stepCost, 0);
         b.Field("paidCost", &BridgeBrick::paidCost);
+        engine::FieldAtLeast(b, &BridgeBrick::paidCost, 0);
         b.Field("bridge", &BridgeBrick::bridge);
         b.Field("back", &BridgeBrick::back);
         b.Field("tolerance", &BridgeBrick::tolerance);
+        engine::FieldAtLeast(b, &BridgeBrick::tolerance, 0.0f);
         b.Field("tBuild", &BridgeBrick::tBuild);
+        engine::FieldAtLeast(b, &BridgeBrick::tBuild, 0.0f);
         b.Field("costTxt", &BridgeBrick::costTxt);
     }
 

@@ -18,6 +18,8 @@
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SettingsKeys.h"
+#include "game/persistence/StoredSettings.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
@@ -130,7 +132,7 @@ void IdleEngine::Start() {
     Load();
     UpdateDashBoard();
     if (engine::Text* label = levelTxt.Get())
-        label->text = LevelLabel(engine::Settings::GetInt("Level", 1));
+        label->text = LevelLabel(StoredSettings::Read(SettingsKeys::kLevel, SettingsKeys::kLevelDefault));
     else
         engine::Log::Error("IdleEngine: levelTxt is not set; the level label stays empty");
 }

@@ -17,6 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Assets.h"
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -122,6 +123,7 @@ class IdleEngine : public engine::Component {
 
     template <class B>
     static void Reflect(B& b) {
+        b.OnePerScene();
         b.Field("resourcesImagesTmp", &IdleEngine::resourcesImagesTmp);
         b.Field("resourceUIPrefab", &IdleEngine::resourceUIPrefab);
         b.Field("resourceHolder", &IdleEngine::resourceHolder);
@@ -130,8 +132,11 @@ class IdleEngine : public engine::Component {
         b.Field("stacking", &IdleEngine::stacking);
         b.Field("autoCollect", &IdleEngine::autoCollect);
         b.Field("mineSpeed", &IdleEngine::mineSpeed);
+        engine::FieldInRange(b, &IdleEngine::mineSpeed, 0.001f, 100.0f);
         b.Field("mineStrength", &IdleEngine::mineStrength);
+        engine::FieldInRange(b, &IdleEngine::mineStrength, 0, 1000);
         b.Field("exchangeReduction", &IdleEngine::exchangeReduction);
+        engine::FieldInRange(b, &IdleEngine::exchangeReduction, 0, 1000);
         b.Field("collectedGem", &IdleEngine::collectedGem);
         b.Field("curtain", &IdleEngine::curtain);
         b.Field("levelTxt", &IdleEngine::levelTxt);

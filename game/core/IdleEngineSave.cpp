@@ -1,8 +1,10 @@
 // IdleEngine's saving and loading: the stored settings first (coins, upgrade levels), then the
 // save file (wallet, player, carts with their gems, igloo, tent camp, brick bridges).
-// A save that cannot be written is one log line and the game goes on with the old file in
-// place; a save file that cannot be read is one log line, kept aside as saveFile.dat.corrupt,
-// and the level starts fresh.
+// A save commits both files together; one that cannot be written is one log line (once a run
+// for the same reason) and the game goes on with the old files in place. A save file that
+// cannot be read is one log line, kept aside as saveFile.dat.corrupt-<time>, and the level
+// starts fresh; one that reads but asks for more than the level holds is cut to fit
+// (SaveChecks), with a line for each cut.
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -10,6 +12,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Instantiate.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/Canvas.h"
@@ -18,7 +22,9 @@
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
+#include "game/persistence/SaveChecks.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/StoredSettings.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/player/Cart.h"
 #include "game/player/FollowTrace.h"
@@ -33,9 +39,46 @@ bool IsRecorded(const Vector3S& v) {
     return std::isfinite(glm::length(v.GetVector3()));
 }
 
-// Gems restored into one cart at most: a damaged or hostile file must not make the level start
-// instantiate billions of objects. Far above what any cart holds in play.
-constexpr int kMaxRestoredGemsPerCart = 10000;
+// How far below a restored place the ground may lie: as far as a player may fall before it is
+// put back where it stood.
+constexpr float kGroundProbeDepth = 25.0f;
+constexpr float kGroundProbeRise = 0.5f;
+
+// True when a downward ray from just above `p` meets something solid other than the player.
+bool OverGround(engine::Scene& scene, const engine::Vec3& p, const engine::SceneObject& player) {
+    engine::Vec3 from = p + engine::Vec3(0, kGroundProbeRise, 0);
+    float left = kGroundProbeRise + kGroundProbeDepth;
+    for (int i = 0; i < 4 && left > 0; ++i) {
+        engine::Physics::RaycastHit hit;
+        if (!engine::Physics::Raycast(scene, from, engine::Vec3(0, -1, 0), hit, left,
+                                      engine::Physics::kAllLayers, false))
+            return false;
+        if (&hit.collider->GetObject() != &player) return true;
+        from = hit.point - engine::Vec3(0, 0.01f, 0);  // through the player's own capsule
+        left -= hit.distance + 0.01f;
+    }
+    return false;
+}
+
+// What the level holds, after the upgrades were replayed: what a save file may restore.
+SaveChecks::Limits RestoreLimits(IdleEngine& id) {
+    SaveChecks::Limits limits;
+    if (PlayerCTRL* p = id.player.Get()) {
+        limits.cartCapacity = p->cartCapacity;
+        limits.maxCart = p->maxCart;
+        limits.onGround = [&id, p](const engine::Vec3& at) {
+            return OverGround(id.GetScene(), at, p->GetObject());
+        };
+    }
+    if (Facility_Igloo* i = id.igloo.Get()) limits.iglooMost = i->cost;
+    // A last step may take up to stepCost - 1 coins more than the price (105/100).
+    if (Facility_TentCamp* t = id.tent.Get())
+        limits.tentMost = t->coinCost + std::max(t->stepCost - 1, 0);
+    for (const engine::Handle<BridgeBrick>& handle : id.bridges)
+        if (BridgeBrick* b = handle.Get())
+            limits.bridgeMost.TryAdd(b->GetObject().GetInstanceID(), b->cost);
+    return limits;
+}
 
 }  // namespace
 
@@ -43,14 +86,15 @@ void IdleEngine::Save() {
     using engine::Settings;
     saveData d;
     d.resources = resources;
+    // Staged, not written: they reach the disk in the same commit as the save file.
     const int* coins = resources.Find(Resource::Type::Coin);
-    Settings::SetInt(SettingsKeys::kCoin, coins ? *coins : 0);
+    Settings::Stage(SettingsKeys::kCoin, coins ? *coins : 0);
     if (Upgrades* u = upgrades.Get()) {
-        Settings::SetInt(SettingsKeys::kLevelSpeed, u->levelSpeed);
-        Settings::SetInt(SettingsKeys::kLevelStrength, u->levelStrength);
-        Settings::SetInt(SettingsKeys::kLevelCapacity, u->levelCapacity);
-        Settings::SetInt(SettingsKeys::kLevelCount, u->levelCount);
-        Settings::SetInt(SettingsKeys::kLevelPrice, u->levelPrice);
+        Settings::Stage(SettingsKeys::kLevelSpeed, u->levelSpeed);
+        Settings::Stage(SettingsKeys::kLevelStrength, u->levelStrength);
+        Settings::Stage(SettingsKeys::kLevelCapacity, u->levelCapacity);
+        Settings::Stage(SettingsKeys::kLevelCount, u->levelCount);
+        Settings::Stage(SettingsKeys::kLevelPrice, u->levelPrice);
     }
     if (PlayerCTRL* p = player.Get()) {
         d.playerPos = Vector3S(p->GetTransform().Position());
@@ -90,20 +134,21 @@ void IdleEngine::Save() {
             engine::Log::Warning("IdleEngine.Save: a second brick bridge on " +
                                  b->GetObject().Path() + " is not saved");
     }
-    const engine::Files::Result written = SaveFile::Write(d);
-    if (!written) engine::Log::Error(written.error);
+    const engine::Files::Result written = SaveFile::WriteWithSettings(d);
+    if (!written) engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
 }
 
 void IdleEngine::Load() {
     using engine::Settings;
-    resources[Resource::Type::Coin] = Settings::GetInt(SettingsKeys::kCoin, 0);
+    resources[Resource::Type::Coin] = StoredSettings::Read(SettingsKeys::kCoin, 0);
 
     if (Upgrades* u = upgrades.Get()) {
-        const int speed = Settings::GetInt(SettingsKeys::kLevelSpeed, 0);
-        const int strength = Settings::GetInt(SettingsKeys::kLevelStrength, 0);
-        const int capacity = Settings::GetInt(SettingsKeys::kLevelCapacity, 0);
-        const int count = Settings::GetInt(SettingsKeys::kLevelCount, 0);
-        const int price = Settings::GetInt(SettingsKeys::kLevelPrice, 0);
+        // Clamped to the tables, so the replay costs the same whatever the file says.
+        const int speed = StoredSettings::Read(SettingsKeys::kLevelSpeed, 0);
+        const int strength = StoredSettings::Read(SettingsKeys::kLevelStrength, 0);
+        const int capacity = StoredSettings::Read(SettingsKeys::kLevelCapacity, 0);
+        const int count = StoredSettings::Read(SettingsKeys::kLevelCount, 0);
+        const int price = StoredSettings::Read(SettingsKeys::kLevelPrice, 0);
         // Showing the panel's canvas runs the upgrade component's creation step when the panel
         // starts hidden; it goes back to how it was afterwards.
         engine::Canvas* canvas = u->GetComponentInParent<engine::Canvas>();
@@ -131,23 +176,26 @@ void IdleEngine::Load() {
     }
     if (!loaded.Ok()) {
         if (!loaded.missing) {
-            const bool kept = SaveFile::KeepAside(file);
+            const engine::Files::KeptAside kept = SaveFile::KeepAside(file);
             engine::Log::Error(loaded.error +
-                               (kept ? "; kept as " + file.filename().string() + ".corrupt"
-                                     : "; it could not be moved aside") +
+                               (kept ? "; kept as " + kept.where.filename().string()
+                                     : "; it could not be moved aside (" + kept.error + ")") +
                                ", the level starts fresh");
         }
         StartCoroutine(PlayerMoveCoroutine());
         return;
     }
-    const saveData& d = *loaded.data;
+    saveData& d = *loaded.data;
+    for (const std::string& line : SaveChecks::Apply(d, RestoreLimits(*this)))
+        engine::Log::Warning("IdleEngine.Load: " + file.filename().string() + ": " + line);
 
     const int fileCoins =
         d.resources.Find(Resource::Type::Coin) ? *d.resources.Find(Resource::Type::Coin) : 0;
     resources = d.resources;
     for (Resource::Type type : Resource::kTypes)
         if (!resources.Contains(type)) resources.TryAdd(type, 0);
-    resources[Resource::Type::Coin] = Settings::GetInt(SettingsKeys::kCoin, fileCoins);
+    resources[Resource::Type::Coin] =
+        Settings::HasKey(SettingsKeys::kCoin) ? StoredSettings::Read(SettingsKeys::kCoin, 0) : fileCoins;
 
     if (PlayerCTRL* p = player.Get()) {
         if (IsRecorded(d.playerPos)) p->GetTransform().SetPosition(d.playerPos.GetVector3());
@@ -155,25 +203,24 @@ void IdleEngine::Load() {
         for (const auto& [pos, rot, gems] : d.carts) {
             engine::SceneObject* cart = p->AddCart();
             if (!cart) continue;  // AddCart said why
-            cart->GetTransform().SetPosition(pos.GetVector3());
-            cart->GetTransform().SetEulerAngles(rot.GetVector3());
+            // A pose SaveChecks dropped leaves the cart where AddCart put it, behind the train.
+            if (IsRecorded(pos)) cart->GetTransform().SetPosition(pos.GetVector3());
+            if (IsRecorded(rot)) cart->GetTransform().SetEulerAngles(rot.GetVector3());
             if (FollowTrace* trace = cart->GetComponent<FollowTrace>()) trace->Init();
             const Cart* c = cart->GetComponent<Cart>();
             engine::Transform* holder = c ? c->resources.Get() : nullptr;
-            int n = gems;
-            if (n > kMaxRestoredGemsPerCart) {
-                engine::Log::Warning("IdleEngine.Load: a cart of the save file holds " +
-                                     std::to_string(n) + " gems; restoring " +
-                                     std::to_string(kMaxRestoredGemsPerCart));
-                n = kMaxRestoredGemsPerCart;
-            }
-            if (n > 0 && !holder) {
+            if (gems > 0 && !holder) {
                 engine::Log::Error(
                     "IdleEngine.Load: a restored cart has no gem holder; its gems are lost");
                 continue;
             }
-            for (int i = 0; i < n; ++i)
-                if (!engine::Instantiate(GetScene(), collectedGem, holder)) break;  // it logged why
+            // Carried gems are hidden children, as mined ones are: shown ones would all
+            // overlap in the cart and load the physics with every pair of them.
+            for (int i = 0; i < gems; ++i) {
+                engine::SceneObject* gem = engine::Instantiate(GetScene(), collectedGem, holder);
+                if (!gem) break;  // it logged why
+                gem->SetActive(false);
+            }
         }
         p->UpdateCart();
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
@@ -81,9 +82,13 @@ class Facility : public engine::Component, public FacilityKinds {
         b.Field("costsTmp", &Facility::costsTmp);
         b.Field("productsTmp", &Facility::productsTmp);
         b.Field("capacity", &Facility::capacity);
+        engine::FieldInRange(b, &Facility::capacity, 1, 1000000);
         b.Field("tConstruct", &Facility::tConstruct);
+        engine::FieldAbove(b, &Facility::tConstruct, 0.0f);
         b.Field("tInterval", &Facility::tInterval);
+        engine::FieldAbove(b, &Facility::tInterval, 0.0f);
         b.Field("tRecycle", &Facility::tRecycle);
+        engine::FieldAtLeast(b, &Facility::tRecycle, 0.0f);
         b.Field("initStatus", &Facility::initStatus);
         b.Field("constructingPrefab", &Facility::constructingPrefab);
         b.Field("completePrefab", &Facility::completePrefab);

@@ -38,10 +38,13 @@ class Facility_Igloo : public Facility {
     static void Reflect(B& b) {
         Facility::Reflect(b);
         b.Field("cost", &Facility_Igloo::cost);
+        engine::FieldAtLeast(b, &Facility_Igloo::cost, 0);
         b.Field("stepCost", &Facility_Igloo::stepCost);
+        engine::FieldAtLeast(b, &Facility_Igloo::stepCost, 0);
         b.Field("constructText", &Facility_Igloo::constructText);
         b.Field("smoke", &Facility_Igloo::smoke);
         b.Field("paidCost", &Facility_Igloo::paidCost);
+        engine::FieldAtLeast(b, &Facility_Igloo::paidCost, 0);
     }
 
   protected:

@@ -41,8 +41,11 @@ class Facility_TentCamp : public Facility {
     static void Reflect(B& b) {
         Facility::Reflect(b);
         b.Field("coinCost", &Facility_TentCamp::coinCost);
+        engine::FieldAtLeast(b, &Facility_TentCamp::coinCost, 0);
         b.Field("stepCost", &Facility_TentCamp::stepCost);
+        engine::FieldAtLeast(b, &Facility_TentCamp::stepCost, 0);
         b.Field("paidCost", &Facility_TentCamp::paidCost);
+        engine::FieldAtLeast(b, &Facility_TentCamp::paidCost, 0);
         b.Field("coinText", &Facility_TentCamp::coinText);
         b.Field("portal", &Facility_TentCamp::portal);
         b.Field("portalOpen", &Facility_TentCamp::portalOpen);

@@ -3,15 +3,22 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/Settings.h"
+#include "game/persistence/SettingsKeys.h"
+#include "game/persistence/StoredSettings.h"
 #include "game/core/Utils.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(Loader);
 
+void Loader::Validate(std::vector<std::string>& errors) const {
+    if (endLevel < startLevel)
+        errors.push_back("endLevel " + std::to_string(endLevel) + " is below startLevel " +
+                         std::to_string(startLevel));
+}
+
 void Loader::Start() {
-    const int level = engine::Settings::GetInt("Level", 1);
+    const int level = StoredSettings::Read(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
     const int n = Utils::ResolveLevel(level, startLevel, endLevel);
     engine::SceneManager::LoadScene("Level" + std::to_string(n));
 }

@@ -1,5 +1,7 @@
 #include "game/levels/Portal.h"
 
+#include <climits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
@@ -10,6 +12,8 @@
 #include "game/core/IdleEngine.h"
 #include "game/core/Utils.h"
 #include "game/facilities/PlayerLink.h"
+#include "game/persistence/SettingsKeys.h"
+#include "game/persistence/StoredSettings.h"
 
 namespace game {
 
@@ -56,7 +60,9 @@ engine::Routine Portal::MoveLevelCoroutine() {
         if (!engine::Files::Delete(saveFile))
             engine::Log::Error("Portal: cannot delete the save file " + saveFile.string());
     }
-    engine::Settings::SetInt("Level", engine::Settings::GetInt("Level", 1) + 1);
+    // Saturating: a counter at the top of its range stays there instead of wrapping negative.
+    const int level = StoredSettings::Read(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
+    engine::Settings::SetInt(SettingsKeys::kLevel, level == INT_MAX ? level : level + 1);
     engine::SceneManager::LoadScene("Load");
 }
 

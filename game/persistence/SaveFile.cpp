@@ -1,6 +1,9 @@
 #include "game/persistence/SaveFile.h"
 
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "game/persistence/SaveDataCodec.h"
 
 namespace game {
@@ -19,13 +22,49 @@ bool SaveFile::Exists() {
     }
 }
 
-engine::Files::Result SaveFile::Write(const fs::path& file, const saveData& data) {
+namespace {
+
+// Makes the folder and clears the name of anything a file cannot replace (a folder), so that
+// one stray folder does not block every save.
+engine::Files::Result MakeRoom(const fs::path& file) {
     if (file.has_parent_path() && !engine::Files::Exists(file.parent_path())) {
         engine::Files::Result made = engine::Files::CreateDirectory(file.parent_path());
         if (!made) return made;
     }
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(file, ec))) return {};
+    const engine::Files::KeptAside kept = SaveFile::KeepAside(file);
+    if (!kept)
+        return {false, "Cannot write " + file.string() + ": a folder is in the way and cannot be " +
+                           "moved (" + kept.error + ")"};
+    engine::Log::Warning("A folder was in the place of the save file " + file.string() +
+                         "; kept as " + kept.where.filename().string());
+    return {};
+}
+
+}  // namespace
+
+engine::Files::Result SaveFile::Write(const fs::path& file, const saveData& data) {
+    engine::Files::Result room = MakeRoom(file);
+    if (!room) return room;
     const std::vector<uint8_t> bytes = SaveDataCodec::Encode(data);
     return engine::Files::WriteAllBytesAtomic(file, bytes);
+}
+
+engine::Files::Result SaveFile::WriteWithSettings(const saveData& data) {
+    fs::path file;
+    try {
+        file = Path();
+    } catch (const engine::FileError& e) {
+        return {false, e.what()};
+    }
+    engine::AtomicWrite write;
+    engine::Files::Result result = engine::Settings::PrepareCommit(write);
+    if (result) result = MakeRoom(file);
+    if (result) result = write.Prepare(file, SaveDataCodec::Encode(data));
+    if (result) result = write.Commit();
+    engine::Settings::FinishCommit(result.ok);
+    return result;
 }
 
 engine::Files::Result SaveFile::Write(const saveData& data) {
@@ -91,12 +130,8 @@ SaveFile::Loaded SaveFile::Read() {
     }
 }
 
-bool SaveFile::KeepAside(const fs::path& file) {
-    fs::path aside = file;
-    aside += kCorruptSuffix;
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    return !ec;
+engine::Files::KeptAside SaveFile::KeepAside(const fs::path& file) {
+    return engine::Files::KeepAside(file, kCorruptSuffix, kKeptCopies);
 }
 
 bool SaveFile::Delete() {

@@ -1,8 +1,10 @@
 // SaveFile: the save file `saveFile.dat` in the data folder. Writing never leaves half a file:
-// the stream goes to a temporary file beside it, is synced, renamed over the old one, and the
-// folder is synced (engine::Files::WriteAllBytesAtomic); a failure keeps the old file and comes
-// back as one line. Reading tells a missing file (a fresh level) from one that cannot be read,
-// and a bad file can be kept aside as `saveFile.dat.corrupt` instead of being lost.
+// the stream goes to a fresh temporary file beside it, is synced, renamed over the old one, and
+// the folder is synced (engine::AtomicWrite); a failure keeps the old file and comes back as one
+// line. A save commits the stored settings and the save file together (WriteWithSettings), so
+// the coins in one always match the gems in the other. Reading tells a missing file (a fresh
+// level) from one that cannot be read, and a bad file (or a folder at its name) is kept aside
+// as `saveFile.dat.corrupt-<time>` instead of being lost.
 #pragma once
 
 #include <filesystem>
@@ -20,8 +22,12 @@ class SaveFile {
   public:
     static constexpr std::string_view kFileName = "saveFile.dat";
     static constexpr std::string_view kCorruptSuffix = ".corrupt";
-    /// Larger files are refused before they are read: a real save is a few kilobytes.
-    static constexpr uintmax_t kMaxBytes = 64u << 20;
+    /// Copies kept aside; older ones are removed.
+    static constexpr int kKeptCopies = 5;
+    /// Larger files are refused before they are read (and kept aside): a real save is a few
+    /// kilobytes (a hundred carts is about 6 KB), and reading the stream costs time and memory
+    /// with its size whatever is then cut.
+    static constexpr uintmax_t kMaxBytes = 1u << 20;
 
     /// Outcome of a read: the record, nothing (no file), or one error line.
     struct Loaded {
@@ -36,10 +42,15 @@ class SaveFile {
     static std::filesystem::path Path();
     /// True when the save file exists (false when there is no data folder either).
     static bool Exists();
-    /// Encodes `data` and replaces `file` atomically, creating its folder when missing.
+    /// Encodes `data` and replaces `file` atomically, creating its folder when missing. Anything
+    /// but a file at that name (a folder) is kept aside first, with a log line.
     static engine::Files::Result Write(const std::filesystem::path& file, const saveData& data);
     /// Write(Path(), data); a missing data folder is an error result, not an exception.
     static engine::Files::Result Write(const saveData& data);
+    /// One commit of the stored settings (with the values staged for it) and Path(): both are
+    /// prepared first, and only when both are ready are they moved into place, settings first.
+    /// A failure leaves both files as they were.
+    static engine::Files::Result WriteWithSettings(const saveData& data);
     /// The bytes of `file`, or nullopt with `error` ("<path>: <reason>") when it is missing,
     /// not a regular file, larger than kMaxBytes or unreadable.
     static std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file,
@@ -48,8 +59,9 @@ class SaveFile {
     static Loaded Read(const std::filesystem::path& file);
     /// Read(Path()).
     static Loaded Read();
-    /// Moves `file` to `<file>.corrupt`, replacing an older one; false when it cannot.
-    static bool KeepAside(const std::filesystem::path& file);
+    /// Moves `file` to `<file>.corrupt-<time>`, never replacing an older copy (the oldest
+    /// beyond kKeptCopies are removed).
+    static engine::Files::KeptAside KeepAside(const std::filesystem::path& file);
     /// Removes the save file; false when there was none.
     static bool Delete();
 };

@@ -21,11 +21,6 @@ void FollowTrace::Awake() {
     Init();
 }
 
-void FollowTrace::Validate(std::vector<std::string>& errors) const {
-    if (behindSteps < 1)
-        errors.push_back("behindSteps must be at least 1, got " + std::to_string(behindSteps));
-}
-
 void FollowTrace::Init() {
     if (behindSteps < 1) {
         engine::Log::Error("FollowTrace on \"" + GetObject().Path() + "\": behindSteps " +

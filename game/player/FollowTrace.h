@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 
 namespace game {
@@ -30,8 +31,6 @@ class FollowTrace : public engine::Component {
 
     /// Finds the Cart on this object (none on stacked resources), then Init.
     void Awake() override;
-    /// behindSteps below 1 is refused at load.
-    void Validate(std::vector<std::string>& errors) const override;
 
     /// Fills the ring with behindSteps copies of the object's current pose.
     void Init();
@@ -47,6 +46,7 @@ class FollowTrace : public engine::Component {
     template <class B>
     static void Reflect(B& b) {
         b.Field("behindSteps", &FollowTrace::behindSteps);
+        engine::FieldInRange(b, &FollowTrace::behindSteps, 1, 1000);
         b.Field("follower", &FollowTrace::follower);
     }
 

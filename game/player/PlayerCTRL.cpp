@@ -73,11 +73,6 @@ void PlayerCTRL::Awake() {
                            "\": navigation mode without a NavMeshAgent");
 }
 
-void PlayerCTRL::Validate(std::vector<std::string>& errors) const {
-    if (cartCapacity < 1)
-        errors.push_back("cartCapacity must be at least 1, got " + std::to_string(cartCapacity));
-}
-
 void PlayerCTRL::Update() {
     UpdateLabel();
 

@@ -19,6 +19,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/Assets.h"
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/ContactListener.h"
@@ -58,6 +59,9 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     static constexpr float kSpeed = 7.0f;
     /// Distance a new cart keeps behind the one ahead (or the player).
     static constexpr float kCartSpacing = 1.2f;
+    /// Most the scene data may give cartCapacity or maxCart: a full train stays a few thousand
+    /// gems, which a save restores in bounded time.
+    static constexpr int kMostPerField = 100;
 
     // Editor data, in declared order.
     /// Copied into layerActions at creation and not used afterwards.
@@ -68,7 +72,7 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     engine::Handle<engine::SceneObject> words;
     /// Head of the chain that replays the player's poses; may be none or destroyed.
     engine::Handle<FollowTrace> follower;
-    /// Gems one cart holds; at least 1 (refused by the loader).
+    /// Gems one cart holds; 1..kMostPerField in scene data (refused by the loader otherwise).
     int cartCapacity = 1;
     /// Most carts the train may have.
     int maxCart = 3;
@@ -90,8 +94,6 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     void Awake() override;
     /// Full label, ground and gravity, then exactly one CombinedMove from the input.
     void Update() override;
-    /// cartCapacity below 1 is refused at load.
-    void Validate(std::vector<std::string>& errors) const override;
 
     /// A new map from action to area, in list order; an action listed twice keeps its first
     /// area (one error line).
@@ -155,12 +157,15 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
 
     template <class B>
     static void Reflect(B& b) {
+        b.OnePerScene();
         b.Field("layerActionsTmp", &PlayerCTRL::layerActionsTmp);
         b.Field("shovel", &PlayerCTRL::shovel);
         b.Field("words", &PlayerCTRL::words);
         b.Field("follower", &PlayerCTRL::follower);
         b.Field("cartCapacity", &PlayerCTRL::cartCapacity);
+        engine::FieldInRange(b, &PlayerCTRL::cartCapacity, 1, kMostPerField);
         b.Field("maxCart", &PlayerCTRL::maxCart);
+        engine::FieldInRange(b, &PlayerCTRL::maxCart, 1, kMostPerField);
         b.Field("carts", &PlayerCTRL::carts);
         b.Field("cartPrefab", &PlayerCTRL::cartPrefab);
         b.Field("healBig", &PlayerCTRL::healBig);

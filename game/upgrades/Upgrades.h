@@ -38,6 +38,12 @@ class Upgrades : public engine::Component {
     engine::Handle<engine::Text> textLevelCapacity;
     engine::Handle<engine::Text> textLevelCount;
     engine::Handle<engine::Text> textLevelPrice;
+    /// Entries of each cost table: the level at which that upgrade shows "MAX".
+    static constexpr int kSpeedLevels = 11;
+    static constexpr int kStrengthLevels = 11;
+    static constexpr int kCapacityLevels = 8;
+    static constexpr int kCountLevels = 8;
+    static constexpr int kPriceLevels = 9;
     // Entry i is the coin cost of buying the upgrade at level i.
     std::vector<int> costSpeed{1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024};
     std::vector<int> costStrength{2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048};

@@ -1,5 +1,11 @@
 // The built binary, run as a user runs it: exit codes and the one-line errors for bad flags,
 // a missing scene and a missing display, and the version line.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/BinaryRun.h"
 
@@ -52,6 +58,57 @@ TEST(BinaryTest, WindowWithoutADisplayIsOneErrorLine) {
     // Nothing was started, so nothing was written.
     EXPECT_TRUE(std::filesystem::is_empty(state.path));
     EXPECT_TRUE(std::filesystem::is_empty(data.path));
+}
+
+TEST(BinaryTest, AnotherAssetsFolderIsUsedWhenNamed) {
+    engine::test::TempFolder data;
+    const std::string assets = std::string(FROSTMINE_TEST_FIXTURES) + "/data/player";
+    const BinaryRun run = BinaryRun::Of(
+        {"--headless", "--assets", assets, "--scene", "Train", "--frames", "3", "--data-dir", data.path.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("scene \"Train\""), std::string::npos) << run.out;
+
+    const BinaryRun own = BinaryRun::Of({"--headless", "--scene", "Train", "--data-dir", data.path.string()});
+    EXPECT_EQ(own.exitCode, 1) << "the game's own assets have no such scene";
+
+    const BinaryRun missing = BinaryRun::Of({"--headless", "--assets", (data / "none").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(LineCount(missing.err), 1) << missing.err;
+    EXPECT_NE(missing.err.find((data / "none").string()), std::string::npos) << missing.err;
+}
+
+// Two runs on one data folder: the second says the folder is in use (naming the first one's
+// process) and exits with an error before it reads or writes anything; once the first has
+// gone, the folder is free again.
+TEST(BinaryTest, ASecondRunOnTheSameDataFolderIsRefused) {
+    engine::test::TempFolder data;
+    engine::test::TempFolder io;
+    const std::string pidFile = (io / "pid").string();
+    const std::string first = std::string("env -i PATH=\"$PATH\" HOME=") + BinaryRun::Quote(io.path.string()) +
+                              " " + BinaryRun::Quote(FROSTMINE_BINARY) + " --headless --data-dir " +
+                              BinaryRun::Quote(data.path.string()) + " --frames 100000000 >/dev/null 2>&1 & echo $! >" +
+                              BinaryRun::Quote(pidFile);
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    const pid_t pid = std::stoi(engine::test::TempFolder::ReadText(pidFile));
+    // Wait until it holds the lock: the lock file names it.
+    const std::filesystem::path lock = data / "frostmine.lock";
+    for (int i = 0; i < 400 && engine::test::TempFolder::ReadText(lock) != std::to_string(pid) + "\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    const std::string before = engine::test::TempFolder::ReadText(data / "settings.json");
+
+    const BinaryRun second =
+        BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--pref", "Level=4", "--frames", "1"});
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(LineCount(second.err), 1) << second.err;
+    EXPECT_NE(second.err.find("in use by another Frostmine (process " + std::to_string(pid) + ")"), std::string::npos)
+        << second.err;
+    EXPECT_EQ(engine::test::TempFolder::ReadText(data / "settings.json"), before) << "its --pref wrote nothing";
+
+    const BinaryRun after = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames", "1"});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineAndExitTwo) {
         {{"--pref", "Level="}, "Level"},
         {{"--pref", "Level=6x"}, "Level"},
         {{"--pref", "Level=2147483648"}, "32-bit"},
+        {{"--pref", "Level=-5"}, "--pref Level: -5 is outside 1..2147483647"},
+        {{"--pref", "Coin=-40"}, "outside 0.."},
+        {{"--pref", "LevelSpeed=2147483647"}, "outside 0..11"},
+        {{"--headless", "--frames", "99999999999999999999"}, "--frames 99999999999999999999 is outside 0.."},
+        {{"--headless", "--frames", "100000001"}, "outside 0..100000000"},
+        {{"--headless", "--frames", "1e9"}, "whole number"},
+        {{"--headless", "--seconds", "1e300"}, "--seconds"},
+        {{"--assets", ""}, "--assets"},
+        {{"save", "check", "x.dat", "--assets", "a"}, "--assets"},
+        {{"validate", "a", "--assets", "b"}, "not both"},
         {{"--log-level", "loud"}, "loud"},
         {{"--scene", ""}, "--scene"},
         {{"validate", "--headless"}, "--headless"},
@@ -72,18 +82,20 @@ TEST_F(CommandLineTest, HelpAndVersionPrintAndExitZero) {
 TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     std::ostringstream o, e;
     const char* argv[] = {"frostmine", "--headless", "--data-dir", "rel/dir", "--pref", "Level=6",
-                          "--pref",    "Coin=-40",   "--pref",     "Level=+7", "--log-level", "debug"};
+                          "--pref",    "Coin=40",    "--pref",     "Level=+7", "--log-level", "debug",
+                          "--pref",    "Sound=-3",   "--frames",   "100000000"};
     CommandLine::Result r = CommandLine::Parse(static_cast<int>(std::size(argv)), argv, o, e);
     ASSERT_TRUE(r.options) << e.str();
     const Options& opt = *r.options;
     EXPECT_EQ(opt.mode, Options::Mode::Headless);
     EXPECT_EQ(opt.scene, "Load");
-    EXPECT_EQ(opt.FrameLimit(), Options::kDefaultFrames);
+    EXPECT_EQ(opt.FrameLimit(), Options::kMaxFrames);
     EXPECT_FALSE(opt.seconds);
     ASSERT_TRUE(opt.dataDir);
     EXPECT_TRUE(opt.dataDir->is_absolute());
     EXPECT_EQ(opt.dataDir->filename(), "dir");
-    const std::vector<std::pair<std::string, int>> prefs{{"Level", 6}, {"Coin", -40}, {"Level", 7}};
+    const std::vector<std::pair<std::string, int>> prefs{
+        {"Level", 6}, {"Coin", 40}, {"Level", 7}, {"Sound", -3}};  // a key the game does not read: as given
     EXPECT_EQ(opt.prefs, prefs);
     EXPECT_EQ(opt.logLevel, engine::Log::Level::Debug);
     EXPECT_FALSE(opt.autoplay);
@@ -99,6 +111,12 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     EXPECT_EQ(r.options->mode, Options::Mode::Validate);
     EXPECT_EQ(r.options->validateDir, "some/assets");
     EXPECT_EQ(r.options->logLevel, engine::Log::Level::Error);
+
+    const char* other[] = {"frostmine", "--assets", "mod/assets", "validate"};
+    r = CommandLine::Parse(4, other, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_TRUE(r.options->assetsDir.is_absolute());
+    EXPECT_EQ(r.options->validateDir, r.options->assetsDir) << "validate checks the folder named";
 
     const char* window[] = {"frostmine", "--scene", "Level2"};
     r = CommandLine::Parse(3, window, o, e);

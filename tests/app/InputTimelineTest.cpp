@@ -72,6 +72,7 @@ TEST_F(InputTimelineTest, BadLineExitsTwoNamingFileAndLineBeforeRunning) {
         {"{\"t\": 1, \"key\": \"space\", \"pause\": true}", "one action"},
         {"{\"t\": 1, \"key\": \"space\", \"hold\": true}", "hold"},
         {"{\"t\": 1, \"key\": \"\"}", "key"},
+        {"{\"t\": 1, \"key\": \"notakey\"}", "unknown key \"notakey\""},
         {"{\"t\": 1, \"click\": 3}", "click"},
         {"{\"t\": 1, \"axis\": \"Vertical\"}", "value"},
         {"{\"t\": 1, \"axis\": \"Vertical\", \"value\": \"up\"}", "value"},

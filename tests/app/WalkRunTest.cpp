@@ -66,10 +66,11 @@ TEST(WalkRunTest, ThreeSecondsForwardCarryThePlayerTwentyOneUnitsWithTwoCartsBeh
     const auto& carts = walked.state["carts"];
     ASSERT_EQ(carts.size(), 2u);
     EXPECT_EQ(p["followers"], 2) << "player -> cart 0 -> cart 1";
-    // 30 recorded moving frames between links: about 7 units of path apart, on the player's line.
+    // The cart keeps 10 recorded moving frames between links: about 2.3 units of path apart, on
+    // the player's line.
     const float z0 = Z(carts[0]["position"]), z1 = Z(carts[1]["position"]);
-    EXPECT_NEAR(Z(p["position"]) - z0, 7.0f, 0.5f);
-    EXPECT_NEAR(z0 - z1, 7.0f, 0.5f);
+    EXPECT_NEAR(Z(p["position"]) - z0, 10 * 7.0f / 30, 0.3f);
+    EXPECT_NEAR(z0 - z1, 10 * 7.0f / 30, 0.3f);
     for (const auto& cart : carts) {
         EXPECT_NEAR(cart["position"][0].get<float>(), p["position"][0].get<float>(), 0.05f);
         EXPECT_EQ(cart["gems"], 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/Environment.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -54,6 +55,63 @@ TEST_F(RenderTest, SkyboxCamerasGetAGradientThatIsBluerUpwards) {
     const Vec4 high = t.GetPixel(kWidth / 2, 2), low = t.GetPixel(kWidth / 2, kHeight - 3);
     EXPECT_GT(high.b - high.r, low.b - low.r) << "deeper blue toward the zenith";
     EXPECT_GT(high.b, 0.7f);
+}
+
+TEST_F(RenderTest, AnEnvironmentGivesTheSkyFogAndNightSkyOfItsTheme) {
+    Stage(false);
+    camera->clearFlags = engine::Camera::ClearFlags::Skybox;
+    camera->GetTransform().SetEulerAngles({-30, 0, 0});
+    const engine::Texture2D day = Draw();
+    auto* env = scene->CreateObject("Environment")->AddComponent<engine::Environment>();
+    env->zenith = {0.02f, 0.04f, 0.12f, 1};
+    env->horizon = {0.10f, 0.16f, 0.30f, 1};
+    env->sunGlow = 0;
+    const engine::Texture2D night = Draw();
+    const Vec4 dayTop = day.GetPixel(kWidth / 2, 2), nightTop = night.GetPixel(kWidth / 2, 2);
+    EXPECT_GT(Luma(dayTop), 0.5f);
+    EXPECT_LT(Luma(nightTop), 0.12f) << "a night sky";
+    // Stars and an aurora light up parts of the night sky, not all of it.
+    env->stars = 1;
+    env->aurora = 1;
+    const engine::Texture2D lit = Draw();
+    int brighter = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) brighter += Luma(lit.GetPixel(x, y)) > Luma(night.GetPixel(x, y)) + 0.05f;
+    EXPECT_GT(brighter, kWidth * kHeight / 50);
+    EXPECT_LT(brighter, kWidth * kHeight * 9 / 10);
+}
+
+TEST_F(RenderTest, SnowfallDrawsFlakesAndEmissionShowsAColourInTheDark) {
+    Stage();
+    auto* env = scene->CreateObject("Environment")->AddComponent<engine::Environment>();
+    auto* sun = engine::Light::Sun(*scene);
+    sun->intensity = 0;
+    sun->ambient = 0.05f;
+    auto* plain = Add(PrimitiveType::Box, {-1.2f, 0.5f, 0}, {1, 0.6f, 0.1f, 1});
+    auto* lamp = Add(PrimitiveType::Box, {1.2f, 0.5f, 0}, {1, 0.6f, 0.1f, 1});
+    lamp->emission = 1;
+    const engine::Texture2D dark = Draw();
+    EXPECT_LT(Luma(At(dark, {-1.2f, 0.5f, -0.5f})), 0.1f) << "unlit in the dark";
+    const Vec4 glow = At(dark, {1.2f, 0.5f, -0.5f});
+    EXPECT_GT(glow.r, 0.8f);
+    EXPECT_NEAR(glow.g, 0.6f, 0.1f) << "its own colour, whatever the light";
+    (void)plain;
+    env->snowfall = 2000;
+    const engine::Texture2D snowing = Draw();
+    int flakes = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) flakes += Luma(snowing.GetPixel(x, y)) > Luma(dark.GetPixel(x, y)) + 0.3f;
+    EXPECT_GT(flakes, 40) << "white flakes against the dark";
+}
+
+TEST_F(RenderTest, SeeThroughInstancesBlendEvenWhenAnOpaqueOneSharesTheirMesh) {
+    Stage();
+    Add(PrimitiveType::Box, {0, 0.5f, 0}, {0.1f, 0.1f, 0.9f, 0.3f});
+    Add(PrimitiveType::Box, {3, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});  // same mesh, drawn opaque
+    const engine::Texture2D t = Draw();
+    const Vec4 glass = At(t, {0, 0.5f, -0.5f});
+    EXPECT_GT(glass.r, 0.4f) << "the white ground shows through the blue box";
+    EXPECT_GT(glass.b, glass.r);
 }
 
 TEST_F(RenderTest, WorldTextParticlesAndUiAreDrawn) {

@@ -1,6 +1,6 @@
 // Level1 played headless through the binary with an input timeline: the player walks into the
-// crystal's area and stays, walks north to the cargo ship on the shore and stays, then west
-// along the shore and south to the igloo. The state summary must show gems mined into carts, coins
+// crystal's area and stays, walks on to the cargo ship's pad on the east shore and stays, then
+// south and west across the island to the igloo. The state summary must show gems mined into carts, coins
 // at the ship's rate and gems paid into the igloo, with the wallet and the carts' gem objects in
 // step throughout.
 #include <gmock/gmock.h>
@@ -21,19 +21,21 @@ struct Played {
 
 Played Play(double seconds) {
     engine::test::TempFolder dir;
+    // The player steps out of the arrival portal at (2.3, -2.7); the crystal's pad is at
+    // (5, 4.8), the ship's pad on the east shore at (13.9, 11), the igloo's pad at (-9, 1.6).
     engine::test::TempFolder::WriteText(dir / "walk.jsonl",
                                         R"({"t": 2.5, "axis": "Vertical", "value": 1}
 {"t": 2.5, "axis": "Horizontal", "value": 1}
-{"t": 2.7, "axis": "Vertical", "value": 0}
-{"t": 2.7, "axis": "Horizontal", "value": 0}
+{"t": 2.881, "axis": "Horizontal", "value": 0}
+{"t": 3.567, "axis": "Vertical", "value": 0}
 {"t": 12.7, "axis": "Vertical", "value": 1}
-{"t": 15.4, "axis": "Vertical", "value": 0}
-{"t": 15.4, "axis": "Horizontal", "value": -1}
-{"t": 15.9, "axis": "Horizontal", "value": 0}
-{"t": 20.2, "axis": "Horizontal", "value": -1}
-{"t": 21.4, "axis": "Horizontal", "value": 0}
-{"t": 21.4, "axis": "Vertical", "value": -1}
-{"t": 24.2, "axis": "Vertical", "value": 0}
+{"t": 12.7, "axis": "Horizontal", "value": 1}
+{"t": 13.586, "axis": "Vertical", "value": 0}
+{"t": 13.971, "axis": "Horizontal", "value": 0}
+{"t": 20.2, "axis": "Vertical", "value": -1}
+{"t": 21.543, "axis": "Vertical", "value": 0}
+{"t": 21.543, "axis": "Horizontal", "value": -1}
+{"t": 24.814, "axis": "Horizontal", "value": 0}
 )");
     const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", (dir / "data").string(),
                                        "--scene", "Level1", "--seconds", std::to_string(seconds),
@@ -70,8 +72,8 @@ TEST(Level1FacilitiesTest, MineTradeAndBuildAlongOneWalk) {
     EXPECT_EQ(WalletOf(mined.state, "Gem"), 3);
     EXPECT_EQ(CarriedGems(mined.state), 3) << "every mined gem rides in a cart";
     EXPECT_EQ(mined.state["carts"].size(), 3u);
-    EXPECT_EQ(FacilityAt(mined.state, "Crystal")["enableOperate"], true);
-    EXPECT_EQ(FacilityAt(mined.state, "Crystal")["remain"], 7);
+    EXPECT_EQ(FacilityAt(mined.state, "CrystalA")["enableOperate"], true);
+    EXPECT_EQ(FacilityAt(mined.state, "CrystalA")["remain"], 7);
 
     // At the ship: one trade of 2 gems for 3 coins, then too few gems.
     const Played traded = Play(20.1);
@@ -80,7 +82,7 @@ TEST(Level1FacilitiesTest, MineTradeAndBuildAlongOneWalk) {
     EXPECT_EQ(WalletOf(traded.state, "Coin"), 3);
     EXPECT_EQ(WalletOf(traded.state, "Gem"), 1);
     EXPECT_EQ(CarriedGems(traded.state), 1) << "the traded gems left the train";
-    EXPECT_EQ(FacilityAt(traded.state, "Crystal")["enableOperate"], false)
+    EXPECT_EQ(FacilityAt(traded.state, "CrystalA")["enableOperate"], false)
         << "left the crystal's area";
     EXPECT_EQ(FacilityAt(traded.state, "CargoShip")["enableOperate"], true);
 

@@ -66,7 +66,7 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
     EXPECT_EQ(by["Igloo"]->Outstanding(), 10);
     EXPECT_FALSE(by["Igloo"]->Built());
     EXPECT_EQ(by["BrickBridge"]->Outstanding(), 12)
-        << "one gem per brick, rows of three over a gap of 4";
+        << "one gem per brick, four rows of three";
     EXPECT_EQ(by["BoardBridge"]->Outstanding(), 16);
     EXPECT_EQ(by["TentCamp"]->Outstanding(), 90);
     EXPECT_EQ(by["CrystalA"]->remain, 10);
@@ -96,8 +96,8 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
     const float y = s.player.y;
     EXPECT_TRUE(GameReader::HasGround(Scene(), s.player, y));
     EXPECT_TRUE(GameReader::HasGround(Scene(), engine::Vec3(-4.6f, 0, 21.0f), y));
-    EXPECT_FALSE(GameReader::HasGround(Scene(), engine::Vec3(-4.6f, 0, 23.5f), y)) << "the sea";
-    EXPECT_FALSE(GameReader::HasGround(Scene(), engine::Vec3(0, 0, 24), y)) << "no bridge yet";
+    EXPECT_FALSE(GameReader::HasGround(Scene(), engine::Vec3(-4.6f, 0, 29), y)) << "the sea";
+    EXPECT_FALSE(GameReader::HasGround(Scene(), engine::Vec3(0, 0, 29), y)) << "no bridge yet";
     EXPECT_TRUE(GameReader::HasGround(Scene(), by["FarCrystalA"]->area, y));
 }
 

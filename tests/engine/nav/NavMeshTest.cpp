@@ -160,6 +160,31 @@ TEST_F(NavMeshTest, TerrainHeightFieldFollowsItsSlope) {
     EXPECT_FALSE(std::isfinite(Sample(Vec3(12, 2, 0), 1.0f).x)) << "beyond the terrain's edge";
 }
 
+TEST_F(NavMeshTest, AnIslandsTerrainGivesItsLandAndNotTheSeaBedBelowTheCutOff) {
+    Begin();
+    // An island: flat land at height 0 from x -6 to 6, falling to a sea bed at -2 beyond.
+    SceneObject* ground = scene->CreateObject("Island");
+    ground->GetTransform().SetPosition(Vec3(-15, -2, -5));
+    auto* terrain = ground->AddComponent<Terrain>();
+    terrain->size = Vec3(30, 2, 10);
+    terrain->resolution = 31;
+    for (int z = 0; z < 31; ++z)
+        for (int x = 0; x < 31; ++x) {
+            const float wx = -15.0f + float(x);
+            terrain->heights.push_back(std::abs(wx) <= 6 ? 1.0f : std::abs(wx) >= 8 ? 0.0f : 1 - (std::abs(wx) - 6) / 2);
+        }
+    auto* source = ground->AddComponent<NavMeshSource>();
+    source->shape = NavMeshSource::Shape::Terrain;
+    source->walkableAbove = -0.3f;
+    ASSERT_TRUE(World().Build()) << ::testing::PrintToString(Log::Lines());
+    EXPECT_TRUE(Walkable(Vec3(0, 0, 0)));
+    EXPECT_TRUE(Walkable(Vec3(-5, 0, 0)));
+    EXPECT_FALSE(Walkable(Vec3(11, -2, 0))) << "the sea bed is left out";
+    EXPECT_FALSE(Walkable(Vec3(-11, -2, 0)));
+    NavMeshHit hit;
+    EXPECT_FALSE(Mesh().SamplePosition(Vec3(12, -2, 0), 2.0f, hit)) << "nothing to snap to out at sea";
+}
+
 TEST_F(NavMeshTest, HeightFieldAndTriangleSourcesGiveTheirSurfaces) {
     Begin();
     // A height field of 3 x 3 samples over 10 x 10 around (-15, 0, 0), rising 2 along +z.

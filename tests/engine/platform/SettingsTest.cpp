@@ -1,11 +1,14 @@
 #include "engine/platform/Settings.h"
 
 #include <climits>
+#include <set>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/AtomicWrite.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/TempFolder.h"
 
@@ -82,47 +85,121 @@ TEST_F(SettingsTest, BeforeOpenValuesLiveInMemoryOnly) {
     EXPECT_EQ(Settings::GetInt("Haptics"), 0) << "the file replaces what was in memory";
 }
 
-TEST_F(SettingsTest, DamagedFileIsKeptAsideAndSettingsStartEmpty) {
-    const char* damaged[] = {
-        "not json at all",           R"([1, 2, 3])",       R"({"Sound": 1, "Volume": 0.5})",
-        R"({"Sound": "on"})",        R"({"Sound": true})", R"({"Sound": 2147483648})",
-        R"({"Sound": -2147483649})", R"({"Sound": 1)",
+// A file that cannot be read as a whole is kept aside and the settings start empty; one bad
+// value costs only its own key. Either way the file as it was is kept, and no earlier copy is
+// lost.
+TEST_F(SettingsTest, DamagedFilesLoseOnlyWhatCannotBeRead) {
+    struct Case {
+        const char* text;
+        std::map<std::string, int> kept;
+        const char* named;  // the key the log line names, or "" for the whole file
     };
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
+    const Case cases[] = {
+        {"not json at all", {}, ""},
+        {R"([1, 2, 3])", {}, ""},
+        {R"({"Sound": 1)", {}, ""},
+        {R"({"Coin": "abc", "Level": 3})", {{"Level", 3}}, "Coin"},
+        {R"({"Sound": 1, "Volume": 0.5})", {{"Sound", 1}}, "Volume"},
+        {R"({"Sound": true, "Level": 2})", {{"Level", 2}}, "Sound"},
+        {R"({"Sound": 2147483648, "Level": 2})", {{"Level", 2}}, "Sound"},
+        {R"({"Sound": -2147483649})", {}, "Sound"},
+    };
+    std::vector<std::string> copies;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         Log::Clear();
-        fs::remove(dir / "settings.json.bad");
-        TempFolder::WriteText(File(), text);
+        TempFolder::WriteText(File(), c.text);
 
         Reopen();
 
-        EXPECT_THAT(Settings::All(), ::testing::IsEmpty());
-        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_EQ(Settings::All(), c.kept);
+        ASSERT_EQ(Log::Lines().size(), 1u) << ::testing::PrintToString(Log::Lines());
         EXPECT_THAT(Log::Lines()[0], HasSubstr(File().string()));
-        EXPECT_EQ(TempFolder::ReadText(dir / "settings.json.bad"), text);
-        EXPECT_FALSE(fs::exists(File()));
+        if (*c.named) {
+            EXPECT_THAT(Log::Lines()[0], HasSubstr(std::string("\"") + c.named + "\""));
+        }
+        const std::vector<fs::path> kept = Files::KeptCopies(File(), ".bad");
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(TempFolder::ReadText(kept.back()), c.text) << "the file as it was";
+        EXPECT_THAT(Log::Lines()[0], HasSubstr(kept.back().filename().string()));
+        copies.push_back(kept.back().filename().string());
+        if (*c.named) {
+            EXPECT_EQ(nlohmann::json::parse(TempFolder::ReadText(File())), nlohmann::json(c.kept))
+                << "the readable keys are written back";
+        } else {
+            EXPECT_FALSE(fs::exists(File()));
+        }
     }
-    Settings::SetInt("Sound", 1);
-    EXPECT_EQ(TempFolder::ReadText(dir / "settings.json.bad"), damaged[std::size(damaged) - 1])
-        << "a later write must not touch the kept copy";
+    EXPECT_EQ(std::set<std::string>(copies.begin(), copies.end()).size(), copies.size())
+        << "every copy has its own name";
+    EXPECT_EQ(Files::KeptCopies(File(), ".bad").size(), size_t(Settings::kKeptCopies));
 }
 
+TEST_F(SettingsTest, AFolderAtTheSettingsNameIsMovedAsideAndWritingWorks) {
+    fs::create_directory(File());
+    Settings::Open(dir.path);
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_THAT(Log::Lines()[0], HasSubstr("not a file"));
+    Settings::SetInt("Sound", 1);
+    Reopen();
+    EXPECT_EQ(Settings::GetInt("Sound"), 1);
+}
+
+// The same failure on every write is said once a run; the value holds in memory and Save
+// retries once the disk takes it again.
 TEST_F(SettingsTest, FailedWriteIsLoggedOnceAndTheValueStillHolds) {
     Settings::Open(dir.path);
     Settings::SetInt("Sound", 1);
-    fs::create_directory(dir / "settings.json.tmp");  // the next write cannot make its temporary
+    Files::SetWriteFaultForTests([](std::string_view step, const fs::path&) { return step == "create"; });
 
     Settings::SetInt("Sound", 0);
+    Settings::SetInt("Music", 0);
+    Settings::Save();
+    Files::SetWriteFaultForTests(nullptr);
 
     EXPECT_EQ(Settings::GetInt("Sound"), 0);
-    ASSERT_EQ(Log::Lines().size(), 1u);
+    ASSERT_EQ(Log::Lines().size(), 1u) << ::testing::PrintToString(Log::Lines());
     EXPECT_THAT(Log::Lines()[0], HasSubstr(File().string()));
     EXPECT_EQ(nlohmann::json::parse(TempFolder::ReadText(File())), nlohmann::json({{"Sound", 1}}));
 
-    fs::remove(dir / "settings.json.tmp");
     Settings::Save();
     Reopen();
     EXPECT_EQ(Settings::GetInt("Sound"), 0) << "Save retries what did not reach the disk";
+    EXPECT_EQ(Settings::GetInt("Music"), 0);
+}
+
+// Staged values are read at once but reach the file only with a commit; a write of another key
+// in between keeps the file's old value for them, and a failed commit keeps them staged.
+TEST_F(SettingsTest, StagedValuesWaitForTheirCommit) {
+    Settings::Open(dir.path);
+    Settings::SetInt("Coin", 5);
+    Settings::Stage("Coin", 11);
+    EXPECT_EQ(Settings::GetInt("Coin"), 11);
+    Settings::SetInt("Sound", 1);
+    EXPECT_EQ(nlohmann::json::parse(TempFolder::ReadText(File())),
+              nlohmann::json({{"Coin", 5}, {"Sound", 1}}));
+
+    {
+        AtomicWrite write;
+        ASSERT_TRUE(Settings::PrepareCommit(write));
+        Settings::FinishCommit(false);  // the other file of the commit failed
+    }
+    Settings::SetInt("Music", 0);
+    EXPECT_EQ(nlohmann::json::parse(TempFolder::ReadText(File()))["Coin"], 5);
+
+    {
+        AtomicWrite write;
+        ASSERT_TRUE(Settings::PrepareCommit(write));
+        ASSERT_TRUE(write.Commit());
+        Settings::FinishCommit(true);
+    }
+    Reopen();
+    EXPECT_EQ(Settings::GetInt("Coin"), 11);
+    // Nothing changed since: nothing to prepare, so not even a failing disk is touched.
+    Files::SetWriteFaultForTests([](std::string_view, const fs::path&) { return true; });
+    AtomicWrite write;
+    EXPECT_TRUE(Settings::PrepareCommit(write));
+    Files::SetWriteFaultForTests(nullptr);
 }
 
 }  // namespace

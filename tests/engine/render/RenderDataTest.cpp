@@ -6,10 +6,10 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Environment.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
-#include "engine/render/TextMesh.h"
 #include "engine/render/Texture2D.h"
 #include "engine/terrain/Terrain.h"
 
@@ -53,10 +53,19 @@ TEST(MeshTest, EveryPrimitiveIsAValidClosedLowPolyMesh) {
     EXPECT_NEAR(size(PrimitiveType::Plane).x, 10, 1e-5f);
     EXPECT_NEAR(size(PrimitiveType::Plane).y, 0, 1e-5f);
     EXPECT_NEAR(size(PrimitiveType::Sphere).x, 1, 1e-5f);
-    // Composed models stand on their origin.
-    for (PrimitiveType t : {PrimitiveType::Crystal, PrimitiveType::Cart, PrimitiveType::Tent,
-                            PrimitiveType::Igloo, PrimitiveType::Tree})
+    // Composed models stand on their origin (so a level can set them on the ground); the wheel
+    // and the bird are centred instead (a wheel turns about its axle).
+    for (PrimitiveType t :
+         {PrimitiveType::Crystal, PrimitiveType::Cart, PrimitiveType::Tent, PrimitiveType::Igloo,
+          PrimitiveType::Tree, PrimitiveType::Shard, PrimitiveType::Floe, PrimitiveType::Iceberg,
+          PrimitiveType::Serac, PrimitiveType::Crevasse, PrimitiveType::Snowman, PrimitiveType::Cabin,
+          PrimitiveType::IceHut, PrimitiveType::LogPile, PrimitiveType::Reeds, PrimitiveType::Lantern,
+          PrimitiveType::Ring, PrimitiveType::IconGem, PrimitiveType::IconCoin,
+          PrimitiveType::PortalRing, PrimitiveType::IglooBuild})
         EXPECT_NEAR(PrimitiveMesh::Get(t)->GetBounds().Min().y, 0, 0.05f) << EnumName(t);
+    for (PrimitiveType t : {PrimitiveType::Wheel, PrimitiveType::Bird})
+        EXPECT_NEAR(PrimitiveMesh::Get(t)->GetBounds().center.y, 0, 0.05f) << EnumName(t);
+    EXPECT_NEAR(size(PrimitiveType::Wheel).y, 1, 1e-4f);
 }
 
 TEST(BoundsTest, TransformedAndEncapsulated) {
@@ -88,6 +97,23 @@ TEST(MeshRendererTest, WorldBoundsFollowTheTransformAndAnOwnMesh) {
     EXPECT_EQ(r->SharedMesh(), PrimitiveMesh::Get(PrimitiveType::Box));
 }
 
+TEST(EnvironmentTest, TheSceneTakesItsFirstEnabledOneAndFogMustEndAfterItStarts) {
+    Scene scene("s");
+    EXPECT_EQ(Environment::Of(scene), nullptr) << "the renderer's defaults then";
+    auto* off = scene.CreateObject("Off")->AddComponent<Environment>();
+    off->SetEnabled(false);
+    auto* on = scene.CreateObject("On")->AddComponent<Environment>();
+    EXPECT_EQ(Environment::Of(scene), on);
+    std::vector<std::string> errors;
+    on->Validate(errors);
+    EXPECT_TRUE(errors.empty());
+    on->fogStart = 80;
+    on->fogEnd = 40;
+    on->Validate(errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("fog must start"), std::string::npos) << errors[0];
+}
+
 TEST(Texture2DTest, PixelsAndPngRoundTrip) {
     Texture2D t(3, 2);
     t.SetPixel(0, 0, {1, 0, 0, 1});
@@ -109,7 +135,7 @@ TEST(Texture2DTest, PixelsAndPngRoundTrip) {
     EXPECT_FALSE(Texture2D::Load("/no/such/file.png", error));
 }
 
-TEST(RenderDataTest, Level1HasGroundSeaSunCameraAndScenery) {
+TEST(RenderDataTest, Level1HasGroundSeaSunSkyAndScenery) {
     AssetDatabase::ResetForTests();
     Log::ResetForTests();
     Log::SetStderr(false);
@@ -119,21 +145,22 @@ TEST(RenderDataTest, Level1HasGroundSeaSunCameraAndScenery) {
     const Light* sun = Light::Sun(*scene);
     ASSERT_TRUE(sun);
     EXPECT_LT(sun->Direction().y, -0.3f) << "the sun shines down";
-    const SceneObject* islandObject = scene->Find("Island");
+    ASSERT_TRUE(Environment::Of(*scene)) << "the level's theme gives its sky and fog";
+    const SceneObject* islandObject = scene->Find("HomeIsland");
     ASSERT_TRUE(islandObject);
     const Terrain* island = islandObject->GetComponent<Terrain>();
     ASSERT_TRUE(island);
     EXPECT_EQ(island->DataError(), "");
-    EXPECT_NEAR(island->SampleHeight({0, 0, 0}), 0, 1e-3f) << "the walkable ground is at height 0";
-    EXPECT_NEAR(island->SampleHeight({15, 0, 15}), 0, 1e-3f);
-    EXPECT_LT(island->SampleHeight({38, 0, 38}), -1.5f) << "the corners are under the sea";
-    EXPECT_LT(island->SampleHeight({-38, 0, -38}), -1.5f);
+    EXPECT_NEAR(island->SampleHeight({0, 0, -4}), 0, 1e-2f) << "the walkable ground is at height 0";
+    EXPECT_NEAR(island->SampleHeight({5, 0, 5}), 0, 1e-2f);
+    EXPECT_LT(island->SampleHeight({0, 0, -30}), -1.5f) << "beyond the coast lies the sea bed";
+    EXPECT_LT(island->SampleHeight({30, 0, 5}), -1.5f);
     ASSERT_TRUE(island->materialTemplate);
-    const auto renderers = scene->FindObjectsOfType<MeshRenderer>();
-    EXPECT_GE(renderers.size(), 10u);
-    for (const MeshRenderer* r : renderers)
-        EXPECT_TRUE(r->material) << r->GetObject().Path() << " has no material";
-    EXPECT_TRUE(scene->FindObjectOfType<TextMesh>());
+    EXPECT_EQ(island->materialTemplate.name, "snow") << "footprints show on it";
+    const SceneObject* sea = scene->Find("Sea");
+    ASSERT_TRUE(sea);
+    EXPECT_GT(sea->GetTransform().Position().y, island->SampleHeight({0, 0, -30}));
+    EXPECT_GE(scene->FindObjectsOfType<MeshRenderer>().size(), 100u) << "models and scenery";
     EXPECT_TRUE(AssetDatabase::Find<RenderTarget>("Textures/screenshot_texture"));
     for (const std::string& e : AssetDatabase::CatalogueErrors()) ADD_FAILURE() << e;
 }

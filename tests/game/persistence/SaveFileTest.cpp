@@ -1,6 +1,7 @@
 // The save file on disk: it lands in the data folder, a failure at any step of a write keeps the
-// previous save loadable, a process killed while saving never leaves a file that fails to load,
-// and a file that cannot be read is told apart from a missing one and can be kept aside.
+// previous save (and the settings written with it) loadable, a process killed while saving
+// never leaves a file that fails to load, and a file that cannot be read is told apart from a
+// missing one and can be kept aside without losing an earlier copy.
 #include "game/persistence/SaveFile.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,11 @@
 #include <random>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/TempFolder.h"
 #include "game/persistence/SaveDataCodec.h"
 
@@ -24,10 +29,15 @@ namespace fs = std::filesystem;
 class SaveFileTest : public ::testing::Test {
   protected:
     engine::test::TempFolder data;
-    void SetUp() override { engine::DataFolder::SetOverride(data.path); }
+    void SetUp() override {
+        engine::DataFolder::SetOverride(data.path);
+        engine::Log::ResetForTests();
+        engine::Log::SetStderr(false);
+    }
     void TearDown() override {
         engine::Files::SetWriteFaultForTests(nullptr);
         engine::DataFolder::ClearOverride();
+        engine::Log::ResetForTests();
     }
 
     static saveData Record(int coins, int carts) {
@@ -71,7 +81,8 @@ TEST_F(SaveFileTest, AFailureAtAnyStepKeepsThePreviousSave) {
     ASSERT_TRUE(SaveFile::Write(Record(10, 1)));
     for (const char* step : {"create", "write", "sync", "close", "rename"}) {
         SCOPED_TRACE(step);
-        engine::Files::SetWriteFaultForTests([step](std::string_view s) { return s == step; });
+        engine::Files::SetWriteFaultForTests(
+            [step](std::string_view s, const fs::path&) { return s == step; });
         const engine::Files::Result r = SaveFile::Write(Record(99, 5));
         engine::Files::SetWriteFaultForTests(nullptr);
         EXPECT_FALSE(r);
@@ -80,7 +91,8 @@ TEST_F(SaveFileTest, AFailureAtAnyStepKeepsThePreviousSave) {
         const SaveFile::Loaded old = SaveFile::Read();
         ASSERT_TRUE(old.Ok()) << old.error;
         EXPECT_EQ(*old.data, Record(10, 1));
-        EXPECT_FALSE(fs::exists(data / "saveFile.dat.tmp"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(data.path), fs::directory_iterator()), 1)
+            << "no temporary left behind";
     }
     ASSERT_TRUE(SaveFile::Write(Record(11, 1))) << "the next save goes through";
     EXPECT_EQ(*SaveFile::Read().data, Record(11, 1));
@@ -110,13 +122,14 @@ TEST_F(SaveFileTest, AProcessKilledWhileSavingNeverLeavesABrokenSave) {
     }
 }
 
-TEST_F(SaveFileTest, AnUnreadableSaveIsAnErrorAndCanBeKeptAside) {
+TEST_F(SaveFileTest, AnUnreadableSaveIsAnErrorAndIsKeptAsideWithoutLosingEarlierCopies) {
     const std::vector<uint8_t> good = SaveDataCodec::Encode(Record(5, 2));
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> files = {
         {"text", {'h', 'e', 'l', 'l', 'o'}},
         {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
         {"empty", {}},
     };
+    std::vector<fs::path> kept;
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(engine::Files::WriteAllBytesAtomic(SaveFile::Path(), bytes));
@@ -125,11 +138,58 @@ TEST_F(SaveFileTest, AnUnreadableSaveIsAnErrorAndCanBeKeptAside) {
         EXPECT_FALSE(bad.missing);
         EXPECT_EQ(bad.error.rfind("Cannot load " + SaveFile::Path().string() + ": byte ", 0), 0u)
             << bad.error;
-        ASSERT_TRUE(SaveFile::KeepAside(SaveFile::Path()));
+        const engine::Files::KeptAside aside = SaveFile::KeepAside(SaveFile::Path());
+        ASSERT_TRUE(aside) << aside.error;
         EXPECT_FALSE(SaveFile::Exists());
-        EXPECT_EQ(engine::Files::ReadAllBytes(data / "saveFile.dat.corrupt"), bytes)
-            << "kept, not lost";
+        kept.push_back(aside.where);
     }
+    ASSERT_EQ(engine::Files::KeptCopies(SaveFile::Path(), SaveFile::kCorruptSuffix), kept);
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(engine::Files::ReadAllBytes(kept[i]), files[i].second) << "kept, not lost";
+}
+
+// A folder at the save file's name (made by hand, or left by a tool) is moved aside by the
+// next save instead of failing every save of the run.
+TEST_F(SaveFileTest, AFolderAtTheSaveNameDoesNotBlockSaving) {
+    fs::create_directory(SaveFile::Path());
+    engine::test::TempFolder::WriteText(SaveFile::Path() / "inside", "x");
+    ASSERT_TRUE(SaveFile::Write(Record(3, 0)));
+    EXPECT_EQ(*SaveFile::Read().data, Record(3, 0));
+    const auto kept = engine::Files::KeptCopies(SaveFile::Path(), SaveFile::kCorruptSuffix);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(fs::exists(kept[0] / "inside")) << "what the folder held is kept";
+}
+
+// A save writes the settings and the save file in one commit: a fault at any step of either
+// file leaves both as they were (so coins in one never run ahead of gems in the other), and a
+// save that goes through writes both.
+TEST_F(SaveFileTest, SettingsAndSaveFileAreCommittedTogether) {
+    engine::Settings::ResetForTests();
+    engine::Settings::Open(data.path);
+    engine::Settings::SetInt("Coin", 10);
+    ASSERT_TRUE(SaveFile::WriteWithSettings(Record(10, 1)));
+    for (const char* step : {"create", "write", "sync", "close", "rename"}) {
+        for (const char* failing : {"settings.json", "saveFile.dat"}) {
+            SCOPED_TRACE(std::string(step) + " of " + failing);
+            engine::Settings::Stage("Coin", 16);  // six coins from trading gems away
+            engine::Files::SetWriteFaultForTests([&](std::string_view s, const fs::path& file) {
+                return s == step && file.filename() == failing;
+            });
+            EXPECT_FALSE(SaveFile::WriteWithSettings(Record(16, 0)));
+            engine::Files::SetWriteFaultForTests(nullptr);
+
+            engine::Settings::SetInt("Sound", 1);  // another key's write keeps Coin's old value
+            const auto settings = nlohmann::json::parse(
+                engine::test::TempFolder::ReadText(data / "settings.json"));
+            EXPECT_EQ(settings["Coin"], 10);
+            EXPECT_EQ(*SaveFile::Read().data, Record(10, 1));
+            EXPECT_EQ(engine::Settings::GetInt("Coin"), 16) << "the game still holds its coins";
+        }
+    }
+    ASSERT_TRUE(SaveFile::WriteWithSettings(Record(16, 0)));
+    EXPECT_EQ(nlohmann::json::parse(engine::test::TempFolder::ReadText(data / "settings.json"))["Coin"], 16);
+    EXPECT_EQ(*SaveFile::Read().data, Record(16, 0));
+    engine::Settings::ResetForTests();
 }
 
 }  // namespace

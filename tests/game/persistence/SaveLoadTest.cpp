@@ -4,7 +4,11 @@
 // and what goes wrong safely (a damaged save, a failed write).
 #include <gmock/gmock.h>
 
+#include <limits>
+
+#include "engine/core/ObjectRegistry.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Settings.h"
 #include "game/bridges/BridgeBrick.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
@@ -50,7 +54,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     Load("Train");
     Player().AddCart();
     Player().AddCart();
-    Fill(0, 4);
+    Fill(0, 2);  // a full cart: the fixture's carts hold two
     SetGems(12);
     Id().resources[Type::Coin] = 30;
     Player().GetTransform().SetPosition({3, 0, -2});
@@ -71,7 +75,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     EXPECT_NEAR(Player().GetTransform().EulerAngles().y, 45, 1e-3);
     ASSERT_EQ(Player().CartCount(), 2);
     EXPECT_NEAR(glm::distance(Carts().GetChild(0)->Position(), cart0), 0, 0.05f);
-    EXPECT_EQ(CartAt(0).GemCount(), 4);
+    EXPECT_EQ(CartAt(0).GemCount(), 2);
     EXPECT_EQ(CartAt(1).GemCount(), 0);
     EXPECT_FALSE(Arrives()) << "a loaded save plays no arrival";
 }
@@ -110,27 +114,122 @@ TEST_F(SaveLoadTest, ADamagedSaveIsKeptAsideAndTheLevelStartsFresh) {
         engine::Files::WriteAllBytesAtomic(SaveFile::Path(), std::string_view("not a save")));
     Reload();
     ASSERT_EQ(SaveLines().size(), 1u) << LogText();
-    EXPECT_THAT(SaveLines()[0],
-                ::testing::HasSubstr("kept as saveFile.dat.corrupt, the level starts fresh"));
+    const auto kept = engine::Files::KeptCopies(SaveFile::Path(), SaveFile::kCorruptSuffix);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_THAT(SaveLines()[0], ::testing::HasSubstr("kept as " + kept[0].filename().string() +
+                                                     ", the level starts fresh"));
     EXPECT_FALSE(SaveFile::Exists());
-    EXPECT_EQ(engine::Files::ReadAllBytes(dataFolder / "saveFile.dat.corrupt"),
+    EXPECT_EQ(engine::Files::ReadAllBytes(kept[0]),
               std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}));
     EXPECT_TRUE(Arrives());
 }
 
-TEST_F(SaveLoadTest, AFailedSaveIsOneLineAndKeepsTheLastSave) {
+// A save that cannot write its file (a full disk) leaves the settings as they were too, so the
+// coins of a trade are never kept while the gems it took come back; the same failure on every
+// later save (a read-only folder) is said once a run.
+TEST_F(SaveLoadTest, AFailedSaveKeepsTheLastSaveAndItsSettingsAndIsSaidOnce) {
+    engine::Settings::Open(dataFolder.path);
     Load("Train");
     Id().resources[Type::Gem] = 5;
+    Id().resources[Type::Coin] = 10;
     Id().Save();
-    Id().resources[Type::Gem] = 9;
-    engine::Files::SetWriteFaultForTests([](std::string_view step) { return step == "write"; });
-    Id().Save();
+    Id().resources[Type::Gem] = 0;  // traded away...
+    Id().resources[Type::Coin] = 16;  // ...for coins
+    engine::Files::SetWriteFaultForTests([](std::string_view step, const std::filesystem::path& f) {
+        return step == "write" && f.filename() == "saveFile.dat";
+    });
+    for (int i = 0; i < 3; ++i) Id().Save();
     engine::Files::SetWriteFaultForTests(nullptr);
     ASSERT_EQ(SaveLines().size(), 1u) << LogText();
     EXPECT_THAT(SaveLines()[0], ::testing::HasSubstr("Cannot write"));
     const SaveFile::Loaded last = SaveFile::Read();
     ASSERT_TRUE(last.Ok()) << last.error;
     EXPECT_EQ(*last.data->resources.Find(Type::Gem), 5);
+    engine::Settings::Open(dataFolder.path);  // what a restart reads
+    EXPECT_EQ(engine::Settings::GetInt("Coin"), 10);
+}
+
+// The worst saves of their kind: the level start restores at most maxCart carts of at most
+// cartCapacity gems each, carried hidden as mined gems are, and says what it cut; the next save
+// writes what was restored, so the cut is not repeated at every start.
+TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
+    struct Case {
+        const char* name;
+        int carts;
+        int gems;
+    };
+    const Case cases[] = {
+        {"ten thousand gems in one cart", 1, 10000},
+        {"a thousand full carts", 1000, 2},
+        {"as many one-gem carts as a save file may hold", 17000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Clear();
+        saveData d;
+        d.resources = {{Type::Coin, 0}, {Type::Gem, c.carts * c.gems}};
+        d.carts.assign(size_t(c.carts), {{1, 0, -2}, {0, 0, 0}, c.gems});
+        ASSERT_TRUE(SaveFile::Write(d));
+        ASSERT_LE(std::filesystem::file_size(SaveFile::Path()), SaveFile::kMaxBytes);
+        const size_t before = engine::ObjectRegistry::LiveCount();
+
+        Reload();
+
+        const int maxCart = Player().maxCart, capacity = Player().cartCapacity;
+        EXPECT_EQ(Player().CartCount(), std::min(c.carts, maxCart));
+        int gems = 0;
+        for (int i = 0; i < Player().CartCount(); ++i) {
+            EXPECT_LE(CartAt(i).GemCount(), capacity);
+            gems += CartAt(i).GemCount();
+            for (engine::Transform* gem : CartAt(i).resources->Children())
+                EXPECT_FALSE(gem->GetObject().ActiveSelf()) << "carried gems are hidden";
+        }
+        EXPECT_EQ(gems, std::min(c.carts, maxCart) * std::min(c.gems, capacity));
+        EXPECT_LT(engine::ObjectRegistry::LiveCount(), before + 200) << "objects made stay few";
+        EXPECT_THAT(LogText(), ::testing::HasSubstr("IdleEngine.Load: saveFile.dat:"));
+
+        Id().Save();
+        EXPECT_EQ(SaveFile::Read().data->carts.size(), size_t(std::min(c.carts, maxCart)));
+    }
+}
+
+// A file larger than any save (a hundred thousand carts) is not even read: it is refused, kept
+// aside, and the level starts fresh.
+TEST_F(SaveLoadTest, ASaveLargerThanAnySaveIsKeptAsideUnread) {
+    saveData d;
+    d.carts.assign(100000, {{1, 0, -2}, {0, 0, 0}, 1});
+    ASSERT_TRUE(SaveFile::Write(d));
+    Reload();
+    EXPECT_EQ(Player().CartCount(), 0);
+    ASSERT_EQ(SaveLines().size(), 1u) << LogText();
+    EXPECT_THAT(SaveLines()[0], ::testing::HasSubstr("is more than a save file can be"));
+    EXPECT_EQ(engine::Files::KeptCopies(SaveFile::Path(), SaveFile::kCorruptSuffix).size(), 1u);
+    EXPECT_TRUE(Arrives());
+}
+
+// A player saved where no ground is (out at sea, below the island, NaN) starts where the level
+// puts it, on the ground; a NaN cart is placed behind the player as a new cart would be.
+TEST_F(SaveLoadTest, NonsensePlacesAreReplacedByTheLevelsOwn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector3S places[] = {{1e6f, 0.1f, 1e6f}, {0, -1e4f, 0}, {nan, 0, 0}, {3, 500, 3}};
+    for (const Vector3S& place : places) {
+        SCOPED_TRACE(::testing::PrintToString(place.GetVector3()));
+        saveData d;
+        d.playerPos = place;
+        d.playerRot = {0, 90, 0};
+        d.carts = {{{nan, 0, 0}, {0, 0, 0}, 1}};
+        ASSERT_TRUE(SaveFile::Write(d));
+
+        Reload();
+
+        const engine::Vec3 at = Player().GetTransform().Position();
+        EXPECT_LT(glm::length(engine::Vec3(at.x, 0, at.z)), 0.5f) << "the level's start";
+        EXPECT_GT(at.y, -1.0f);
+        ASSERT_EQ(Player().CartCount(), 1);
+        const engine::Vec3 cart = Carts().GetChild(0)->Position();
+        EXPECT_TRUE(std::isfinite(cart.x) && std::isfinite(cart.y) && std::isfinite(cart.z));
+        EXPECT_NEAR(glm::distance(cart, at), PlayerCTRL::kCartSpacing, 0.1f) << "behind the player";
+    }
 }
 
 // A save in the middle of things stores the train as it will settle: a mined piece in the air
@@ -221,6 +320,44 @@ TEST_F(SaveLoadFacilitiesTest, ABridgeOfAnotherLevelIsIgnored) {
     BridgeBrick& bridge = *Scene().FindObjectOfType<BridgeBrick>();
     EXPECT_EQ(bridge.paidCost, 0);
     EXPECT_TRUE(bridge.Built().empty());
+}
+
+TEST_F(SaveLoadFacilitiesTest, PaymentsAreClampedToWhatEachFacilityTakes) {
+    Load("Shop");
+    IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();
+    saveData d;
+    d.resources = {{Resource::Type::Coin, -100}, {Resource::Type::Gem, 3}};
+    d.iglooPaidCost = 2147483647;
+    d.tentPaidCost = -100;
+    ASSERT_TRUE(SaveFile::Write(d));
+    (void)id;
+    Load("Shop");
+    IdleEngine& again = *Scene().FindObjectOfType<IdleEngine>();
+    EXPECT_EQ(again.igloo->paidCost, again.igloo->cost);
+    EXPECT_EQ(again.tent->paidCost, 0);
+    EXPECT_EQ(*again.resources.Find(Resource::Type::Coin), 0);
+    EXPECT_EQ(Wallet(Resource::Type::Gem), 3);
+
+    Load("Bridges");
+    d = saveData();
+    BridgeBrick& bridge = *Scene().FindObjectOfType<BridgeBrick>();
+    d.bridgeProgress = {{bridge.GetObject().GetInstanceID(), 1000000000}};
+    ASSERT_TRUE(SaveFile::Write(d));
+    Load("Bridges");
+    BridgeBrick& restored = *Scene().FindObjectOfType<BridgeBrick>();
+    EXPECT_EQ(restored.paidCost, restored.cost);
+}
+
+// The start costs the same whatever the settings say: a level of two billion is replayed only
+// up to its table.
+TEST_F(SaveLoadFacilitiesTest, AHugeStoredUpgradeLevelIsReplayedOnlyToItsTable) {
+    engine::Settings::SetInt("LevelSpeed", 2147483647);
+    engine::Settings::SetInt("LevelCount", -5);
+    Load("Shop");
+    IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();
+    EXPECT_EQ(id.upgrades->levelSpeed, Upgrades::kSpeedLevels);
+    EXPECT_NEAR(id.mineSpeed, 2.1f, 0.01f);
+    EXPECT_EQ(id.upgrades->levelCount, 0);
 }
 
 TEST_F(SaveLoadFacilitiesTest, StoredUpgradeLevelsAreReplayedOnAFreshLevelToo) {

@@ -43,7 +43,7 @@ TEST_F(Level1PlayerTest, TheArrivalEndsWithThePlayerShownAndThePortalHidden) {
 TEST_F(Level1PlayerTest, WalkingIntoACoinCreditsItAfterItsFlight) {
     engine::Handle<engine::SceneObject> coin = Scene().Find("Collectables/Coin1");
     ASSERT_TRUE(coin);
-    WalkFrom(Vec3(6, 0, 2), 0.4f);
+    WalkFrom(Vec3(8, 0, -3), 0.4f);
     EXPECT_EQ(Id().resources[Resource::Type::Coin], 0) << "credited at the end of the flight";
     Run(1.2);
     EXPECT_EQ(Id().resources[Resource::Type::Coin], 1);

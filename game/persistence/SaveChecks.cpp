@@ -1,0 +1,110 @@
+#include "game/persistence/SaveChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/core/Utils.h"
+
+namespace game {
+
+namespace {
+
+std::string Text(const Vector3S& v) {
+    char out[96];
+    std::snprintf(out, sizeof out, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
+    return out;
+}
+
+// Clamps `value` into lo..hi; says so in `lines` when it was outside.
+void ClampPayment(int& value, int lo, int hi, const std::string& what,
+                  std::vector<std::string>& lines) {
+    hi = std::max(hi, lo);
+    if (value >= lo && value <= hi) return;
+    const int used = std::clamp(value, lo, hi);
+    lines.push_back(what + " " + std::to_string(value) + " is outside " + std::to_string(lo) +
+                    ".." + std::to_string(hi) + "; using " + std::to_string(used));
+    value = used;
+}
+
+void CheckCarts(saveData& d, const SaveChecks::Limits& limits, std::vector<std::string>& lines) {
+    const size_t most = static_cast<size_t>(std::max(limits.maxCart, 0));
+    if (d.carts.size() > most) {
+        lines.push_back(std::to_string(d.carts.size()) + " carts are more than the train holds (" +
+                        std::to_string(most) + "); the rest are dropped");
+        d.carts.resize(most);
+    }
+    const int capacity = std::max(limits.cartCapacity, 0);
+    int cut = 0, poses = 0;
+    for (auto& [pos, rot, gems] : d.carts) {
+        if (gems < 0 || gems > capacity) {
+            ++cut;
+            gems = std::clamp(gems, 0, capacity);
+        }
+        if (!SaveChecks::IsFinite(pos) || !SaveChecks::IsFinite(rot)) {
+            ++poses;
+            pos = saveData::Unrecorded();
+            rot = saveData::Unrecorded();
+        }
+    }
+    if (cut > 0)
+        lines.push_back(std::to_string(cut) + (cut == 1 ? " cart holds" : " carts hold") +
+                        " a gem count outside 0.." + std::to_string(capacity) +
+                        " (the cart capacity); cut to fit");
+    if (poses > 0)
+        lines.push_back(std::to_string(poses) + (poses == 1 ? " cart has" : " carts have") +
+                        " a position or orientation that is not a number; placed behind the train");
+}
+
+void CheckPlayer(saveData& d, const SaveChecks::Limits& limits, std::vector<std::string>& lines) {
+    // The infinite marker is "not recorded"; anything else must be a real place.
+    const bool recorded = d.playerPos != saveData::Unrecorded();
+    if (recorded && (!SaveChecks::IsFinite(d.playerPos) ||
+                     (limits.onGround && !limits.onGround(d.playerPos.GetVector3())))) {
+        lines.push_back("the player's position " + Text(d.playerPos) +
+                        " is over no ground; the player starts at the level's start");
+        d.playerPos = saveData::Unrecorded();
+    }
+    if (d.playerRot != saveData::Unrecorded() && !SaveChecks::IsFinite(d.playerRot)) {
+        lines.push_back("the player's orientation " + Text(d.playerRot) + " is not a number; ignored");
+        d.playerRot = saveData::Unrecorded();
+    }
+}
+
+}  // namespace
+
+bool SaveChecks::IsFinite(const Vector3S& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
+    std::vector<std::string> lines;
+    // Only the game's kinds: the wallet walks exactly those.
+    ResourceMap known;
+    for (const auto& [type, count] : d.resources)
+        if (std::find(Resource::kTypes.begin(), Resource::kTypes.end(), type) != Resource::kTypes.end())
+            known.TryAdd(type, count);
+    if (known.Count() != d.resources.Count()) {
+        lines.push_back(std::to_string(d.resources.Count() - known.Count()) +
+                        " wallet entries are of no resource kind the game has; dropped");
+        d.resources = std::move(known);
+    }
+    for (const auto& entry : d.resources) {
+        int& count = d.resources[entry.first];
+        if (count < 0) {
+            lines.push_back("the wallet's " + Utils::ToText(entry.first) +
+                            " count " + std::to_string(count) + " is below 0; using 0");
+            count = 0;
+        }
+    }
+    CheckCarts(d, limits, lines);
+    CheckPlayer(d, limits, lines);
+    if (limits.iglooMost) ClampPayment(d.iglooPaidCost, 0, *limits.iglooMost, "the igloo's payment", lines);
+    if (limits.tentMost) ClampPayment(d.tentPaidCost, 0, *limits.tentMost, "the tent camp's payment", lines);
+    for (const auto& [id, most] : limits.bridgeMost)
+        if (int* paid = d.bridgeProgress.Find(id))
+            ClampPayment(*paid, 0, most, "brick bridge " + std::to_string(id) + "'s payment", lines);
+    return lines;
+}
+
+}  // namespace game

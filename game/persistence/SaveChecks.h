@@ -1,0 +1,47 @@
+// SaveChecks: what a save file may ask of the level it is loaded into. A well-formed file can
+// still hold nonsense (a hand-made one, or one from a damaged disk): ten thousand gems in one
+// cart, a thousand carts, a player far out at sea, a NaN cart, a payment of -100. Before
+// anything is restored the record is brought within what the level can hold, so loading costs
+// time and memory bounded by the level's own limits, and every cut is said in the log:
+//   - carts: at most `maxCart`, each with 0..`cartCapacity` gems;
+//   - a cart pose that is not finite is dropped (the cart is placed behind the train as a new
+//     cart would be);
+//   - the player's position must be over ground (`onGround`), else it is dropped and the
+//     player starts where the level puts it; a non-finite orientation is dropped;
+//   - the wallet holds only the game's resource kinds, each count at least 0; payments into the igloo, the tent camp and each brick
+//     bridge lie in 0..what that facility can take.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/core/OrderedMap.h"
+#include "game/persistence/saveData.h"
+
+namespace game {
+
+class SaveChecks {
+  public:
+    /// What the level holds, read from it after the upgrades were replayed.
+    struct Limits {
+        int cartCapacity = 1;
+        int maxCart = 3;
+        std::optional<int> iglooMost;  // the level's igloo takes 0..this, when it has one
+        std::optional<int> tentMost;   // the tent camp, when the level has one
+        OrderedMap<int, int> bridgeMost;  // brick bridge instance id -> most it takes
+        /// True when a player put at the position would stand on something; unset: no check.
+        std::function<bool(const engine::Vec3&)> onGround;
+    };
+
+    /// Brings `d` within `limits`; one line per kind of change, for the log (none when the
+    /// record was sound).
+    static std::vector<std::string> Apply(saveData& d, const Limits& limits);
+
+    /// True when all three components are finite.
+    static bool IsFinite(const Vector3S& v);
+};
+
+}  // namespace game

@@ -1,0 +1,121 @@
+// Hostile values in a well-formed save and what becomes of them before anything is restored:
+// cut to what the level holds, dropped so the level's own place is used, or clamped, each with
+// a line for the log; a sound record passes untouched.
+#include "game/persistence/SaveChecks.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using ::testing::HasSubstr;
+using Type = Resource::Type;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+saveData Sound() {
+    saveData d;
+    d.resources = {{Type::Coin, 30}, {Type::Gem, 4}};
+    d.playerPos = {3, 0.1f, -2};
+    d.playerRot = {0, 45, 0};
+    d.carts = {{{3, 0, -3}, {0, 45, 0}, 2}, {{3, 0, -4}, {0, 45, 0}, 1}};
+    d.iglooPaidCost = 6;
+    d.tentPaidCost = 105;
+    d.bridgeProgress = {{11, 7}, {999, 3}};
+    return d;
+}
+
+SaveChecks::Limits Level() {
+    SaveChecks::Limits l;
+    l.cartCapacity = 2;
+    l.maxCart = 3;
+    l.iglooMost = 14;
+    l.tentMost = 129;  // price 100, steps of 30: the last one may overshoot to 129
+    l.bridgeMost = {{11, 30}};
+    l.onGround = [](const engine::Vec3& p) {
+        return std::abs(p.x) < 100 && std::abs(p.z) < 100 && p.y > -1 && p.y < 20;
+    };
+    return l;
+}
+
+TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
+    struct Case {
+        const char* name;
+        std::function<void(saveData&)> spoil;
+        std::function<void(saveData&)> expect;  // the sound record, as the checks leave it
+        const char* line;                       // what the log line says
+    };
+    const saveData::Cart full{{0, 0, 0}, {0, 0, 0}, 2};
+    const Case cases[] = {
+        {"a thousand carts", [&](saveData& d) { d.carts.assign(1000, full); },
+         [&](saveData& d) { d.carts.assign(3, full); }, "1000 carts are more than the train holds (3)"},
+        {"ten thousand gems in a cart", [](saveData& d) { std::get<2>(d.carts[0]) = 10000; },
+         [](saveData& d) { std::get<2>(d.carts[0]) = 2; }, "outside 0..2 (the cart capacity)"},
+        {"negative gems in a cart", [](saveData& d) { std::get<2>(d.carts[1]) = -7; },
+         [](saveData& d) { std::get<2>(d.carts[1]) = 0; }, "cut to fit"},
+        {"a NaN cart", [](saveData& d) { std::get<0>(d.carts[1]).y = kNaN; },
+         [](saveData& d) { std::get<0>(d.carts[1]) = std::get<1>(d.carts[1]) = saveData::Unrecorded(); },
+         "placed behind the train"},
+        {"an infinite cart orientation", [](saveData& d) { std::get<1>(d.carts[0]).x = -kInf; },
+         [](saveData& d) { std::get<0>(d.carts[0]) = std::get<1>(d.carts[0]) = saveData::Unrecorded(); },
+         "not a number"},
+        {"the player far out at sea", [](saveData& d) { d.playerPos = {1e6f, 0.1f, 1e6f}; },
+         [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "over no ground"},
+        {"the player deep below the island", [](saveData& d) { d.playerPos.y = -1e4f; },
+         [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "level's start"},
+        {"a NaN player", [](saveData& d) { d.playerPos.x = kNaN; },
+         [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "over no ground"},
+        {"a NaN orientation", [](saveData& d) { d.playerRot.y = kNaN; },
+         [](saveData& d) { d.playerRot = saveData::Unrecorded(); }, "orientation"},
+        {"a resource kind the game does not have",
+         [](saveData& d) { d.resources[static_cast<Type>(7)] = 5; }, [](saveData&) {},
+         "1 wallet entries are of no resource kind"},
+        {"negative coins", [](saveData& d) { d.resources[Type::Coin] = -100; },
+         [](saveData& d) { d.resources[Type::Coin] = 0; }, "Coin count -100 is below 0"},
+        {"a negative igloo payment", [](saveData& d) { d.iglooPaidCost = -100; },
+         [](saveData& d) { d.iglooPaidCost = 0; }, "igloo's payment -100 is outside 0..14"},
+        {"a huge igloo payment", [](saveData& d) { d.iglooPaidCost = 2147483647; },
+         [](saveData& d) { d.iglooPaidCost = 14; }, "using 14"},
+        {"a tent payment past any last step", [](saveData& d) { d.tentPaidCost = 130; },
+         [](saveData& d) { d.tentPaidCost = 129; }, "tent camp's payment 130"},
+        {"a bridge paid past its cost", [](saveData& d) { *d.bridgeProgress.Find(11) = 31; },
+         [](saveData& d) { *d.bridgeProgress.Find(11) = 30; }, "brick bridge 11's payment 31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveData d = Sound();
+        c.spoil(d);
+        saveData expected = Sound();
+        c.expect(expected);
+
+        const std::vector<std::string> lines = SaveChecks::Apply(d, Level());
+
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_THAT(lines[0], HasSubstr(c.line));
+        // NaN never equals itself: compare the finite parts and the markers.
+        for (auto& [pos, rot, gems] : d.carts) {
+            EXPECT_TRUE(SaveChecks::IsFinite(pos) || pos == saveData::Unrecorded());
+            EXPECT_TRUE(SaveChecks::IsFinite(rot) || rot == saveData::Unrecorded());
+        }
+        EXPECT_EQ(d, expected);
+    }
+}
+
+TEST(SaveChecksTest, ASoundSaveAndTheUnrecordedMarkersPassUntouched) {
+    saveData d = Sound();
+    EXPECT_THAT(SaveChecks::Apply(d, Level()), ::testing::IsEmpty());
+    EXPECT_EQ(d, Sound()) << "a tent paid 105 of 100 is what a last step leaves: kept";
+
+    saveData none;  // a save made in a level without a player
+    EXPECT_THAT(SaveChecks::Apply(none, Level()), ::testing::IsEmpty());
+    EXPECT_EQ(none, saveData());
+}
+
+}  // namespace
+}  // namespace game
