@@ -29,7 +29,16 @@ const WebSocket = require(modules ? path.join(modules, 'ws') : 'ws');
 
 const root = path.resolve(process.argv[2] || 'build/web');
 const shots = path.join(path.dirname(root), 'web-test');
-const crystal = [5, 0, 5];  // Level1's crystal (assets/scenes/Level1.json)
+// Level1's crystal nearest to where the player starts, from the scene file the page shows.
+const level1 = JSON.parse(fs.readFileSync(new URL('../../assets/scenes/Level1.json', import.meta.url), 'utf8'));
+const { crystalPath, crystal } = (() => {
+  const start = (level1.objects.find((o) => o.name === 'Player') || {}).position || [0, 0, 0];
+  const crystals = level1.objects.filter((o) => (o.components || []).some((c) => /^Facility_Crystal/.test(c.type || '')));
+  if (!crystals.length) throw new Error('Level1 has no crystal');
+  const d = (o) => Math.hypot(o.position[0] - start[0], o.position[2] - start[2]);
+  const nearest = crystals.reduce((a, b) => (d(b) < d(a) ? b : a));
+  return { crystalPath: nearest.name, crystal: nearest.position };
+})();
 const results = [];
 const report = {};
 
@@ -117,6 +126,12 @@ async function waitFor(what, fn, timeoutMs) {
   }
 }
 
+// The ground `d` units from the crystal on the side of `from`.
+function besideCrystal(from, d) {
+  const toward = [from[0] - crystal[0], from[2] - crystal[2]], n = Math.hypot(...toward) || 1;
+  return [crystal[0] + (d * toward[0]) / n, 0, crystal[2] + (d * toward[1]) / n];
+}
+
 const wallet = (s, type) => (s.wallet || []).find((e) => e.type === type)?.n ?? null;
 const position = (s) => (s.player && s.player.position) || null;
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
@@ -174,11 +189,17 @@ async function steerInto(s, target, inside, settleMs, timeoutMs) {
         if (Date.now() - insideSince >= settleMs) return st;
       } else {
         insideSince = null;
-        const p = position(st), want = [];
-        if (target[2] - p[2] > 0.3) want.push('w');
-        if (target[2] - p[2] < -0.3) want.push('s');
-        if (target[0] - p[0] > 0.3) want.push('d');
-        if (target[0] - p[0] < -0.3) want.push('a');
+        // Toward the next corner of the way over the page's navigation mesh (round whatever
+        // stands between), or straight at the target when there is no way.
+        const p = position(st);
+        const way = JSON.parse(await s.eval(
+          `Module.ccall('fm_web_nav_path', 'string', Array(6).fill('number'), [${p}, ${target}])`));
+        const next = way.corners.find((c) => Math.hypot(c[0] - p[0], c[2] - p[2]) > 0.5) || target;
+        const want = [];
+        if (next[2] - p[2] > 0.3) want.push('w');
+        if (next[2] - p[2] < -0.3) want.push('s');
+        if (next[0] - p[0] > 0.3) want.push('d');
+        if (next[0] - p[0] < -0.3) want.push('a');
         await set(want);
       }
       await sleep(100);
@@ -278,29 +299,30 @@ async function main() {
     // Navigation: Recast built Level1's mesh in the page; Detour finds the way to the crystal.
     const nav = started.navigation || {};
     const from = position(started);
+    const beside = besideCrystal(from, 2.5);  // the crystal itself blocks the mesh
     const way = JSON.parse(await s.eval(
-      `Module.ccall('fm_web_nav_path', 'string', Array(6).fill('number'), [${from}, ${crystal}])`));
+      `Module.ccall('fm_web_nav_path', 'string', Array(6).fill('number'), [${from}, ${beside}])`));
     report.navTriangles = nav.triangles;
     check('Recast builds the navigation mesh and Detour finds a path on it',
           nav.built === true && nav.triangles > 50 && way.status === 'Complete' && way.corners.length >= 2 &&
-          way.length >= distance(from, crystal) - 1,
+          way.length >= distance(from, beside) - 1,
           `${nav.triangles} triangles; path ${way.status}, ${way.corners.length} corners, ${way.length.toFixed(2)} long`);
 
     // Keys: S and A walk the player south-west, away from the crystal; then keys walk it into the
     // crystal's area, which mines gems: held while the player is outside, let go inside (released
     // axes ease off at 3 a second, so a player that slides out is walked back in).
-    let last = position(started);
+    let last = started;
     const before = position(await waitFor('the arrival walk to end', async () => {
-      await sleep(500);
       const st = await s.state();
-      const still = distance(position(st), last) < 0.01;
-      last = position(st);
+      if (st.frames < last.frames + 5) return null;  // still over a few frames, not a slow poll
+      const still = distance(position(st), position(last)) < 0.01;
+      last = st;
       return still ? st : null;
-    }, 20000));
-    await holdKeys(s, ['s', 'a'], () => false, 1000).catch(() => null);  // held for a second
+    }, 30000));
+    await holdKeys(s, ['s', 'a'], () => false, 500).catch(() => null);  // held for half a second
     const walkedOff = position(await s.state());
-    const inArea = (st) => (st.facilities || []).some((f) => f.path === 'Crystal' && f.enableOperate);
-    const here = await steerInto(s, crystal, inArea, 1500, 20000);
+    const inArea = (st) => (st.facilities || []).some((f) => f.path === crystalPath && f.enableOperate);
+    const here = await steerInto(s, besideCrystal(walkedOff, 1.5), inArea, 1500, 30000);
     check('held keys walk the player', distance(walkedOff, before) > 1 && !!here,
           `from ${before.map((v) => v.toFixed(1))} to ${walkedOff.map((v) => v.toFixed(1))}, then ` +
           (here ? `to ${position(here).map((v) => v.toFixed(1))} in the crystal's area` : 'never settled in the crystal\'s area'));
