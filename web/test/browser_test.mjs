@@ -169,15 +169,20 @@ const keyEvent = (type, k) => ({ type, key: k, code: `Key${k.toUpperCase()}`,
                                  windowsVirtualKeyCode: k.toUpperCase().charCodeAt(0),
                                  nativeVirtualKeyCode: k.toUpperCase().charCodeAt(0) });
 
-// Holds the keys that walk toward `target` (W north, S south, D east, A west) while `inside(state)`
-// is false and lets them go while it is true; resolves to the state once it has stayed inside for
-// `settleMs`, or null at `timeoutMs`.
+// Walks the player with the keys (W north, S south, D east, A west) along Detour's way in the page
+// to `target` until `inside(state)` has held for `settleMs`; resolves to that state, or null at
+// `timeoutMs`. Far off, the keys are held; near, they are tapped for one frame at a time and the
+// player left to stop, since a slow machine's frames are long steps (up to a third of a second).
 async function steerInto(s, target, inside, settleMs, timeoutMs) {
   const held = new Set();
   const set = async (want) => {
     for (const k of [...held]) if (!want.includes(k)) { await s.send('Input.dispatchKeyEvent', keyEvent('keyUp', k)); held.delete(k); }
     for (const k of want) if (!held.has(k)) { await s.send('Input.dispatchKeyEvent', keyEvent('keyDown', k)); held.add(k); }
   };
+  const framesPast = async (st, n) => waitFor('frames', async () => {
+    const now = await s.state();
+    return now.frames >= st.frames + n ? now : null;
+  }, 10000);
   const until = Date.now() + timeoutMs;
   let insideSince = null;
   try {
@@ -187,22 +192,33 @@ async function steerInto(s, target, inside, settleMs, timeoutMs) {
         await set([]);
         insideSince ??= Date.now();
         if (Date.now() - insideSince >= settleMs) return st;
-      } else {
-        insideSince = null;
-        // Toward the next corner of the way over the page's navigation mesh (round whatever
-        // stands between), or straight at the target when there is no way.
-        const p = position(st);
-        const way = JSON.parse(await s.eval(
-          `Module.ccall('fm_web_nav_path', 'string', Array(6).fill('number'), [${p}, ${target}])`));
-        const next = way.corners.find((c) => Math.hypot(c[0] - p[0], c[2] - p[2]) > 0.5) || target;
-        const want = [];
-        if (next[2] - p[2] > 0.3) want.push('w');
-        if (next[2] - p[2] < -0.3) want.push('s');
-        if (next[0] - p[0] > 0.3) want.push('d');
-        if (next[0] - p[0] < -0.3) want.push('a');
-        await set(want);
+        await sleep(100);
+        continue;
       }
-      await sleep(100);
+      insideSince = null;
+      const p = position(st);
+      const way = JSON.parse(await s.eval(
+        `Module.ccall('fm_web_nav_path', 'string', Array(6).fill('number'), [${p}, ${target}])`));
+      const next = way.corners.find((c) => Math.hypot(c[0] - p[0], c[2] - p[2]) > 0.5) || target;
+      if (process.env.FROSTMINE_WEB_TEST_DEBUG) console.log('steer', p.map((v) => v.toFixed(1)), way.status, next.map((v) => v.toFixed(1)));
+      const want = [];
+      if (next[2] - p[2] > 0.3) want.push('w');
+      if (next[2] - p[2] < -0.3) want.push('s');
+      if (next[0] - p[0] > 0.3) want.push('d');
+      if (next[0] - p[0] < -0.3) want.push('a');
+      await set(want);
+      if (Math.hypot(target[0] - p[0], target[2] - p[2]) > 5) {
+        await sleep(100);
+        continue;
+      }
+      await framesPast(st, 1);  // a tap: one frame with the keys down
+      await set([]);
+      let last = await framesPast(st, 2);
+      for (let i = 0; i < 20; ++i) {  // let it come to a stop
+        const now = await framesPast(last, 2);
+        if (distance(position(now), position(last)) < 0.01) break;
+        last = now;
+      }
     }
     return null;
   } finally {
