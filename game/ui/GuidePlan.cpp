@@ -220,7 +220,7 @@ std::string_view GuidePlan::Hint(Step step, bool there) {
             return there ? "Tap the ringed button to buy that upgrade"
                          : "Walk into the igloo to buy an upgrade";
         case Step::BuildBridge:
-            return there ? "Building: each gem lays a piece of the bridge"
+            return there ? "Building: stay while your gems go into the bridge"
                          : "Bring your gems to the bridge to build it";
         case Step::PayCamp:
             return there ? "Paying: stay until the portal opens"
