@@ -15,13 +15,12 @@ namespace {
 constexpr float kShade = 0.95f;
 }  // namespace
 
-void UiFocus::Reachable(engine::Scene& scene, engine::Vec2 size,
-                        std::vector<engine::Selectable*>& out, engine::Selectable** shade) {
+void UiFocus::Reachable(engine::Scene& scene, engine::Vec2 size, engine::Selectable** shade) {
+    std::vector<engine::Selectable*>& out = controls_;
     out.clear();
     if (shade) *shade = nullptr;
-    std::vector<engine::Graphic*> graphics;
-    engine::UiSystem::CollectGraphics(scene, graphics);
-    for (engine::Graphic* g : graphics) {
+    engine::UiSystem::CollectGraphics(scene, graphics_);
+    for (engine::Graphic* g : graphics_) {
         auto* s = g->GetComponent<engine::Selectable>();
         const auto* rt = g->GetComponent<engine::RectTransform>();
         if (!s || !rt || !s->IsInteractable()) continue;
@@ -39,7 +38,7 @@ void UiFocus::Reachable(engine::Scene& scene, engine::Vec2 size,
 engine::Selectable* UiFocus::Focused(engine::Scene& scene, engine::Vec2 size) {
     engine::Selectable* f = focused_.Get();
     if (!f) return nullptr;
-    Reachable(scene, size, controls_, nullptr);
+    Reachable(scene, size, nullptr);
     if (std::find(controls_.begin(), controls_.end(), f) == controls_.end()) {
         focused_ = {};
         return nullptr;
@@ -48,7 +47,7 @@ engine::Selectable* UiFocus::Focused(engine::Scene& scene, engine::Vec2 size) {
 }
 
 void UiFocus::Move(engine::Scene& scene, engine::Vec2 size, int delta) {
-    Reachable(scene, size, controls_, nullptr);
+    Reachable(scene, size, nullptr);
     const int n = int(controls_.size());
     if (n == 0) {
         focused_ = {};
@@ -74,7 +73,7 @@ bool UiFocus::Press(engine::Scene& scene, engine::Vec2 size) {
 
 bool UiFocus::Back(engine::Scene& scene, engine::Vec2 size) {
     engine::Selectable* shade = nullptr;
-    Reachable(scene, size, controls_, &shade);
+    Reachable(scene, size, &shade);
     return shade && shade->Click();
 }
 

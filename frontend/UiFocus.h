@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class Graphic;
 class Scene;
 class Selectable;
 }  // namespace engine
@@ -20,11 +21,6 @@ namespace frontend {
 
 class UiFocus {
   public:
-    /// The controls of `scene` that can be reached on a screen of `size` pixels, in draw
-    /// order, into `out`; `shade` (may be null) gets the modal shade on top, or nullptr.
-    static void Reachable(engine::Scene& scene, engine::Vec2 size,
-                          std::vector<engine::Selectable*>& out, engine::Selectable** shade);
-
     /// Moves the focus `delta` controls on (wrapping); with none shown, shows the first
     /// (forward) or the last (back).
     void Move(engine::Scene& scene, engine::Vec2 size, int delta);
@@ -37,8 +33,13 @@ class UiFocus {
     void Clear() { focused_ = {}; }
 
   private:
+    /// The controls of `scene` that can be reached on a screen of `size` pixels, in draw
+    /// order, into `controls_`; `shade` (may be null) gets the modal shade on top, or nullptr.
+    void Reachable(engine::Scene& scene, engine::Vec2 size, engine::Selectable** shade);
+
     engine::Handle<engine::Selectable> focused_;
-    std::vector<engine::Selectable*> controls_;  // reused
+    std::vector<engine::Selectable*> controls_;  // reused, as is the next
+    std::vector<engine::Graphic*> graphics_;
 };
 
 }  // namespace frontend
