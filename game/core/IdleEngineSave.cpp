@@ -7,7 +7,6 @@
 // (SaveChecks), with a line for each cut.
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -110,13 +109,13 @@ void IdleEngine::Save() {
                 const Cart* cart = child->GetObject().GetComponent<Cart>();
                 const int gems = (cart ? cart->GemCount() : 0) +
                                  (flights ? flights->FlightsTo(*child) : 0);
-                d.carts.emplace_back(Vector3S(child->Position()), Vector3S(child->EulerAngles()),
-                                     gems);
+                d.carts.push_back(
+                    {Vector3S(child->Position()), Vector3S(child->EulerAngles()), gems});
                 carried += gems;
             }
             const int* wallet = resources.Find(Resource::Type::Gem);
             for (int owed = carried - (wallet ? *wallet : 0); owed > 0 && !d.carts.empty();) {
-                int& gems = std::get<2>(d.carts.back());
+                int& gems = d.carts.back().gems;
                 const int n = std::min(owed, gems);
                 gems -= n;
                 owed -= n;

@@ -233,7 +233,7 @@ TEST(SaveDataCodecTest, OtherShapesAreRefusedWithThePathOfTheMember) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Graph g = SaveDataCodec::ToGraph(Sample());
+        Graph g = *Reader::Read(SaveDataCodec::Encode(Sample())).graph;
         c.edit(g, g.header.rootId);
         const SaveDataCodec::Decoded d = SaveDataCodec::Decode(Writer::Write(g));
         ASSERT_FALSE(d.Ok());
