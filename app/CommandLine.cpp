@@ -93,7 +93,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     double seconds = 0;
     std::string input;
     std::string stateOut;
-    bool autoplay = false;
+    std::string autoplay;
     std::string logLevel = "info";
     std::string screenshot;
     std::string resolution;
@@ -122,7 +122,11 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     CLI::Option* fullscreenOpt = cli.add_flag("--fullscreen", fullscreen, "Start the window full screen");
     fullscreenOpt->excludes(headlessOpt);
     CLI::Option* autoplayOpt =
-        cli.add_flag("--autoplay", autoplay, "Headless: a bot plays (mines, trades, builds, buys, walks into the portal)");
+        cli.add_option("--autoplay", autoplay,
+                       "Headless: a bot plays (mines, trades, builds, buys, walks into the portal); "
+                       "--autoplay=guide follows only the guidance marker")
+            ->type_name("[=guide]")
+            ->expected(0, 1);
     cli.add_option("--log-level", logLevel, "debug, info, warning or error")->type_name("LEVEL")->capture_default_str();
     CLI::Option* assetsOpt =
         cli.add_option("--assets", assetsDir, "Folder of the game's scenes, templates and other assets to use")
@@ -257,7 +261,14 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         }
     }
     o.fullscreen = fullscreen;
-    o.autoplay = autoplay;
+    if (autoplayOpt->count() > 0) {
+        if (!autoplay.empty() && autoplay != "guide") {
+            UsageError(err, "--autoplay takes no value or \"guide\", got \"" + autoplay + "\"");
+            return {std::nullopt, kUsageError};
+        }
+        o.autoplay = true;
+        o.autoplayGuide = autoplay == "guide";
+    }
     return {o, 0};
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/GuideBot.h"
 #include "app/InputTimeline.h"
 #include "app/StateWriter.h"
 #include "engine/audio/AudioDevice.h"
@@ -61,11 +62,16 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
 
     Engine eng(std::move(source));
     std::optional<autoplay::AutoplayBot> bot;
-    if (options.autoplay) bot.emplace(out);
+    std::optional<autoplay::GuideBot> guided;
+    if (options.autoplay && options.autoplayGuide)
+        guided.emplace(out);
+    else if (options.autoplay)
+        bot.emplace(out);
     std::vector<std::string> scenesLoaded;
-    eng.onSceneLoaded = [&scenesLoaded, &bot](const std::string& name) {
+    eng.onSceneLoaded = [&scenesLoaded, &bot, &guided](const std::string& name) {
         scenesLoaded.push_back(name);
         if (bot) bot->SceneLoaded(name, Time::UnscaledNow());
+        if (guided) guided->SceneLoaded(name, Time::UnscaledNow());
     };
     if (!eng.LoadSceneNow(options.scene, error)) {
         GameSession::ReportError(err, error);
@@ -81,6 +87,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
         if (options.seconds ? elapsed >= *options.seconds - kTimeTolerance : frames >= frameLimit) break;
         const float dt = 1.0f / static_cast<float>(Application::EffectiveFrameRate());
         if (bot) bot->BeforeFrame(eng, Time::UnscaledNow());
+        if (guided) guided->BeforeFrame(eng, Time::UnscaledNow());
         timeline.ApplyDue(elapsed + dt, eng);
         eng.Frame(dt);
         ++frames;
@@ -94,12 +101,14 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     if (options.screenshot) shotFailed = !WriteScreenshot(eng, *options.screenshot, options.width, options.height, err);
     eng.Quit();
     if (bot) bot->Finish(Time::UnscaledNow());
+    if (guided) guided->Finish(Time::UnscaledNow());
 
     const std::string sceneName = eng.ActiveScene() ? eng.ActiveScene()->Name() : std::string();
     nlohmann::json state;
     if (options.stateOut) {
         state = StateWriter::Build(sceneName, frames, scenesLoaded);
         if (bot) state["autoplay"] = bot->Report();
+        if (guided) state["autoplay"] = guided->Report();
     }
     if (options.stateOut && !StateWriter::Write(*options.stateOut, state, error)) {
         GameSession::ReportError(err, error);

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/LevelChecks.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Validator.h"
 #include "game/levels/LevelScenes.h"
@@ -10,7 +11,9 @@ namespace app {
 
 int ValidateCommand::Run(const std::filesystem::path& assetsDir, std::ostream& out, std::ostream& err) {
     const std::filesystem::path dir = assetsDir.empty() ? engine::AssetDatabase::Root() : assetsDir;
-    const engine::ValidationReport report = engine::Validator::ValidateAll(dir, game::LevelScenes::Check);
+    engine::ValidationReport report = engine::Validator::ValidateAll(dir, game::LevelScenes::Check);
+    // Levels whose data loads are started, to check their screen, labels and ways.
+    if (report.Ok()) LevelChecks::Run(dir, report.errors);
     for (const std::string& e : report.errors) err << e << "\n";
     if (!report.Ok()) {
         err << "frostmine: validate: " << report.errors.size() << (report.errors.size() == 1 ? " error" : " errors")

@@ -1,5 +1,7 @@
 // ValidateCommand: `frostmine validate [DIR]`. Loads every scene and template of the assets
-// folder without running them and reports each error with its file, object path and field.
+// folder without running them and reports each error with its file, object path and field;
+// when the data loads, it then starts each level for the checks of LevelChecks (screen, labels,
+// ways) and reports theirs the same way.
 #pragma once
 
 #include <filesystem>

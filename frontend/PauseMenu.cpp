@@ -17,6 +17,10 @@ bool PauseMenu::HapticsOn() {
     return Settings::GetInt(kHapticKey, 1) == 1;
 }
 
+bool PauseMenu::HintsOn() {
+    return Settings::GetInt(kHintsKey, 1) == 1;
+}
+
 bool PauseMenu::FullscreenOn() {
     return Settings::GetInt(kFullscreenKey, 0) == 1;
 }
@@ -31,8 +35,8 @@ void PauseMenu::Open() {
 }
 
 const std::vector<PauseMenu::Item>& PauseMenu::Items() {
-    static const std::vector<Item> items = {Item::Resume, Item::Sound, Item::Haptics,
-                                            Item::Fullscreen, Item::Quit};
+    static const std::vector<Item> items = {Item::Resume,     Item::Sound, Item::Haptics,
+                                            Item::Hints,      Item::Fullscreen, Item::Quit};
     return items;
 }
 
@@ -45,6 +49,8 @@ std::string PauseMenu::Label(Item item) {
             return "Sound: " + onOff(SoundOn());
         case Item::Haptics:
             return "Haptic feedback: " + onOff(HapticsOn());
+        case Item::Hints:
+            return "Hints: " + onOff(HintsOn());
         case Item::Fullscreen:
             return "Fullscreen: " + onOff(FullscreenOn());
         case Item::Quit:
@@ -69,6 +75,9 @@ PauseMenu::Action PauseMenu::Activate() {
         case Item::Haptics:
             Settings::SetInt(kHapticKey, HapticsOn() ? 0 : 1);
             return Action::HapticsChanged;
+        case Item::Hints:
+            Settings::SetInt(kHintsKey, HintsOn() ? 0 : 1);
+            return Action::HintsChanged;
         case Item::Fullscreen:
             SetFullscreen(!FullscreenOn());
             return Action::FullscreenChanged;

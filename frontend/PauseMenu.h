@@ -1,6 +1,6 @@
 // PauseMenu: the Escape menu of the desktop game: resume, sound on/off, haptic feedback on/off,
-// fullscreen on/off, quit. The choices are stored settings ("ToggleSound", "ToggleHaptic",
-// "Fullscreen", 1 or 0), so they hold after a restart. Plain model (no drawing): the window
+// hints (the guidance marker) on/off, fullscreen on/off, quit. The choices are stored settings
+// ("ToggleSound", "ToggleHaptic", "Hints", "Fullscreen", 1 or 0), so they hold after a restart. Plain model (no drawing): the window
 // runner lays it out, draws it, and applies what Activate returns.
 #pragma once
 
@@ -14,17 +14,20 @@ namespace frontend {
 
 class PauseMenu {
   public:
-    enum class Item { Resume, Sound, Haptics, Fullscreen, Quit };
+    enum class Item { Resume, Sound, Haptics, Hints, Fullscreen, Quit };
     /// What the runner has to do after an activation.
-    enum class Action { None, Resume, SoundChanged, HapticsChanged, FullscreenChanged, Quit };
+    enum class Action { None, Resume, SoundChanged, HapticsChanged, HintsChanged, FullscreenChanged, Quit };
 
     static constexpr const char* kSoundKey = "ToggleSound";
     static constexpr const char* kHapticKey = "ToggleHaptic";
     static constexpr const char* kFullscreenKey = "Fullscreen";
+    /// The guidance reads the same key (game::Guide::kHintsKey).
+    static constexpr const char* kHintsKey = "Hints";
 
-    /// Stored choices (sound and haptics default on, fullscreen off).
+    /// Stored choices (sound, haptics and hints default on, fullscreen off).
     static bool SoundOn();
     static bool HapticsOn();
+    static bool HintsOn();
     static bool FullscreenOn();
     /// Stores the fullscreen choice (F11 and the menu both do).
     static void SetFullscreen(bool on);

@@ -105,7 +105,10 @@ void Renderer::DrawUi(engine::Scene& scene) {
                 radius = std::min(16.0f * scale, 0.3f * std::min(r.width, r.height));
             ui_.Rect(r, color, radius, tex);
         } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
-            const int px = std::max(1, int(std::lround(float(text->ComputedFontSize()) * scale)));
+            // The text's own scale counts too (a dashboard entry's pulse grows its number).
+            const float textScale = canvas ? std::abs(rt->GetTransform().LossyScale().y) : 1.0f;
+            const int px =
+                std::max(1, int(std::lround(float(text->ComputedFontSize()) * textScale)));
             ui_.Text(text->ResolvedFont(), text->text, px, r, text->alignment, color);
         }
     }

@@ -156,6 +156,7 @@ struct WindowRunner::State {
                 running = false;
                 break;
             case PauseMenu::Action::HapticsChanged:
+            case PauseMenu::Action::HintsChanged:  // the guidance reads it every frame
             case PauseMenu::Action::None:
                 break;
         }

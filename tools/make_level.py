@@ -47,73 +47,16 @@ class LayoutError(Exception):
 
 # --- camera and screen (their own functions: the shared camera rig and UI template take over) ----
 
-def camera_rig():
-    return obj("CameraRig", position=[0, 0, 0], components=[
-        comp("FollowPosiition", transTarget="Player", copyX=True, copyY=False, copyZ=True),
-    ], children=[obj("Main Camera", tag="MainCamera", position=[0, 10, -14], rotation=[26, 0, 0], components=[
-        comp("Camera", fieldOfView=60, clearFlags="Skybox", backgroundColor=[0.72, 0.85, 0.97, 1]),
-    ])])
-
-
-def toggle_label(value):
-    return obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                               text(value, 30)])
+def camera_rig(spawn):
+    """The shared rig (assets/templates/CameraRig.json, from tools/make_ui.py) on the player's
+    start: it follows the player, the main camera under it."""
+    return {"template": "CameraRig", "name": "CameraRig", "position": spawn}
 
 
 def canvas(level_number):
-    return obj("Canvas", layer="UI", components=[
-        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5),
-    ], children=[
-        obj("Dashboard", layer="UI", components=[
-            rect(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], anchoredPosition=[0, -30], sizeDelta=[-60, 100]),
-            comp("HorizontalLayoutGroup", spacing=24, childAlignment="MiddleCenter")]),
-        obj("LevelLabel", layer="UI", components=[
-            rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -150], sizeDelta=[480, 70]),
-            text("Level - %d" % level_number, 44, (0.1, 0.2, 0.35, 1))]),
-        obj("ReloadButton", layer="UI", components=[
-            rect(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], anchoredPosition=[-30, -150], sizeDelta=[180, 70]),
-            comp("Image", sprite="panel"),
-            comp("Button", onClick=[hook("Canvas/ReloadButton", "Buttons", "Reload")]),
-            comp("Buttons"),
-        ], children=[obj("Label", layer="UI", components=[
-            rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text("Reload", 32)])]),
-        obj("InfoToggle", layer="UI", components=[
-            rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[30, -150], sizeDelta=[180, 70]),
-            comp("Image", sprite="panel"),
-            comp("Toggle", isOn=True, onValueChanged=[hook("Canvas/InfoToggle", "Toggles", "FadeBackground"),
-                                                        hook("Canvas/InfoToggle", "Toggles", "UpdateTexts")]),
-            comp("Toggles", background="Canvas/InfoToggle/Panel", textSpeed="Canvas/InfoToggle/Panel/Speed",
-                 textStrength="Canvas/InfoToggle/Panel/Strength", textCapacity="Canvas/InfoToggle/Panel/Capacity",
-                 textCount="Canvas/InfoToggle/Panel/Count", textPrice="Canvas/InfoToggle/Panel/Price"),
-        ], children=[toggle_label("Info"), obj("Panel", layer="UI", components=[
-            rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], sizeDelta=[420, 420]),
-            comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=[
-            obj(n, layer="UI", components=[rect(anchoredPosition=[210, -40 - 80 * i], sizeDelta=[400, 76]),
-                                           text("", 28, align="MiddleLeft")])
-            for i, n in enumerate(["Speed", "Strength", "Capacity", "Count", "Price"])])]),
-        obj("DebugToggle", layer="UI", components=[
-            rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[230, -150], sizeDelta=[180, 70]),
-            comp("Image", sprite="panel"),
-            comp("Toggle", isOn=True, onValueChanged=[hook("Canvas/DebugToggle", "TogglesDebug", "FadeBackground")]),
-            comp("TogglesDebug", background="Canvas/DebugToggle/Panel", debugText="Canvas/DebugToggle/Panel/Line"),
-        ], children=[toggle_label("Debug"), obj("Panel", layer="UI", components=[
-            rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], sizeDelta=[420, 80]),
-            comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=[
-            obj("Line", layer="UI", components=[rect(sizeDelta=[400, 70]),
-                                                text("", 22, (1, 1, 1, 0.7), "MiddleLeft")])])]),
-        obj("Joystick", layer="UI", components=[
-            rect(anchorMin=[0, 0], anchorMax=[1, 0.75], sizeDelta=[0, 0]),
-            comp("FloatingJoystick", radius=110, background="Canvas/Joystick/Background",
-                 handle="Canvas/Joystick/Background/Handle"),
-        ], children=[obj("Background", layer="UI", components=[
-            rect(anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[220, 220]),
-            comp("Image", sprite="white", color=[1, 1, 1, 0.25])], children=[
-            obj("Handle", layer="UI", components=[rect(sizeDelta=[100, 100]),
-                                                  comp("Image", sprite="white", color=[1, 1, 1, 0.6])])])]),
-        obj("Curtain", layer="UI", components=[
-            rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-            comp("Image", sprite="white", color=[1, 1, 1, 0])]),
-    ])
+    """The shared screen (assets/templates/LevelCanvas.json, from tools/make_ui.py): the same
+    dashboard, toggles, buttons and labels in every level; the level label is set at the start."""
+    return {"template": "LevelCanvas", "name": "Canvas"}
 
 
 def game_manager(lv):
@@ -137,42 +80,22 @@ def flight_canvas():
 
 def place_buttons():
     """A button that places a money can 5 to 20 units around the origin (a facility button finds
-    the game manager above it)."""
+    the game manager above it). Its canvas draws under the level's, so the curtain covers it."""
     return obj("PlaceCanvas", layer="UI", components=[
-        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1)], children=[
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], children=[
         obj("PlaceCan", layer="UI", components=[
-            rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-30, 30], sizeDelta=[200, 90]),
+            rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-24, 24], sizeDelta=[300, 96]),
             comp("Image", sprite="panel"),
             comp("Button", onClick=[hook("GameManager/PlaceCanvas/PlaceCan", "FacilityButton", "TapPlaceParent")]),
             named("FacilityButton", type="MoneyCan")], children=[
             obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                                 text("Can", 32)])])])
+                                                 text("Place coin can", 30)])])])
 
 
 def upgrade_panel(path):
-    rows = [("Speed", "IncreaseMineSpeed"), ("Strength", "IncreaseMineStrength"),
-            ("Capacity", "IncreaseCartCapacity"), ("Count", "IncreaseCartCount"), ("Price", "IncreaseExchangeRate")]
-    fields = {}
-    children = []
-    for i, (n, method) in enumerate(rows):
-        y = 300 - 150 * i
-        fields["textCost" + n] = "%s/%sButton/Cost" % (path, n)
-        fields["textLevel" + n] = "%s/%sLevel" % (path, n)
-        children.append(obj(n + "Level", layer="UI", components=[
-            rect(anchoredPosition=[-160, y], sizeDelta=[560, 120]), text("", 34, (0.1, 0.2, 0.35, 1), "MiddleLeft")]))
-        children.append(obj(n + "Button", layer="UI", components=[
-            rect(anchoredPosition=[300, y], sizeDelta=[240, 110]), comp("Image", sprite="panel"),
-            comp("Button", onClick=[hook(path, "Buttons", method)])], children=[
-            obj("Cost", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                                text("", 40)])]))
-    children.append(obj("ExitButton", layer="UI", components=[
-        rect(anchoredPosition=[0, -500], sizeDelta=[300, 110]), comp("Image", sprite="panel"),
-        comp("Button", onClick=[hook(path, "Buttons", "ExitCanvas")])], children=[
-        obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                             text("Close", 40)])]))
-    return obj("UpgradePanel", layer="UI", active=False, components=[
-        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=5),
-        comp("Upgrades", **fields), comp("Buttons")], children=children)
+    """The upgrade panel every level shares (assets/templates/UpgradePanel.json), a hidden canvas
+    inside the igloo."""
+    return {"template": "UpgradePanel", "name": "UpgradePanel"}
 
 
 def placeable(lv):
@@ -426,7 +349,7 @@ def level(name, lv, themes):
         objects.append(birds(theme["birds"], lv["islands"][0]["center"], theme.get("birdColor", [1, 1, 1, 1])))
     objects += [
         obj("NavMeshSettings", components=[comp("NavMeshSettings", cellSize=0.25)]),
-        camera_rig(),
+        camera_rig([sx, 0, sz]),
         obj("GlobalCam", position=[middle[0], 60, middle[1] - 45], rotation=[52, 0, 0]),
         obj("Stacking"),
         obj("Carts"),

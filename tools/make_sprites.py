@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the UI sprites (coin and gem icons, joystick ring and knob) as PNG files in assets/sprites.
+"""Draws the UI sprites (coin and gem icons, joystick ring and knob, highlight ring) as PNG files in assets/sprites.
 
 Plain Python (zlib only), supersampled for smooth edges:
     python3 tools/make_sprites.py
@@ -111,6 +111,14 @@ def ring(x, y):
     return (1, 1, 1, 0.45)
 
 
+def highlight(x, y):
+    # A thin bright ring that marks a button to press (tinted by the UI image's colour).
+    d = math.hypot(x, y)
+    if 0.80 < d < 0.97:
+        return (1, 1, 1, 1)
+    return (0, 0, 0, 0)
+
+
 def knob(x, y):
     d = math.hypot(x, y)
     if d > 0.95:
@@ -126,6 +134,7 @@ def main():
     write_png(os.path.join(out, "gem.png"), render(gem))
     write_png(os.path.join(out, "joystick_ring.png"), render(ring))
     write_png(os.path.join(out, "joystick_knob.png"), render(knob))
+    write_png(os.path.join(out, "ring.png"), render(highlight))
 
 
 if __name__ == "__main__":

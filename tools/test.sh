@@ -7,6 +7,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# The shared screen templates are written by their generator: they must be up to date.
+python3 tools/make_ui.py --check
 # The desktop package: installed files checked by the desktop's validators, the .deb installed
 # into a throwaway root, run from there with the source tree hidden, and removed.
 bash tools/package_test.sh build/release

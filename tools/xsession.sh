@@ -2,8 +2,9 @@
 # A scripted play session in a window, for a virtual X display:
 #   xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh [OUT_DIR]
 # Starts the game with the play command (or $FROSTMINE_CMD), walks, opens the Escape menu and
-# turns haptic feedback off, drags the joystick, presses a debug key, then closes the window as
-# a window manager would and checks that the game quit cleanly and kept the menu's choice.
+# turns haptic feedback off, drags the joystick, asks to restart and cancels, presses a debug
+# key, then closes the window as a window manager would and checks that the game quit cleanly
+# and kept the menu's choice.
 # Needs xdotool (tools/setup.sh installs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +31,8 @@ xdotool key Down Down Return; sleep 0.3                # "Haptic feedback: Off"
 xdotool key Escape; sleep 0.3                          # resume
 xdotool mousemove 640 520 mousedown 1; sleep 0.2       # floating joystick
 xdotool mousemove 700 580; sleep 0.4; xdotool mouseup 1
-xdotool mousemove 1200 123 click 1; sleep 0.3          # the Reload button
+xdotool mousemove 1234 44 click 1; sleep 0.3           # the restart button asks first ...
+xdotool mousemove 747 433 click 1; sleep 0.3           # ... and Cancel keeps the level
 xdotool key c; sleep 0.3                               # a debug key
 python3 tools/x_close_window.py "$wid"
 for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done

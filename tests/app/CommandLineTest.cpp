@@ -23,6 +23,7 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineAndExitTwo) {
         {{"--state-out", "s.json"}, "--headless"},
         {{"--autoplay"}, "--headless"},
         {{"validate", "--autoplay"}, "--autoplay"},
+        {{"--headless", "--autoplay=wander"}, "wander"},
         {{"--headless", "--frames", "-1"}, "--frames"},
         {{"--headless", "--frames", "many"}, "--frames"},
         {{"--headless", "--seconds", "-0.5"}, "--seconds"},
@@ -100,10 +101,17 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     EXPECT_EQ(opt.logLevel, engine::Log::Level::Debug);
     EXPECT_FALSE(opt.autoplay);
 
-    const char* bot[] = {"frostmine", "--headless", "--autoplay"};
-    r = CommandLine::Parse(3, bot, o, e);
+    const char* bot[] = {"frostmine", "--headless", "--autoplay", "--seconds", "5"};
+    r = CommandLine::Parse(5, bot, o, e);
     ASSERT_TRUE(r.options) << e.str();
     EXPECT_TRUE(r.options->autoplay);
+    EXPECT_FALSE(r.options->autoplayGuide);
+    EXPECT_EQ(r.options->seconds, 5.0);
+    const char* guided[] = {"frostmine", "--headless", "--autoplay=guide"};
+    r = CommandLine::Parse(3, guided, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_TRUE(r.options->autoplay);
+    EXPECT_TRUE(r.options->autoplayGuide);
 
     const char* validate[] = {"frostmine", "validate", "some/assets", "--log-level", "error"};
     r = CommandLine::Parse(5, validate, o, e);

@@ -32,8 +32,11 @@ TEST_F(PauseMenuTest, ChoicesAreStoredAndSurviveARestart) {
     EXPECT_TRUE(PauseMenu::SoundOn());
     EXPECT_TRUE(PauseMenu::HapticsOn());
     EXPECT_FALSE(PauseMenu::FullscreenOn());
+    EXPECT_TRUE(PauseMenu::HintsOn());
     menu.Open();
     EXPECT_EQ(menu.ActivateAt(IndexOf(Item::Haptics)), Action::HapticsChanged);
+    EXPECT_EQ(menu.ActivateAt(IndexOf(Item::Hints)), Action::HintsChanged);
+    EXPECT_EQ(PauseMenu::Label(Item::Hints), "Hints: Off");
     EXPECT_EQ(menu.ActivateAt(IndexOf(Item::Sound)), Action::SoundChanged);
     EXPECT_EQ(menu.ActivateAt(IndexOf(Item::Fullscreen)), Action::FullscreenChanged);
     EXPECT_EQ(engine::Settings::GetInt("ToggleHaptic", -1), 0);
@@ -45,6 +48,8 @@ TEST_F(PauseMenuTest, ChoicesAreStoredAndSurviveARestart) {
     EXPECT_FALSE(PauseMenu::HapticsOn());
     EXPECT_FALSE(PauseMenu::SoundOn());
     EXPECT_TRUE(PauseMenu::FullscreenOn());
+    EXPECT_FALSE(PauseMenu::HintsOn());
+    EXPECT_EQ(engine::Settings::GetInt("Hints", -1), 0);
     EXPECT_EQ(menu.ActivateAt(IndexOf(Item::Haptics)), Action::HapticsChanged);
     EXPECT_EQ(engine::Settings::GetInt("ToggleHaptic", -1), 1);
 }
@@ -71,11 +76,14 @@ TEST_F(PauseMenuTest, SelectionWrapsAndResumeAndQuitAreReported) {
 
 TEST_F(PauseMenuTest, LayoutIsCentredAndScalesWithTheWindow) {
     for (engine::Vec2 screen :
-         {engine::Vec2(1280, 720), engine::Vec2(2560, 1440), engine::Vec2(800, 1200)}) {
+         {engine::Vec2(1280, 720), engine::Vec2(2560, 1440), engine::Vec2(800, 1200),
+          engine::Vec2(2520, 1080), engine::Vec2(720, 1280), engine::Vec2(1024, 768)}) {
         const PauseMenu::Layout l = PauseMenu::LayOut(screen);
         ASSERT_EQ(l.items.size(), PauseMenu::Items().size());
         EXPECT_NEAR(l.panel.Center().x, screen.x / 2, 0.5f);
         EXPECT_NEAR(l.panel.Center().y, screen.y / 2, 0.5f);
+        EXPECT_GE(l.panel.x, 0);
+        EXPECT_GE(l.panel.y, 0);
         EXPECT_LE(l.panel.width, screen.x);
         EXPECT_LE(l.panel.height, screen.y);
         for (size_t i = 0; i < l.items.size(); ++i)

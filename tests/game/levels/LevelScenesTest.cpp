@@ -83,8 +83,11 @@ TEST_F(LevelScenesTest, ReloadButtonRestartsTheLevelAtFullSpeed) {
     ASSERT_EQ(engine::Time::TimeScale(), 0.0f);
     Scene().FindObjectOfType<IdleEngine>()->Consume({{Type::Coin, -5}});
 
+    // The button asks first; its question's Restart reloads.
     std::string error;
     ASSERT_TRUE(engine::UiSystem::ClickPath(Scene(), "Canvas/ReloadButton", error)) << error;
+    ASSERT_TRUE(engine::UiSystem::ClickPath(Scene(), "Canvas/RestartQuestion/RestartButton", error))
+        << error;
     Frames(1);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_THAT(loaded, ElementsAre("Level1", "Level1"));

@@ -1,0 +1,340 @@
+#include "app/LevelChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavigationWorld.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/bridges/BridgeBoard.h"
+#include "game/bridges/BridgeBrick.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/Facility.h"
+#include "game/facilities/Facility_Bridge.h"
+#include "game/facilities/Facility_TentCamp.h"
+#include "game/player/PlayerCTRL.h"
+#include "game/ui/ConfirmDialog.h"
+#include "game/ui/FacilityInfo.h"
+#include "game/ui/FeedbackPops.h"
+#include "game/ui/Guide.h"
+#include "game/ui/TogglePanel.h"
+#include "game/ui/WorldLabels.h"
+#include "game/upgrades/Upgrades.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using engine::Rect;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kStep = 1.0f / 30;
+// Pixels an element may stick out (rounding).
+constexpr float kTolerance = 1.0f;
+// How far off the mesh an area (or the start) may be and still count as on it, and how close
+// the end of a way must come to it.
+constexpr float kSnap = 3.0f;
+constexpr float kReach = 1.5f;
+
+// The level runs in a folder of its own: no save file of the player's is read, none is written
+// where it lives. The override in force before comes back afterwards.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        try {
+            previous_ = engine::DataFolder::Path();
+        } catch (...) {
+        }
+        std::string pattern = (fs::temp_directory_path() / "frostmine-validate-XXXXXX").string();
+        if (const char* made = mkdtemp(pattern.data())) {
+            path_ = made;
+            engine::DataFolder::SetOverride(path_);
+        }
+    }
+    ~ScratchFolder() {
+        if (!path_.empty()) {
+            std::error_code ec;
+            fs::remove_all(path_, ec);
+        }
+        if (!previous_.empty())
+            engine::DataFolder::SetOverride(previous_);
+        else
+            engine::DataFolder::ClearOverride();
+    }
+    bool Ok() const { return !path_.empty(); }
+
+  private:
+    fs::path path_;
+    fs::path previous_;
+};
+
+std::string Fixed(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
+
+std::string Describe(const Rect& r) {
+    return "x " + Fixed(r.x) + ".." + Fixed(r.x + r.width) + ", y " + Fixed(r.y) + ".." +
+           Fixed(r.y + r.height);
+}
+
+bool Inside(const Rect& r, const Rect& box) {
+    return r.x >= box.x - kTolerance && r.y >= box.y - kTolerance &&
+           r.x + r.width <= box.x + box.width + kTolerance &&
+           r.y + r.height <= box.y + box.height + kTolerance;
+}
+
+// Parts that code places while the game runs (and keeps inside the screen itself).
+bool PlacedByCode(const engine::SceneObject& o,
+                  const std::vector<const engine::SceneObject*>& rings) {
+    for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
+        const engine::SceneObject& a = t->GetObject();
+        if (a.GetComponent<engine::FloatingJoystick>() || a.GetComponent<game::WorldLabels>() ||
+            a.GetComponent<game::FeedbackPops>())
+            return true;
+        if (std::find(rings.begin(), rings.end(), &a) != rings.end()) return true;
+    }
+    return false;
+}
+
+// The nearest picture above `o`, which a text is drawn on.
+const engine::RectTransform* Backdrop(const engine::SceneObject& o) {
+    for (const engine::Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) {
+        const engine::SceneObject& a = t->GetObject();
+        if (a.GetComponent<engine::Canvas>()) return nullptr;
+        if (a.GetComponent<engine::Image>()) return a.GetComponent<engine::RectTransform>();
+    }
+    return nullptr;
+}
+
+class Checker {
+  public:
+    Checker(std::string file, std::vector<std::string>& errors)
+        : file_(std::move(file)), errors_(errors) {}
+
+    void Error(const std::string& path, const std::string& what) {
+        const std::string line = file_ + ": object \"" + path + "\": " + what;
+        if (seen_.insert(line).second) errors_.push_back(line);
+    }
+
+    void Frames(engine::Engine& eng, int n) {
+        for (int i = 0; i < n; ++i) eng.Frame(kStep);
+    }
+
+    // Opens what opens on the screen, so its texts are filled and it is measured as shown.
+    void OpenPanels(engine::Scene& scene) {
+        for (game::TogglePanel* p : scene.FindObjectsOfType<game::TogglePanel>(true))
+            if (auto* t = p->GetComponent<engine::Toggle>(); t && !p->IsOpen())
+                t->SetIsOn(p->openWhenOn);
+        for (game::ConfirmDialog* d : scene.FindObjectsOfType<game::ConfirmDialog>(true)) d->Open();
+        for (engine::Canvas* c : scene.FindObjectsOfType<engine::Canvas>(true))
+            if (c->IsRootCanvas() && !c->GetObject().ActiveSelf()) c->GetObject().SetActive(true);
+        for (game::Upgrades* u : scene.FindObjectsOfType<game::Upgrades>(true))
+            u->UpdateTextCosts();
+    }
+
+    void CheckScreen(engine::Engine& eng, engine::Scene& scene) {
+        OpenPanels(scene);
+        std::vector<const engine::SceneObject*> rings;
+        for (const game::Guide* g : scene.FindObjectsOfType<game::Guide>(true))
+            if (const engine::RectTransform* r = g->buttonHint.Get())
+                rings.push_back(&r->GetObject());
+        const engine::Vec2 before = engine::Screen::Size();
+        for (const LevelChecks::Shape& shape : LevelChecks::Shapes()) {
+            engine::Screen::SetSize(shape.width, shape.height);
+            Frames(eng, 2);
+            const Rect screen{0, 0, float(shape.width), float(shape.height)};
+            for (engine::RectTransform* rt : scene.FindObjectsOfType<engine::RectTransform>(true)) {
+                const engine::SceneObject& o = rt->GetObject();
+                const engine::Graphic* g = o.GetComponent<engine::Graphic>();
+                if (!g || !rt->GetCanvas() || PlacedByCode(o, rings)) continue;
+                const Rect r = rt->ScreenRect();
+                if (!Inside(r, screen))
+                    Error(o.Path(), std::string("at ") + shape.name +
+                                        " the UI element lies outside the screen (" + Describe(r) +
+                                        " of " + Describe(screen) + ")");
+                if (const auto* text = dynamic_cast<const engine::Text*>(g))
+                    CheckText(*text, *rt, shape.name);
+            }
+        }
+        engine::Screen::SetSize(int(before.x), int(before.y));
+    }
+
+    void CheckText(const engine::Text& text, const engine::RectTransform& rt, const char* shape) {
+        if (text.text.empty()) return;
+        const std::shared_ptr<engine::Font> font = text.ResolvedFont();
+        if (!font) return;
+        const float px = float(text.ComputedFontSize());
+        const int lines = 1 + int(std::count(text.text.begin(), text.text.end(), '\n'));
+        const engine::Vec2 box = rt.RectSize();
+        const float w = font->MeasureWidth(text.text, px), h = font->LineHeight(px) * float(lines);
+        const std::string path = text.GetObject().Path();
+        if (w > box.x + kTolerance || h > box.y + kTolerance)
+            Error(path, "the text \"" + text.text + "\" does not fit its box (" + Fixed(w) + " x " +
+                            Fixed(h) + " in " + Fixed(box.x) + " x " + Fixed(box.y) + ")");
+        if (const engine::RectTransform* back = Backdrop(text.GetObject())) {
+            if (!Inside(rt.ScreenRect(), back->ScreenRect()))
+                Error(path, std::string("at ") + shape + " the text sticks out of " +
+                                back->GetObject().Path() + " (" + Describe(rt.ScreenRect()) +
+                                " on " + Describe(back->ScreenRect()) + ")");
+        }
+    }
+
+    void CheckLabels(engine::Scene& scene) {
+        for (game::WorldLabels* w : scene.FindObjectsOfType<game::WorldLabels>(true))
+            for (const game::WorldLabels::Anchor& a : w->Anchors()) {
+                const float flat = std::hypot(a.point.x - a.area.x, a.point.z - a.area.z);
+                const float up = std::abs(a.point.y - a.area.y);
+                if (flat > LevelChecks::kLabelReach || up > LevelChecks::kLabelReach)
+                    Error(a.owner, "its label stands " + Fixed(flat) + " units off its pad and " +
+                                       Fixed(up) + " above it (at most " +
+                                       Fixed(LevelChecks::kLabelReach) + ")");
+            }
+    }
+
+    static bool Reaches(const engine::NavMesh& mesh, const Vec3& from, const Vec3& to) {
+        engine::NavMeshHit a, b;
+        engine::NavMeshPath path;
+        if (!mesh.SamplePosition(from, kSnap, a) || !mesh.SamplePosition(to, kSnap, b) ||
+            !mesh.CalculatePath(a.position, b.position, path) ||
+            path.status != engine::NavMeshPath::Status::Complete || path.corners.empty())
+            return false;
+        const Vec3 end = path.corners.back();
+        return std::hypot(end.x - b.position.x, end.z - b.position.z) <= kReach;
+    }
+
+    // Finishes a bridge the way restoring a save or paying it would.
+    static void Build(game::Facility& f, game::IdleEngine* id) {
+        if (auto* brick = dynamic_cast<game::BridgeBrick*>(&f)) {
+            brick->paidCost = brick->cost;
+            brick->StartCoroutine(brick->UpdateConstructionCoroutine(brick->cost, true));
+        } else if (auto* board = dynamic_cast<game::BridgeBoard*>(&f)) {
+            board->ShowBoard(0);
+        } else if (dynamic_cast<game::Facility_Bridge*>(&f) && id) {
+            for (const auto& [type, n] : f.RemainCosts())
+                if (int* have = id->resources.Find(type)) *have += n;
+            f.Tap();
+        }
+    }
+
+    void CheckWays(engine::Engine& eng, engine::Scene& scene, const Vec3& start) {
+        // The player walks without one (the controller moves on the colliders): a level
+        // without a navigation mesh has no ways to check.
+        auto* nav = scene.FindSystem<engine::NavigationWorld>();
+        if (!nav || nav->Mesh().IsEmpty()) return;
+        game::IdleEngine* id = scene.FindObjectOfType<game::IdleEngine>();
+        struct Place {
+            engine::Handle<game::Facility> facility;
+            std::string path;
+            Vec3 area;
+            bool reached = false;
+            bool built = false;
+        };
+        std::vector<Place> places;
+        for (game::Facility* f : scene.FindObjectsOfType<game::Facility>())
+            places.push_back({f, f->GetObject().Path(), game::FacilityInfo::AreaOf(*f)});
+        for (bool grew = true; grew;) {
+            grew = false;
+            const engine::NavMesh& mesh = nav->Mesh();
+            for (Place& p : places) {
+                p.reached = p.reached || Reaches(mesh, start, p.area);
+                game::Facility* f = p.facility.Get();
+                if (!p.reached || p.built || !f || !game::FacilityInfo::Of(*f).IsBridge()) continue;
+                Build(*f, id);
+                p.built = grew = true;
+            }
+            if (grew) Frames(eng, 3);  // the bricks rise, the mesh is built again
+        }
+        for (const Place& p : places)
+            if (!p.reached)
+                Error(
+                    p.path,
+                    "its interaction area (" + Fixed(p.area.x) + ", " + Fixed(p.area.z) +
+                        ") cannot be reached from the player's start, even with every bridge that "
+                        "can be reached built");
+        if (auto* camp = scene.FindObjectOfType<game::Facility_TentCamp>()) {
+            camp->paidCost = std::max(camp->paidCost, camp->coinCost);
+            camp->UpdateCollect();
+            Frames(eng, 2);
+            if (const engine::SceneObject* portal = camp->portal.Get())
+                if (!Reaches(nav->Mesh(), start, portal->GetTransform().Position()))
+                    Error(portal->Path(),
+                          "the portal cannot be reached from the player's start, even with every "
+                          "bridge that can be reached built");
+        }
+    }
+
+  private:
+    std::string file_;
+    std::vector<std::string>& errors_;
+    std::set<std::string> seen_;
+};
+
+}  // namespace
+
+const std::vector<LevelChecks::Shape>& LevelChecks::Shapes() {
+    static const std::vector<Shape> shapes = {
+        {"16:9", 1920, 1080}, {"4:3", 1600, 1200}, {"21:9", 2520, 1080}, {"9:16", 1080, 1920}};
+    return shapes;
+}
+
+int LevelChecks::Run(const fs::path& assetsDir, std::vector<std::string>& errors) {
+    const fs::path previousRoot = engine::AssetDatabase::Root();
+    engine::AssetDatabase::SetRoot(assetsDir);
+    int checked = 0;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(assetsDir / "scenes", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json" && it->path().stem().string().rfind("Level", 0) == 0)
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string shown = "scenes/" + file.filename().string();
+        ScratchFolder scratch;
+        if (!scratch.Ok()) {
+            errors.push_back(shown + ": no scratch folder to start the level in");
+            continue;
+        }
+        engine::Engine eng(engine::SceneLoader::Source());
+        std::string error;
+        if (!eng.LoadSceneNow(file.stem().string(), error)) {
+            errors.push_back(shown + ": the level does not start: " + error);
+            continue;
+        }
+        ++checked;
+        engine::Scene& scene = *eng.ActiveScene();
+        Checker c(shown, errors);
+        const game::PlayerCTRL* player = scene.FindObjectOfType<game::PlayerCTRL>(true);
+        const Vec3 start = player ? player->GetTransform().Position() : Vec3(0);
+        c.Frames(eng, 2);
+        c.CheckLabels(scene);
+        c.CheckWays(eng, scene, start);
+        c.CheckScreen(eng, scene);
+    }
+    engine::AssetDatabase::SetRoot(previousRoot);
+    return checked;
+}
+
+}  // namespace app

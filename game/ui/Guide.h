@@ -1,0 +1,140 @@
+// Guide: the guidance marker. Every late step it reads the game as a player sees it (wallet,
+// carts, what each facility takes and has been paid, where a way leads, the upgrade prices,
+// the portal), asks GuidePlan for the next useful thing and shows it:
+//   - a pulsing ring on the target (the interaction area to stand in, or the portal);
+//   - an arrow at the player's feet pointing the way there (along the navigation mesh), hidden
+//     once the target answers the player; when the player stands in an area that does not
+//     answer (a crystal grown back under the player's feet), the arrow points out of it and back;
+//   - in the upgrade panel, a ring around the purchase button worth pressing;
+//   - on the first level, a hint line ("Trade your gems for coins at the ship"), kept away
+//     while a panel is open over the screen.
+// From the second level on the marker is drawn pale and the hint line stays away; the stored
+// setting "Hints" (pause menu, default on) switches it all off. It never moves the player.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/data/Reflect.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ui/GuidePlan.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class MeshRenderer;
+class Scene;
+}  // namespace engine
+
+namespace game {
+
+class Facility;
+class Facility_CargoShip;
+class Facility_TentCamp;
+class IdleEngine;
+class PlayerCTRL;
+class Upgrades;
+
+class Guide : public engine::Component {
+  public:
+    /// After the camera rig, before the world labels.
+    static constexpr int kExecutionOrder = -450;
+    /// Stored setting: 1 (or unset) shows the guidance, 0 hides it.
+    static constexpr const char* kHintsKey = "Hints";
+    /// Seconds between two checks of which places a way leads to.
+    static constexpr double kReachSeconds = 1.0;
+    /// Seconds standing in an area that does not answer before the arrow points out of it.
+    static constexpr double kStuckSeconds = 1.5;
+
+    /// The world marker (GuideMarker template: children "Arrow" and "Ring").
+    engine::TemplateRef marker;
+    engine::Handle<engine::Text> hint;
+    engine::Handle<engine::SceneObject> hintPanel;
+    /// Ring drawn around a purchase button.
+    engine::Handle<engine::RectTransform> buttonHint;
+    /// How strongly the marker shows after the first level: 1 in its own colour, 0 in `pale`.
+    /// (It stays opaque, so it never vanishes under the pads' see-through discs.)
+    float fadedStrength = 0.4f;
+    engine::Vec4 pale{0.97f, 0.92f, 0.86f, 1};
+
+    template <class B>
+    static void Reflect(B& b) {
+        b.Field("marker", &Guide::marker);
+        b.Field("hint", &Guide::hint);
+        b.Field("hintPanel", &Guide::hintPanel);
+        b.Field("buttonHint", &Guide::buttonHint);
+        b.Field("fadedStrength", &Guide::fadedStrength);
+        b.Field("pale", &Guide::pale);
+    }
+
+    /// The stored choice (on unless "Hints" is stored as something else than 1).
+    static bool HintsOn();
+
+    void Start() override;
+    void LateUpdate() override;
+
+    /// The marker's parts as shown (nullptr while hidden): what a player sees of the guidance.
+    const engine::SceneObject* ShownArrow() const;
+    const engine::SceneObject* ShownRing() const;
+    const engine::RectTransform* ShownButtonHint() const;
+    GuidePlan::Step Step() const { return step_; }
+    /// Object path of the facility the marker points at ("" for the portal or nothing).
+    std::string TargetPath() const;
+
+  private:
+    struct Tracked {
+        engine::Handle<Facility> facility;
+        engine::Vec3 entry{0};  // a bridge's area as first seen: its end on the shore
+        bool reachable = true;
+        bool answer = true;  // the latest check's, before it is taken
+    };
+    void Read(engine::Scene& scene, double now, GuideState& s);
+    void UpdateReach(engine::Scene& scene, const GuideState& s, double now);
+    void Show(const GuideState& s, double now);
+    void ShowButtonHint(bool want);
+    engine::Vec3 Heading(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& to,
+                         double now);
+    void Tint(engine::SceneObject& part, const engine::Vec4& own, float strength);
+    void HideAll();
+    // A picture of a canvas drawn over the one `part` is on (the upgrade panel) covers it.
+    bool Covered(const engine::SceneObject& part);
+
+    // The scene's single instances, found before the first frame.
+    engine::Handle<IdleEngine> id_;
+    engine::Handle<PlayerCTRL> player_;
+    engine::Handle<Facility_CargoShip> ship_;
+    engine::Handle<Facility_TentCamp> camp_;
+    engine::Handle<Upgrades> upgrades_;
+    // Pictures of the canvases drawn over this one's (the upgrade panel), found at the first need.
+    std::vector<engine::Handle<engine::RectTransform>> above_;
+    bool aboveFound_ = false;
+    GuideState state_;  // reused from frame to frame, as are the next three
+    std::vector<int> costs_;
+    engine::NavMeshPath path_;
+    std::string hintShown_;
+
+    engine::Handle<engine::SceneObject> markerObject_, arrow_, ring_;
+    engine::Vec4 arrowColor_{1}, ringColor_{1};  // the marker's own colours
+    std::vector<Tracked> places_;  // every facility of the level, found before the first frame
+    double reachAt_ = -1e9;
+    bool portalReachable_ = true;
+    GuidePlan::Step step_ = GuidePlan::Step::None;
+    engine::Handle<Facility> target_;
+    int upgrade_ = -1;  // index of the upgrade worth buying
+    // The way to the target.
+    std::vector<engine::Vec3> corners_;
+    engine::Handle<engine::Camera> camera_;
+    engine::Vec3 plannedTo_{0};
+    double plannedAt_ = -1e9;
+    // Standing in an area that does not answer.
+    double unansweredSince_ = -1;
+    bool stepOut_ = false;
+    double stepOutUntil_ = 0;
+    engine::Vec3 stepOutTo_{0};
+};
+
+}  // namespace game

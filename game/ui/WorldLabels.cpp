@@ -1,0 +1,471 @@
+#include "game/ui/WorldLabels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Instantiate.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "game/bridges/BridgeBrick.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/Facility.h"
+#include "game/facilities/Facility_CargoShip.h"
+#include "game/facilities/Facility_Igloo.h"
+#include "game/facilities/Facility_TentCamp.h"
+#include "game/player/PlayerCTRL.h"
+#include "game/ui/FacilityInfo.h"
+
+namespace game {
+
+FM_REGISTER_COMPONENT_ORDER(WorldLabels, WorldLabels::kExecutionOrder);
+
+namespace {
+
+using engine::Rect;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using Kind = FacilityInfo::Kind;
+
+// The pill, in canvas units.
+constexpr float kHeight = 60;
+constexpr float kBarHeight = 12;  // extra height when it has a bar
+constexpr float kPad = 16;
+constexpr float kIcon = 40;
+constexpr int kCaptionSize = 26;
+constexpr int kValueSize = 34;
+constexpr float kMinWidth = 90;
+// Labels over things without a label of their own (board and simple bridges) stand this high.
+constexpr float kLift = 2.5f;
+// How fast the bar follows what is paid (fraction of the gap closed per second).
+constexpr float kFillRate = 5;
+// Pixels a label keeps from the screen's edge (times the canvas scale).
+constexpr float kEdge = 8;
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+Rect Grown(const Rect& r, float by) {
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+bool Inside(const Rect& r, const Rect& box) {
+    return r.x >= box.x - 0.5f && r.y >= box.y - 0.5f &&
+           r.x + r.width <= box.x + box.width + 0.5f && r.y + r.height <= box.y + box.height + 0.5f;
+}
+
+bool IsShown(const engine::SceneObject* o) {
+    return o && o->ActiveInHierarchy();
+}
+
+std::string TextOf(const engine::Handle<engine::Text>& t) {
+    const engine::Text* text = t.Get();
+    return text ? text->text : std::string();
+}
+
+engine::RectTransform* Part(engine::SceneObject& ui, const char* name) {
+    engine::Transform* t = ui.GetTransform().Find(name);
+    return t ? t->GetObject().GetComponent<engine::RectTransform>() : nullptr;
+}
+
+template <class T>
+T* PartOf(engine::SceneObject& ui, const char* name) {
+    engine::RectTransform* rt = Part(ui, name);
+    return rt ? rt->GetObject().GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+// --- layout ---------------------------------------------------------------------------------
+
+void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& blocked,
+                          const Rect& screen, float margin, float gap) {
+    const Rect room{screen.x + margin, screen.y + margin, screen.width - 2 * margin,
+                    screen.height - 2 * margin};
+    // Kept between calls, so a frame's arrangement allocates nothing once it has grown.
+    static thread_local std::vector<Rect> taken;
+    taken.clear();
+    for (Box& b : boxes) {
+        b.at.reset();
+        Rect r = b.want;
+        if (r.width > room.width || r.height > room.height) continue;
+        r.x = std::clamp(r.x, room.x, room.x + room.width - r.width);
+        r.y = std::clamp(r.y, room.y, room.y + room.height - r.height);
+        // Up first (labels stand over their place), then down, a whole height at a time.
+        static constexpr int kTries[] = {0, 1, -1, 2, -2};
+        for (int k : kTries) {
+            Rect c = r;
+            c.y += float(k) * (r.height + gap);
+            if (!Inside(c, room)) continue;
+            const Rect clear = Grown(c, gap * 0.5f);
+            const auto hits = [&](const Rect& o) { return Overlaps(clear, o); };
+            if (std::any_of(blocked.begin(), blocked.end(), hits) ||
+                std::any_of(taken.begin(), taken.end(), hits))
+                continue;
+            b.at = c;
+            taken.push_back(Grown(c, gap * 0.5f));
+            break;
+        }
+    }
+}
+
+// --- what to label --------------------------------------------------------------------------
+
+void WorldLabels::Start() {
+    Scan();
+}
+
+void WorldLabels::Scan() {
+    scanned_ = true;
+    labels_.clear();
+    engine::Scene& scene = GetScene();
+    id_ = scene.FindObjectOfType<IdleEngine>();
+    for (Facility* f : scene.FindObjectsOfType<Facility>()) {
+        Label l;
+        l.facility = f;
+        l.owner = f->GetObject().Path();
+        const Kind kind = FacilityInfo::Of(*f).kind;
+        engine::Text* text = nullptr;
+        if (auto* igloo = dynamic_cast<Facility_Igloo*>(f)) text = igloo->constructText.Get();
+        if (auto* camp = dynamic_cast<Facility_TentCamp*>(f)) text = camp->coinText.Get();
+        if (auto* brick = dynamic_cast<BridgeBrick*>(f)) {
+            text = brick->costTxt.Get();
+            // The holder the bridge hides once it is finished.
+            if (text && text->GetTransform().Parent())
+                l.shownBy = &text->GetTransform().Parent()->GetObject();
+        }
+        if (auto* ship = dynamic_cast<Facility_CargoShip*>(f)) {
+            l.text = ship->gemIn;
+            l.text2 = ship->coinOut;
+            l.anchor = ship->rate.Get()    ? ship->rate.Get()
+                       : ship->gemIn.Get() ? &ship->gemIn->GetTransform()
+                                           : &f->GetTransform();
+        } else if (text) {
+            l.text = text;
+            l.anchor = &text->GetTransform();
+        } else if (kind == Kind::BoardBridge || kind == Kind::SimpleBridge) {
+            engine::SceneObject* circle = f->interactCircle.Get();
+            l.anchor = circle ? &circle->GetTransform() : &f->GetTransform();
+            l.lift = Vec3(0, kLift, 0);
+        } else {
+            continue;  // crystals and the rest carry no label
+        }
+        labels_.push_back(std::move(l));
+    }
+    player_ = scene.FindObjectOfType<PlayerCTRL>(true);
+    if (PlayerCTRL* p = player_.Get())
+        if (engine::SceneObject* full = p->gemCount.Get()) {
+            Label l;
+            l.owner = p->GetObject().Path();
+            l.anchor = &full->GetTransform();
+            l.shownBy = full;
+            labels_.push_back(std::move(l));
+        }
+}
+
+WorldLabels::Content WorldLabels::Read(const Label& l) const {
+    Content c;
+    if (l.shownBy.Get() && !IsShown(l.shownBy.Get())) return c;
+    const Facility* f = l.facility.Get();
+    if (!f) {
+        // The carts-full label: shown with the game's own, while the carts are full this very
+        // frame (a trade later in the frame may have emptied them since the player's step).
+        const PlayerCTRL* p = player_.Get();
+        if (l.shownBy.Get() && p && p->IsFull()) {
+            c.visible = true;
+            c.icon = Resource::Type::Gem;
+            c.value = "Carts full";
+            c.active = true;
+        }
+        return c;
+    }
+    if (!IsShown(&f->GetObject())) return c;
+    const FacilityInfo info = FacilityInfo::Of(*f);
+    c.active = info.engaged;
+    const std::string own = TextOf(l.text);
+    switch (info.kind) {
+        case Kind::CargoShip:
+            c.caption = "Trade";
+            c.icon = Resource::Type::Gem;
+            c.icon2 = Resource::Type::Coin;
+            c.value = own;
+            c.value2 = TextOf(l.text2);
+            c.arrow = true;
+            break;
+        case Kind::Igloo:
+            if (info.done) {
+                c.caption = "Upgrades";
+                break;
+            }
+            c.caption = "Igloo";
+            break;
+        case Kind::TentCamp:
+            if (info.done) return c;  // the open portal speaks for itself
+            c.caption = "Camp";
+            break;
+        case Kind::BrickBridge:
+        case Kind::BoardBridge:
+        case Kind::SimpleBridge:
+            if (info.done) return c;
+            c.caption = "Bridge";
+            break;
+        default:
+            return c;
+    }
+    if (info.kind != Kind::CargoShip && !(info.kind == Kind::Igloo && info.done)) {
+        c.icon = info.takes;
+        c.value = !own.empty() ? own
+                  : info.kind == Kind::SimpleBridge
+                      ? std::to_string(info.total)
+                      : std::to_string(info.paid) + "/" + std::to_string(info.total);
+        if (info.kind == Kind::SimpleBridge) {
+            // Paid in one go: its price, no bar.
+            if (info.coinPrice > 0) {
+                c.icon2 = Resource::Type::Coin;
+                c.value2 = std::to_string(info.coinPrice);
+            }
+        } else {
+            c.bar = info.Fraction();
+        }
+    }
+    c.visible = true;
+    return c;
+}
+
+// --- drawing ----------------------------------------------------------------------------------
+
+void WorldLabels::Build(Label& l, const Content& c, float seconds) {
+    engine::SceneObject* ui = l.ui.Get();
+    if (!ui) return;
+    const IdleEngine* id = id_.Get();
+    auto sprite = [id](Resource::Type t) {
+        const engine::AssetRef<engine::Sprite>* s = id ? id->resourceImages.Find(t) : nullptr;
+        return s ? *s : engine::AssetRef<engine::Sprite>{};
+    };
+    if (!font_)
+        if (const engine::Text* valueText = PartOf<engine::Text>(*ui, "Value"))
+            font_ = valueText->ResolvedFont();
+    const engine::Font* font = font_.get();
+    auto width = [font](const std::string& s, int size) {
+        return font && !s.empty() ? font->MeasureWidth(s, float(size)) : 0.0f;
+    };
+
+    const bool bar = c.bar >= 0;
+    const float height = kHeight + (bar ? kBarHeight : 0);
+    const float y = bar ? kBarHeight * 0.5f : 0;
+    float x = kPad;
+    auto place = [&](const char* name, bool show, float w, float h) {
+        engine::RectTransform* rt = Part(*ui, name);
+        if (!rt) return;
+        rt->GetObject().SetActive(show);
+        if (!show) return;
+        rt->anchoredPosition = {x, y};
+        rt->sizeDelta = {w, h};
+        x += w;
+    };
+    auto setText = [ui](const char* name, const std::string& s) {
+        if (auto* t = PartOf<engine::Text>(*ui, name)) t->text = s;
+    };
+    setText("Caption", c.caption);
+    setText("Value", c.value);
+    setText("Value2", c.value2);
+    if (auto* i = PartOf<engine::Image>(*ui, "Icon"); i && c.icon) i->sprite = sprite(*c.icon);
+    if (auto* i = PartOf<engine::Image>(*ui, "Icon2"); i && c.icon2) i->sprite = sprite(*c.icon2);
+
+    const float captionW = width(c.caption, kCaptionSize);
+    place("Caption", captionW > 0, captionW, kHeight);
+    if (captionW > 0 && (c.icon || !c.value.empty())) x += 12;
+    place("Icon", bool(c.icon), kIcon, kIcon);
+    if (c.icon) x += 6;
+    const float valueW = width(c.value, kValueSize);
+    place("Value", valueW > 0, valueW, kHeight);
+    if (c.arrow) x += 8;
+    const float arrowW = c.arrow ? width("\u2192", kValueSize) : 0;
+    place("Arrow", c.arrow, arrowW, kHeight);
+    if (c.icon2) x += c.arrow ? 8 : 16;
+    place("Icon2", bool(c.icon2), kIcon, kIcon);
+    if (c.icon2) x += 6;
+    const float value2W = width(c.value2, kValueSize);
+    place("Value2", value2W > 0, value2W, kHeight);
+    const float w = std::max(kMinWidth, x + kPad);
+
+    engine::RectTransform* self = ui->GetComponent<engine::RectTransform>();
+    if (self) self->sizeDelta = {w, height};
+    if (auto* bg = ui->GetComponent<engine::Image>()) {
+        // Brighter while it is being paid or used.
+        const float pulse =
+            c.active ? 1.35f + 0.15f * std::sin(float(engine::Time::Now()) * 8.0f) : 1.0f;
+        bg->color = Vec4(pulse, pulse, pulse, 1);
+    }
+    engine::RectTransform* barRt = Part(*ui, "Bar");
+    if (barRt) barRt->GetObject().SetActive(bar);
+    if (bar) {
+        l.fill =
+            l.fill < 0 ? c.bar : l.fill + (c.bar - l.fill) * std::min(1.0f, kFillRate * seconds);
+        if (engine::RectTransform* f = Part(*ui, "Bar/Fill")) {
+            const float full = w - 24;
+            f->sizeDelta = {std::max(0.0f, full * std::clamp(l.fill, 0.0f, 1.0f)), 0};
+            if (auto* img = f->GetObject().GetComponent<engine::Image>())
+                img->color = c.active ? Vec4(0.75f, 1.0f, 0.55f, 1) : Vec4(0.45f, 0.9f, 0.55f, 1);
+        }
+    } else {
+        l.fill = -1;
+    }
+}
+
+void WorldLabels::CollectBlocked(const engine::Canvas& own) {
+    engine::Scene& scene = GetScene();
+    if (!coversFound_) {
+        coversFound_ = true;
+        controls_.clear();
+        covers_.clear();
+        const engine::SceneObject& self = GetObject();
+        auto mine = [&self](const engine::SceneObject& o) {
+            for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent())
+                if (&t->GetObject() == &self) return true;
+            return false;
+        };
+        for (engine::Selectable* s : scene.FindObjectsOfType<engine::Selectable>(true))
+            if (auto* rt = s->GetComponent<engine::RectTransform>(); rt && !mine(s->GetObject()))
+                controls_.push_back(rt);
+        // Canvases drawn above this one (the upgrade panel, a placing button) cover the labels.
+        for (engine::Canvas* c : scene.FindObjectsOfType<engine::Canvas>(true)) {
+            if (c == &own || !c->IsRootCanvas() || c->sortingOrder <= own.sortingOrder) continue;
+            for (engine::Image* i : c->GetObject().GetComponentsInChildren<engine::Image>(true))
+                if (auto* rt = i->GetComponent<engine::RectTransform>()) covers_.push_back(rt);
+        }
+    }
+    blocked_.clear();
+    for (const auto& h : avoid)
+        if (const engine::RectTransform* rt = h.Get(); rt && rt->GetObject().ActiveInHierarchy())
+            blocked_.push_back(rt->ScreenRect());
+    for (const auto& h : controls_)
+        if (const engine::RectTransform* rt = h.Get(); rt && rt->GetObject().ActiveInHierarchy())
+            blocked_.push_back(rt->ScreenRect());
+    for (const auto& h : covers_) {
+        const engine::RectTransform* rt = h.Get();
+        if (!rt || !rt->GetObject().ActiveInHierarchy()) continue;
+        if (const auto* c = rt->GetCanvas(); c && c->IsEnabled())
+            blocked_.push_back(rt->ScreenRect());
+    }
+}
+
+void WorldLabels::LateUpdate() {
+    if (!scanned_) Scan();
+    if (!camera_.Get()) camera_ = engine::Camera::Main(GetScene());
+    const engine::Camera* cam = camera_.Get();
+    engine::Canvas* canvas = GetComponentInParent<engine::Canvas>();
+    auto hide = [](Label& l) {
+        if (engine::SceneObject* ui = l.ui.Get(); ui && ui->ActiveSelf()) ui->SetActive(false);
+    };
+    if (!cam || !canvas || !labelPrefab) {
+        for (Label& l : labels_) hide(l);
+        return;
+    }
+    const float scale = canvas->ScaleFactor();
+    const Rect screen{0, 0, float(cam->PixelWidth()), float(cam->PixelHeight())};
+    const float seconds = engine::Time::DeltaTime();
+
+    std::vector<Content>& contents = contents_;
+    std::vector<size_t>& order = order_;
+    std::vector<Vec3>& points = points_;
+    contents.assign(labels_.size(), Content{});
+    order.clear();
+    points.assign(labels_.size(), Vec3(0));
+    for (size_t i = 0; i < labels_.size(); ++i) {
+        Label& l = labels_[i];
+        const engine::Transform* anchor = l.anchor.Get();
+        contents[i] = anchor ? Read(l) : Content{};
+        if (!contents[i].visible) {
+            hide(l);
+            continue;
+        }
+        points[i] = cam->WorldToScreenPoint(anchor->Position() + l.lift);
+        const Vec3& s = points[i];
+        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.width || s.y > screen.height) {
+            hide(l);
+            continue;
+        }
+        l.depth = s.z;
+        if (!l.ui.Get()) {
+            engine::SceneObject* ui = engine::Instantiate(labelPrefab, &GetTransform());
+            if (!ui) continue;
+            ui->name = "Label " + l.owner;
+            l.ui = ui;
+        }
+        order.push_back(i);
+    }
+    // The player's own label first, then the nearest (an insertion sort: a handful of labels,
+    // kept in place, ties in scan order).
+    auto before = [this](size_t a, size_t b) {
+        const bool pa = !labels_[a].facility.Get(), pb = !labels_[b].facility.Get();
+        if (pa != pb) return pa;
+        return labels_[a].depth < labels_[b].depth;
+    };
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+            std::swap(order[j], order[j - 1]);
+
+    std::vector<Box>& boxes = boxes_;
+    boxes.clear();
+    for (size_t i : order) {
+        Label& l = labels_[i];
+        Build(l, contents[i], seconds);
+        const auto* rt = l.ui->GetComponent<engine::RectTransform>();
+        const Vec2 size = rt ? rt->sizeDelta * scale : Vec2(0);
+        boxes.push_back({{points[i].x - size.x * 0.5f, points[i].y, size.x, size.y}, std::nullopt});
+    }
+    CollectBlocked(*canvas);
+    Arrange(boxes, blocked_, screen, kEdge * scale, kGap * scale);
+    for (size_t k = 0; k < order.size(); ++k) {
+        Label& l = labels_[order[k]];
+        engine::SceneObject* ui = l.ui.Get();
+        if (!boxes[k].at) {
+            hide(l);
+            continue;
+        }
+        const Rect& at = *boxes[k].at;
+        if (auto* rt = ui->GetComponent<engine::RectTransform>())
+            rt->anchoredPosition = Vec2(at.x + at.width * 0.5f, at.y) / scale;
+        if (!ui->ActiveSelf()) ui->SetActive(true);
+    }
+}
+
+std::vector<WorldLabels::Shown> WorldLabels::ShownLabels() const {
+    std::vector<Shown> out;
+    for (const Label& l : labels_) {
+        engine::SceneObject* ui = l.ui.Get();
+        if (!ui || !ui->ActiveInHierarchy()) continue;
+        Shown s;
+        s.owner = l.owner;
+        if (auto* t = PartOf<engine::Text>(*ui, "Caption")) s.caption = t->text;
+        if (auto* t = PartOf<engine::Text>(*ui, "Value")) s.value = t->text;
+        if (auto* t = PartOf<engine::Text>(*ui, "Value2"); t && !t->text.empty())
+            s.value += " -> " + t->text;
+        if (auto* rt = ui->GetComponent<engine::RectTransform>()) s.rect = rt->ScreenRect();
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::vector<WorldLabels::Anchor> WorldLabels::Anchors() const {
+    std::vector<Anchor> out;
+    for (const Label& l : labels_) {
+        const engine::Transform* anchor = l.anchor.Get();
+        const Facility* f = l.facility.Get();
+        if (!anchor || !f) continue;
+        out.push_back({l.owner, anchor->Position() + l.lift, FacilityInfo::AreaOf(*f)});
+    }
+    return out;
+}
+
+}  // namespace game

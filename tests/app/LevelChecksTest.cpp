@@ -1,0 +1,122 @@
+// The checks `frostmine validate` makes of each level by starting it: the shipped levels pass,
+// and a copy of the assets with a button pushed off the screen, a text too big for its box, a
+// label hung high over its igloo and a crystal out in the sea gets one line for each.
+#include "app/LevelChecks.h"
+
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/data/AssetDatabase.h"
+#include "engine/platform/TempFolder.h"
+#include "game/ui/CameraRig.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using Json = nlohmann::json;
+
+class LevelChecksTest : public AppTest {
+  protected:
+    void TearDown() override {
+        engine::AssetDatabase::ResetForTests();
+        game::CameraRig::ResetForTests();
+        AppTest::TearDown();
+    }
+};
+
+Json Read(const fs::path& file) {
+    std::ifstream in(file);
+    return Json::parse(in);
+}
+
+void Write(const fs::path& file, const Json& j) {
+    std::ofstream(file) << j.dump(1);
+}
+
+// The object named `name` anywhere below `list` (a list of objects), or null.
+Json* Named(Json& list, const std::string& name) {
+    for (Json& o : list) {
+        if (o.value("name", "") == name) return &o;
+        if (o.contains("children"))
+            if (Json* found = Named(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+Json* ComponentOf(Json& o, const std::string& type) {
+    for (Json& c : o["components"])
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+TEST_F(LevelChecksTest, TheShippedLevelsPass) {
+    std::vector<std::string> errors;
+    EXPECT_EQ(LevelChecks::Run(engine::AssetDatabase::Root(), errors), 5);
+    EXPECT_THAT(errors, IsEmpty()) << ::testing::PrintToString(errors);
+}
+
+TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
+    const fs::path assets = data / "assets";
+    fs::copy(engine::AssetDatabase::Root(), assets, fs::copy_options::recursive);
+    for (int n = 2; n <= 5; ++n)
+        fs::remove(assets / "scenes" / ("Level" + std::to_string(n) + ".json"));
+
+    const fs::path canvasFile = assets / "templates" / "LevelCanvas.json";
+    Json canvas = Read(canvasFile);
+    Json& top = canvas["root"]["children"];
+    Json* reload = Named(top, "ReloadButton");
+    Json* speed = Named(top, "Speed");
+    ASSERT_TRUE(reload && speed);
+    (*ComponentOf(*reload, "RectTransform"))["anchoredPosition"] = {300, -24};
+    (*ComponentOf(*speed, "RectTransform"))["sizeDelta"] = {440, 16};
+    Write(canvasFile, canvas);
+
+    const fs::path levelFile = assets / "scenes" / "Level1.json";
+    Json level = Read(levelFile);
+    Json* igloo = Named(level["objects"], "Igloo");
+    ASSERT_TRUE(igloo);
+    Json* label = Named((*igloo)["children"], "Label");
+    ASSERT_TRUE(label);
+    (*label)["position"] = {0, 14, 0};
+    // The first mining crystal, out in the sea.
+    Json* crystal = nullptr;
+    for (Json& o : level["objects"])
+        for (const Json& c : o.value("components", Json::array()))
+            if (c.value("type", "") == "Facility_CrystalPieces" && !crystal) crystal = &o;
+    ASSERT_TRUE(crystal);
+    (*crystal)["position"] = {90, 0, 90};
+    const std::string crystalName = (*crystal)["name"];
+    Write(levelFile, level);
+
+    std::vector<std::string> errors;
+    EXPECT_EQ(LevelChecks::Run(assets, errors), 1);
+    const std::string joined = ::testing::PrintToString(errors);
+    for (const char* shape : {"16:9", "4:3", "21:9", "9:16"})
+        EXPECT_THAT(
+            errors,
+            Contains(AllOf(HasSubstr("scenes/Level1.json: object \"Canvas/ReloadButton\""),
+                           HasSubstr("at " + std::string(shape) + " the UI element lies outside"))))
+            << joined;
+    EXPECT_THAT(errors, Contains(AllOf(HasSubstr("Canvas/InfoToggle/Background/Speed"),
+                                       HasSubstr("does not fit"))))
+        << joined;
+    EXPECT_THAT(errors,
+                Contains(AllOf(HasSubstr("object \"Igloo\""), HasSubstr("its label stands"))))
+        << joined;
+    EXPECT_THAT(errors, Contains(AllOf(HasSubstr("object \"" + crystalName + "\""),
+                                       HasSubstr("cannot be reached"))))
+        << joined;
+    for (const std::string& e : errors)
+        EXPECT_THAT(e, ::testing::StartsWith("scenes/Level1.json: object \"")) << e;
+}
+
+}  // namespace
+}  // namespace app::test

@@ -1,0 +1,91 @@
+// The guidance leads through the levels: a bot that does nothing but follow the guidance marker
+// (`--autoplay=guide`) plays Level1 into its portal and then Level2, each well within a level's
+// time; and the normal bot's long runs of every level, at 16:9 and at 4:3, never see the player
+// leave the screen.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/BinaryRun.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace app::test {
+namespace {
+
+constexpr double kLongestLevel = 900;  // 15 simulated minutes
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+TEST(GuidedRunTest, FollowingTheGuidanceFinishesLevel1AndLevel2) {
+    engine::test::TempFolder data;
+    const auto state = data / "s.json";
+    const BinaryRun r = BinaryRun::Of(
+        {"--headless", "--autoplay=guide", "--data-dir", data.path.string(), "--seconds",
+         std::to_string(2 * kLongestLevel), "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json s = ReadJson(state);
+    const nlohmann::json& bot = s["autoplay"];
+    EXPECT_EQ(bot["mode"], "guide");
+    ASSERT_GE(bot["levels"].size(), 2u) << bot.dump();
+    for (int i = 0; i < 2; ++i) {
+        const nlohmann::json& level = bot["levels"][i];
+        SCOPED_TRACE(level.dump());
+        EXPECT_EQ(level["scene"], "Level" + std::to_string(i + 1));
+        EXPECT_TRUE(level["finished"].get<bool>()) << "through the portal";
+        EXPECT_LE(level["seconds"].get<double>(), kLongestLevel);
+        for (const char* step :
+             {"Mine", "Trade", "PayIgloo", "BuyUpgrade", "PayCamp", "EnterPortal"})
+            EXPECT_TRUE(level["arrived"].contains(step) || std::string(step) == "EnterPortal")
+                << step;
+        EXPECT_TRUE(level["steps"].contains("EnterPortal"));
+    }
+    EXPECT_TRUE(bot["levels"][1]["arrived"].contains("BuildBridge"))
+        << "Level2's camp lies over the bridges";
+    EXPECT_GT(bot["clicks"].get<int>(), 0) << "it bought upgrades through the ringed buttons";
+    EXPECT_NE(r.out.find("autoplay: level 1, scene Level1, "), std::string::npos) << r.out;
+    EXPECT_EQ(s["camera"]["playerOutside"], 0);
+}
+
+struct View {
+    int level;
+    const char* resolution;
+};
+
+class PlayerInViewTest : public ::testing::TestWithParam<View> {};
+
+TEST_P(PlayerInViewTest, TheBotsFiveMinutesNeverSeeThePlayerLeaveTheScreen) {
+    const View v = GetParam();
+    engine::test::TempFolder data;
+    const auto state = data / "s.json";
+    const std::string n = std::to_string(v.level);
+    std::string scene = "Level", pref = "Level=";  // appended: GCC 12 warns falsely on "a" + s
+    scene += n;
+    pref += n;
+    const BinaryRun r = BinaryRun::Of(
+        {"--headless", "--autoplay", "--data-dir", data.path.string(), "--scene", scene, "--pref",
+         pref, "--seconds", "300", "--resolution", v.resolution, "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json camera = ReadJson(state)["camera"];
+    EXPECT_GT(camera["framesChecked"].get<int>(), 8000) << "the player was shown nearly all along";
+    EXPECT_EQ(camera["playerOutside"], 0) << camera.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLevel, PlayerInViewTest,
+    ::testing::Values(View{1, "1280x720"}, View{1, "1024x768"}, View{2, "1280x720"},
+                      View{2, "1024x768"}, View{3, "1280x720"}, View{3, "1024x768"},
+                      View{4, "1280x720"}, View{4, "1024x768"}, View{5, "1280x720"},
+                      View{5, "1024x768"}),
+    [](const auto& info) {
+        std::string name = "Level";
+        name.append(std::to_string(info.param.level)).append("At").append(info.param.resolution);
+        return name;
+    });
+
+}  // namespace
+}  // namespace app::test

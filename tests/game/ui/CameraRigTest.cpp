@@ -1,0 +1,159 @@
+// CameraRig: follows smoothly and never loses the player, fits narrow windows by widening the
+// view and then pulling back, and leaves the camera's own placement to the facility zoom and the
+// portal's flight.
+#include "game/ui/CameraRig.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Screen.h"
+#include "engine/tween/Tween.h"
+#include "tests/game/GameTest.h"
+
+namespace game::test {
+namespace {
+
+using engine::Vec3;
+
+class CameraRigTest : public GameTest {
+  protected:
+    void TearDown() override {
+        engine::Screen::ResetForTests();
+        CameraRig::ResetForTests();
+        GameTest::TearDown();
+    }
+    /// A rig at the origin with the camera 12 up and 11.5 back, pitched 45 degrees, following
+    /// a plain object standing at `at`.
+    void Make(Vec3 at = Vec3(0)) {
+        NewScene("Rig");
+        target = Scene().CreateObject("Target");
+        target->GetTransform().SetPosition(at);
+        engine::SceneObject* r = Scene().CreateObject("CameraRig");
+        engine::SceneObject* c = Scene().CreateObject("Main Camera", &r->GetTransform());
+        c->tag = "MainCamera";
+        c->GetTransform().SetLocalPosition(kOffset);
+        c->GetTransform().SetLocalEulerAngles(Vec3(45, 0, 0));
+        cam = c->AddComponent<engine::Camera>();
+        cam->fieldOfView = 50;
+        rig = r->AddComponent<CameraRig>();
+        rig->target = &target->GetTransform();
+        Frames(1);
+    }
+    Vec3 RigAt() const { return rig->GetTransform().Position(); }
+    bool OnScreen(Vec3 p) const {
+        const Vec3 s = cam->WorldToScreenPoint(p);
+        return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= float(cam->PixelWidth()) &&
+               s.y <= float(cam->PixelHeight());
+    }
+    static float HalfWidth(const CameraRig::Fit& f, float aspect) {
+        return std::tan(f.fieldOfView * engine::kDeg2Rad * 0.5f) * aspect * f.scale;
+    }
+
+    static constexpr Vec3 kOffset{0, 12, -11.5f};
+    engine::SceneObject* target = nullptr;
+    engine::Camera* cam = nullptr;
+    CameraRig* rig = nullptr;
+};
+
+TEST_F(CameraRigTest, NarrowWindowsWidenTheViewThenPullBackToKeepTheReferenceWidth) {
+    Make();
+    const CameraRig::Fit ref = rig->FitFor(16.0f / 9);
+    EXPECT_FLOAT_EQ(ref.fieldOfView, 50);
+    EXPECT_FLOAT_EQ(ref.scale, 1);
+    const float want = HalfWidth(ref, 16.0f / 9);
+    for (float aspect : {21.0f / 9, 4.0f / 3, 9.0f / 16, 1.0f / 3}) {
+        SCOPED_TRACE(aspect);
+        const CameraRig::Fit f = rig->FitFor(aspect);
+        EXPECT_GE(f.fieldOfView, 50);
+        EXPECT_LE(f.fieldOfView, rig->maxFieldOfView);
+        EXPECT_LE(f.scale, rig->maxDistanceScale);
+        if (aspect >= 16.0f / 9) {
+            EXPECT_FLOAT_EQ(f.fieldOfView, 50) << "wide windows keep the view";
+        } else if (f.scale < rig->maxDistanceScale) {
+            EXPECT_NEAR(HalfWidth(f, aspect), want, 1e-3f) << "as wide as at 16:9";
+        }
+    }
+    EXPECT_GT(rig->FitFor(9.0f / 16).scale, 1) << "portrait pulls back past the widest view";
+    EXPECT_FLOAT_EQ(rig->FitFor(4.0f / 3).scale, 1) << "4:3 needs only a wider view";
+}
+
+TEST_F(CameraRigTest, FollowsSmoothlyWithinItsLagAndSettlesOnTheTarget) {
+    Make();
+    // Walk at the player's speed along +x for two seconds.
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+        target->GetTransform().SetPosition(target->GetTransform().Position() +
+                                           Vec3(7 * kStep, 0, 0));
+        Frames(1);
+        const float lag = target->GetTransform().Position().x - RigAt().x;
+        EXPECT_GE(lag, -1e-3f) << "never ahead";
+        most = std::max(most, lag);
+        EXPECT_TRUE(OnScreen(target->GetTransform().Position())) << "frame " << i;
+    }
+    EXPECT_GT(most, 0.3f) << "it trails, it does not jump";
+    EXPECT_LE(most, rig->maxLag + 1e-3f);
+    Run(2);
+    EXPECT_NEAR(RigAt().x, 14, 0.05f);
+    EXPECT_NEAR(RigAt().y, 0, 1e-4f) << "it keeps its height";
+    EXPECT_EQ(rig->FramesOutside(), 0);
+    EXPECT_GT(rig->FramesChecked(), 60);
+}
+
+TEST_F(CameraRigTest, APlayerPutFarAwayIsOnTheScreenInTheSameFrame) {
+    Make();
+    target->GetTransform().SetPosition(Vec3(40, 0, -25));
+    Frames(1);
+    EXPECT_TRUE(OnScreen(Vec3(40, 0.9f, -25)));
+    EXPECT_EQ(CameraRig::ProcessTally().outside, 0);
+}
+
+TEST_F(CameraRigTest, FramesWithThePlayerOffTheScreenAreCounted) {
+    Make();
+    // The camera turned away by something else (the rig never turns it): the player is lost.
+    cam->GetTransform().SetLocalEulerAngles(Vec3(-60, 0, 0));
+    Frames(3);
+    EXPECT_EQ(rig->FramesOutside(), 3);
+    EXPECT_EQ(CameraRig::ProcessTally().outside, 3);
+    EXPECT_GT(CameraRig::ProcessTally().firstOutside, 0);
+}
+
+TEST_F(CameraRigTest, LeavesTheCameraToTheZoomAndHoldsStillWhileThePlayerIsHidden) {
+    Make();
+    engine::Transform& c = cam->GetTransform();
+    // The facility zoom tweens the camera's local position; the rig keeps out of it.
+    engine::Tween::LocalMove(c, kOffset + c.Forward() * 4.0f, 1.0f);
+    Run(1.2);
+    EXPECT_NEAR(glm::distance(c.LocalPosition(), kOffset + c.Forward() * 4.0f), 0, 1e-3f);
+
+    // The portal hides the player and flies the camera to the level's overview.
+    target->GetTransform().SetPosition(Vec3(10, 0, 0));
+    target->SetActive(false);
+    const Vec3 overview(0, 40, -30);
+    engine::Tween::Move(c, overview, 1.0f);
+    Run(1.5);
+    EXPECT_NEAR(glm::distance(c.Position(), overview), 0, 1e-3f);
+    EXPECT_NEAR(glm::length(RigAt()), 0, 1e-4f) << "the rig stood still";
+}
+
+TEST_F(CameraRigTest, OnAPortraitScreenThePlayerStaysInViewWhileWalkingAround) {
+    engine::Screen::SetSize(720, 1280);
+    Make();
+    EXPECT_GT(cam->fieldOfView, 50.5f);
+    EXPECT_GT(rig->GetTransform().LocalScale().x, 1.0f);
+    const Vec3 corners[] = {{8, 0, 0}, {8, 0, 8}, {-8, 0, 8}, {-8, 0, -8}, {0, 0, 0}};
+    for (const Vec3& to : corners) {
+        for (int i = 0; i < 60; ++i) {
+            Vec3 at = target->GetTransform().Position();
+            const Vec3 d = to - at;
+            if (glm::length(d) > 7 * kStep) at += glm::normalize(d) * (7 * kStep);
+            target->GetTransform().SetPosition(at);
+            Frames(1);
+        }
+    }
+    EXPECT_EQ(rig->FramesOutside(), 0);
+}
+
+}  // namespace
+}  // namespace game::test

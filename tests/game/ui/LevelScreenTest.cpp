@@ -1,0 +1,320 @@
+// The screen of the shipped levels, through the real loader: one interface in every level, the
+// toggles collapsed to their icons, the restart question, the world labels, the guidance marker,
+// the gain pops and the pads that light up.
+#include <algorithm>
+#include <map>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/Facility_CargoShip.h"
+#include "game/facilities/Facility_CrystalPieces.h"
+#include "game/facilities/Facility_Igloo.h"
+#include "game/player/PlayerCTRL.h"
+#include "game/ui/CameraRig.h"
+#include "game/ui/FacilityInfo.h"
+#include "game/ui/FeedbackPops.h"
+#include "game/ui/Guide.h"
+#include "game/ui/PadLights.h"
+#include "game/ui/WorldLabels.h"
+#include "tests/game/GameTest.h"
+
+namespace game::test {
+namespace {
+
+using engine::Rect;
+using engine::Vec3;
+using Type = Resource::Type;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+bool Inside(const Rect& r, const Rect& box) {
+    return r.x >= box.x - 1 && r.y >= box.y - 1 && r.x + r.width <= box.x + box.width + 1 &&
+           r.y + r.height <= box.y + box.height + 1;
+}
+
+class LevelScreenTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        CameraRig::ResetForTests();
+        engine::AssetDatabase::ResetForTests();
+        engine::UiSystem::ResetForTests();
+        engine.SetSceneSource([this](const std::string& name, std::string& error) {
+            ++loads;
+            std::vector<std::string> errors;
+            auto scene = engine::SceneLoader::Load(name, errors);
+            for (auto& e : errors) error += e + "\n";
+            return scene;
+        });
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        engine::AssetDatabase::ResetForTests();
+        engine::UiSystem::ResetForTests();
+    }
+    /// Level1 started, with the arrival over.
+    void Start(int counter = 1) {
+        engine::Settings::SetInt("Level", counter);
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow("Level1", error)) << error;
+        Run(3);
+    }
+    engine::SceneObject* Find(const std::string& path) { return Scene().Find(path); }
+    bool Shown(const std::string& path) {
+        engine::SceneObject* o = Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    void Click(const std::string& path) {
+        std::string error;
+        ASSERT_TRUE(engine::UiSystem::ClickPath(Scene(), path, error)) << error;
+        Frames(1);
+    }
+    IdleEngine& Id() { return *Scene().FindObjectOfType<IdleEngine>(); }
+    const Guide& TheGuide() { return *Scene().FindObjectOfType<Guide>(true); }
+    std::map<std::string, WorldLabels::Shown> Labels() {
+        std::map<std::string, WorldLabels::Shown> out;
+        for (const auto& l : Scene().FindObjectOfType<WorldLabels>()->ShownLabels())
+            out[l.owner] = l;
+        return out;
+    }
+    /// Puts the player at `at` (the camera follows it there).
+    void Teleport(Vec3 at) {
+        Scene().FindObjectOfType<PlayerCTRL>()->GetTransform().SetPosition(at);
+        Run(1);
+    }
+
+    int loads = 0;
+};
+
+// Every element under the canvas by path, with the text it shows.
+std::map<std::string, std::string> ScreenOf(const std::string& level) {
+    std::vector<std::string> errors;
+    auto scene = engine::SceneLoader::Load(level, errors);
+    EXPECT_TRUE(scene) << ::testing::PrintToString(errors);
+    std::map<std::string, std::string> out;
+    if (!scene) return out;
+    for (engine::RectTransform* rt : scene->FindObjectsOfType<engine::RectTransform>(true)) {
+        const std::string path = rt->GetObject().Path();
+        if (path.rfind("Canvas/", 0) != 0) continue;
+        const auto* t = rt->GetObject().GetComponent<engine::Text>();
+        out[path] = t ? t->text : "";
+    }
+    return out;
+}
+
+TEST_F(LevelScreenTest, EveryLevelShowsTheScreenOfLevel1) {
+    const auto level1 = ScreenOf("Level1");
+    ASSERT_FALSE(level1.empty());
+    EXPECT_EQ(level1.at("Canvas/InfoToggle/Label"), "i");
+    EXPECT_EQ(level1.at("Canvas/DebugToggle/Label"), "d");
+    for (int n = 2; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(ScreenOf("Level" + std::to_string(n)), level1);
+    }
+}
+
+TEST_F(LevelScreenTest, TogglesShowOnlyTheirIconsUntilOpened) {
+    Start();
+    EXPECT_FALSE(Shown("Canvas/InfoToggle/Background"));
+    EXPECT_FALSE(Shown("Canvas/DebugToggle/Background"));
+    auto* line = Find("Canvas/DebugToggle/Background/Line")->GetComponent<engine::Text>();
+    EXPECT_THAT(line->text, ::testing::StartsWith("Footprint enabled: "))
+        << "written while hidden too";
+
+    Click("Canvas/DebugToggle");
+    EXPECT_TRUE(Shown("Canvas/DebugToggle/Background"));
+    Click("Canvas/DebugToggle");
+    EXPECT_FALSE(Shown("Canvas/DebugToggle/Background"));
+
+    Click("Canvas/InfoToggle");
+    ASSERT_TRUE(Shown("Canvas/InfoToggle/Background"));
+    const Rect panel =
+        Find("Canvas/InfoToggle/Background")->GetComponent<engine::RectTransform>()->ScreenRect();
+    std::vector<int> sizes;
+    for (const char* n : {"Speed", "Strength", "Capacity", "Count", "Price"}) {
+        engine::SceneObject* o = Find(std::string("Canvas/InfoToggle/Background/") + n);
+        const auto* t = o->GetComponent<engine::Text>();
+        EXPECT_THAT(t->text, ::testing::StartsWith("level 1\n")) << n;
+        EXPECT_TRUE(Inside(o->GetComponent<engine::RectTransform>()->ScreenRect(), panel)) << n;
+        sizes.push_back(t->ComputedFontSize());
+    }
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), sizes.front()), 5)
+        << "one font size for all five";
+}
+
+TEST_F(LevelScreenTest, RestartAsksFirstAndCancellingKeepsTheLevel) {
+    Start();
+    EXPECT_FALSE(Shown("Canvas/RestartQuestion"));
+    Click("Canvas/ReloadButton");
+    ASSERT_TRUE(Shown("Canvas/RestartQuestion"));
+    EXPECT_EQ(Find("Canvas/RestartQuestion/Message")->GetComponent<engine::Text>()->text,
+              "Restart this level?\nYour progress in this level since\nthe last save is lost.");
+    Click("Canvas/RestartQuestion/CancelButton");
+    EXPECT_FALSE(Shown("Canvas/RestartQuestion"));
+    Click("Canvas/ReloadButton");
+    Click("Canvas/RestartQuestion/Shade");  // a click beside the question
+    EXPECT_FALSE(Shown("Canvas/RestartQuestion"));
+    EXPECT_EQ(loads, 1) << "nothing was restarted";
+}
+
+TEST_F(LevelScreenTest, WorldLabelsShowPricesProgressAndRatesWithoutOverlapping) {
+    Start();
+    auto labels = Labels();
+    ASSERT_TRUE(labels.count("Igloo"));
+    EXPECT_EQ(labels["Igloo"].caption, "Igloo");
+    EXPECT_EQ(labels["Igloo"].value, "0/14");
+    ASSERT_TRUE(labels.count("TentCamp"));
+    EXPECT_EQ(labels["TentCamp"].value, "0/45");
+
+    // Over at the ship: its rate, gems in and coins out.
+    Teleport(FacilityInfo::AreaOf(*Scene().FindObjectOfType<Facility_CargoShip>()));
+    labels = Labels();
+    ASSERT_TRUE(labels.count("CargoShip"));
+    EXPECT_EQ(labels["CargoShip"].caption, "Trade");
+    EXPECT_EQ(labels["CargoShip"].value, "2 -> 3");
+
+    const Rect screen{0, 0, 1280, 720};
+    std::vector<Rect> blocked;
+    for (const char* p : {"Canvas/Dashboard", "Canvas/LevelChip", "Canvas/InfoToggle",
+                          "Canvas/DebugToggle", "Canvas/ReloadButton"})
+        blocked.push_back(Find(p)->GetComponent<engine::RectTransform>()->ScreenRect());
+    std::vector<Rect> seen;
+    for (const auto& [owner, l] : labels) {
+        EXPECT_TRUE(Inside(l.rect, screen)) << owner;
+        for (const Rect& b : blocked) EXPECT_FALSE(Overlap(l.rect, b)) << owner;
+        for (const Rect& s : seen) EXPECT_FALSE(Overlap(l.rect, s)) << owner;
+        seen.push_back(l.rect);
+    }
+}
+
+TEST_F(LevelScreenTest, TheIglooLabelFollowsItsPaymentsAndFullCartsSaySo) {
+    Start();
+    auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
+    Teleport(FacilityInfo::AreaOf(*igloo) + Vec3(3, 0, -3));
+    igloo->paidCost = 7;
+    igloo->UpdateConstruction(true);
+    Frames(1);
+    EXPECT_EQ(Labels()["Igloo"].value, "7/14");
+    auto* fill = Scene()
+                     .Find("Canvas/WorldLabels/Label Igloo/Bar/Fill")
+                     ->GetComponent<engine::RectTransform>();
+    const float early = fill->sizeDelta.x;
+    Run(1);
+    EXPECT_GT(fill->sizeDelta.x, early) << "the bar fills";
+    const float bar = Scene()
+                          .Find("Canvas/WorldLabels/Label Igloo/Bar")
+                          ->GetComponent<engine::RectTransform>()
+                          ->RectSize()
+                          .x;
+    EXPECT_NEAR(fill->sizeDelta.x, bar * 0.5f, bar * 0.05f);
+
+    EXPECT_FALSE(Labels().count("Player"));
+    Id().resources[Type::Gem] = 3;  // the carts' limit with the starting upgrades
+    Frames(2);
+    ASSERT_TRUE(Labels().count("Player"));
+    EXPECT_EQ(Labels()["Player"].value, "Carts full");
+}
+
+TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFull) {
+    Start();
+    const Guide& g = TheGuide();
+    EXPECT_EQ(g.Step(), GuidePlan::Step::Mine);
+    const engine::SceneObject* target = Find(g.TargetPath());
+    ASSERT_TRUE(target) << g.TargetPath();
+    const auto* crystal = target->GetComponent<Facility_CrystalPieces>();
+    ASSERT_TRUE(crystal) << "a mining crystal, not " << g.TargetPath();
+    ASSERT_TRUE(g.ShownRing());
+    ASSERT_TRUE(g.ShownArrow());
+    const Vec3 crystalArea = FacilityInfo::AreaOf(*crystal);
+    EXPECT_NEAR(g.ShownRing()->GetTransform().Position().x, crystalArea.x, 1e-3f);
+    EXPECT_NEAR(g.ShownRing()->GetTransform().Position().z, crystalArea.z, 1e-3f);
+    // The arrow points from the player toward the crystal.
+    const Vec3 player = Scene().FindObjectOfType<PlayerCTRL>()->GetTransform().Position();
+    const Vec3 f = g.ShownArrow()->GetTransform().Forward();
+    EXPECT_GT(glm::dot(glm::normalize(Vec3(f.x, 0, f.z)),
+                       glm::normalize(Vec3(crystalArea.x - player.x, 0, crystalArea.z - player.z))),
+              0.7f);
+    EXPECT_TRUE(Shown("Canvas/Guide/Hint"));
+    EXPECT_EQ(Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text,
+              "Stand by the crystal to mine it");
+
+    Id().resources[Type::Gem] = 3;
+    Frames(2);
+    EXPECT_EQ(g.Step(), GuidePlan::Step::PayIgloo);
+    EXPECT_EQ(g.TargetPath(), "Igloo");
+}
+
+TEST_F(LevelScreenTest, HintsOffHideTheGuideAndLaterLevelsShowItPale) {
+    Start();
+    const auto* arrow = TheGuide().ShownArrow()->GetComponent<engine::MeshRenderer>();
+    const engine::Vec4 vivid = arrow->color;
+
+    engine::Settings::SetInt(Guide::kHintsKey, 0);
+    Frames(1);
+    EXPECT_FALSE(TheGuide().ShownArrow());
+    EXPECT_FALSE(TheGuide().ShownRing());
+    EXPECT_FALSE(Shown("Canvas/Guide/Hint"));
+    engine::Settings::SetInt(Guide::kHintsKey, 1);
+    Frames(1);
+    EXPECT_TRUE(TheGuide().ShownRing());
+
+    Start(2);  // the same island, played as a second level
+    ASSERT_TRUE(TheGuide().ShownArrow());
+    const engine::Vec4 pale = TheGuide().ShownArrow()->GetComponent<engine::MeshRenderer>()->color;
+    EXPECT_GT(pale.g, vivid.g + 0.1f) << "toward the pale colour";
+    EXPECT_FLOAT_EQ(pale.a, 1) << "still opaque";
+    EXPECT_FALSE(Shown("Canvas/Guide/Hint")) << "no hint line after the first level";
+}
+
+TEST_F(LevelScreenTest, GainsPopWhereTheyCameFromAndPulseTheirEntry) {
+    Start();
+    const FeedbackPops& pops = *Scene().FindObjectOfType<FeedbackPops>();
+    engine::Transform& entry = Id().resourceUIs.Find(Type::Coin)->Get()->GetTransform();
+    const Vec3 own = entry.LocalScale();
+    Id().resources[Type::Coin] += 3;
+    Frames(3);
+    EXPECT_THAT(pops.ShownTexts(), ::testing::ElementsAre("+3"));
+    EXPECT_GT(entry.LocalScale().x, own.x) << "the entry pulses";
+    Id().resources[Type::Coin] += 2;  // soon after: the same pop adds up
+    Frames(1);
+    EXPECT_THAT(pops.ShownTexts(), ::testing::ElementsAre("+5"));
+    Id().resources[Type::Gem] += 1;
+    Frames(1);
+    EXPECT_THAT(pops.ShownTexts(), ::testing::ElementsAre("+5", "+1"));
+    Run(2);
+    EXPECT_TRUE(pops.ShownTexts().empty());
+    EXPECT_EQ(entry.LocalScale(), own) << "back to its own scale";
+    Id().resources[Type::Coin] -= 4;  // spending pops nothing
+    Frames(2);
+    EXPECT_TRUE(pops.ShownTexts().empty());
+}
+
+TEST_F(LevelScreenTest, APadLightsUpWhileItsFacilityTakesPaymentsAndGoesBack) {
+    Start();
+    auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
+    const auto* pads = Scene().FindObjectOfType<PadLights>();
+    auto* ring = igloo->interactCircle->GetComponentInChildren<engine::MeshRenderer>(true);
+    ASSERT_TRUE(ring);
+    const engine::Vec4 base = ring->color;
+    igloo->Tap();  // the player walked in
+    Run(0.5);
+    EXPECT_FLOAT_EQ(pads->LightOf(*igloo), 1);
+    EXPECT_NE(ring->color, base);
+    igloo->TapStop();
+    Run(0.5);
+    EXPECT_FLOAT_EQ(pads->LightOf(*igloo), 0);
+    EXPECT_EQ(ring->color, base);
+}
+
+}  // namespace
+}  // namespace game::test

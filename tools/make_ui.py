@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Writes the screen templates every level shares to assets/templates:
+
+    LevelCanvas   the level's screen: dashboard, level label, info and debug toggles with their
+                  panels (collapsed to an icon until opened), the restart button and its question,
+                  the guidance hint, world labels and "+3" pops, the joystick and the curtain
+    CameraRig     the rig that follows the player, with the main camera under it
+    WorldLabel    one label of a facility as drawn on the screen (icon, amount, progress bar)
+    Pop           one "+3" that rises where something was earned
+    GuideMarker   the guidance marker in the world: an arrow at the player's feet and a ring on
+                  the target
+
+    tools/make_ui.py            # write them
+    tools/make_ui.py --check    # exit 1 when a written template differs
+
+Canvas units: the canvas is designed for 1080 x 1920 and scales with the window (matching width
+and height half and half), so it is 1920 x 1080 units at 16:9, 1663 x 1247 at 4:3, 2217 x 935
+at 21:9 and 1080 x 1920 at 9:16; everything here stays inside the smallest of those spans.
+Paths inside a template are relative to its root.
+"""
+
+import argparse
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from levelgen import scene  # noqa: E402  (the JSON builders the levels are written with)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TEMPLATES = os.path.join(ROOT, "assets", "templates")
+
+INK = [0.1, 0.2, 0.35, 1]
+WHITE = [1, 1, 1, 1]
+PANEL = [0.1, 0.15, 0.25, 0.85]
+MARGIN = 24
+ICON = 88  # the square toggles and the restart button
+INFO_WIDTH = 480  # the info panel; the debug panel opens right of it
+
+
+def obj(name, components=None, children=None, layer="UI", **placement):
+    """An object as the level generator writes one; screen elements are on the UI layer."""
+    return scene.obj(name, components, children, layer=layer, **placement)
+
+
+comp, hook, rect = scene.comp, scene.hook, scene.rect
+
+
+def fill():
+    """Stretched over the whole parent."""
+    return rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
+
+
+def text(value, size, color=WHITE, align="MiddleCenter", **more):
+    return comp("Text", text=value, font="DejaVuSans", fontSize=size, color=list(color), alignment=align, **more)
+
+
+def top_left(x, y, w, h):
+    return rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[x, -y], sizeDelta=[w, h])
+
+
+def top_right(x, y, w, h):
+    return rect(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], anchoredPosition=[-x, -y], sizeDelta=[w, h])
+
+
+def centred(x, y, w, h):
+    return rect(anchoredPosition=[x, y], sizeDelta=[w, h])
+
+
+# --- the level's screen ----------------------------------------------------------------------
+
+def icon_toggle(name, glyph, panel, hooks, fields, component):
+    """A square toggle showing `glyph`. Its panel shows only while it is open; the toggle starts
+    on (the panel's background then transparent, as the toggles' fade wants), so a click that
+    turns it off opens the panel."""
+    return obj(name, components=[
+        top_left(MARGIN + (0 if name == "InfoToggle" else ICON + 16), 112, ICON, ICON),
+        comp("Image", sprite="panel"),
+        comp("Toggle", isOn=True, onValueChanged=hooks + [hook(name, "TogglePanel", "Sync")]),
+        comp(component, **fields),
+        comp("TogglePanel", panel=name + "/Background", openWhenOn=False),
+    ], children=[obj("Label", components=[fill(), text(glyph, 52)]), panel])
+
+
+def info_toggle():
+    rows = ["Speed", "Strength", "Capacity", "Count", "Price"]
+    labels = [obj(n, components=[
+        rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -20 - 84 * i],
+             sizeDelta=[440, 76]),
+        text("", 28, align="MiddleLeft", resizeTextForBestFit=True, resizeTextMinSize=12, resizeTextMaxSize=34)])
+        for i, n in enumerate(rows)]
+    panel = obj("Background", components=[
+        rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], anchoredPosition=[0, -16],
+             sizeDelta=[INFO_WIDTH, 20 + 84 * len(rows) + 16]),
+        comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=labels)
+    fields = {"background": "InfoToggle/Background"}
+    for n in rows:
+        fields["text" + n] = "InfoToggle/Background/" + n
+    return icon_toggle("InfoToggle", "i", panel, [hook("InfoToggle", "Toggles", "FadeBackground"),
+                                                  hook("InfoToggle", "Toggles", "UpdateTexts")], fields, "Toggles")
+
+
+def debug_toggle():
+    # Opens to the right of the info panel, so both can be open at once on a portrait phone.
+    panel = obj("Background", components=[
+        rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 1], anchoredPosition=[INFO_WIDTH + 16 - ICON - 16, -16],
+             sizeDelta=[460, 76]),
+        comp("Image", sprite="panel", color=[1, 1, 1, 0])], children=[
+        obj("Line", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-24, -8]),
+                                text("", 26, align="MiddleLeft", resizeTextForBestFit=True, resizeTextMinSize=12,
+                                     resizeTextMaxSize=28)])])
+    return icon_toggle("DebugToggle", "d", panel, [hook("DebugToggle", "TogglesDebug", "FadeBackground")],
+                       {"background": "DebugToggle/Background", "debugText": "DebugToggle/Background/Line"},
+                       "TogglesDebug")
+
+
+def restart():
+    """The restart button asks first; the question's Restart reloads the level."""
+    button = obj("ReloadButton", components=[
+        top_right(MARGIN, MARGIN, ICON, ICON), comp("Image", sprite="panel"),
+        comp("Button", onClick=[hook("ReloadButton", "ConfirmDialog", "Open")]),
+        comp("Buttons"),
+        comp("ConfirmDialog", dialog="RestartQuestion"),
+    ], children=[obj("Label", components=[fill(), text("\u21bb", 56)])])
+
+    def choice(name, label, x, calls, color):
+        return obj(name, components=[centred(x, -110, 280, 96), comp("Image", sprite="white", color=color),
+                                     comp("Button", onClick=calls)],
+                   children=[obj("Label", components=[fill(), text(label, 38)])])
+
+    question = obj("RestartQuestion", active=False, components=[fill()], children=[
+        # The shade takes every click around the question: a click beside it cancels.
+        obj("Shade", components=[fill(), comp("Image", sprite="white", color=[0.02, 0.05, 0.12, 0.55]),
+                                 comp("Button", onClick=[hook("ReloadButton", "ConfirmDialog", "Close")])]),
+        obj("Panel", components=[centred(0, 0, 760, 420), comp("Image", sprite="panel")]),
+        obj("Message", components=[centred(0, 60, 680, 180),
+                                   text("Restart this level?\nYour progress in this level since\nthe last save is lost.",
+                                        34, resizeTextForBestFit=True, resizeTextMinSize=16, resizeTextMaxSize=36)]),
+        choice("RestartButton", "Restart", -160, [hook("ReloadButton", "Buttons", "Reload")], [0.78, 0.32, 0.25, 1]),
+        choice("CancelButton", "Cancel", 160, [hook("ReloadButton", "ConfirmDialog", "Close")], [0.25, 0.42, 0.66, 1]),
+    ])
+    return [button, question]
+
+
+def guide():
+    """The guidance's screen parts: a hint line over the bottom of the screen and a ring that
+    marks the upgrade worth buying (the marker in the world comes from GuideMarker); and the
+    pads that light up while they are used."""
+    return obj("Guide", components=[fill(), comp("Guide", marker="GuideMarker", hint="Guide/Hint/Text",
+                                                 hintPanel="Guide/Hint", buttonHint="Guide/ButtonHint"),
+                                    comp("PadLights")], children=[
+        obj("Hint", active=False, components=[
+            rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 170],
+                 sizeDelta=[760, 64]),
+            comp("Image", sprite="panel", color=[1, 1, 1, 0.9])], children=[
+            obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-32, -8]),
+                                    text("", 32, resizeTextForBestFit=True, resizeTextMinSize=14,
+                                         resizeTextMaxSize=34)])]),
+        obj("ButtonHint", active=False, components=[centred(0, 0, 100, 100),
+                                                    comp("Image", sprite="ring", color=[1, 0.45, 0.12, 1])]),
+    ])
+
+
+def level_canvas():
+    dashboard = obj("Dashboard", components=[
+        rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -MARGIN],
+             sizeDelta=[500, ICON]),
+        comp("HorizontalLayoutGroup", spacing=20, childAlignment="MiddleCenter")])
+    level = [
+        obj("LevelChip", components=[top_left(MARGIN, MARGIN, 2 * ICON + 16, 72), comp("Image", sprite="panel")]),
+        obj("LevelLabel", components=[top_left(MARGIN + 8, MARGIN + 4, 2 * ICON, 64),
+                                      text("Level - 1", 34, resizeTextForBestFit=True, resizeTextMinSize=14,
+                                           resizeTextMaxSize=34)]),
+    ]
+    children = [
+        obj("Joystick", components=[
+            rect(anchorMin=[0, 0], anchorMax=[1, 0.75], sizeDelta=[0, 0]),
+            comp("FloatingJoystick", radius=110, background="Joystick/Background", handle="Joystick/Background/Handle"),
+        ], children=[obj("Background", components=[
+            rect(anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[220, 220]),
+            comp("Image", sprite="joystickRing", color=[0.12, 0.25, 0.45, 0.45])], children=[
+            obj("Handle", components=[rect(sizeDelta=[100, 100]),
+                                      comp("Image", sprite="joystickKnob", color=[0.25, 0.55, 0.9, 0.9])])])]),
+        obj("WorldLabels", components=[fill(), comp(
+            "WorldLabels", labelPrefab="WorldLabel",
+            avoid=["Dashboard", "LevelChip", "InfoToggle", "DebugToggle", "InfoToggle/Background",
+                   "DebugToggle/Background", "ReloadButton", "Guide/Hint"])]),
+        obj("Pops", components=[fill(), comp("FeedbackPops", popPrefab="Pop")]),
+        dashboard,
+    ] + level + [info_toggle(), debug_toggle()] + restart() + [
+        guide(),
+        obj("Curtain", components=[fill(), comp("Image", sprite="white", color=[1, 1, 1, 0])]),
+    ]
+    return obj("Canvas", components=[
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], children=children)
+
+
+# --- the camera ------------------------------------------------------------------------------
+
+def camera_rig():
+    """Stands on the player; the camera looks over it from behind, 10 up and 14 back, pitched
+    26 degrees, so the way ahead (and the sky over the sea) is in view as the levels are laid out."""
+    return obj("CameraRig", layer=None, components=[comp("CameraRig")], children=[
+        obj("Main Camera", layer=None, tag="MainCamera", position=[0, 10, -14], rotation=[26, 0, 0],
+            components=[comp("Camera", fieldOfView=60, clearFlags="Skybox",
+                             backgroundColor=[0.72, 0.85, 0.97, 1])])])
+
+
+# --- pieces made at run time ------------------------------------------------------------------
+
+def world_label():
+    """A pill: caption, icon, amount (and, for the ship, an arrow, a second icon and amount),
+    with a progress bar along its bottom. WorldLabels sizes and places the parts."""
+    def part(name, component):
+        return obj(name, components=[rect(anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5],
+                                          sizeDelta=[40, 40]), component])
+    return obj("WorldLabel", components=[
+        rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0.5, 0], sizeDelta=[240, 64]),
+        comp("Image", sprite="panel", color=[1, 1, 1, 1])], children=[
+        part("Caption", text("", 26, [0.75, 0.85, 1, 1], "MiddleLeft")),
+        part("Icon", comp("Image", sprite="gem")),
+        part("Value", text("", 34, align="MiddleLeft")),
+        part("Arrow", text("\u2192", 34, align="MiddleLeft")),
+        part("Icon2", comp("Image", sprite="coin")),
+        part("Value2", text("", 34, align="MiddleLeft")),
+        obj("Bar", components=[rect(anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0, 0], anchoredPosition=[12, 6],
+                                    sizeDelta=[-24, 8]),
+                               comp("Image", sprite="white", color=[1, 1, 1, 0.2])], children=[
+            obj("Fill", components=[rect(anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5], sizeDelta=[0, 0]),
+                                    comp("Image", sprite="white", color=[0.45, 0.9, 0.55, 1])])]),
+    ])
+
+
+def pop():
+    return obj("Pop", components=[rect(anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[160, 56])], children=[
+        obj("Icon", components=[rect(anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], sizeDelta=[48, 48]),
+                                comp("Image", sprite="coin")]),
+        obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0, 0.5], anchoredPosition=[56, 0],
+                                     sizeDelta=[-56, 0]),
+                                text("+1", 44, [1, 0.95, 0.6, 1], "MiddleLeft")]),
+    ])
+
+
+def guide_marker():
+    """Arrow and ring, flat on the ground and glowing (they show at night too); Guide gives them
+    their shapes and moves them."""
+    return obj("GuideMarker", layer=None, children=[
+        obj("Arrow", layer=None, active=False, components=[
+            comp("MeshRenderer", mesh="Plane", color=[1, 0.45, 0.12, 1], emission=0.7, castShadows=False,
+                 receiveShadows=False)]),
+        obj("Ring", layer=None, active=False, components=[
+            comp("MeshRenderer", mesh="Plane", color=[1, 0.45, 0.12, 1], emission=0.7, castShadows=False,
+                 receiveShadows=False)]),
+    ])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    args = parser.parse_args()
+    roots = {"LevelCanvas": level_canvas(), "CameraRig": camera_rig(), "WorldLabel": world_label(), "Pop": pop(),
+             "GuideMarker": guide_marker()}
+    stale = []
+    for name, root in roots.items():
+        path = os.path.join(TEMPLATES, name + ".json")
+        content = json.dumps({"template": name, "root": root}, indent=1, ensure_ascii=False) + "\n"
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old == content:
+            continue
+        if args.check:
+            stale.append(os.path.relpath(path, ROOT))
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(content)
+            print("wrote " + os.path.relpath(path, ROOT))
+    if stale:
+        sys.exit("make_ui: out of date: " + ", ".join(stale))
+
+
+if __name__ == "__main__":
+    main()
