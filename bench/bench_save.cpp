@@ -1,14 +1,29 @@
-// Save-file speed: encoding and decoding the save record with 100 and 10,000 carts, in bytes
-// per second next to a plain memcpy of the same number of bytes in the same run, and one save
-// of a typical level (a few carts and bridges) without the file sync, against a 30 fps frame.
-// The encoder and decoder build and walk a general object graph, so they run at a small
-// fraction of memcpy; what matters is that a typical save is tens of microseconds.
+// Save-file speed. Encoding the save record with 100 and 10,000 carts next to a plain memcpy of
+// the same bytes in the same run (the stream is written straight from the record into a buffer
+// the saver keeps, so it should cost a small multiple of copying its bytes); decoding, which
+// goes through the general reader; and a whole save of Level1 as the game makes it
+// (IdleEngine::Save: gather, encode, write, the file's and the folder's sync), with the two
+// syncs alone beside it, against a 30 fps frame (33,333 us).
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
 
+#include "app/GameSession.h"
+#include "bench/AllocationCounter.h"
+#include "bench/BenchData.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Instantiate.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/Facility_Igloo.h"
 #include "game/persistence/SaveDataCodec.h"
+#include "game/persistence/SaveFile.h"
+#include "game/player/Cart.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace {
 
@@ -18,7 +33,7 @@ game::saveData WithCarts(int n) {
     d.playerPos = {1, 0, 2};
     d.playerRot = {0, 90, 0};
     for (int i = 0; i < n; ++i)
-        d.carts.emplace_back(game::Vector3S{float(i), 0, -1.2f * i}, game::Vector3S{0, float(i % 360), 0}, i % 6);
+        d.carts.push_back({{float(i), 0, -1.2f * i}, {0, float(i % 360), 0}, i % 6});
     d.iglooPaidCost = 40;
     d.tentPaidCost = 10;
     d.bridgeProgress = {{10452, 7}, {10460, 3}};
@@ -27,19 +42,20 @@ game::saveData WithCarts(int n) {
 
 void BM_Encode(benchmark::State& state) {
     const game::saveData d = WithCarts(static_cast<int>(state.range(0)));
-    size_t bytes = 0;
+    std::vector<uint8_t> out;  // kept from save to save, as the game keeps it
     for (auto _ : state) {
-        std::vector<uint8_t> out = game::SaveDataCodec::Encode(d);
-        bytes = out.size();
+        game::SaveDataCodec::Encode(d, out);
         benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["streamBytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
+    state.counters["streamBytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_Encode)->Arg(100)->Arg(10000);
 
 void BM_Decode(benchmark::State& state) {
-    const std::vector<uint8_t> in = game::SaveDataCodec::Encode(WithCarts(static_cast<int>(state.range(0))));
+    const std::vector<uint8_t> in =
+        game::SaveDataCodec::Encode(WithCarts(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         game::SaveDataCodec::Decoded d = game::SaveDataCodec::Decode(in);
         if (!d.Ok()) state.SkipWithError(d.error.c_str());
@@ -51,22 +67,82 @@ BENCHMARK(BM_Decode)->Arg(100)->Arg(10000);
 
 // The same number of bytes as the encoded stream with that many carts.
 void BM_Memcpy(benchmark::State& state) {
-    const std::vector<uint8_t> in = game::SaveDataCodec::Encode(WithCarts(static_cast<int>(state.range(0))));
+    const std::vector<uint8_t> in =
+        game::SaveDataCodec::Encode(WithCarts(static_cast<int>(state.range(0))));
     std::vector<uint8_t> out(in.size());
     for (auto _ : state) {
         std::memcpy(out.data(), in.data(), in.size());
+        benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 BENCHMARK(BM_Memcpy)->Arg(100)->Arg(10000);
 
-// A typical level: three carts, two bridges. A frame at 30 fps is 33,333 us.
-void BM_EncodeTypicalLevel(benchmark::State& state) {
-    const game::saveData d = WithCarts(3);
-    for (auto _ : state) benchmark::DoNotOptimize(game::SaveDataCodec::Encode(d).data());
+// Level1 with three carts carrying gems, the igloo part paid. Arg 0: the same state saved
+// again (the stored settings are as on disk, so only the save file is written); Arg 1: the
+// coins change before every save, so the settings file is committed with it.
+void BM_SaveLevel1(benchmark::State& state) {
+    const bool coinsChange = state.range(0) != 0;
+    bench::BenchData data("frostmine-bench-save");
+    engine::Engine eng(app::GameSession::GameScenes());
+    std::string error;
+    if (!eng.LoadSceneNow("Level1", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 120; ++i) eng.Frame(1.0f / 30);  // the arrival is over
+    engine::Scene& scene = *eng.ActiveScene();
+    game::IdleEngine* id = scene.FindObjectOfType<game::IdleEngine>();
+    game::PlayerCTRL* player = scene.FindObjectOfType<game::PlayerCTRL>();
+    int gems = 0;
+    for (int c = 0; c < 3; ++c) {
+        engine::SceneObject* cart = player->AddCart();
+        engine::Transform* holder =
+            cart ? cart->GetComponent<game::Cart>()->resources.Get() : nullptr;
+        for (int g = 0; holder && g < 2; ++g, ++gems)
+            engine::Instantiate(scene, id->collectedGem, holder)->SetActive(false);
+    }
+    id->resources[game::Resource::Type::Gem] = gems;
+    if (game::Facility_Igloo* igloo = scene.FindObjectOfType<game::Facility_Igloo>())
+        igloo->paidCost = 3;
+    for (int i = 0; i < 3; ++i) id->Save();  // the buffers the saver keeps grow once
+    if (!game::SaveFile::Exists()) {
+        state.SkipWithError("the save did not write the file");
+        return;
+    }
+    int coins = 0;
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) {
+        if (coinsChange) id->resources[game::Resource::Type::Coin] = ++coins;
+        id->Save();
+    }
+    state.counters["allocs/save"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["saveBytes"] = static_cast<double>(std::filesystem::file_size(game::SaveFile::Path()));
 }
-BENCHMARK(BM_EncodeTypicalLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveLevel1)->ArgName("coinsChange")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The syncs a save cannot do without: a file of a save's size written and synced, renamed, its
+// folder synced: what of BM_SaveLevel1 is the disk's.
+void BM_SaveSyncsAlone(benchmark::State& state) {
+    bench::BenchData data("frostmine-bench-save-sync");
+    const std::vector<uint8_t> bytes = game::SaveDataCodec::Encode(WithCarts(3));
+    const std::string temp = (data.dir / "sync.tmp").string();
+    const std::string target = (data.dir / "sync.dat").string();
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) ||
+            ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+        const int folder = ::open(data.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+BENCHMARK(BM_SaveSyncsAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

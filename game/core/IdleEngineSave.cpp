@@ -23,6 +23,7 @@
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/persistence/SaveChecks.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveWriter.h"
 #include "game/persistence/StoredSettings.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/player/Cart.h"
@@ -81,10 +82,20 @@ SaveChecks::Limits RestoreLimits(IdleEngine& id) {
 
 }  // namespace
 
+IdleEngine::IdleEngine() = default;
+IdleEngine::~IdleEngine() = default;
+
 void IdleEngine::Save() {
     using engine::Settings;
-    saveData d;
+    if (!saver_) saver_ = std::make_unique<SaveWriter>();
+    // The last save's record: every member is set again below, and its lists and maps keep
+    // their room (a wallet of the same kinds its entries), so saving allocates next to nothing.
+    saveData& d = saver_->Record();
     d.resources = resources;
+    d.playerPos = d.playerRot = saveData::Unrecorded();
+    d.carts.clear();
+    d.iglooPaidCost = d.tentPaidCost = 0;
+    d.bridgeProgress.Clear();
     // Staged, not written: they reach the disk in the same commit as the save file.
     const int* coins = resources.Find(Resource::Type::Coin);
     Settings::Stage(SettingsKeys::kCoin, coins ? *coins : 0);
@@ -133,7 +144,7 @@ void IdleEngine::Save() {
             engine::Log::Warning("IdleEngine.Save: a second brick bridge on " +
                                  b->GetObject().Path() + " is not saved");
     }
-    const engine::Files::Result written = SaveFile::WriteWithSettings(d);
+    const engine::Files::Result written = saver_->Commit();
     if (!written) engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
 }
 
