@@ -2,14 +2,26 @@
 // the same bytes in the same run (the stream is written straight from the record into a buffer
 // the saver keeps, so it should cost a small multiple of copying its bytes); decoding, which
 // goes through the general reader; and a whole save of Level1 as the game makes it
-// (IdleEngine::Save: gather, encode, write, the file's and the folder's sync), with the two
-// syncs alone beside it, against a 30 fps frame (33,333 us).
+// (IdleEngine::Save: gather, encode, write, the syncs of the files and of their folder), with
+// and without the syncs, and the syncs alone, against a 30 fps frame (33,333 us).
+//
+// Goals, checked after the run (a missed one makes the program exit 1):
+//   - BM_Encode/100 at most 100x BM_Memcpy/100;
+//   - a whole save (with the stored settings changed, so both files are committed) under 1 ms
+//     and at most 5 allocations.
+// The syncs are the disk's: this program's own fsync passes them to the system only while
+// `syncs` is on, so the rest of a save can be timed alone.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -24,6 +36,16 @@
 #include "game/persistence/SaveFile.h"
 #include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"
+
+namespace {
+
+std::atomic<bool> syncs{true};
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    return syncs ? static_cast<int>(::syscall(SYS_fsync, fd)) : 0;
+}
 
 namespace {
 
@@ -79,11 +101,13 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Arg(100)->Arg(10000);
 
-// Level1 with three carts carrying gems, the igloo part paid. Arg 0: the same state saved
-// again (the stored settings are as on disk, so only the save file is written); Arg 1: the
-// coins change before every save, so the settings file is committed with it.
+// Level1 with three carts carrying gems, the igloo part paid. coinsChange 0: the same state
+// saved again (the stored settings are as on disk, so only the save file is written); 1: the
+// coins change before every save, so the settings file is committed with it. syncs 0: the
+// syncs skipped, what the save costs besides the disk.
 void BM_SaveLevel1(benchmark::State& state) {
     const bool coinsChange = state.range(0) != 0;
+    syncs = state.range(1) != 0;
     bench::BenchData data("frostmine-bench-save");
     engine::Engine eng(app::GameSession::GameScenes());
     std::string error;
@@ -119,9 +143,15 @@ void BM_SaveLevel1(benchmark::State& state) {
     }
     state.counters["allocs/save"] = benchmark::Counter(
         static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
-    state.counters["saveBytes"] = static_cast<double>(std::filesystem::file_size(game::SaveFile::Path()));
+    state.counters["saveBytes"] =
+        static_cast<double>(std::filesystem::file_size(game::SaveFile::Path()));
+    syncs = true;
 }
-BENCHMARK(BM_SaveLevel1)->ArgName("coinsChange")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaveLevel1)
+    ->ArgNames({"coinsChange", "syncs"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The syncs a save cannot do without: a file of a save's size written and synced, renamed, its
 // folder synced: what of BM_SaveLevel1 is the disk's.
@@ -144,6 +174,102 @@ void BM_SaveSyncsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSyncsAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// ---------------------------------------------------------------------------------------------
+// Goals.
+
+struct Measured {
+    double ns = 0;  // real time per iteration
+    std::map<std::string, double> counters;
+    bool error = false;
+};
+
+// Keeps what each run measured (by name and arguments) and passes it on to the console.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, Measured> runs;
+    void ReportRuns(const std::vector<Run>& list) override {
+        for (const Run& run : list) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            Measured& m = runs[name];
+            m.error = run.error_occurred;
+            m.ns = run.iterations > 0
+                       ? run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations)
+                       : 0;
+            for (const auto& [counter, value] : run.counters) m.counters[counter] = value.value;
+        }
+        ConsoleReporter::ReportRuns(list);
+    }
+};
+
+struct Goal {
+    const char* what;
+    std::vector<std::string> needs;
+    // "" when met, else what was measured.
+    std::function<std::string(const std::map<std::string, Measured>&)> check;
+};
+
+std::string Text(double v) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.4g", v);
+    return out;
+}
+
+const std::vector<Goal>& Goals() {
+    static const std::vector<Goal> goals = {
+        {"BM_Encode/100 at most 100x BM_Memcpy/100",
+         {"BM_Encode/100", "BM_Memcpy/100"},
+         [](const auto& r) {
+             const double ratio = r.at("BM_Encode/100").ns / r.at("BM_Memcpy/100").ns;
+             return ratio <= 100 ? "" : Text(ratio) + "x";
+         }},
+        {"a whole save with the settings under 1 ms",
+         {"BM_SaveLevel1/coinsChange:1/syncs:1"},
+         [](const auto& r) {
+             const double ns = r.at("BM_SaveLevel1/coinsChange:1/syncs:1").ns;
+             return ns < 1e6 ? "" : Text(ns / 1e3) + " us";
+         }},
+        {"a whole save at most 5 allocations",
+         {"BM_SaveLevel1/coinsChange:1/syncs:1", "BM_SaveLevel1/coinsChange:0/syncs:1"},
+         [](const auto& r) {
+             std::string out;
+             for (const char* name :
+                  {"BM_SaveLevel1/coinsChange:1/syncs:1", "BM_SaveLevel1/coinsChange:0/syncs:1"}) {
+                 const double n = r.at(name).counters.at("allocs/save");
+                 if (n > 5) out += std::string(out.empty() ? "" : ", ") + name + " " + Text(n);
+             }
+             return out;
+         }},
+    };
+    return goals;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    int code = 0;
+    for (const Goal& goal : Goals()) {
+        bool ran = true, failed = false;
+        for (const std::string& need : goal.needs) {
+            auto it = collector.runs.find(need);
+            ran = ran && it != collector.runs.end();
+            failed = failed || (it != collector.runs.end() && it->second.error);
+        }
+        std::string missed = !ran     ? ""
+                             : failed ? "a benchmark it needs failed"
+                                      : goal.check(collector.runs);
+        std::printf("goal %s: %s%s\n",
+                    !ran             ? "not run"
+                    : missed.empty() ? "met"
+                                     : "MISSED",
+                    goal.what, missed.empty() ? "" : (" (" + missed + ")").c_str());
+        if (ran && !missed.empty()) code = 1;
+    }
+    return code;
+}

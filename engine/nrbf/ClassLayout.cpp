@@ -1,13 +1,8 @@
 #include "engine/nrbf/ClassLayout.h"
 
-#include "engine/nrbf/ByteWriter.h"
-
 namespace engine::nrbf {
 
-namespace {
-
-// The additional type information the format gives each binary type.
-void TypeInfo(ByteWriter& out, const MemberType& t) {
+void ClassLayout::TypeInfo(ByteWriter& out, const MemberType& t, int32_t library) {
     switch (t.binary) {
         case BinaryType::Primitive:
         case BinaryType::PrimitiveArray:
@@ -18,14 +13,12 @@ void TypeInfo(ByteWriter& out, const MemberType& t) {
             break;
         case BinaryType::Class:
             out.String(t.className);
-            out.I32(t.libraryId);
+            out.I32(library);
             break;
         default:
             break;
     }
 }
-
-}  // namespace
 
 ClassLayout::ClassLayout(ClassInfo info, std::string library)
     : info_(std::move(info)), library_(std::move(library)) {
@@ -34,7 +27,7 @@ ClassLayout::ClassLayout(ClassInfo info, std::string library)
     out.I32(static_cast<int32_t>(info_.memberNames.size()));
     for (const std::string& n : info_.memberNames) out.String(n);
     for (const MemberType& t : info_.memberTypes) out.U8(static_cast<uint8_t>(t.binary));
-    for (const MemberType& t : info_.memberTypes) TypeInfo(out, t);
+    for (const MemberType& t : info_.memberTypes) TypeInfo(out, t, t.libraryId);
     if (!IsSystem()) out.I32(info_.libraryId);
     body_ = out.Take();
 }
@@ -42,7 +35,7 @@ ClassLayout::ClassLayout(ClassInfo info, std::string library)
 std::vector<uint8_t> ClassLayout::ElementType(const MemberType& element) {
     ByteWriter out;
     out.U8(static_cast<uint8_t>(element.binary));
-    TypeInfo(out, element);
+    TypeInfo(out, element, element.libraryId);
     return out.Take();
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/nrbf/ByteWriter.h"
 #include "engine/nrbf/Graph.h"
 
 namespace engine::nrbf {
@@ -34,6 +35,9 @@ class ClassLayout {
 
     /// A type as an array record declares its items: the binary type, then its type info.
     static std::vector<uint8_t> ElementType(const MemberType& element);
+    /// The additional type information the format gives `t`'s binary type, a Class member's
+    /// library named by `library` (its id in the stream).
+    static void TypeInfo(ByteWriter& out, const MemberType& t, int32_t library);
 
   private:
     ClassInfo info_;

@@ -68,7 +68,8 @@ int32_t DirectWriter::Shared(const void* key, bool& isNew) {
     previousShared_ = key;
     for (size_t i = 0; i < sharedCount_; ++i)
         if (shared_[i].key == key) return previousSharedId_ = shared_[i].id;
-    if (sharedCount_ == kMaxShared) throw WriteError("more shared objects than a direct stream holds");
+    if (sharedCount_ == kMaxShared)
+        throw WriteError("more shared objects than a direct stream holds");
     shared_[sharedCount_++] = {key, candidate};
     isNew = true;
     return previousSharedId_ = candidate;
@@ -83,7 +84,8 @@ void DirectWriter::Class(const ClassLayout& layout, int32_t id) {
     Metadata* sameName = nullptr;
     for (size_t i = 0; i < metadataCount_ && !known && !sameName; ++i) {
         const ClassLayout& other = *metadata_[i].layout;
-        if (other.Info().name != layout.Info().name || other.Library() != layout.Library()) continue;
+        if (other.Info().name != layout.Info().name || other.Library() != layout.Library())
+            continue;
         if (other.Info() == layout.Info())
             known = &metadata_[i];
         else
@@ -102,7 +104,8 @@ void DirectWriter::Class(const ClassLayout& layout, int32_t id) {
     if (sameName) {
         *sameName = {&layout, id};
     } else {
-        if (metadataCount_ == kMaxLayouts) throw WriteError("more classes than a direct stream holds");
+        if (metadataCount_ == kMaxLayouts)
+            throw WriteError("more classes than a direct stream holds");
         metadata_[metadataCount_++] = {&layout, id};
     }
     uint8_t* p = Room(5);

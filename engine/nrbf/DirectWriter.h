@@ -138,9 +138,10 @@ class DirectWriter {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(p, &value, sizeof value);
         } else {
-            using U = std::conditional_t<sizeof(T) == 1, uint8_t,
-                      std::conditional_t<sizeof(T) == 2, uint16_t,
-                      std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+            using U = std::conditional_t<
+                sizeof(T) == 1, uint8_t,
+                std::conditional_t<sizeof(T) == 2, uint16_t,
+                                   std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
             const auto bits = std::bit_cast<U>(value);
             for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
         }

@@ -71,7 +71,9 @@ struct Stored<float> : StoredPrimitive<float, PrimitiveType::Single> {};
 // Enums.
 
 template <class E>
-concept StoredEnum = std::is_enum_v<E> && requires { EnumStorage<E>::kStored; };
+concept StoredEnum = std::is_enum_v<E> && requires {
+    EnumStorage<E>::kStored;
+};
 
 template <StoredEnum E>
 struct Stored<E> {
@@ -208,14 +210,15 @@ struct Stored<T> : stored::ClassLike<T, false> {
     using Base = stored::ClassLike<T, false>;
     static constexpr bool kValueType = T::kStored.valueType;
     static const TypeRef& Type() {
-        static const TypeRef type = SystemTypes::UserType(
-            std::string(T::kStored.name), std::string(T::kStored.library), DirectWriter::kLibraryId);
+        static const TypeRef type =
+            SystemTypes::UserType(std::string(T::kStored.name), std::string(T::kStored.library),
+                                  DirectWriter::kLibraryId);
         return type;
     }
     static const ClassLayout& Layout() {
-        static const ClassLayout layout(Base::Info(std::string(T::kStored.name),
-                                                   DirectWriter::kLibraryId),
-                                        std::string(T::kStored.library));
+        static const ClassLayout layout(
+            Base::Info(std::string(T::kStored.name), DirectWriter::kLibraryId),
+            std::string(T::kStored.library));
         return layout;
     }
     static void Write(DirectWriter& w, const T& v) {
@@ -383,8 +386,9 @@ struct Stored<M> {
 
 template <class T>
 struct Stored<std::vector<T>> {
-    static_assert(!Stored<T>::kValueType,
-                  "a stored list holds objects (the runtime keeps value types in the array itself)");
+    static_assert(
+        !Stored<T>::kValueType,
+        "a stored list holds objects (the runtime keeps value types in the array itself)");
     static constexpr bool kValueType = false;
 
     static const TypeRef& Type() {
@@ -396,7 +400,8 @@ struct Stored<std::vector<T>> {
         return layout;
     }
     static const std::vector<uint8_t>& ItemType() {
-        static const std::vector<uint8_t> bytes = ClassLayout::ElementType(Stored<T>::Type().member);
+        static const std::vector<uint8_t> bytes =
+            ClassLayout::ElementType(Stored<T>::Type().member);
         return bytes;
     }
 

@@ -44,9 +44,9 @@ TypeRef SystemCollections::DictionaryType(const TypeRef& key, const TypeRef& val
 }
 
 std::shared_ptr<const ClassInfo> SystemCollections::DictionaryInfo(const TypeRef& key,
-                                                                  const TypeRef& value,
-                                                                  const std::string& comparer,
-                                                                  bool withPairs) {
+                                                                   const TypeRef& value,
+                                                                   const std::string& comparer,
+                                                                   bool withPairs) {
     std::vector<std::string> members = {"Version", "Comparer", "HashSize"};
     std::vector<MemberType> types = {MemberType::Of(PrimitiveType::Int32),
                                      MemberType::SystemClass(comparer),
@@ -67,7 +67,7 @@ TypeRef SystemCollections::KeyValuePairType(const TypeRef& key, const TypeRef& v
 }
 
 std::shared_ptr<const ClassInfo> SystemCollections::KeyValuePairInfo(const TypeRef& key,
-                                                                    const TypeRef& value) {
+                                                                     const TypeRef& value) {
     return Info(KeyValuePairType(key, value).name, 0, {"key", "value"}, {key.member, value.member});
 }
 

@@ -122,7 +122,8 @@ Files::Result AtomicWrite::Prepare(const fs::path& path, std::span<const uint8_t
         TempNameFor(f.target, f.temp);
         fd = Injected("create", f.target)
                  ? -1
-                 : ::open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+                 : ::open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          mode);
         if (fd < 0) err = errno;
     }
     if (fd < 0) {

@@ -66,7 +66,7 @@ class AtomicWrite {
 
     std::vector<Prepared> files_;  // the first `prepared_` are in use
     size_t prepared_ = 0;
-    std::string folder_;           // a folder to sync
+    std::string folder_;  // a folder to sync
 };
 
 }  // namespace engine

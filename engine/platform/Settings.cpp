@@ -28,8 +28,8 @@ struct SettingsState {
     Values disk;                      // what the file holds, as far as we know
     std::vector<std::string> staged;  // in memory, waiting for a commit
     std::optional<fs::path> folder;
-    fs::path file;                    // settings.json in `folder`
-    Values preparing;                 // the content a commit in progress writes
+    fs::path file;     // settings.json in `folder`
+    Values preparing;  // the content a commit in progress writes
     bool isPreparing = false;
     std::string text;                 // the file's text, as last written
     bool unsaved = false;             // memory holds an unstaged change the file does not
@@ -105,7 +105,8 @@ bool IsPlainKey(std::string_view key) {
 // The file's text into `out`, as nlohmann's dump(2) lays it out (keys sorted, two spaces).
 void Encode(const Values& values, std::string& out) {
     out.clear();
-    if (!std::all_of(values.begin(), values.end(), [](const auto& e) { return IsPlainKey(e.first); })) {
+    if (!std::all_of(values.begin(), values.end(),
+                     [](const auto& e) { return IsPlainKey(e.first); })) {
         nlohmann::json doc = nlohmann::json::object();
         for (const auto& [key, value] : values) doc[key] = value;
         out = doc.dump(2) + "\n";

@@ -29,7 +29,7 @@ class SaveFile {
     /// Copies kept aside; older ones are removed.
     static constexpr int kKeptCopies = 5;
     /// Larger files are refused before they are read (and kept aside): a real save is a few
-    /// kilobytes (a hundred carts is about 6 KB), and reading the stream costs time and memory
+    /// kilobytes (a hundred carts is about 11 KB), and reading the stream costs time and memory
     /// with its size whatever is then cut.
     static constexpr uintmax_t kMaxBytes = 1u << 20;
 

@@ -67,7 +67,8 @@ class saveData {
         s.Field("carts", &saveData::carts);
         s.Field("iglooPaidCost", &saveData::iglooPaidCost);
         s.Field("tentPaidCost", &saveData::tentPaidCost);
-        s.Field("bridgeProgress", &saveData::bridgeProgress, engine::nrbf::PairNames{"id", "paidCost"});
+        s.Field("bridgeProgress", &saveData::bridgeProgress,
+                engine::nrbf::PairNames{"id", "paidCost"});
     }
 };
 

@@ -129,9 +129,8 @@ Graph AsGraph(const Root& r) {
     auto ints = [&](const SmallMap<int32_t, int32_t>& m) {
         std::vector<std::pair<Value, Value>> pairs;
         for (const auto& [k, v] : m) pairs.emplace_back(Value::Of(k), Value::Of(v));
-        return SystemCollections::Dictionary(b, int32, int32,
-                                             SystemCollections::DefaultComparer(int32, false),
-                                             std::move(pairs));
+        return SystemCollections::Dictionary(
+            b, int32, int32, SystemCollections::DefaultComparer(int32, false), std::move(pairs));
     };
     std::vector<std::pair<Value, Value>> kindPairs;
     for (const auto& [k, v] : r.kinds)
@@ -143,22 +142,23 @@ Graph AsGraph(const Root& r) {
     const Value second = ints(r.second);
     std::vector<Value> steps;
     for (const Step& s : r.steps)
-        steps.push_back(SystemCollections::Tuple(b, {point, int32}, {pointValue(s.at), Value::Of(s.n)}));
+        steps.push_back(
+            SystemCollections::Tuple(b, {point, int32}, {pointValue(s.at), Value::Of(s.n)}));
     const Value list = SystemCollections::List(b, step, std::move(steps));
-    const Value innerValue = b.Class(
-        std::make_shared<const ClassInfo>(
-            ClassInfo{"Inner", lib, {"a"}, {MemberType::Of(PrimitiveType::Int32)}, true}),
-        {Value::Of(r.inner.a)});
-    const auto info = std::make_shared<const ClassInfo>(ClassInfo{
-        "Root",
-        lib,
-        {"kinds", "first", "second", "steps", "where", "kind", "inner", "last"},
-        {SystemCollections::DictionaryType(kind, int32).member,
-         SystemCollections::DictionaryType(int32, int32).member,
-         SystemCollections::DictionaryType(int32, int32).member,
-         SystemCollections::ListType(step).member, point.member, kind.member, inner.member,
-         MemberType::Of(PrimitiveType::Int32)},
-        true});
+    const Value innerValue =
+        b.Class(std::make_shared<const ClassInfo>(
+                    ClassInfo{"Inner", lib, {"a"}, {MemberType::Of(PrimitiveType::Int32)}, true}),
+                {Value::Of(r.inner.a)});
+    const auto info = std::make_shared<const ClassInfo>(
+        ClassInfo{"Root",
+                  lib,
+                  {"kinds", "first", "second", "steps", "where", "kind", "inner", "last"},
+                  {SystemCollections::DictionaryType(kind, int32).member,
+                   SystemCollections::DictionaryType(int32, int32).member,
+                   SystemCollections::DictionaryType(int32, int32).member,
+                   SystemCollections::ListType(step).member, point.member, kind.member,
+                   inner.member, MemberType::Of(PrimitiveType::Int32)},
+                  true});
     return b.Finish(b.Class(info, {kinds, first, second, list, pointValue(r.where),
                                    SystemCollections::Enum(b, kind, static_cast<int32_t>(r.kind)),
                                    innerValue, Value::Of(r.last)}));

@@ -69,7 +69,9 @@ TEST_F(SettingsTest, EveryChangeIsOnDiskAtOnce) {
 // keys hold, and reads back the same.
 TEST_F(SettingsTest, TheFileKeepsItsLayoutWhateverTheKeys) {
     const std::vector<std::map<std::string, int>> cases = {
-        {}, {{"Coin", 5}, {"Level", -2}, {"LevelCapacity", INT_MIN}}, {{"a\"b", 1}, {"c\\d\n", 2}, {"Zo\xc3\xab", 3}}};
+        {},
+        {{"Coin", 5}, {"Level", -2}, {"LevelCapacity", INT_MIN}},
+        {{"a\"b", 1}, {"c\\d\n", 2}, {"Zo\xc3\xab", 3}}};
     for (const auto& values : cases) {
         TempFolder folder;
         Settings::ResetForTests();

@@ -54,7 +54,8 @@ TEST(SaveFixtureTest, SavesOfEarlierBuildsLoadAndEncodeToTheSameBytes) {
     const struct {
         const char* file;
         saveData expected;
-    } cases[] = {{"level1_v1.dat", Level1()}, {"empty_v1.dat", saveData{}}, {"shapes_v1.dat", Shapes()}};
+    } cases[] = {
+        {"level1_v1.dat", Level1()}, {"empty_v1.dat", saveData{}}, {"shapes_v1.dat", Shapes()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const SaveFile::Loaded loaded = SaveFile::Read(Fixture(c.file));

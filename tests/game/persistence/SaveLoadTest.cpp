@@ -336,7 +336,8 @@ TEST_F(SaveLoadFacilitiesTest, EachSaveHoldsTheLevelAsItIsThen) {
     ASSERT_EQ(SaveFile::Read().data->bridgeProgress.Count(), 1u);
     id.bridges[0]->paidCost = 5;
     id.Save();
-    EXPECT_EQ(*SaveFile::Read().data->bridgeProgress.Find(id.bridges[0]->GetObject().GetInstanceID()), 5);
+    EXPECT_EQ(
+        *SaveFile::Read().data->bridgeProgress.Find(id.bridges[0]->GetObject().GetInstanceID()), 5);
     Scene().Destroy(&id.bridges[0]->GetObject());
     Frames(1);
     id.Save();
