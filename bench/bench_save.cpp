@@ -183,31 +183,35 @@ struct Measured {
     bool error = false;
 };
 
-// Keeps what each run measured (by name and arguments) and passes it on to the console.
+// Keeps what each run measured (by name and arguments; with repetitions, the median) and
+// passes it on to the console.
 class Collector : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, Measured> runs;
     void ReportRuns(const std::vector<Run>& list) override {
         for (const Run& run : list) {
-            if (run.run_type != Run::RT_Iteration) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
             Measured& m = runs[name];
             m.error = run.error_occurred;
-            m.ns = run.iterations > 0
-                       ? run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations)
-                       : 0;
+            m.ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
             for (const auto& [counter, value] : run.counters) m.counters[counter] = value.value;
         }
         ConsoleReporter::ReportRuns(list);
     }
 };
 
+struct Verdict {
+    bool met;
+    std::string measured;
+};
+
 struct Goal {
     const char* what;
     std::vector<std::string> needs;
-    // "" when met, else what was measured.
-    std::function<std::string(const std::map<std::string, Measured>&)> check;
+    std::function<Verdict(const std::map<std::string, Measured>&)> check;
 };
 
 std::string Text(double v) {
@@ -216,30 +220,30 @@ std::string Text(double v) {
     return out;
 }
 
+constexpr const char* kWholeSave = "BM_SaveLevel1/coinsChange:1/syncs:1";
+constexpr const char* kSameSave = "BM_SaveLevel1/coinsChange:0/syncs:1";
+
 const std::vector<Goal>& Goals() {
     static const std::vector<Goal> goals = {
         {"BM_Encode/100 at most 100x BM_Memcpy/100",
          {"BM_Encode/100", "BM_Memcpy/100"},
          [](const auto& r) {
              const double ratio = r.at("BM_Encode/100").ns / r.at("BM_Memcpy/100").ns;
-             return ratio <= 100 ? "" : Text(ratio) + "x";
+             return Verdict{ratio <= 100, Text(ratio) + "x"};
          }},
         {"a whole save with the settings under 1 ms",
-         {"BM_SaveLevel1/coinsChange:1/syncs:1"},
+         {kWholeSave},
          [](const auto& r) {
-             const double ns = r.at("BM_SaveLevel1/coinsChange:1/syncs:1").ns;
-             return ns < 1e6 ? "" : Text(ns / 1e3) + " us";
+             const double ns = r.at(kWholeSave).ns;
+             return Verdict{ns < 1e6, Text(ns / 1e3) + " us"};
          }},
         {"a whole save at most 5 allocations",
-         {"BM_SaveLevel1/coinsChange:1/syncs:1", "BM_SaveLevel1/coinsChange:0/syncs:1"},
+         {kWholeSave, kSameSave},
          [](const auto& r) {
-             std::string out;
-             for (const char* name :
-                  {"BM_SaveLevel1/coinsChange:1/syncs:1", "BM_SaveLevel1/coinsChange:0/syncs:1"}) {
-                 const double n = r.at(name).counters.at("allocs/save");
-                 if (n > 5) out += std::string(out.empty() ? "" : ", ") + name + " " + Text(n);
-             }
-             return out;
+             const double changed = r.at(kWholeSave).counters.at("allocs/save");
+             const double same = r.at(kSameSave).counters.at("allocs/save");
+             return Verdict{changed <= 5 && same <= 5,
+                            Text(changed) + " with the settings, " + Text(same) + " without"};
          }},
     };
     return goals;
@@ -261,15 +265,14 @@ int main(int argc, char** argv) {
             ran = ran && it != collector.runs.end();
             failed = failed || (it != collector.runs.end() && it->second.error);
         }
-        std::string missed = !ran     ? ""
-                             : failed ? "a benchmark it needs failed"
-                                      : goal.check(collector.runs);
-        std::printf("goal %s: %s%s\n",
-                    !ran             ? "not run"
-                    : missed.empty() ? "met"
-                                     : "MISSED",
-                    goal.what, missed.empty() ? "" : (" (" + missed + ")").c_str());
-        if (ran && !missed.empty()) code = 1;
+        if (!ran) {
+            std::printf("goal not run: %s\n", goal.what);
+            continue;
+        }
+        const Verdict v = failed ? Verdict{false, "a benchmark it needs failed"}
+                                 : goal.check(collector.runs);
+        std::printf("goal %s: %s (%s)\n", v.met ? "met" : "MISSED", goal.what, v.measured.c_str());
+        if (!v.met) code = 1;
     }
     return code;
 }
