@@ -1,13 +1,18 @@
-// Level1 with the player walking and a train of 10 to 10,000 carts behind it: one whole frame
-// (physics, the player's move, every cart's trace step and ground probe). The cost should
-// grow linearly with the carts, and a steady frame in controller mode allocate nothing.
+// Level1 with the player walking and a train of 10 to 10,000 carts behind it, every cart on the
+// terrain (placed on the ground round the player, so each replays poses on the ground only):
+// one whole frame (physics, the player's move, every cart's trace step and ground probe).
+// Goals: every cart on the terrain at the end, a cost per cart at 10,000 within 2x of the cost
+// per cart at 100 (linear in the carts), and no allocation in a steady frame; the trace step
+// alone constant per link whatever the ring's length.
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
 
 #include "app/GameSession.h"
-#include "bench/AllocationCounter.h"
-#include "bench/BenchData.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
+#include "bench/support/BenchData.h"
+#include "bench/support/LevelSetup.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -35,11 +40,9 @@ void BM_WalkingWithCarts(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i) eng.Frame(kStep);  // the arrival is over
     game::PlayerCTRL* player = eng.ActiveScene()->FindObjectOfType<game::PlayerCTRL>();
-    for (int i = 0; i < carts; ++i)
-        if (!player->AddCart()) {
-            state.SkipWithError("the cart template did not make a cart");
-            return;
-        }
+    std::string why;
+    if (!player || !bench::AddCartsOnGround(*player, carts, 1, why))
+        return state.SkipWithError(player ? why.c_str() : "Level1 has no player");
     // Walk back and forth along the camera's heading, 2 s each way, so the player stays on the
     // level's ground however long the benchmark runs; every frame is a moving frame.
     int frame = 0;
@@ -48,12 +51,11 @@ void BM_WalkingWithCarts(benchmark::State& state) {
         eng.Frame(kStep);
     };
     for (int i = 0; i < 240; ++i) walk();  // one-off work and reserved lists settle
-    const uint64_t before = bench::Allocations();
     for (auto _ : state) walk();
     state.SetItemsProcessed(state.iterations() * carts);
+    state.counters["allocs/frame"] = bench::AllocationsPerCall(60, walk);
     state.counters["carts"] = player->CartCount();
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["onTerrain"] = bench::ShareOnTerrain(*player);
 }
 BENCHMARK(BM_WalkingWithCarts)
     ->Arg(10)
@@ -84,17 +86,29 @@ void BM_TraceChain(benchmark::State& state) {
         last = ft;
     }
     float z = 0;
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
+    auto step = [&] {
         leader->GetTransform().SetPosition(engine::Vec3(0, 0, z += 0.2f));
         head->UpdateTrace(leader->GetTransform());
-    }
+    };
+    for (auto _ : state) step();
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["allocs/step"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/step"] = bench::AllocationsPerCall(100, step);
 }
 BENCHMARK(BM_TraceChain)->Args({1000, 30})->Args({1000, 300})->Args({10000, 30});
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    for (const char* b : {"BM_WalkingWithCarts/10", "BM_WalkingWithCarts/100",
+                          "BM_WalkingWithCarts/1000", "BM_WalkingWithCarts/10000"}) {
+        bench::CounterAtLeast(b, "onTerrain", 1);
+        bench::CounterAtMost(b, "allocs/frame", 0);
+    }
+    bench::RatioAtMost("BM_WalkingWithCarts/10000", "BM_WalkingWithCarts/100", 2, bench::Per::Item);
+    for (const char* b : {"BM_TraceChain/1000/30", "BM_TraceChain/1000/300", "BM_TraceChain/10000/30"})
+        bench::CounterAtMost(b, "allocs/step", 0);
+    bench::RatioAtMost("BM_TraceChain/1000/300", "BM_TraceChain/1000/30", 2, bench::Per::Item);
+    bench::RatioAtMost("BM_TraceChain/10000/30", "BM_TraceChain/1000/30", 2, bench::Per::Item);
+}
+
+FM_BENCH_MAIN();

@@ -1,16 +1,19 @@
 // Operating facilities with the player standing in every area: a quarter each of cargo ships,
-// tent camps, igloos under construction and board bridges, all tapped, with an empty wallet so
-// that every tick pays nothing. The tick interval is shorter than a frame, so every facility
-// ticks every frame (ships and camps start a sequence each time). Reports the cost of a whole
-// frame for 25 to 1600 facilities (read the complexity line: linear in facilities) and the
-// allocations per frame once the first frames have settled (expected: 0).
+// tent camps, igloos under construction and board bridges, all tapped, with a wallet topped up
+// before every frame and prices nobody reaches, so that every tick pays: ships trade, camps
+// take coins, igloos and bridges take gems. The tick interval is shorter than a frame, so every
+// facility ticks every frame (ships and camps start a sequence each time). Goals: the cost per
+// facility at 1,600 within 2x of that at 100 (linear), and no allocation once the first frames
+// have settled. Spawning (mined pieces, coin images, a crystal growing back) is measured by
+// bench_level's busy frame on the shipped Level1.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -23,9 +26,12 @@
 
 namespace {
 
+constexpr int kHuge = 1000000000;
+
 struct Level {
     engine::Engine engine;
     std::vector<game::Facility*> facilities;
+    game::IdleEngine* manager = nullptr;
 
     explicit Level(int count) {
         engine::Time::ResetForTests();
@@ -34,7 +40,7 @@ struct Level {
         auto scene = std::make_unique<engine::Scene>("BenchFacilities");
         {
             engine::Scene::BuildScope scope(*scene);
-            scene->CreateObject("GameManager")->AddComponent<game::IdleEngine>();
+            manager = scene->CreateObject("GameManager")->AddComponent<game::IdleEngine>();
             for (int i = 0; i < count; ++i) {
                 engine::SceneObject* o = scene->CreateObject("Facility" + std::to_string(i));
                 game::Facility* f = nullptr;
@@ -48,21 +54,21 @@ struct Level {
                     }
                     case 1: {
                         auto* camp = o->AddComponent<game::Facility_TentCamp>();
-                        camp->coinCost = 100;
+                        camp->coinCost = kHuge;
                         camp->stepCost = 30;
                         f = camp;
                         break;
                     }
                     case 2: {
                         auto* igloo = o->AddComponent<game::Facility_Igloo>();
-                        igloo->cost = 50;
+                        igloo->cost = kHuge;
                         igloo->stepCost = 10;
                         f = igloo;
                         break;
                     }
                     default: {
                         auto* board = o->AddComponent<game::BridgeBoard>();
-                        board->cost = 10;
+                        board->cost = kHuge;
                         f = board;
                         break;
                     }
@@ -74,20 +80,26 @@ struct Level {
             }
         }
         engine.SetScene(std::move(scene));
-        for (game::Facility* f : facilities) f->Tap();         // the player is in every area
-        for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 30);  // settle: pools, lists, logs
+        for (game::Facility* f : facilities) f->Tap();  // the player is in every area
+        for (int i = 0; i < 30; ++i) Frame();           // settle: pools, lists, logs
+    }
+    /// One frame, the wallet topped up first: every tick can pay.
+    void Frame() {
+        manager->resources[game::Resource::Type::Gem] = kHuge;
+        manager->resources[game::Resource::Type::Coin] = kHuge;
+        engine.Frame(1.0f / 30);
     }
 };
 
 void BM_OperatingFacilities(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Level level(count);
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) level.engine.Frame(1.0f / 30);
+    for (auto _ : state) level.Frame();
     state.SetComplexityN(count);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = bench::AllocationsPerCall(60, [&] { level.Frame(); });
+    // What the last frame's ticks took from the wallet: they do pay.
+    state.counters["gemsPaid/frame"] = kHuge - level.manager->resources[game::Resource::Type::Gem];
 }
 BENCHMARK(BM_OperatingFacilities)
     ->RangeMultiplier(4)
@@ -97,4 +109,14 @@ BENCHMARK(BM_OperatingFacilities)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    for (const char* b : {"BM_OperatingFacilities/25", "BM_OperatingFacilities/100",
+                          "BM_OperatingFacilities/1600"}) {
+        bench::CounterAtMost(b, "allocs/frame", 0);
+        bench::CounterAtLeast(b, "gemsPaid/frame", 1);
+    }
+    bench::RatioAtMost("BM_OperatingFacilities/1600", "BM_OperatingFacilities/100", 2,
+                       bench::Per::Item);
+}
+
+FM_BENCH_MAIN();

@@ -1,13 +1,15 @@
 // Bezier flights in progress: one frame of the flight runner with N flights in the air, each
 // launched again toward a moving destination as soon as it lands, so the number in the air
-// stays N. Per-frame cost should grow linearly with N and a steady frame allocate nothing.
+// stays N. Goals: the cost per flight at 10,000 within 2x of that at 100 (linear), and no
+// allocation in a steady frame, landings included (their end hook runs every frame).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -51,20 +53,26 @@ void BM_FlightsFrame(benchmark::State& state) {
     Sky sky(n);
     for (int i = 0; i < 60; ++i) sky.engine.Frame(kStep);  // lists reach their steady size
     engine::Transform& dest = sky.destination->GetTransform();
-    const uint64_t before = bench::Allocations();
     float x = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         x = x > 5 ? -5 : x + 0.1f;  // a moving destination, as a cart is
         dest.SetPosition(engine::Vec3(x, 0, 8));
         sky.pb->UpdateAnim();
-    }
+    };
+    for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["flights"] = static_cast<double>(sky.pb->Flights().size());
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = bench::AllocationsPerCall(300, frame);
 }
 BENCHMARK(BM_FlightsFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    for (const char* b : {"BM_FlightsFrame/10", "BM_FlightsFrame/100", "BM_FlightsFrame/1000",
+                          "BM_FlightsFrame/10000"})
+        bench::CounterAtMost(b, "allocs/frame", 0);
+    bench::RatioAtMost("BM_FlightsFrame/10000", "BM_FlightsFrame/100", 2, bench::Per::Item);
+}
+
+FM_BENCH_MAIN();

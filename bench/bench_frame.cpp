@@ -1,13 +1,16 @@
 // The frame step of 10,000 behaviours through the engine (the Update phase alone, and a whole
 // Engine::Frame) next to a hand-written loop of virtual calls over the same components, so the
-// engine's own overhead per behaviour can be read off in one run.
+// engine's own overhead per behaviour can be read off in one run. Goals: the Update phase
+// within 2x and a whole frame within 3x of the hand-written loop per behaviour, and no
+// allocation in any of them.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -21,7 +24,7 @@ constexpr int kBehaviours = 10000;
 class Tick : public engine::Component {
 public:
     int count = 0;
-    void Update() override { ++count; }
+    [[gnu::noinline]] void Update() override { ++count; }
 };
 
 struct World {
@@ -40,40 +43,43 @@ struct World {
     }
 };
 
-void Report(benchmark::State& state, uint64_t allocationsBefore) {
+// Behaviours per frame, and the allocations of 100 more frames outside the timed loop.
+template <class F>
+void Run(benchmark::State& state, F&& frame) {
+    for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kBehaviours);
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore),
-                                                        benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = bench::AllocationsPerCall(100, frame);
 }
 
 void BM_UpdatePhase(benchmark::State& state) {
     World w;
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) w.scene->UpdatePhase();
-    Report(state, before);
+    Run(state, [&] { w.scene->UpdatePhase(); });
 }
 BENCHMARK(BM_UpdatePhase);
 
 void BM_EngineFrame(benchmark::State& state) {
     World w;
     w.engine.Frame(1.0f / 30);  // settle the first frame's one-off work
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) w.engine.Frame(1.0f / 30);
-    Report(state, before);
+    Run(state, [&] { w.engine.Frame(1.0f / 30); });
 }
 BENCHMARK(BM_EngineFrame);
 
 void BM_HandWrittenVirtualLoop(benchmark::State& state) {
     World w;
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
+    Run(state, [&] {
         for (engine::Component* c : w.ticks) c->Update();
         benchmark::ClobberMemory();
-    }
-    Report(state, before);
+    });
 }
 BENCHMARK(BM_HandWrittenVirtualLoop);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    bench::RatioAtMost("BM_UpdatePhase", "BM_HandWrittenVirtualLoop", 2, bench::Per::Item);
+    bench::RatioAtMost("BM_EngineFrame", "BM_HandWrittenVirtualLoop", 3, bench::Per::Item);
+    for (const char* b : {"BM_UpdatePhase", "BM_EngineFrame", "BM_HandWrittenVirtualLoop"})
+        bench::CounterAtMost(b, "allocs/frame", 0);
+}
+
+FM_BENCH_MAIN();

@@ -1,15 +1,19 @@
-// Navigation costs: building a level's mesh, a nearest-point query, a path query, and one
-// frame of the crowd with N agents walking (with allocations per frame, which should be 0).
+// Navigation costs: building a level's mesh with Recast and taking it from the cache of built
+// tiles, a nearest-point query, a path query, and one frame of the crowd with N agents
+// walking. Goals: the cached mesh at most a tenth of a Recast build, no allocation in queries
+// or crowd frames.
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/platform/Log.h"
@@ -43,28 +47,34 @@ struct Level {
     engine::NavigationWorld& World() { return scene->System<engine::NavigationWorld>(); }
 };
 
-void BM_NavBuild(benchmark::State& state) {
+// A level start's mesh: gathering the sources, then a Recast build (Cold) or the kept tile.
+void NavBuild(benchmark::State& state, bool cold) {
     Level level(static_cast<float>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(level.World().Build());
+    for (auto _ : state) {
+        if (cold) engine::NavMeshCache::Clear();
+        benchmark::DoNotOptimize(level.World().Build());
+    }
     state.SetLabel(
         std::to_string(level.World().Mesh().CalculateTriangulation().indices.size() / 3) +
         " triangles");
 }
+void BM_NavBuild(benchmark::State& state) { NavBuild(state, true); }
+void BM_NavBuildCached(benchmark::State& state) { NavBuild(state, false); }
 BENCHMARK(BM_NavBuild)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavBuildCached)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_NavSamplePosition(benchmark::State& state) {
     Level level(40);
     engine::NavMesh& mesh = level.World().Mesh();
     engine::NavMeshHit hit;
     int i = 0;
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
+    auto query = [&] {
         const Vec3 p(static_cast<float>(i * 7 % 37) - 18, 1, static_cast<float>(i * 13 % 37) - 18);
         benchmark::DoNotOptimize(mesh.SamplePosition(p, 100, hit));
         ++i;
-    }
-    state.counters["allocs/query"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    };
+    for (auto _ : state) query();
+    state.counters["allocs/query"] = bench::AllocationsPerCall(1000, query);
 }
 BENCHMARK(BM_NavSamplePosition);
 
@@ -73,12 +83,12 @@ void BM_NavCalculatePath(benchmark::State& state) {
     engine::NavMesh& mesh = level.World().Mesh();
     engine::NavMeshPath path;
     mesh.CalculatePath(Vec3(-17, 0, -17), Vec3(17, 0, 17), path);  // buffers made once
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state)
+    auto query = [&] {
         benchmark::DoNotOptimize(mesh.CalculatePath(Vec3(-17, 0, -17), Vec3(17, 0, 17), path));
+    };
+    for (auto _ : state) query();
     state.SetLabel(std::to_string(path.corners.size()) + " corners");
-    state.counters["allocs/query"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/query"] = bench::AllocationsPerCall(1000, query);
 }
 BENCHMARK(BM_NavCalculatePath);
 
@@ -95,14 +105,21 @@ void BM_NavCrowdFrame(benchmark::State& state) {
     for (int i = 0; i < n; ++i)
         agents[static_cast<size_t>(i)]->SetDestination(Vec3(40 - (i % 16) * 1.5f, 0, 40));
     for (int f = 0; f < 30; ++f) level.engine.Frame(1.0f / 30);  // paths found, walking
-    const uint64_t before = bench::Allocations();
     for (auto _ : state) level.engine.Frame(1.0f / 30);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = bench::AllocationsPerCall(30, [&] { level.engine.Frame(1.0f / 30); });
 }
 BENCHMARK(BM_NavCrowdFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(256);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    bench::RatioAtMost("BM_NavBuildCached/100", "BM_NavBuild/100", 0.1, bench::Per::Iteration);
+    bench::CounterAtMost("BM_NavSamplePosition", "allocs/query", 0);
+    bench::CounterAtMost("BM_NavCalculatePath", "allocs/query", 0);
+    for (const char* b : {"BM_NavCrowdFrame/1", "BM_NavCrowdFrame/10", "BM_NavCrowdFrame/100",
+                          "BM_NavCrowdFrame/256"})
+        bench::CounterAtMost(b, "allocs/frame", 0);
+}
+
+FM_BENCH_MAIN();

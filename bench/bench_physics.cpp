@@ -17,7 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -86,9 +87,11 @@ struct Level {
 constexpr float kDt = 1.0f / 30;
 const Vec3 kWalk = Vec3(7, -3, 2) * kDt;  // the player's speed, toward a row of crates
 
-void CountAllocations(benchmark::State& state, uint64_t before) {
-    state.counters["allocs/call"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+// The timed loop, then the allocations of 100 more calls outside it.
+template <class F>
+void Run(benchmark::State& state, F&& call) {
+    for (auto _ : state) call();
+    state.counters["allocs/call"] = bench::AllocationsPerCall(100, call);
 }
 
 void BM_ControllerMove(benchmark::State& state) {
@@ -96,16 +99,14 @@ void BM_ControllerMove(benchmark::State& state) {
     engine::Transform& t = level.player->GetTransform();
     const Vec3 start = t.Position();
     int n = 0;
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
+    Run(state, [&] {
         // Walk into the first crate and slide along it, then start over.
         if (++n == 60) {
             n = 0;
             t.SetPosition(start);
         }
         benchmark::DoNotOptimize(level.player->Move(kWalk));
-    }
-    CountAllocations(state, before);
+    });
 }
 BENCHMARK(BM_ControllerMove);
 
@@ -185,14 +186,13 @@ void StepCycle(benchmark::State& state, Visit visit) {
     };
     for (int i = 0; i < 20; ++i) step();  // two cycles: the lists reach their working size
     if (level.counter) level.counter->enters = level.counter->stays = level.counter->exits = 0;
-    const uint64_t before = bench::Allocations();
     for (auto _ : state) step();
-    CountAllocations(state, before);
     if (level.counter)
         state.counters["events/step"] =
             benchmark::Counter(static_cast<double>(level.counter->enters + level.counter->stays +
                                                    level.counter->exits),
                                benchmark::Counter::kAvgIterations);
+    state.counters["allocs/call"] = bench::AllocationsPerCall(100, step);
 }
 
 void BM_StepWithTriggerEvents(benchmark::State& state) {
@@ -239,12 +239,10 @@ void BM_OverlapSphere(benchmark::State& state) {
     Level level(false);
     std::vector<engine::Collider*> out;
     out.reserve(16);
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
+    Run(state, [&] {
         engine::Physics::OverlapSphere(*level.scene, Vec3(-47.5f, 0.5f, -47.5f), 1.0f, out);
         benchmark::DoNotOptimize(out.data());
-    }
-    CountAllocations(state, before);
+    });
 }
 BENCHMARK(BM_OverlapSphere);
 
@@ -274,4 +272,16 @@ BENCHMARK(BM_BareOverlapSphere);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    // Our layer over Bullet: a controller's move within 2x of its three bare sweeps, a trigger
+    // contact's tracking and delivery within 3x of a step without it, an overlap query within
+    // 2x of the bare contact test it wraps; none of them allocates.
+    bench::RatioAtMost("BM_ControllerMove", "BM_BareThreePasses", 2, bench::Per::Iteration);
+    bench::RatioAtMost("BM_StepWithTriggerEvents", "BM_StepWithoutContact", 3, bench::Per::Iteration);
+    bench::RatioAtMost("BM_OverlapSphere", "BM_BareOverlapSphere", 2, bench::Per::Iteration);
+    for (const char* b : {"BM_ControllerMove", "BM_StepWithTriggerEvents", "BM_StepWithoutListeners",
+                          "BM_StepWithoutContact", "BM_OverlapSphere"})
+        bench::CounterAtMost(b, "allocs/call", 0);
+}
+
+FM_BENCH_MAIN();

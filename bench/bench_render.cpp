@@ -2,11 +2,15 @@
 // offscreen with the OpenGL renderer (Mesa's software renderer on CI), with the draw calls,
 // instances and triangles of a frame. The renderer's time includes waiting for the driver to
 // finish, so it is the whole cost of a shown frame, not just the calls issued.
+// Goals: the simulation's frame within 1 ms, and the renderer drawing Level1 (draw calls and
+// triangles); without an OpenGL context the drawing benchmarks fail.
 //   build/release/bench/bench_render
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/Goals.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -65,4 +69,12 @@ BENCHMARK(BM_Level1Render1280x720)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    bench::TimeAtMost("BM_Level1Simulation", 1e6);
+    for (const char* b : {"BM_Level1Render1280x720/0", "BM_Level1Render1280x720/4"}) {
+        bench::CounterAtLeast(b, "drawCalls", 1);
+        bench::CounterAtLeast(b, "triangles", 1000);
+    }
+}
+
+FM_BENCH_MAIN();

@@ -1,12 +1,16 @@
-// Resuming a timed sequence next to a plain virtual call: the coroutine itself (MoveNext) and a
-// scene's scheduler resuming 1,000 sequences a frame. A counting operator new shows that
-// resuming allocates nothing (allocs/iter should read 0).
+// Resuming a timed sequence next to an honest virtual call: the coroutine itself (MoveNext)
+// and a scene's scheduler resuming 1,000 sequences a frame, against a hand-written enumerator
+// whose class the compiler cannot see (bench/support/OpaqueStep.cpp, step never inlined).
+// Goals: the coroutine within 2x and the scheduler's resume within 3x of that call, and
+// resuming allocates nothing.
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Goals.h"
+#include "bench/support/OpaqueStep.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -23,47 +27,28 @@ engine::Routine EveryFrame(int& counter) {
     }
 }
 
-// The same sequence written by hand as an enumerator object with a virtual step: what a routine
-// would cost if it were an ordinary polymorphic class instead of a coroutine.
-class Step {
-public:
-    virtual ~Step() = default;
-    virtual bool MoveNext() = 0;
-    engine::Wait current;
-};
-class CountStep : public Step {
-public:
-    explicit CountStep(int& c) : counter(c) {}
-    bool MoveNext() override {
-        ++counter;
-        current = engine::Wait::NextFrame();
-        return true;
-    }
-    int& counter;
-};
-
-void ReportAllocations(benchmark::State& state, uint64_t before, double resumesPerIteration) {
-    state.SetItemsProcessed(static_cast<int64_t>(static_cast<double>(state.iterations()) * resumesPerIteration));
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::Allocations() - before),
-                                                       benchmark::Counter::kAvgIterations);
+// Items per iteration, and the allocations of 1,000 more iterations outside the timed loop.
+template <class F>
+void Report(benchmark::State& state, int64_t itemsPerIteration, F&& iteration) {
+    state.SetItemsProcessed(state.iterations() * itemsPerIteration);
+    state.counters["allocs/iter"] = bench::AllocationsPerCall(1000, iteration);
 }
 
 void BM_RoutineMoveNext(benchmark::State& state) {
     int counter = 0;
     engine::Routine r = EveryFrame(counter);
-    const uint64_t before = bench::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(r.MoveNext());
-    ReportAllocations(state, before, 1);
+    Report(state, 1, [&] { benchmark::DoNotOptimize(r.MoveNext()); });
 }
 BENCHMARK(BM_RoutineMoveNext);
 
 void BM_VirtualCall(benchmark::State& state) {
     int counter = 0;
-    std::unique_ptr<Step> step = std::make_unique<CountStep>(counter);
-    Step* volatile opaque = step.get();  // keep the compiler from seeing through the call
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) benchmark::DoNotOptimize(opaque->MoveNext());
-    ReportAllocations(state, before, 1);
+    std::unique_ptr<bench::OpaqueStep> step = bench::MakeCountingStep(counter);
+    bench::OpaqueStep* s = step.get();
+    for (auto _ : state) benchmark::DoNotOptimize(s->MoveNext());
+    Report(state, 1, [&] { benchmark::DoNotOptimize(s->MoveNext()); });
+    benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_VirtualCall);
 
@@ -73,20 +58,27 @@ void BM_SchedulerResume(benchmark::State& state) {
     engine::Engine eng;
     auto s = std::make_unique<engine::Scene>("Bench");
     std::vector<engine::Component*> owners;
-    for (int i = 0; i < kRoutines; ++i) owners.push_back(s->CreateObject("Owner")->AddComponent<engine::Component>());
+    for (int i = 0; i < kRoutines; ++i)
+        owners.push_back(s->CreateObject("Owner")->AddComponent<engine::Component>());
     eng.SetScene(std::move(s));
     engine::Scene& scene = *eng.ActiveScene();
     int counter = 0;
     for (engine::Component* c : owners) c->StartCoroutine(EveryFrame(counter));
     uint64_t frame = 1;
     scene.Routines().ResumeDue(0, frame++);  // first resume outside the count
-    const uint64_t before = bench::Allocations();
     for (auto _ : state) scene.Routines().ResumeDue(0, frame++);
-    ReportAllocations(state, before, kRoutines);
+    Report(state, kRoutines, [&] { scene.Routines().ResumeDue(0, frame++); });
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_SchedulerResume);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+FM_BENCH_GOALS {
+    bench::RatioAtMost("BM_RoutineMoveNext", "BM_VirtualCall", 2, bench::Per::Item);
+    bench::RatioAtMost("BM_SchedulerResume", "BM_VirtualCall", 3, bench::Per::Item);
+    for (const char* b : {"BM_RoutineMoveNext", "BM_VirtualCall", "BM_SchedulerResume"})
+        bench::CounterAtMost(b, "allocs/iter", 0);
+}
+
+FM_BENCH_MAIN();

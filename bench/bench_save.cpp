@@ -6,33 +6,30 @@
 // disk and in a memory file system (/dev/shm: no disk, no journal, syncs that return at once:
 // what a save costs besides the disk), and the syncs alone, against a 30 fps frame (33,333 us).
 //
-// Goals, checked after the run (a missed one makes the program exit 1):
-//   - BM_Encode/100 at most 100x BM_Memcpy/100;
-//   - a whole save (the save file and its two syncs, the file's and its folder's) under 1 ms;
-//   - at most 5 allocations a save, also when the stored settings are committed with it (a
-//     third sync: the time that takes is reported, not held to the goal).
+// Goals: encoding 100 carts within 100x a memcpy of its bytes; a whole save (the save file and
+// its two syncs, the file's and its folder's) under 1 ms; at most 5 allocations a save, also
+// when the stored settings are committed with it (a third sync: its time is reported, not held
+// to the goal).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <functional>
-#include <map>
+#include <filesystem>
 #include <vector>
 
 #include "app/GameSession.h"
-#include "bench/AllocationCounter.h"
-#include "bench/BenchData.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchData.h"
+#include "bench/support/Goals.h"
+#include "bench/support/LevelSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/data/Instantiate.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/persistence/SaveDataCodec.h"
 #include "game/persistence/SaveFile.h"
-#include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace {
@@ -64,11 +61,12 @@ void BM_Encode(benchmark::State& state) {
 BENCHMARK(BM_Encode)->Arg(100)->Arg(10000);
 
 void BM_Decode(benchmark::State& state) {
-    const std::vector<uint8_t> in =
-        game::SaveDataCodec::Encode(WithCarts(static_cast<int>(state.range(0))));
+    const game::saveData expected = WithCarts(static_cast<int>(state.range(0)));
+    const std::vector<uint8_t> in = game::SaveDataCodec::Encode(expected);
     for (auto _ : state) {
         game::SaveDataCodec::Decoded d = game::SaveDataCodec::Decode(in);
-        if (!d.Ok()) state.SkipWithError(d.error.c_str());
+        if (!d.Ok()) return state.SkipWithError(d.error.c_str());
+        if (!(*d.data == expected)) return state.SkipWithError("decoded a different record");
         benchmark::DoNotOptimize(d.data->carts.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
@@ -120,15 +118,11 @@ void BM_SaveLevel1(benchmark::State& state) {
     engine::Scene& scene = *eng.ActiveScene();
     game::IdleEngine* id = scene.FindObjectOfType<game::IdleEngine>();
     game::PlayerCTRL* player = scene.FindObjectOfType<game::PlayerCTRL>();
-    int gems = 0;
-    for (int c = 0; c < 3; ++c) {
-        engine::SceneObject* cart = player->AddCart();
-        engine::Transform* holder =
-            cart ? cart->GetComponent<game::Cart>()->resources.Get() : nullptr;
-        for (int g = 0; holder && g < 2; ++g, ++gems)
-            engine::Instantiate(scene, id->collectedGem, holder)->SetActive(false);
+    if (!bench::AddCartsOnGround(*player, 3, 2, error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
-    id->resources[game::Resource::Type::Gem] = gems;
+    id->resources[game::Resource::Type::Gem] = 6;
     if (game::Facility_Igloo* igloo = scene.FindObjectOfType<game::Facility_Igloo>())
         igloo->paidCost = 3;
     for (int i = 0; i < 3; ++i) id->Save();  // the buffers the saver keeps grow once
@@ -137,13 +131,12 @@ void BM_SaveLevel1(benchmark::State& state) {
         return;
     }
     int coins = 0;
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
+    auto save = [&] {
         if (coinsChange) id->resources[game::Resource::Type::Coin] = ++coins;
         id->Save();
-    }
-    state.counters["allocs/save"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    };
+    for (auto _ : state) save();
+    state.counters["allocs/save"] = bench::AllocationsPerCall(20, save);
     state.counters["saveBytes"] =
         static_cast<double>(std::filesystem::file_size(game::SaveFile::Path()));
 }
@@ -174,105 +167,13 @@ void BM_SaveSyncsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSyncsAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// ---------------------------------------------------------------------------------------------
-// Goals.
-
-struct Measured {
-    double ns = 0;  // real time per iteration
-    std::map<std::string, double> counters;
-    bool error = false;
-};
-
-// Keeps what each run measured (by name and arguments; with repetitions, the median) and
-// passes it on to the console.
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, Measured> runs;
-    void ReportRuns(const std::vector<Run>& list) override {
-        for (const Run& run : list) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median) continue;
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            Measured& m = runs[name];
-            m.error = run.error_occurred;
-            m.ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-            for (const auto& [counter, value] : run.counters) m.counters[counter] = value.value;
-        }
-        ConsoleReporter::ReportRuns(list);
-    }
-};
-
-struct Verdict {
-    bool met;
-    std::string measured;
-};
-
-struct Goal {
-    const char* what;
-    std::vector<std::string> needs;
-    std::function<Verdict(const std::map<std::string, Measured>&)> check;
-};
-
-std::string Text(double v) {
-    char out[32];
-    std::snprintf(out, sizeof out, "%.4g", v);
-    return out;
-}
-
-constexpr const char* kSameSave = "BM_SaveLevel1/coinsChange:0/disk:1";
-constexpr const char* kWithSettings = "BM_SaveLevel1/coinsChange:1/disk:1";
-
-const std::vector<Goal>& Goals() {
-    static const std::vector<Goal> goals = {
-        {"BM_Encode/100 at most 100x BM_Memcpy/100",
-         {"BM_Encode/100", "BM_Memcpy/100"},
-         [](const auto& r) {
-             const double ratio = r.at("BM_Encode/100").ns / r.at("BM_Memcpy/100").ns;
-             return Verdict{ratio <= 100, Text(ratio) + "x"};
-         }},
-        {"a whole save under 1 ms",
-         {kSameSave},
-         [](const auto& r) {
-             const double ns = r.at(kSameSave).ns;
-             return Verdict{ns < 1e6, Text(ns / 1e3) + " us"};
-         }},
-        {"a whole save at most 5 allocations",
-         {kWithSettings, kSameSave},
-         [](const auto& r) {
-             const double changed = r.at(kWithSettings).counters.at("allocs/save");
-             const double same = r.at(kSameSave).counters.at("allocs/save");
-             return Verdict{changed <= 5 && same <= 5,
-                            Text(changed) + " with the settings, " + Text(same) + " without"};
-         }},
-    };
-    return goals;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-    int code = 0;
-    for (const Goal& goal : Goals()) {
-        bool ran = true, failed = false;
-        for (const std::string& need : goal.needs) {
-            auto it = collector.runs.find(need);
-            ran = ran && it != collector.runs.end();
-            failed = failed || (it != collector.runs.end() && it->second.error);
-        }
-        if (!ran) {
-            std::printf("goal not run: %s\n", goal.what);
-            continue;
-        }
-        const Verdict v = failed ? Verdict{false, "a benchmark it needs failed"}
-                                 : goal.check(collector.runs);
-        std::printf("goal %s: %s (%s)\n", v.met ? "met" : "MISSED", goal.what, v.measured.c_str());
-        if (!v.met) code = 1;
-    }
-    return code;
+FM_BENCH_GOALS {
+    bench::RatioAtMost("BM_Encode/100", "BM_Memcpy/100", 100, bench::Per::Iteration);
+    bench::TimeAtMost("BM_SaveLevel1/coinsChange:0/disk:1", 1e6);
+    bench::CounterAtMost("BM_SaveLevel1/coinsChange:0/disk:1", "allocs/save", 5);
+    bench::CounterAtMost("BM_SaveLevel1/coinsChange:1/disk:1", "allocs/save", 5);
 }
+
+FM_BENCH_MAIN();

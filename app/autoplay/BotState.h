@@ -15,7 +15,9 @@ namespace app::autoplay {
 
 /// One facility as the bot sees it.
 struct FacilityView {
-    enum class Kind { Crystal, CargoShip, Igloo, TentCamp, BrickBridge, BoardBridge, SimpleBridge };
+    /// Bridge: paid a step at a time while standing in its area (bricks, boards); SimpleBridge:
+    /// paid in one go on entering.
+    enum class Kind { Crystal, CargoShip, Igloo, TentCamp, Bridge, SimpleBridge };
     enum class Status { Constructing, Completed, Abandoned };
 
     Kind kind = Kind::Crystal;
@@ -34,12 +36,11 @@ struct FacilityView {
     /// Price still to pay (0 when paid or priceless).
     int Outstanding() const { return total > paid ? total - paid : 0; }
     bool IsBridge() const {
-        return kind == Kind::BrickBridge || kind == Kind::BoardBridge || kind == Kind::SimpleBridge;
+        return kind == Kind::Bridge || kind == Kind::SimpleBridge;
     }
-    /// Done building: completed, or (board and brick bridges) everything paid.
+    /// Done building: completed, or (bridges paid step by step) everything paid.
     bool Built() const {
-        if (kind == Kind::BoardBridge || kind == Kind::BrickBridge)
-            return total > 0 && paid >= total;
+        if (kind == Kind::Bridge) return total > 0 && paid >= total;
         return status != Status::Constructing;
     }
 };

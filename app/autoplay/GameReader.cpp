@@ -8,16 +8,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "game/bridges/BridgeBoard.h"
-#include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
 #include "game/facilities/FacilityHolder.h"
-#include "game/facilities/Facility_Bridge.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
-#include "game/facilities/PlayerLink.h"
+#include "game/player/PlayerCTRL.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace app::autoplay {
@@ -26,6 +23,7 @@ namespace {
 
 using engine::Vec3;
 using Kind = FacilityView::Kind;
+using Profile = game::FacilityProfile;
 
 // How far off the mesh a facility's area may lie and still count as on it.
 constexpr float kAreaSnap = 3.0f;
@@ -37,79 +35,123 @@ int Count(const game::ResourceMap& m, game::Resource::Type t) {
     return n ? *n : 0;
 }
 
-// Where the player stands to be in a facility's area: its interaction circle, else its holder
-// (the contact area that taps it), else the facility itself.
-Vec3 AreaOf(const game::Facility& f) {
-    if (engine::SceneObject* circle = f.interactCircle.Get(); circle && circle->ActiveInHierarchy())
-        return circle->GetTransform().Position();
-    if (auto* holder = f.GetObject().GetComponentInChildren<game::FacilityHolder>())
-        return holder->GetTransform().Position();
-    return f.GetTransform().Position();
-}
-
-bool ReadFacility(game::Facility& f, bool autoCollect, FacilityView& v) {
-    v.path = f.GetObject().Path();
-    v.status = static_cast<FacilityView::Status>(f.GetStatus());
-    v.area = AreaOf(f);
-    v.enableOperate = f.enableOperate;
-    v.remain = f.Remain();
-    const bool constructing = f.GetStatus() == game::Facility::Status::Constructing;
-    v.engaged = constructing ? f.enableConstruct : f.enableOperate;
-    if (auto* igloo = dynamic_cast<game::Facility_Igloo*>(&f)) {
-        v.kind = Kind::Igloo;
-        v.paid = igloo->paidCost;
-        v.total = igloo->cost;
-        if (!constructing) {
-            engine::Canvas* panel = igloo->UpgradeCanvas();
-            v.engaged = panel && panel->GetObject().ActiveInHierarchy();
-        }
-    } else if (auto* camp = dynamic_cast<game::Facility_TentCamp*>(&f)) {
-        v.kind = Kind::TentCamp;
-        v.paid = camp->paidCost;
-        v.total = camp->coinCost;
-    } else if (dynamic_cast<game::Facility_CargoShip*>(&f)) {
-        v.kind = Kind::CargoShip;
-    } else if (auto* brick = dynamic_cast<game::BridgeBrick*>(&f)) {
-        v.kind = Kind::BrickBridge;
-        v.paid = brick->paidCost;
-        v.total = brick->cost;
-    } else if (auto* board = dynamic_cast<game::BridgeBoard*>(&f)) {
-        v.kind = Kind::BoardBridge;
-        v.paid = board->cost - board->RemainCost();
-        v.total = board->cost;
-        v.engaged = f.enableConstruct;
-    } else if (dynamic_cast<game::Facility_Bridge*>(&f)) {
-        v.kind = Kind::SimpleBridge;
-        v.total = Count(f.RemainCosts(), game::Resource::Type::Gem);
-        v.coinPrice = Count(f.RemainCosts(), game::Resource::Type::Coin);
-        v.engaged = !constructing;  // paid in one go on the tap
-    } else if (f.TypeName() == "Facility_CrystalPieces" ||
-               (f.TypeName() == "Facility_Crystal" && autoCollect)) {
-        // A throwing crystal fills the wallet only when its throws collect themselves; loose
-        // gems lying about are not worth the bot's walk.
-        v.kind = Kind::Crystal;
-    } else {
-        return false;  // a kind the bot has no use for
+// The bot's kind for what a facility says it is; false for roles the bot has no use for.
+bool KindOf(const Profile& p, Kind& kind) {
+    switch (p.role) {
+        case Profile::Role::Mine: kind = Kind::Crystal; return true;
+        case Profile::Role::Exchange: kind = Kind::CargoShip; return true;
+        case Profile::Role::Shop: kind = Kind::Igloo; return true;
+        case Profile::Role::Portal: kind = Kind::TentCamp; return true;
+        case Profile::Role::Bridge:
+            kind = p.payment == Profile::Payment::Stepwise ? Kind::Bridge : Kind::SimpleBridge;
+            return true;
+        case Profile::Role::None: break;
     }
-    return true;
+    return false;
 }
 
-void ReadUpgrades(engine::Scene& scene, BotState& s) {
-    auto* up = scene.FindObjectOfType<game::Upgrades>(true);
+}  // namespace
+
+// The first shown one of the scene's kept list, as Scene::FindObjectOfType would answer.
+template <class T>
+T* FirstShown(const engine::Scene& scene) {
+    for (T* t : scene.AllOfType<T>())
+        if (t->GetObject().ActiveInHierarchy()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* First(const engine::Scene& scene) {
+    const std::vector<T*>& all = scene.AllOfType<T>();
+    return all.empty() ? nullptr : all.front();
+}
+
+void GameReader::Refind(engine::Scene& scene) {
+    if (&scene != scene_) {
+        *this = GameReader();
+        scene_ = &scene;
+    }
+    if (const uint64_t v = scene.VersionOf<game::Facility>(); v != facilitiesVersion_) {
+        facilitiesVersion_ = v;
+        facilities_.clear();
+        for (game::Facility* f : scene.AllOfType<game::Facility>()) {
+            auto* holder = f->GetObject().GetComponentInChildren<game::FacilityHolder>(true);
+            facilities_.push_back({f, f->GetObject().Path(),
+                                   holder ? &holder->GetObject() : nullptr});
+        }
+    }
+    const uint64_t panel = scene.VersionOf<game::Facility_Igloo>() +
+                           scene.VersionOf<game::Upgrades>() + scene.VersionOf<engine::Button>();
+    if (panel == panelVersion_) return;
+    panelVersion_ = panel;
+    // The purchase button is the nearest button at or above each cost label; the panel's
+    // close button is the one whose click calls ExitCanvas.
+    upgradeButtons_ = {};
+    upgradeButtonPaths_ = {};
+    if (game::Upgrades* up = First<game::Upgrades>(scene)) {
+        engine::Text* labels[BotState::kUpgrades] = {
+            up->textCostSpeed.Get(), up->textCostStrength.Get(), up->textCostCapacity.Get(),
+            up->textCostCount.Get(), up->textCostPrice.Get()};
+        for (int i = 0; i < BotState::kUpgrades; ++i)
+            if (labels[i])
+                if (auto* b = labels[i]->GetObject().GetComponentInParent<engine::Button>()) {
+                    upgradeButtons_[i] = b;
+                    upgradeButtonPaths_[i] = b->GetObject().Path();
+                }
+    }
+    exitButtonPath_.clear();
+    game::Facility_Igloo* igloo = FirstShown<game::Facility_Igloo>(scene);
+    if (engine::Canvas* panel = igloo ? igloo->UpgradeCanvas() : nullptr)
+        for (engine::Button* b : panel->GetObject().GetComponentsInChildren<engine::Button>(true))
+            for (const engine::HookCall& call : b->onClick.calls)
+                if (call.method == "ExitCanvas" && exitButtonPath_.empty())
+                    exitButtonPath_ = b->GetObject().Path();
+}
+
+void GameReader::ReadFacilities(BotState& s) const {
+    for (const Found& found : facilities_) {
+        const game::Facility* f = found.facility.Get();
+        if (!f || !f->GetObject().ActiveInHierarchy()) continue;
+        const Profile p = f->Profile();
+        FacilityView v;
+        if (!KindOf(p, v.kind)) continue;
+        v.path = found.path;
+        v.status = static_cast<FacilityView::Status>(f->GetStatus());
+        // Where the player stands to be in its area: its interaction circle, else its holder
+        // (the contact area that taps it), else the facility itself.
+        const engine::SceneObject* circle = f->interactCircle.Get();
+        const engine::SceneObject* holder = found.holder.Get();
+        if (circle && circle->ActiveInHierarchy())
+            v.area = circle->GetTransform().Position();
+        else if (holder && holder->ActiveInHierarchy())
+            v.area = holder->GetTransform().Position();
+        else
+            v.area = f->GetTransform().Position();
+        v.enableOperate = f->enableOperate;
+        v.remain = f->Remain();
+        v.engaged = p.answering;
+        v.paid = p.paid;
+        v.total = p.total;
+        v.coinPrice = p.coins;
+        s.facilities.push_back(std::move(v));
+    }
+}
+
+void GameReader::ReadUpgrades(const engine::Scene& scene, BotState& s) const {
+    const game::Upgrades* up = First<game::Upgrades>(scene);
     if (!up) return;
     s.hasUpgrades = true;
     struct Row {
         const char* name;
         int level;
         const std::vector<int>& table;
-        engine::Text* costLabel;
     };
     const Row rows[BotState::kUpgrades] = {
-        {"speed", up->levelSpeed, up->costSpeed, up->textCostSpeed.Get()},
-        {"strength", up->levelStrength, up->costStrength, up->textCostStrength.Get()},
-        {"capacity", up->levelCapacity, up->costCapacity, up->textCostCapacity.Get()},
-        {"count", up->levelCount, up->costCount, up->textCostCount.Get()},
-        {"price", up->levelPrice, up->costPrice, up->textCostPrice.Get()},
+        {"speed", up->levelSpeed, up->costSpeed},
+        {"strength", up->levelStrength, up->costStrength},
+        {"capacity", up->levelCapacity, up->costCapacity},
+        {"count", up->levelCount, up->costCount},
+        {"price", up->levelPrice, up->costPrice},
     };
     for (int i = 0; i < BotState::kUpgrades; ++i) {
         UpgradeView& u = s.upgrades[i];
@@ -117,26 +159,20 @@ void ReadUpgrades(engine::Scene& scene, BotState& s) {
         u.level = rows[i].level;
         u.atMax = u.level >= static_cast<int>(rows[i].table.size());
         u.cost = u.atMax ? 0 : rows[i].table[u.level];
-        // The purchase button is the nearest button at or above the cost label.
-        if (engine::Text* label = rows[i].costLabel)
-            if (auto* button = label->GetObject().GetComponentInParent<engine::Button>()) {
-                u.buttonPath = button->GetObject().Path();
-                u.interactable = button->IsInteractable();
-            }
+        if (const engine::Button* button = upgradeButtons_[i].Get()) {
+            u.buttonPath = upgradeButtonPaths_[i];
+            u.interactable = button->IsInteractable();
+        }
     }
 }
 
-void ReadPanel(game::Facility_Igloo* igloo, BotState& s) {
-    engine::Canvas* panel = igloo ? igloo->UpgradeCanvas() : nullptr;
+void GameReader::ReadPanel(const engine::Scene& scene, BotState& s) const {
+    const game::Facility_Igloo* igloo = FirstShown<game::Facility_Igloo>(scene);
+    const engine::Canvas* panel = igloo ? igloo->UpgradeCanvas() : nullptr;
     if (!panel) return;
     s.panelOpen = panel->GetObject().ActiveInHierarchy();
-    for (engine::Button* b : panel->GetObject().GetComponentsInChildren<engine::Button>(true))
-        for (const engine::HookCall& call : b->onClick.calls)
-            if (call.method == "ExitCanvas" && s.exitButtonPath.empty())
-                s.exitButtonPath = b->GetObject().Path();
+    s.exitButtonPath = exitButtonPath_;
 }
-
-}  // namespace
 
 const engine::NavMesh* GameReader::MeshOf(engine::Scene& scene) {
     auto* nav = scene.FindSystem<engine::NavigationWorld>();
@@ -160,43 +196,35 @@ bool GameReader::HasGround(engine::Scene& scene, const Vec3& at, float playerY) 
 }
 
 void GameReader::Reset() {
-    reach_.clear();
-    bridgeEntry_.clear();
-    reachAt_ = -1e9;
+    *this = GameReader();
 }
 
 BotState GameReader::Read(engine::Scene& scene, double now) {
+    Refind(scene);
     BotState s;
-    bool autoCollect = false;
-    if (auto* id = scene.FindObjectOfType<game::IdleEngine>()) {
-        autoCollect = id->autoCollect;
+    if (const game::IdleEngine* id = FirstShown<game::IdleEngine>(scene)) {
         s.coins = Count(id->resources, game::Resource::Type::Coin);
         s.gems = Count(id->resources, game::Resource::Type::Gem);
     }
-    if (engine::Component* p = game::PlayerLink::Find(scene)) {
-        if (engine::Transform* t = game::PlayerLink::TransformOf(p)) {
-            s.hasPlayer = true;
-            s.player = t->Position();
-        }
-        s.cartCapacity = game::PlayerLink::CartCapacity(p);
-        s.maxCart = game::PlayerLink::MaxCart(p);
-        s.cartsFull = game::PlayerLink::IsFull(p);
+    if (game::PlayerCTRL* p = FirstShown<game::PlayerCTRL>(scene)) {
+        s.hasPlayer = true;
+        s.player = p->GetTransform().Position();
+        s.cartCapacity = p->cartCapacity;
+        s.maxCart = p->maxCart;
+        s.cartsFull = p->IsFull();
     }
-    if (auto* ship = scene.FindObjectOfType<game::Facility_CargoShip>()) {
+    if (const game::Facility_CargoShip* ship = FirstShown<game::Facility_CargoShip>(scene)) {
         s.tradeIn = ship->resourceIn.second;
         s.tradeOut = ship->resourceOut.second;
     }
-    for (game::Facility* f : scene.FindObjectsOfType<game::Facility>()) {
-        FacilityView v;
-        if (ReadFacility(*f, autoCollect, v)) s.facilities.push_back(std::move(v));
-    }
-    auto* camp = scene.FindObjectOfType<game::Facility_TentCamp>();
+    ReadFacilities(s);
+    const game::Facility_TentCamp* camp = FirstShown<game::Facility_TentCamp>(scene);
     if (camp && camp->portalOpen && camp->portal.Get() && camp->portal->ActiveInHierarchy()) {
         s.portalOpen = true;
         s.portal = camp->portal->GetTransform().Position();
     }
     ReadUpgrades(scene, s);
-    ReadPanel(scene.FindObjectOfType<game::Facility_Igloo>(), s);
+    ReadPanel(scene, s);
     UpdateReach(scene, s, now);
     return s;
 }

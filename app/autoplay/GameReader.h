@@ -1,18 +1,37 @@
 // GameReader: fills a BotState from the live level scene, reading only what the game shows a
 // player (wallet, carts, facility progress and areas, the upgrade panel and its buttons, the
-// portal). Whether each facility can be reached on foot comes from paths over the scene's
-// navigation mesh; those are refreshed once a second, not every frame.
+// portal). Each facility describes itself (Facility::Profile: role, price, progress), so the
+// reader knows no facility class but the three whose screens it reads (ship rate, camp portal,
+// igloo panel). It reads from the lists the scene keeps per type (Scene::AllOfType); what it
+// works out from them (each facility's path and area marker, the panel's buttons) it keeps
+// until the scene's list of that type changes (Scene::VersionOf), so a frame only reads values. Whether each facility can be reached on foot
+// comes from paths over the scene's navigation mesh, refreshed once a second.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/BotState.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
+class Button;
+class Component;
 class NavMesh;
 class Scene;
+class SceneObject;
 }  // namespace engine
+namespace game {
+class Facility;
+class Facility_CargoShip;
+class Facility_Igloo;
+class Facility_TentCamp;
+class IdleEngine;
+class PlayerCTRL;
+class Upgrades;
+}  // namespace game
 
 namespace app::autoplay {
 
@@ -38,7 +57,26 @@ class GameReader {
     static bool HasGround(engine::Scene& scene, const engine::Vec3& at, float playerY);
 
   private:
+    /// A facility as found: its handle, object path and the object that marks its area.
+    struct Found {
+        engine::Handle<game::Facility> facility;
+        std::string path;
+        engine::Handle<engine::SceneObject> holder;  // its FacilityHolder's object, if any
+    };
+    void Refind(engine::Scene& scene);
+    void ReadFacilities(BotState& s) const;
+    void ReadUpgrades(const engine::Scene& scene, BotState& s) const;
+    void ReadPanel(const engine::Scene& scene, BotState& s) const;
     void UpdateReach(engine::Scene& scene, BotState& s, double now);
+
+    const engine::Scene* scene_ = nullptr;
+    uint64_t facilitiesVersion_ = ~uint64_t{0};  // Scene::VersionOf the facilities found
+    std::vector<Found> facilities_;
+    uint64_t panelVersion_ = ~uint64_t{0};  // of the upgrades, igloos and buttons found
+    // Per upgrade row: the purchase button over its cost label, and its path.
+    std::array<engine::Handle<engine::Button>, BotState::kUpgrades> upgradeButtons_;
+    std::array<std::string, BotState::kUpgrades> upgradeButtonPaths_;
+    std::string exitButtonPath_;  // the igloo panel's close button
 
     std::map<std::string, bool> reach_;  // facility path -> reachable, from the last check
     // Where each bridge's area was first seen: its entry on the shore. The area itself moves onto

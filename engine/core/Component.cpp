@@ -8,7 +8,10 @@
 namespace engine {
 
 Component::~Component() {
-    if (object_ && updateIndex_ >= 0) object_->GetScene().UnlistForUpdate(*this);
+    if (!object_) return;
+    Scene& scene = object_->GetScene();
+    if (updateIndex_ >= 0) scene.UnlistForUpdate(*this);
+    if (classSlot_ >= 0) scene.UnlistByClass(*this);
 }
 
 Transform& Component::GetTransform() const { return object_->GetTransform(); }

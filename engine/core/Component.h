@@ -5,8 +5,10 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/ComponentClass.h"
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
 
@@ -32,6 +34,8 @@ public:
     const std::string& TypeName() const;
     /// Execution order of this component's type: lower runs first.
     int ExecutionOrder() const { return executionOrder_; }
+    /// The lookup record of this component's concrete class (set when it is attached).
+    const ComponentClass& Class() const { return *class_; }
 
     /// Enabled flag of the behaviour. A disabled component gets no Start/Update/LateUpdate.
     bool IsEnabled() const { return enabled_; }
@@ -84,8 +88,11 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class RoutineScheduler;
     SceneObject* object_ = nullptr;
+    const ComponentClass* class_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    int classSlot_ = -1;         // place in the scene's list of its class, -1 when not listed
     int executionOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -93,6 +100,24 @@ private:
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     int updateIndex_ = -1;       // slot in the scene's update list, -1 when not listed
+    int routineCount_ = 0;       // timed sequences it owns that are not stopped
 };
+
+/// `c` as a T, or nullptr: the test every component lookup makes. A table read per call once
+/// the class of `c` has met T (see ComponentClass).
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    const int32_t offset = c->Class().Offset<T>(*c);
+    if (offset == ComponentClass::kNot) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);  // an interface
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<T>(const_cast<Component*>(c));
+}
 
 }  // namespace engine

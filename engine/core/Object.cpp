@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+
 #include "engine/core/ObjectRegistry.h"
 
 namespace engine {
@@ -8,32 +10,34 @@ Object::Object() { ObjectRegistry::Register(this, slot_, generation_); }
 
 Object::~Object() { ObjectRegistry::Unregister(slot_); }
 
-std::vector<ObjectRegistry::Entry>& ObjectRegistry::Slots() {
-    static std::vector<Entry> slots(1);  // slot 0 is never used, so a zero handle is none
-    return slots;
-}
-
 std::vector<uint32_t>& ObjectRegistry::FreeList() {
-    static std::vector<uint32_t> freeList;
-    return freeList;
+    static auto* freeList = new std::vector<uint32_t>();  // never freed, like the slots
+    return *freeList;
 }
 
 void ObjectRegistry::Register(Object* object, uint32_t& slot, uint32_t& generation) {
-    auto& slots = Slots();
     auto& freeList = FreeList();
     if (!freeList.empty()) {
         slot = freeList.back();
         freeList.pop_back();
     } else {
-        slot = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
+        if (size_ == 0) size_ = 1;  // slot 0 stays unused
+        if (size_ >= capacity_) {
+            const uint32_t grown = capacity_ ? capacity_ * 2 : 1024;
+            auto* bigger = new Entry[grown];
+            if (entries_) std::copy(entries_, entries_ + capacity_, bigger);
+            delete[] entries_;
+            entries_ = bigger;
+            capacity_ = grown;
+        }
+        slot = size_++;
     }
-    slots[slot].object = object;
-    generation = slots[slot].generation;
+    entries_[slot].object = object;
+    generation = entries_[slot].generation;
 }
 
 void ObjectRegistry::Unregister(uint32_t slot) {
-    auto& e = Slots()[slot];
+    Entry& e = entries_[slot];
     e.object = nullptr;
     ++e.generation;
     if (e.generation == 0) e.generation = 1;  // 0 is reserved for "no handle"
@@ -41,7 +45,7 @@ void ObjectRegistry::Unregister(uint32_t slot) {
 }
 
 size_t ObjectRegistry::LiveCount() {
-    return Slots().size() - 1 - FreeList().size();
+    return size_ == 0 ? 0 : size_ - 1 - FreeList().size();
 }
 
 }  // namespace engine

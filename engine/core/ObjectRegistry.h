@@ -12,11 +12,11 @@ class Object;
 
 class ObjectRegistry {
 public:
-    /// Resolves (slot, generation) to the live object or nullptr. O(1).
+    /// Resolves (slot, generation) to the live object or nullptr. O(1), inlined: a bounds
+    /// check and one compare.
     static Object* Resolve(uint32_t slot, uint32_t generation) {
-        auto& slots = Slots();
-        if (slot >= slots.size()) return nullptr;
-        const Entry& e = slots[slot];
+        if (slot >= size_) return nullptr;
+        const Entry& e = entries_[slot];
         return e.generation == generation ? e.object : nullptr;
     }
 
@@ -29,10 +29,15 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Entry>& Slots();
     static std::vector<uint32_t>& FreeList();
     static void Register(Object* object, uint32_t& slot, uint32_t& generation);
     static void Unregister(uint32_t slot);
+
+    // A plain array, constant-initialised and never freed, so handles resolve without a guard
+    // or a call, also while statics are torn down. Slot 0 is never used: a zero handle is none.
+    static inline Entry* entries_ = nullptr;
+    static inline uint32_t size_ = 0;
+    static inline uint32_t capacity_ = 0;
 };
 
 }  // namespace engine

@@ -43,18 +43,45 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     o->sceneIndex_ = static_cast<int>(objects_.size());
     auto t = std::make_unique<Transform>();
     t->object_ = o;
-    t->type_ = TypeRegistry::Find(std::type_index(typeid(Transform)));
+    t->class_ = &ComponentClass::Of<Transform>();
+    t->type_ = t->class_->Info();
     t->parent_ = parent;
     o->transform_ = t.get();
     o->components_.push_back(std::move(t));
     (parent ? parent->children_ : roots_).push_back(o->transform_);
     o->activeInHierarchy_ = !parent || parent->GetObject().activeInHierarchy_;
+    ListByClass(*o->transform_);
     objects_.push_back(std::move(owned));
     return o;
 }
 
 void Scene::OnComponentAttached(Component& c) {
+    ListByClass(c);
     if (Live() && c.object_->activeInHierarchy_) WakeComponent(c);
+}
+
+void Scene::ListByClass(Component& c) {
+    const uint32_t k = c.class_->Index();
+    if (k >= byClass_.size()) byClass_.resize(k + 1);
+    ClassList& list = byClass_[k];
+    list.cls = c.class_;
+    if (list.items.empty()) ++classesSeen_;
+    c.classSlot_ = static_cast<int>(list.items.size());
+    list.items.push_back(&c);
+    ++list.version;
+    ++componentsVersion_;
+}
+
+void Scene::UnlistByClass(Component& c) {
+    ClassList& list = byClass_[c.class_->Index()];
+    const auto slot = static_cast<size_t>(c.classSlot_);
+    Component* last = list.items.back();
+    list.items[slot] = last;
+    last->classSlot_ = c.classSlot_;
+    list.items.pop_back();
+    c.classSlot_ = -1;
+    ++list.version;
+    ++componentsVersion_;
 }
 
 void Scene::WakeComponent(Component& c) {
@@ -78,13 +105,17 @@ void Scene::QueueStart(Component& c) {
 
 void Scene::WakeTree(SceneObject& root) {
     if (!Live()) return;
-    std::vector<Handle<Component>> list;
+    // On the scratch stack (an Awake that instantiates wakes its tree above this one's part).
+    const size_t base = componentScratch_.size();
     root.ForEachInHierarchy([&](SceneObject& o) {
         if (!o.activeInHierarchy_) return;
-        for (auto& c : o.components_) list.emplace_back(c.get());
+        for (auto& c : o.components_) componentScratch_.emplace_back(c.get());
     });
-    for (auto& h : list)
-        if (Component* c = h.Get(); c && c->object_->activeInHierarchy_) WakeComponent(*c);
+    const size_t end = componentScratch_.size();
+    for (size_t i = base; i < end; ++i)
+        if (Component* c = componentScratch_[i].Get(); c && c->object_->activeInHierarchy_)
+            WakeComponent(*c);
+    componentScratch_.resize(base);
 }
 
 void Scene::Activate() {
@@ -107,10 +138,14 @@ void Scene::Activate() {
 
 void Scene::ActivationChanged(SceneObject& o, bool nowActive) {
     if (!Live()) return;
-    std::vector<Handle<Component>> list;
-    for (auto& c : o.components_) list.emplace_back(c.get());
-    for (auto& h : list) {
-        Component* c = h.Get();
+    // The components as they are now, on a scratch stack (callbacks may add components or
+    // change activation again, which stacks above), by handle: one destroyed meanwhile is
+    // skipped.
+    const size_t base = componentScratch_.size();
+    for (auto& c : o.components_) componentScratch_.emplace_back(c.get());
+    const size_t end = componentScratch_.size();
+    for (size_t i = base; i < end; ++i) {
+        Component* c = componentScratch_[i].Get();
         if (!c) continue;
         if (nowActive) {
             if (o.activeInHierarchy_) WakeComponent(*c);
@@ -122,6 +157,7 @@ void Scene::ActivationChanged(SceneObject& o, bool nowActive) {
             }
         }
     }
+    componentScratch_.resize(base);
 }
 
 void Scene::RunPendingStarts() {
@@ -226,10 +262,14 @@ void Scene::BroadcastQuit() {
 
 void Scene::Destroy(Object* target) {
     if (!target || target->destroyPending_) return;
+    // What is to be destroyed runs no further timed sequence, from now on.
     if (auto* o = dynamic_cast<SceneObject*>(target)) {
-        o->ForEachInHierarchy([](SceneObject& x) {
+        o->ForEachInHierarchy([this](SceneObject& x) {
             x.destroyPending_ = true;
-            for (auto& c : x.components_) c->destroyPending_ = true;
+            for (auto& c : x.components_) {
+                c->destroyPending_ = true;
+                routines_.StopAll(*c);
+            }
         });
     } else {
         if (dynamic_cast<Transform*>(target)) {
@@ -237,6 +277,7 @@ void Scene::Destroy(Object* target) {
             return;
         }
         target->destroyPending_ = true;
+        routines_.StopAll(*static_cast<Component*>(target));
     }
     pendingDestroy_.emplace_back(target);
 }
@@ -254,16 +295,20 @@ void Scene::TeardownComponent(Component& c) {
 }
 
 void Scene::FlushDestroyed() {
+    // The lists below are members kept between frames (callbacks may only ask for more
+    // destruction, which waits for the next pass), so a frame that destroys allocates nothing.
+    std::vector<Handle<Object>>& batch = destroyBatch_;
+    std::vector<SceneObject*>& subtree = destroySubtree_;
+    std::vector<Handle<Component>>& comps = destroyComponents_;
     while (!pendingDestroy_.empty()) {
-        std::vector<Handle<Object>> batch;
         batch.swap(pendingDestroy_);
         for (auto& h : batch) {
             Object* target = h.Get();
             if (!target) continue;
             if (auto* so = dynamic_cast<SceneObject*>(target)) {
-                std::vector<SceneObject*> subtree;
+                subtree.clear();
                 so->ForEachInHierarchy([&](SceneObject& x) { subtree.push_back(&x); });
-                std::vector<Handle<Component>> comps;
+                comps.clear();
                 for (SceneObject* x : subtree)
                     for (auto& c : x->components_) comps.emplace_back(c.get());
                 for (auto& ch : comps)
@@ -289,12 +334,17 @@ void Scene::FlushDestroyed() {
                 auto* c = static_cast<Component*>(target);
                 TeardownComponent(*c);
                 if (!Handle<Component>(c)) continue;
-                auto& list = c->object_->components_;
+                SceneObject& owner = *c->object_;
+                auto& list = owner.components_;
                 auto it = std::find_if(list.begin(), list.end(),
                                        [c](const auto& p) { return p.get() == c; });
-                if (it != list.end()) list.erase(it);
+                if (it != list.end()) {
+                    list.erase(it);
+                    ++owner.componentsVersion_;
+                }
             }
         }
+        batch.clear();
     }
     CompactBuckets();
 }

@@ -88,6 +88,45 @@ public:
     }
     size_t ObjectCount() const { return objects_.size(); }
 
+    /// Calls f(T&) for every component of the type in the scene, shown or hidden, destruction
+    /// pending or not, in no particular order: the scene keeps a list per component class, so
+    /// this visits T's classes, not the hierarchy.
+    /// f must not add components meanwhile.
+    template <class T, class F>
+    void ForEachOfType(F&& f) const {
+        for (uint32_t k : ClassesOf<T>()) {
+            const ClassList& list = byClass_[k];
+            for (size_t i = 0; i < list.items.size(); ++i) f(*ComponentCast<T>(list.items[i]));
+        }
+    }
+    /// Changes whenever any component is added to the scene or deleted from it.
+    uint64_t ComponentsVersion() const { return componentsVersion_; }
+    /// Changes whenever a component of the type is added to the scene or deleted from it, so a
+    /// reader can keep what it found (handles, a list in hierarchy order) until this moves.
+    /// Showing, hiding and re-parenting do not count. Costs a few loads per class that is a T.
+    template <class T>
+    uint64_t VersionOf() const {
+        uint64_t sum = 0;
+        for (uint32_t k : ClassesOf<T>()) sum += byClass_[k].version;
+        return sum;
+    }
+    /// Every component of the type in hierarchy order, hidden ones too, as FindObjectsOfType
+    /// would list them when the type last gained or lost a component: kept until VersionOf<T>()
+    /// moves (re-parenting since then is not reflected). Valid until the next such change.
+    template <class T>
+    const std::vector<T*>& AllOfType() const {
+        const TypeId id = TypeIdOf<std::remove_cv_t<T>>();
+        if (id >= ordered_.size()) ordered_.resize(id + 1);
+        if (!ordered_[id]) ordered_[id] = std::make_unique<Ordered<T>>();
+        auto& kept = static_cast<Ordered<T>&>(*ordered_[id]);
+        const uint64_t v = VersionOf<T>();
+        if (kept.version != v) {
+            kept.version = v;
+            kept.items = FindObjectsOfType<T>(true);
+        }
+        return kept.items;
+    }
+
     // Frame phases, called by the Engine in this order.
     void RunPendingStarts();
     void UpdatePhase();
@@ -96,19 +135,20 @@ public:
     void BroadcastPause(bool pause);
     void BroadcastQuit();
 
-    /// The scene's system of type T, made on first use.
+    /// The scene's system of type T (looked up by its exact type), made on first use.
     template <class T>
     T& System() {
-        for (auto& sys : systems_)
-            if (auto* t = dynamic_cast<T*>(sys.get())) return *t;
+        if (T* t = FindSystem<T>()) return *t;
         systems_.push_back(std::make_unique<T>(*this));
+        systemTypes_.push_back(TypeIdOf<T>());
         return static_cast<T&>(*systems_.back());
     }
     /// The scene's system of type T, or nullptr when none was made.
     template <class T>
     T* FindSystem() const {
-        for (auto& sys : systems_)
-            if (auto* t = dynamic_cast<T*>(sys.get())) return t;
+        const TypeId id = TypeIdOf<T>();
+        for (size_t i = 0; i < systems_.size(); ++i)
+            if (systemTypes_[i] == id) return static_cast<T*>(systems_[i].get());
         return nullptr;
     }
     /// One physics step for every system.
@@ -136,8 +176,49 @@ private:
         std::vector<Component*> items;
         size_t holes = 0;
     };
+    /// The components of one concrete class (by ComponentClass index).
+    struct ClassList {
+        const ComponentClass* cls = nullptr;
+        std::vector<Component*> items;
+        uint64_t version = 0;  // additions and deletions so far
+    };
+    /// The classes of this scene that are a T (by TypeId), worked out again whenever a class's
+    /// list goes from empty to not empty (a class is asked through one of its components).
+    struct TypeQuery {
+        uint64_t classesSeen = ~uint64_t{0};
+        std::vector<uint32_t> classes;
+    };
+    template <class T>
+    const std::vector<uint32_t>& ClassesOf() const {
+        const TypeId id = TypeIdOf<std::remove_cv_t<T>>();
+        if (id >= queries_.size()) queries_.resize(id + 1);
+        TypeQuery& q = queries_[id];
+        if (q.classesSeen != classesSeen_) {
+            q.classesSeen = classesSeen_;
+            q.classes.clear();
+            for (uint32_t k = 0; k < byClass_.size(); ++k) {
+                const ClassList& list = byClass_[k];
+                if (!list.cls) continue;
+                const int known = list.cls->Known(id);
+                const bool is = !list.items.empty() ? list.cls->template Is<T>(*list.items[0])
+                                                    : known > 0;
+                if (is) q.classes.push_back(k);
+            }
+        }
+        return q.classes;
+    }
+    struct OrderedBase {
+        virtual ~OrderedBase() = default;
+        uint64_t version = ~uint64_t{0};
+    };
+    template <class T>
+    struct Ordered : OrderedBase {
+        std::vector<T*> items;
+    };
 
     void OnComponentAttached(Component& c);
+    void ListByClass(Component& c);
+    void UnlistByClass(Component& c);
     void WakeComponent(Component& c);
     void QueueStart(Component& c);
     void ActivationChanged(SceneObject& root, bool nowActive);
@@ -151,10 +232,24 @@ private:
 
     std::string name_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;  // declared first: outlives the objects
+    std::vector<TypeId> systemTypes_;                    // exact type of each system
+    std::vector<ClassList> byClass_;                     // by ComponentClass index
+    uint64_t componentsVersion_ = 0;                     // additions and deletions, all classes
+    uint64_t classesSeen_ = 0;  // class lists that went from empty to not empty
+    mutable std::vector<TypeQuery> queries_;             // by TypeId
+    mutable std::vector<std::unique_ptr<OrderedBase>> ordered_;  // by TypeId
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Bucket> buckets_;  // update lists by execution order, ascending
     std::vector<Handle<Component>> pendingStart_;
+    // Scratch stacks of activation changes (SceneObject::SetActive, ActivationChanged): kept
+    // between calls, so showing and hiding allocate nothing once they have grown.
+    std::vector<Handle<SceneObject>> activationScratch_;
+    std::vector<Handle<Component>> componentScratch_;
+    // FlushDestroyed's lists, kept between frames.
+    std::vector<Handle<Object>> destroyBatch_;
+    std::vector<SceneObject*> destroySubtree_;
+    std::vector<Handle<Component>> destroyComponents_;
     std::vector<Handle<Object>> pendingDestroy_;
     RoutineScheduler routines_;
     std::unique_ptr<TweenManager> tweens_;

@@ -14,9 +14,11 @@ SceneObject::~SceneObject() {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
-    if (!c.type_) c.type_ = TypeRegistry::Find(std::type_index(typeid(c)));
+    if (!c.class_) c.class_ = &ComponentClass::Of(typeid(c));
+    if (!c.type_) c.type_ = c.class_->Info();
     if (c.type_) c.executionOrder_ = c.type_->executionOrder;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     scene_->OnComponentAttached(c);
 }
 
@@ -31,17 +33,24 @@ void SceneObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent || parent->GetObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     // Flip the whole subtree first, then run the steps, so callbacks see a settled hierarchy.
-    std::vector<SceneObject*> changed;
+    // The changed objects go on the scene's scratch stack (callbacks may show or hide more,
+    // which stacks above this call's part), reached by index, by handle: no allocation once
+    // the stack has grown, and an object destroyed meanwhile is skipped.
+    std::vector<Handle<SceneObject>>& stack = scene_->activationScratch_;
+    const size_t base = stack.size();
     auto flip = [&](auto& self, SceneObject& o) -> void {
         const Transform* p = o.transform_->Parent();
         const bool v = o.activeSelf_ && (!p || p->GetObject().activeInHierarchy_);
         if (v == o.activeInHierarchy_) return;
         o.activeInHierarchy_ = v;
-        changed.push_back(&o);
+        stack.emplace_back(&o);
         for (Transform* c : o.transform_->Children()) self(self, c->GetObject());
     };
     flip(flip, *this);
-    for (SceneObject* o : changed) scene_->ActivationChanged(*o, o->activeInHierarchy_);
+    const size_t end = stack.size();
+    for (size_t i = base; i < end; ++i)
+        if (SceneObject* o = stack[i].Get()) scene_->ActivationChanged(*o, o->activeInHierarchy_);
+    stack.resize(base);
 }
 
 std::string SceneObject::Path() const {

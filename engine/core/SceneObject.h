@@ -37,6 +37,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->class_ = &ComponentClass::Of<T>();
         Attach(std::move(owned));
         return raw;
     }
@@ -47,18 +48,24 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    /// Moves whenever a component is attached to this object or deleted from it.
+    uint32_t ComponentsVersion() const { return componentsVersion_; }
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        if constexpr (std::is_same_v<T, Transform>) {
+            return transform_;  // always component 0
+        } else {
+            for (auto& c : components_)
+                if (T* t = ComponentCast<T>(c.get())) return t;
+            return nullptr;
+        }
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// Self first, then depth-first through the children (shown ones unless includeInactive).
@@ -76,6 +83,13 @@ public:
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
+    }
+    /// The same into `out` (cleared first; keeps its capacity, so a list reused every frame
+    /// allocates nothing).
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
     }
     /// Self first, then up the parent chain.
     template <class T>
@@ -107,7 +121,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (Transform* child : transform_->Children())
             child->GetObject().CollectInChildren<T>(out, includeInactive);
     }
@@ -117,6 +131,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     int instanceId_ = 0;
     int sceneIndex_ = -1;  // position in the scene's ownership list
+    uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until the scene activates it
 };

@@ -9,35 +9,48 @@
 
 namespace engine {
 
-Vec3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::Refresh() const {
+    glm::mat3 local = glm::mat3_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    if (parent_) {
+        const Cache& p = parent_->World();
+        cache_.basis = p.basis * local;
+        cache_.position = p.basis * localPosition_ + p.position;
+        cache_.rotation = p.rotation * localRotation_;
+        cache_.lossyScale = p.lossyScale * localScale_;
+    } else {
+        cache_.basis = local;
+        cache_.position = localPosition_;
+        cache_.rotation = localRotation_;
+        cache_.lossyScale = localScale_;
+    }
+    stale_ = false;
+}
+
+void Transform::MarkStale() {
+    stale_ = true;
+    ++worldVersion_;
+    for (Transform* c : children_)
+        if (!c->stale_) c->MarkStale();
 }
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
-
-Quat Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    Touch();
 }
 
 void Transform::SetRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
-}
-
-Vec3 Transform::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+    Touch();
 }
 
 Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
-}
-
-Vec3 Transform::TransformPoint(const Vec3& local) const {
-    Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    const Cache& w = World();
+    Mat4 m(w.basis);
+    m[3] = Vec4(w.position, 1);
+    return m;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
@@ -69,13 +82,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = parent;
     SiblingList().push_back(this);
+    Touch();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
-                       safeDiv(worldScale.z, ps.z)};
+        SetLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                       safeDiv(worldScale.z, ps.z)});
     }
     GetObject().RefreshActiveInHierarchy();
 }

@@ -1,5 +1,7 @@
 #include "engine/core/TypeRegistry.h"
 
+#include "engine/core/ComponentClass.h"
+
 namespace engine {
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
@@ -28,6 +30,11 @@ TypeInfo& TypeRegistry::Add(TypeInfo info) {
     ByType()[info.type] = info.name;
     auto& slot = ByName()[info.name];
     slot = std::move(info);
+    if (slot.type != std::type_index(typeid(void))) {
+        ComponentClass& cls = ComponentClass::Of(slot.type);
+        cls.info_ = &slot;
+        slot.cls = &cls;
+    }
     return slot;
 }
 

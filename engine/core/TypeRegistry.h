@@ -17,6 +17,7 @@
 namespace engine {
 
 class Component;
+class ComponentClass;
 class LoadContext;
 
 /// Argument of an event hook call: none, bool, int, float or string.
@@ -40,6 +41,8 @@ struct MethodInfo {
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
+    /// The lookup record of the class (its dense index); set when the type is added.
+    const ComponentClass* cls = nullptr;
     int executionOrder = 0;
     bool onePerScene = false;  // the scene loader refuses a scene with two
     std::function<std::unique_ptr<Component>()> create;

@@ -4,10 +4,35 @@
 
 namespace engine {
 
+void EventHook::AddListener(std::function<void(const HookArg&)> fn) {
+    (invoking_ ? added_ : listeners_).push_back(std::move(fn));
+}
+
+void EventHook::RemoveAllListeners() {
+    if (invoking_) {
+        clearAsked_ = true;
+        added_.clear();
+    } else {
+        listeners_.clear();
+    }
+}
+
+size_t EventHook::ListenerCount() const {
+    return clearAsked_ ? added_.size() : listeners_.size() + added_.size();
+}
+
+void EventHook::ApplyPending() const {
+    if (clearAsked_) listeners_.clear();
+    clearAsked_ = false;
+    for (auto& fn : added_) listeners_.push_back(std::move(fn));
+    added_.clear();
+}
+
 void EventHook::Invoke(const HookArg& dynamicArg) const {
-    // Copy: a hook may change this list (e.g. by destroying or reloading things).
-    const std::vector<HookCall> snapshot = calls;
-    for (const HookCall& call : snapshot) {
+    // By index, re-reading the list: a hook may change it (nothing is kept across a call but
+    // the argument, copied first: a short string argument stays in place, no allocation).
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const HookCall& call = calls[i];
         SceneObject* target = call.target.Get();
         if (!target) {
             Log::Warning("Event hook " + call.component + "." + call.method + " skipped: its target is gone");
@@ -25,19 +50,28 @@ void EventHook::Invoke(const HookArg& dynamicArg) const {
             Log::Warning("Event hook " + call.component + "." + call.method + " skipped: not found on " + target->Path());
             continue;
         }
-        const HookArg& arg = std::holds_alternative<std::monostate>(call.arg) ? dynamicArg : call.arg;
         if (method->argIndex == 0) {
             method->call(*comp, {});
             continue;
         }
+        const HookArg arg = std::holds_alternative<std::monostate>(call.arg) ? dynamicArg : call.arg;
         if (method->argIndex != arg.index()) {
             Log::Warning("Event hook " + call.component + "." + call.method + " skipped: wrong argument type");
             continue;
         }
         method->call(*comp, arg);
     }
-    const auto listeners = listeners_;
-    for (auto& fn : listeners) fn(dynamicArg);
+    // Listeners added or removed meanwhile wait for the outermost Invoke's end, so the list
+    // does not move under the one running.
+    struct Running {
+        const EventHook& hook;
+        explicit Running(const EventHook& h) : hook(h) { ++hook.invoking_; }
+        ~Running() {
+            if (--hook.invoking_ == 0) hook.ApplyPending();
+        }
+    } running(*this);
+    const size_t n = listeners_.size();
+    for (size_t i = 0; i < n; ++i) listeners_[i](dynamicArg);
 }
 
 void FieldCodec<EventHook>::Read(EventHook& v, const Json& j, LoadContext& c) {

@@ -22,14 +22,23 @@ public:
     std::vector<HookCall> calls;
 
     /// Calls every hook in order, then every code listener. A hook whose target is gone, or
-    /// whose component or method is missing, is skipped with one log line.
+    /// whose component or method is missing, is skipped with one log line. Allocates nothing:
+    /// listeners added or removed by a listener take effect when the outermost Invoke returns
+    /// (an Invoke hears the listeners it started with), and a hook that changes `calls` is
+    /// seen from the next entry on.
     void Invoke(const HookArg& dynamicArg = {}) const;
-    void AddListener(std::function<void(const HookArg&)> fn) { listeners_.push_back(std::move(fn)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
+    void AddListener(std::function<void(const HookArg&)> fn);
+    void RemoveAllListeners();
+    size_t ListenerCount() const;
 
 private:
-    std::vector<std::function<void(const HookArg&)>> listeners_;
+    void ApplyPending() const;
+
+    mutable std::vector<std::function<void(const HookArg&)>> listeners_;
+    // Changes asked for while Invoke runs.
+    mutable std::vector<std::function<void(const HookArg&)>> added_;
+    mutable bool clearAsked_ = false;
+    mutable int invoking_ = 0;
 };
 
 /// Scene data form: [{"target": "Path/To/Object", "component": "Buttons", "method": "Reload",

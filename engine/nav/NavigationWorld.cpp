@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/platform/Log.h"
 
@@ -32,10 +33,10 @@ bool NavigationWorld::Build() {
         if (!source->AppendTo(geometry, error))
             Log::Error("NavMeshSource on \"" + source->GetObject().Path() + "\": " + error);
     }
-    std::vector<uint8_t> data;
+    std::shared_ptr<const std::vector<uint8_t>> data;
     std::string error;
     const bool ok =
-        NavMeshBuilder::Build(geometry, settings, data, error) && mesh_.Load(data, error);
+        NavMeshCache::Build(geometry, settings, data, error) && mesh_.Load(*data, error);
     if (!ok) {
         Log::Error("Navigation mesh of scene \"" + scene_.Name() + "\": " + error);
         mesh_.Clear();

@@ -9,7 +9,8 @@
 // level loads), or earlier on the first query through Mesh(); again whenever a source was
 // enabled or disabled since (a bridge that opens), at the next frame or query; and on every
 // explicit Build(). A build gathers the scene's shown, enabled NavMeshSource components as
-// they are at that moment; moving a source later needs an explicit Build(). LoadBaked
+// they are at that moment; moving a source later needs an explicit Build(). The tile comes
+// from NavMeshCache when the same geometry was built before in this process. LoadBaked
 // replaces the mesh with a baked file instead (and stops automatic rebuilds). After a rebuild
 // or load every agent is placed again where it stands and keeps its destination.
 // Coordinates: the engine's (+x right, +y up, +z forward), in world units. Recast and Detour

@@ -22,16 +22,13 @@ constexpr float kEpsilon = 1e-5f;
 constexpr int kMaxSlides = 4;
 }  // namespace
 
-struct CharacterController::Attempt {
-    PhysicsWorld* world = nullptr;
-    const btConvexShape* shape = nullptr;
-    float cosSlope = 0.7071f;
-    int flags = None;
-    bool steepLanding = false;  // the down pass ended on ground steeper than slopeLimit
-    int hitCount = 0;
-    std::array<HitNote, kMaxHits> hits{};
-    Vec3 end{0};
-};
+bool CharacterController::SameAsLast(const Vec3& start, const Vec3& motion,
+                                     const std::array<float, 5>& params) const {
+    return last_.valid && last_.start == start && last_.motion == motion &&
+           last_.params == params && last_.shape == state_->shape.get() &&
+           last_.scale == GetTransform().LossyScale() &&
+           last_.solidEpoch == state_->world->SolidEpoch();
+}
 
 bool CharacterController::Dimensions(float& r, float& halfHeight) const {
     const Vec3 s = glm::abs(GetTransform().LossyScale());
@@ -85,24 +82,32 @@ CharacterController::CollisionFlags CharacterController::Move(const Vec3& motion
     const Vec3 offset = t.Rotation() * state_->offset;
     const Vec3 start = t.Position() + offset;
 
+    const std::array<float, 5> params = {slopeLimit, stepOffset, skinWidth, radius, height};
     Attempt a;
-    a.world = world;
-    a.shape = static_cast<const btConvexShape*>(state_->shape.get());
-    a.cosSlope = std::cos(std::clamp(slopeLimit, 0.0f, 180.0f) * kDeg2Rad);
-    const bool sideways = motion.x * motion.x + motion.z * motion.z > kEpsilon * kEpsilon;
-    RunPasses(a, start, motion, sideways ? stepOffset : 0.0f);
-    if (a.steepLanding && sideways && stepOffset > 0) {
-        // The step would put us on ground too steep to stand on: take it back, move flat.
-        Attempt flat;
-        flat.world = a.world;
-        flat.shape = a.shape;
-        flat.cosSlope = a.cosSlope;
-        RunPasses(flat, start, motion, 0.0f);
-        a = flat;
+    if (SameAsLast(start, motion, params)) {
+        a = last_.result;
+    } else {
+        a.world = world;
+        a.shape = static_cast<const btConvexShape*>(state_->shape.get());
+        a.cosSlope = std::cos(std::clamp(slopeLimit, 0.0f, 180.0f) * kDeg2Rad);
+        const bool sideways = motion.x * motion.x + motion.z * motion.z > kEpsilon * kEpsilon;
+        RunPasses(a, start, motion, sideways ? stepOffset : 0.0f);
+        if (a.steepLanding && sideways && stepOffset > 0) {
+            // The step would put us on ground too steep to stand on: take it back, move flat.
+            Attempt flat;
+            flat.world = a.world;
+            flat.shape = a.shape;
+            flat.cosSlope = a.cosSlope;
+            RunPasses(flat, start, motion, 0.0f);
+            a = flat;
+        }
     }
 
     t.SetPosition(a.end - offset);
     world->PlaceController(*this);
+    // Kept after the placement: a controller that stayed put leaves the solid epoch as it was.
+    last_ = {true, start, motion, GetTransform().LossyScale(), params, state_->shape.get(),
+             world->SolidEpoch(), a};
     const float dt = Time::DeltaTime();
     velocity = dt > 0 ? (a.end - start) / dt : Vec3(0);
     collisionFlags = static_cast<CollisionFlags>(a.flags);
@@ -121,7 +126,7 @@ CharacterController::CollisionFlags CharacterController::Move(const Vec3& motion
         hit.normal = n.normal;
         for (size_t k = 0; k < GetObject().Components().size(); ++k) {
             Component* comp = GetObject().Components()[k].get();
-            auto* l = dynamic_cast<ContactListener*>(comp);
+            auto* l = ComponentCast<ContactListener>(comp);
             if (l && comp->IsActiveAndEnabled() && !comp->IsDestroyPending())
                 l->OnControllerColliderHit(hit);
         }

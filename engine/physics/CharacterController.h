@@ -6,9 +6,13 @@
 // than slopeLimit act as walls; a step that would land on one is taken back.
 #pragma once
 
+#include <array>
+
 #include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
+
+class btConvexShape;
 
 namespace engine {
 
@@ -68,7 +72,33 @@ class CharacterController : public Collider {
     bool IsController() const override { return true; }
 
   private:
-    struct Attempt;
+    static constexpr int kMaxHits = 8;
+    struct HitNote {
+        Collider* collider;
+        Vec3 point, normal;
+    };
+    struct Attempt {
+        PhysicsWorld* world = nullptr;
+        const btConvexShape* shape = nullptr;
+        float cosSlope = 0.7071f;
+        int flags = None;
+        bool steepLanding = false;  // the down pass ended on ground steeper than slopeLimit
+        int hitCount = 0;
+        std::array<HitNote, kMaxHits> hits{};
+        Vec3 end{0};
+    };
+    /// What the last Move was asked and found. The passes are a pure function of these and of
+    /// the solid geometry, so the same move (a player standing still under gravity) in a world
+    /// whose solid epoch has not moved ends the same way without sweeping again.
+    struct LastMove {
+        bool valid = false;
+        Vec3 start{0}, motion{0}, scale{0};
+        std::array<float, 5> params{};
+        const void* shape = nullptr;
+        uint64_t solidEpoch = 0;
+        Attempt result;
+    };
+    bool SameAsLast(const Vec3& start, const Vec3& motion, const std::array<float, 5>& params) const;
     /// Capsule radius and half height after scaling; false when the shape cannot be built.
     bool Dimensions(float& radius, float& halfHeight) const;
     /// One try of the three passes from `start`; `lift` is the step height used.
@@ -82,12 +112,8 @@ class CharacterController : public Collider {
     bool OnStepEdge(Attempt& a, const Vec3& point, const Vec3& normal, float bottomAtStart) const;
     void NoteHit(Attempt& a, Collider* c, const Vec3& point, const Vec3& normal) const;
 
-    static constexpr int kMaxHits = 8;
-    struct HitNote {
-        Collider* collider;
-        Vec3 point, normal;
-    };
     bool loggedInactive_ = false;
+    LastMove last_;
 };
 
 }  // namespace engine

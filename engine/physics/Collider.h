@@ -45,6 +45,8 @@ class Collider : public Component {
         std::unique_ptr<btCollisionShape> shape;
         std::vector<float> data;  // storage the shape reads in place (height fields)
         Vec3 offset{0};           // shape origin relative to the object, scale applied
+        int gridSamples = 0;      // height fields: samples per side of `data` (rows along +z)
+        Vec2 gridCell{0};         // height fields: world spacing of the samples on x and z
     };
 
   protected:

@@ -1,6 +1,6 @@
 // ContactListener: the mix-in through which a component hears about physics contacts. A
 // component that wants contact events also derives from ContactListener and overrides what
-// it needs; the physics world finds it with dynamic_cast. Events reach every enabled
+// it needs; the physics world finds it through the component lookups. Events reach every enabled
 // listener on both objects of a contact (and on the object of the rigid body or character
 // controller a collider moves with, when that is a parent).
 #pragma once

@@ -18,7 +18,7 @@ constexpr float kContactOffset = 0.01f;
 Rigidbody* ContactTracker::BodyOf(const Collider& c) {
     if (c.state_->compoundOf) return c.state_->compoundOf;
     return c.state_->tag.owner
-               ? dynamic_cast<Rigidbody*>(const_cast<Component*>(c.state_->tag.owner))
+               ? ComponentCast<Rigidbody>(const_cast<Component*>(c.state_->tag.owner))
                : nullptr;
 }
 
@@ -137,25 +137,39 @@ void ContactTracker::Deliver(const Event& e) {
     if (!a || !b || !world_.EventsAllowed()) return;
     // An Enter or Stay whose pair ended earlier in this dispatch is stale.
     if (e.kind != Kind::Exit && !HasPair(e.key)) return;
+    ++delivered_[static_cast<int>(e.kind)];
     if (e.skip != a) DeliverSide(e, *a, *b, true);
     if (e.skip != b && (b = e.b.Get()) && (a = e.a.Get())) DeliverSide(e, *b, *a, false);
 }
 
-void ContactTracker::CollectListeners(Collider& self) {
-    listeners_.clear();
+const ContactTracker::Listeners& ContactTracker::CollectListeners(Collider& self) {
+    ColliderState& s = *self.state_;
+    const Component* owner = OwnerOf(self);
+    if (owner && &owner->GetObject() == &self.GetObject()) owner = nullptr;
+    const uint32_t version = self.GetObject().ComponentsVersion();
+    const uint32_t ownerVersion = owner ? owner->GetObject().ComponentsVersion() : 0;
+    if (version == s.listenersVersion && owner == s.listenersOwner &&
+        ownerVersion == s.listenersOwnerVersion)
+        return s.listeners;
+    s.listeners.clear();
     auto add = [&](SceneObject& o) {
         for (auto& comp : o.Components())
-            if (auto* l = dynamic_cast<ContactListener*>(comp.get()))
-                listeners_.emplace_back(comp.get(), l);
+            if (auto* l = ComponentCast<ContactListener>(comp.get()))
+                s.listeners.emplace_back(comp.get(), l);
     };
     add(self.GetObject());
-    if (const Component* owner = OwnerOf(self); owner && &owner->GetObject() != &self.GetObject())
-        add(owner->GetObject());
+    if (owner) add(owner->GetObject());
+    s.listenersVersion = version;
+    s.listenersOwner = owner;
+    s.listenersOwnerVersion = ownerVersion;
+    return s.listeners;
 }
 
 void ContactTracker::DeliverSide(const Event& e, Collider& self, Collider& other, bool selfIsA) {
-    CollectListeners(self);
-    if (listeners_.empty()) return;
+    // Deliveries never nest (Dispatch is not re-entered), so the list stays put meanwhile; a
+    // listener that adds or removes components changes it only for the next delivery.
+    const Listeners& listeners = CollectListeners(self);
+    if (listeners.empty()) return;
     Collision col;
     if (!e.key.trigger) {
         col.collider = &other;
@@ -170,8 +184,8 @@ void ContactTracker::DeliverSide(const Event& e, Collider& self, Collider& other
             for (ContactPoint& p : scratch_) p.normal = -p.normal;
         col.contacts = scratch_;
     }
-    // Deliveries never nest (Dispatch is not re-entered), so listeners_ stays put meanwhile.
-    for (auto& [handle, listener] : listeners_) {
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        const auto& [handle, listener] = listeners[i];
         Component* comp = handle.Get();
         if (!comp || !comp->IsActiveAndEnabled() || comp->IsDestroyPending() ||
             comp->GetObject().IsDestroyPending())

@@ -30,6 +30,8 @@ class ContactTracker {
     void ColliderLeft(Collider& c, bool notify);
     /// Contact pairs alive after the last step.
     size_t PairCount() const { return pairs_.size(); }
+    /// Events delivered so far of a kind: 0 enter, 1 stay, 2 exit (to any side, heard or not).
+    uint64_t Delivered(int kind) const { return delivered_[kind]; }
 
   private:
     enum class Kind { Enter, Stay, Exit };
@@ -63,7 +65,9 @@ class ContactTracker {
     void Dispatch();
     void Deliver(const Event& e);
     void DeliverSide(const Event& e, Collider& self, Collider& other, bool selfIsA);
-    void CollectListeners(Collider& self);
+    using Listeners = std::vector<std::pair<Handle<Component>, ContactListener*>>;
+    /// The listeners on the collider's object and its owner's, kept with the collider.
+    const Listeners& CollectListeners(Collider& self);
     /// The rigid body the collider moves with, or null.
     static Rigidbody* BodyOf(const Collider& c);
     /// The body or controller the collider moves with, or null.
@@ -78,7 +82,7 @@ class ContactTracker {
     size_t queueHead_ = 0;
     bool dispatching_ = false;
     std::vector<ContactPoint> scratch_;
-    std::vector<std::pair<Handle<Component>, ContactListener*>> listeners_;
+    uint64_t delivered_[3] = {0, 0, 0};
 };
 
 }  // namespace engine

@@ -10,12 +10,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 class Component;
+class ContactListener;
 class Rigidbody;
 class PhysicsWorld;
 
@@ -71,6 +73,8 @@ struct ColliderState {
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> shapeData;  // heights a height field reads in place
     Vec3 offset{0};                // shape origin relative to the object, scale applied
+    int gridSamples = 0;           // a height field's samples per side (0: not a height field)
+    Vec2 gridCell{0};
     ShapeKey key{};
     Vec3 builtScale{0};
     bool built = false;   // key/shape describe the current data
@@ -83,6 +87,19 @@ struct ColliderState {
     Vec3 placedPosition{0};
     Quat placedRotation{1, 0, 0, 0};
     Rigidbody* compoundOf = nullptr;  // when it is a child of a rigid body's compound
+    Rigidbody* wantedBy = nullptr;    // the body whose `wanted` list holds it
+
+    // The contact listeners on its object and on its owner's, and what they were collected
+    // from (the objects' component versions and the owner): kept while those stand.
+    std::vector<std::pair<Handle<Component>, ContactListener*>> listeners;
+    const Component* listenersOwner = nullptr;
+    uint32_t listenersVersion = ~0u, listenersOwnerVersion = ~0u;
+
+    // What the last full sync saw: while none of it moves, a step leaves the collider alone.
+    bool upToDate = false;
+    uint32_t syncedVersion = 0;  // the transform's WorldVersion
+    uint64_t syncedEpoch = 0;    // the world's body / controller registrations
+    bool syncedTrigger = false;
 };
 
 struct RigidbodyState {
@@ -96,12 +113,15 @@ struct RigidbodyState {
         btTransform local;  // child placement in the body's frame
     };
     std::vector<Member> members;  // compound children, in child-index order
-    std::vector<Member> wanted;   // what the current step's sync found
+    std::vector<Member> wanted;   // what the colliders' syncs ask for, kept between steps
+    bool wantedChanged = false;   // `wanted` differs from `members`
+    bool pendingSeen = false;     // its destruction was noticed (colliders then look again)
 
     ObjectTag tag;
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCompoundShape> compound;  // when it has several colliders (or an offset one)
+    bool shapeBuilt = false;                    // the body's shape was made for `members`
     std::unique_ptr<btCollisionShape> placeholder;  // shape of a body without colliders
     bool inWorld = false;
     bool builtKinematic = false;
@@ -111,8 +131,23 @@ struct RigidbodyState {
     float builtDrag = -1, builtAngularDrag = -1;
     Vec3 builtGravityVector{0};
 
+    // The component's settings as ApplyBodySettings last applied them.
+    struct Applied {
+        float mass = -1, drag = -1, angularDrag = -1;
+        int constraints = -1;
+        bool kinematic = false, gravity = false, empty = false;
+        Vec3 gravityVector{0};
+        bool operator==(const Applied&) const = default;
+    };
+    Applied applied;
+    bool settingsApplied = false;
+    int stillSteps = 0;  // steps a kinematic body went unplaced (it sleeps from the second)
+
     // What the world last wrote into the component, to tell script changes from ours.
     bool poseWritten = false;
+    uint32_t writtenVersion = 0;  // the transform's WorldVersion after the world's write
+    bool placed = false;          // a kinematic body's motion state holds placedVersion's pose
+    uint32_t placedVersion = 0;
     Vec3 lastPosition{0};
     Quat lastRotation{1, 0, 0, 0};
     Vec3 lastVelocity{0}, lastAngularVelocity{0};

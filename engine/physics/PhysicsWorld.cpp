@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -32,9 +33,50 @@ bool Pending(const Component& c) {
     return c.IsDestroyPending() || c.GetObject().IsDestroyPending();
 }
 
+// The step Bullet is running (as a Bullet user index); objects placed for it carry it too.
+int stepRunning = 0;
+
+int StepStamp(uint64_t step) {
+    return static_cast<int>(step & 0x7fffffff);
+}
+
+// A pair whose two objects stand where they stood when it was last looked at has the same
+// contacts as then: Bullet keeps them in the pair's manifold, so the narrow phase is skipped.
+// New pairs (no algorithm yet) are always looked at.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    // Bullet's broad phase drops a pair whose bounds parted only some steps later; meanwhile a
+    // contact point left from before a jump apart would stay in its manifold (a refresh keeps
+    // points that look deeper). Parted bounds mean no contact.
+    const btBroadphaseProxy* p0 = pair.m_pProxy0;
+    const btBroadphaseProxy* p1 = pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+        if (pair.m_algorithm) {
+            static btManifoldArray manifolds;  // main thread; keeps its capacity
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
+        return;
+    }
+    if (pair.m_algorithm) {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (a->getUserIndex2() != stepRunning && b->getUserIndex2() != stepRunning) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Equal up to the rounding of computing a child's place in its body's frame again (well below
+// what anyone could see): a body whose children did not move keeps its compound.
 bool SameTransform(const btTransform& a, const btTransform& b) {
-    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
-           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+    if ((a.getOrigin() - b.getOrigin()).length2() >= 1e-10f) return false;
+    const btQuaternion qa = a.getRotation();
+    btQuaternion qb = b.getRotation();
+    if (qa.dot(qb) < 0) qb = -qb;
+    const btQuaternion d = qa - qb;
+    return std::abs(d.x()) < 1e-5f && std::abs(d.y()) < 1e-5f && std::abs(d.z()) < 1e-5f &&
+           std::abs(d.w()) < 1e-5f;
 }
 
 }  // namespace
@@ -51,9 +93,11 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       filter_(std::make_unique<PairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
-      contacts_(std::make_unique<ContactTracker>(*this)) {
+      contacts_(std::make_unique<ContactTracker>(*this)),
+      childProbe_(std::make_unique<btCollisionObject>()) {
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_->setNearCallback(NearCallback);
     world_->setForceUpdateAllAabbs(false);  // sleeping statics are updated when they move
 }
 
@@ -89,6 +133,13 @@ size_t PhysicsWorld::ContactCount() const {
     return contacts_->PairCount();
 }
 
+const PhysicsWorld::Stats& PhysicsWorld::GetStats() const {
+    stats_.enters = contacts_->Delivered(0);
+    stats_.stays = contacts_->Delivered(1);
+    stats_.exits = contacts_->Delivered(2);
+    return stats_;
+}
+
 bool PhysicsWorld::EventsAllowed() const {
     return scene_.IsRunning() && !scene_.IsUnloading();
 }
@@ -104,7 +155,11 @@ void PhysicsWorld::Register(Collider& c) {
     s.serial = nextSerial_++;
     colliders_.push_back(&c);
     structureDirty_ = true;
-    if (c.IsController()) ++controllers_;
+    s.upToDate = false;
+    if (c.IsController()) {
+        ++controllers_;
+        ++epoch_;
+    }
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -113,7 +168,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     Withdraw(c);
     std::erase(colliders_, &c);
     s.registered = false;
-    if (c.IsController()) --controllers_;
+    s.upToDate = false;
+    if (c.IsController()) {
+        --controllers_;
+        ++epoch_;
+    }
     structureDirty_ = true;
 }
 
@@ -123,27 +182,38 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     b.world = this;
     b.registered = true;
     b.serial = nextSerial_++;
+    b.pendingSeen = false;
+    b.placed = false;
     bodies_.push_back(&rb);
     structureDirty_ = true;
+    ++epoch_;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
     RigidbodyState& b = *rb.state_;
     if (!b.registered) return;
     RemoveBody(rb);
-    for (auto& m : b.members) m.collider->state_->compoundOf = nullptr;
+    for (auto& m : b.members)
+        if (m.collider->state_->compoundOf == &rb) m.collider->state_->compoundOf = nullptr;
     b.members.clear();
+    for (auto& m : b.wanted)
+        if (m.collider->state_->wantedBy == &rb) m.collider->state_->wantedBy = nullptr;
+    b.wanted.clear();
+    b.wantedChanged = false;
     b.compound.reset();
+    b.shapeBuilt = false;
     b.poseWritten = false;
     std::erase(bodies_, &rb);
     b.registered = false;
     structureDirty_ = true;
+    ++epoch_;
 }
 
 void PhysicsWorld::Withdraw(Collider& c) {
     ColliderState& s = *c.state_;
     if (s.inWorld) RemoveStandalone(c);
     if (s.compoundOf) RemoveFromCompound(c);
+    Unwant(c);
     contacts_->ColliderLeft(c, EventsAllowed());
 }
 
@@ -152,7 +222,13 @@ void PhysicsWorld::Withdraw(Collider& c) {
 
 void PhysicsWorld::FixedStep(float dt) {
     SyncAll();
+    for (Rigidbody* rb : bodies_)  // dynamic bodies move in every step
+        if (rb->state_->inWorld && !rb->isKinematic) Moved(*rb->state_->body, !rb->state_->tag.empty);
+    stepRunning = StepStamp(steps_ + 1);
+    const auto bulletStart = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 0, dt);
+    stats_.bulletSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();
     ++steps_;
     WriteBack();
     contacts_->AfterStep(*dispatcher_, steps_);
@@ -165,7 +241,14 @@ void PhysicsWorld::SyncStructure() {
 void PhysicsWorld::SyncAll() {
     if (syncing_) return;
     syncing_ = true;
-    for (Rigidbody* rb : bodies_) rb->state_->wanted.clear();
+    // A body on its way out hands its colliders back: they must all look again.
+    for (Rigidbody* rb : bodies_) {
+        RigidbodyState& b = *rb->state_;
+        if (!b.pendingSeen && Pending(*rb)) {
+            b.pendingSeen = true;
+            ++epoch_;
+        }
+    }
     // Events sent while syncing may unregister things; walk by index and re-check.
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
@@ -185,12 +268,19 @@ void PhysicsWorld::WriteBack() {
             rb->velocity = ToVec(b.body->getLinearVelocity());
             rb->angularVelocity = ToVec(b.body->getAngularVelocity());
         } else {
+            if (!b.hasMoveTarget && !b.hasMoveRotation && b.poseWritten &&
+                t.WorldVersion() == b.writtenVersion) {
+                b.lastVelocity = rb->velocity;  // nothing moved it: the rest stands
+                b.lastAngularVelocity = rb->angularVelocity;
+                continue;
+            }
             if (b.hasMoveTarget) t.SetPosition(b.moveTarget);
             if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
         }
         b.hasMoveTarget = b.hasMoveRotation = false;
         b.lastPosition = t.Position();
         b.lastRotation = t.Rotation();
+        b.writtenVersion = t.WorldVersion();
         b.lastVelocity = rb->velocity;
         b.lastAngularVelocity = rb->angularVelocity;
         b.poseWritten = true;
@@ -231,6 +321,8 @@ bool PhysicsWorld::EnsureShape(Collider& c) {
     s.shape = std::move(out.shape);
     s.shapeData = std::move(out.data);
     s.offset = out.offset;
+    s.gridSamples = out.gridSamples;
+    s.gridCell = out.gridCell;
     s.shape->setUserPointer(&c);
     return true;
 }
@@ -238,8 +330,29 @@ bool PhysicsWorld::EnsureShape(Collider& c) {
 void PhysicsWorld::SyncCollider(Collider& c) {
     ColliderState& s = *c.state_;
     if (!s.registered) return;
-    if (Pending(c) || !EnsureShape(c)) {
-        if (s.inWorld || s.compoundOf) Withdraw(c);
+    if (Pending(c)) {
+        if (s.inWorld || s.compoundOf || s.wantedBy) Withdraw(c);
+        s.upToDate = false;
+        return;
+    }
+    const Transform& ct = c.GetTransform();
+    if (s.upToDate && s.syncedVersion == ct.WorldVersion() && s.syncedEpoch == epoch_ &&
+        s.syncedTrigger == c.isTrigger) {
+        ShapeKey key{};
+        c.FillShapeKey(key);
+        if (key == s.key) return;  // nothing it depends on moved since its last sync
+    }
+    SyncColliderNow(c);
+    s.upToDate = true;
+    s.syncedVersion = ct.WorldVersion();
+    s.syncedEpoch = epoch_;
+    s.syncedTrigger = c.isTrigger;
+}
+
+void PhysicsWorld::SyncColliderNow(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (!EnsureShape(c)) {
+        if (s.inWorld || s.compoundOf || s.wantedBy) Withdraw(c);
         return;
     }
     Rigidbody* body = FindBody(c);
@@ -248,12 +361,19 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         if (s.inWorld) RemoveStandalone(c);  // its contacts go on through the compound
         const Transform& bt = body->GetTransform();
         const Transform& ct = c.GetTransform();
-        const btTransform bodyFrame = ToBt(bt.Position(), bt.Rotation());
-        const btTransform shapeFrame =
-            ToBt(ct.Position() + ct.Rotation() * s.offset, ct.Rotation());
-        body->state_->wanted.push_back({&c, s.shape.get(), bodyFrame.inverse() * shapeFrame});
+        btTransform local;
+        if (&bt == &ct) {
+            local = btTransform(btQuaternion::getIdentity(), ToBt(s.offset));  // exact
+        } else {
+            const btTransform bodyFrame = ToBt(bt.Position(), bt.Rotation());
+            const btTransform shapeFrame =
+                ToBt(ct.Position() + ct.Rotation() * s.offset, ct.Rotation());
+            local = bodyFrame.inverse() * shapeFrame;
+        }
+        Want(c, *body, local);
         return;
     }
+    Unwant(c);
     if (s.compoundOf) RemoveFromCompound(c);
     ObjectTag tag;
     tag.collider = &c;
@@ -282,6 +402,7 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
     const btTransform tr = ToBt(pos, rot);
     s.object->setWorldTransform(tr);
     s.object->setInterpolationWorldTransform(tr);
+    Moved(*s.object, !c.isTrigger && !c.IsController());
     if (s.inWorld) world_->updateSingleAabb(s.object.get());
 }
 
@@ -299,8 +420,10 @@ void PhysicsWorld::AddStandalone(Collider& c, const ObjectTag& tag) {
     // with a body or controller stays awake.
     s.object->forceActivationState(tag.hasBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     PlaceStandalone(c);
+    Moved(*s.object, !tag.trigger);
     world_->addCollisionObject(s.object.get());
     s.inWorld = true;
+    if (s.gridSamples >= 2) heightFields_.push_back(&c);
 }
 
 void PhysicsWorld::RemoveStandalone(Collider& c) {
@@ -308,6 +431,8 @@ void PhysicsWorld::RemoveStandalone(Collider& c) {
     if (!s.inWorld) return;
     world_->removeCollisionObject(s.object.get());
     s.inWorld = false;
+    if (!s.tag.trigger) ++solidEpoch_;
+    std::erase(heightFields_, &c);
 }
 
 void PhysicsWorld::RemoveFromCompound(Collider& c) {
@@ -320,13 +445,42 @@ void PhysicsWorld::RemoveFromCompound(Collider& c) {
     RebuildCompound(*rb);
 }
 
+void PhysicsWorld::Want(Collider& c, Rigidbody& body, const btTransform& local) {
+    ColliderState& s = *c.state_;
+    if (s.wantedBy && s.wantedBy != &body) Unwant(c);
+    RigidbodyState& b = *body.state_;
+    for (RigidbodyState::Member& m : b.wanted) {
+        if (m.collider != &c) continue;
+        if (m.shape == s.shape.get() && SameTransform(m.local, local)) return;
+        m.shape = s.shape.get();
+        m.local = local;
+        b.wantedChanged = true;
+        return;
+    }
+    // Registration order, as the compound's children always had.
+    auto at = std::find_if(b.wanted.begin(), b.wanted.end(), [&](const RigidbodyState::Member& m) {
+        return m.collider->Serial() > c.Serial();
+    });
+    b.wanted.insert(at, {&c, s.shape.get(), local});
+    s.wantedBy = &body;
+    b.wantedChanged = true;
+}
+
+void PhysicsWorld::Unwant(Collider& c) {
+    ColliderState& s = *c.state_;
+    Rigidbody* rb = s.wantedBy;
+    if (!rb) return;
+    s.wantedBy = nullptr;
+    RigidbodyState& b = *rb->state_;
+    std::erase_if(b.wanted, [&](const RigidbodyState::Member& m) { return m.collider == &c; });
+    b.wantedChanged = true;
+}
+
 namespace {
 /// True when `comp` is a T: by its registered type when it has one (cheap), else by cast.
 template <class T>
 T* As(Component* comp) {
-    static const TypeInfo* const type = TypeRegistry::Find(std::type_index(typeid(T)));
-    if (comp->Type() && type) return comp->Type() == type ? static_cast<T*>(comp) : nullptr;
-    return dynamic_cast<T*>(comp);
+    return ComponentCast<T>(comp);
 }
 }  // namespace
 
@@ -383,13 +537,15 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.builtMass = -1;
     }
-    bool same = b.wanted.size() == b.members.size();
-    for (size_t i = 0; same && i < b.wanted.size(); ++i)
+    bool same = !b.wantedChanged || b.wanted.size() == b.members.size();
+    for (size_t i = 0; b.wantedChanged && same && i < b.wanted.size(); ++i)
         same = b.wanted[i].collider == b.members[i].collider &&
                b.wanted[i].shape == b.members[i].shape &&
                SameTransform(b.wanted[i].local, b.members[i].local);
-    if (!same || !b.compound) {
-        for (auto& m : b.members) m.collider->state_->compoundOf = nullptr;
+    b.wantedChanged = false;
+    if (!same || !b.shapeBuilt) {
+        for (auto& m : b.members)
+            if (m.collider->state_->compoundOf == &rb) m.collider->state_->compoundOf = nullptr;
         b.members = b.wanted;
         for (auto& m : b.members) m.collider->state_->compoundOf = &rb;
         RebuildCompound(rb);
@@ -404,12 +560,23 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb) {
     if (!b.body) return;
     const bool wasIn = b.inWorld;
     if (wasIn) RemoveBody(rb);
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
-    for (auto& m : b.members) compound->addChildShape(m.local, m.shape);
-    b.body->setCollisionShape(b.members.empty() ? b.placeholder.get()
-                                                : static_cast<btCollisionShape*>(compound.get()));
-    b.compound = std::move(compound);
+    // One collider at the body's own origin is the body's shape itself: no compound, so its
+    // pairs take Bullet's pooled convex algorithms (a compound's allocate their child lists).
+    const bool single = b.members.size() == 1 && b.members[0].local.getOrigin().length2() == 0 &&
+                        b.members[0].local.getRotation() == btQuaternion::getIdentity();
+    btCollisionShape* shape = b.placeholder.get();
+    if (single) {
+        shape = b.members[0].shape;
+    } else if (!b.members.empty()) {
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
+        for (auto& m : b.members) compound->addChildShape(m.local, m.shape);
+        b.compound = std::move(compound);
+        shape = b.compound.get();
+    }
+    b.body->setCollisionShape(shape);
+    b.shapeBuilt = true;
     b.builtMass = -1;  // inertia follows the shape
+    b.settingsApplied = false;
     ApplyBodySettings(rb);
     if (wasIn) AddBody(rb);
 }
@@ -418,6 +585,17 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     RigidbodyState& b = *rb.state_;
     btRigidBody& body = *b.body;
     const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
+    const RigidbodyState::Applied now{mass,
+                                      rb.drag,
+                                      rb.angularDrag,
+                                      static_cast<int>(rb.constraints),
+                                      rb.isKinematic,
+                                      rb.useGravity,
+                                      b.members.empty(),
+                                      Gravity()};
+    if (b.settingsApplied && now == b.applied) return;  // nothing to look at again
+    b.applied = now;
+    b.settingsApplied = true;
     ObjectTag tag;
     tag.body = &rb;
     tag.hasBody = true;
@@ -437,7 +615,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
             body.setAngularVelocity(btVector3(0, 0, 0));
         } else {
             btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
-            if (!b.members.empty()) b.compound->calculateLocalInertia(mass, inertia);
+            if (!b.members.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
             body.setMassProps(mass, inertia);
             body.setCollisionFlags(body.getCollisionFlags() &
                                    ~btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -477,18 +655,35 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
     RigidbodyState& b = *rb.state_;
     btRigidBody& body = *b.body;
     const Transform& t = rb.GetTransform();
-    const Vec3 pos = t.Position();
-    const Quat rot = t.Rotation();
     if (rb.isKinematic) {
-        const btTransform target =
-            ToBt(b.hasMoveTarget ? b.moveTarget : pos, b.hasMoveRotation ? b.moveRotation : rot);
-        b.motion->setWorldTransform(target);
-        if (!b.poseWritten) {
-            body.setWorldTransform(target);
-            body.setInterpolationWorldTransform(target);
+        // An unmoved kinematic body keeps the target it was given. From its second still step
+        // (Bullet has found its velocity 0 in the first) it sleeps: Bullet then leaves it out
+        // of its per-step work, and its pairs with other sleepers keep their contacts.
+        if (!b.placed || b.placedVersion != t.WorldVersion() || b.hasMoveTarget ||
+            b.hasMoveRotation || !b.poseWritten) {
+            Wake(b);
+            const btTransform target =
+                ToBt(b.hasMoveTarget ? b.moveTarget : t.Position(),
+                     b.hasMoveRotation ? b.moveRotation : t.Rotation());
+            b.motion->setWorldTransform(target);
+            if (!b.poseWritten) {
+                body.setWorldTransform(target);
+                body.setInterpolationWorldTransform(target);
+            }
+            Moved(body, !b.tag.empty);
+            b.placed = true;
+            b.placedVersion = t.WorldVersion();
+        } else if (++b.stillSteps >= 2 && body.getActivationState() != ISLAND_SLEEPING) {
+            body.forceActivationState(ISLAND_SLEEPING);
         }
         b.force = b.impulse = Vec3(0);
     } else {
+        Wake(b);
+        b.placed = false;
+        // A transform nobody touched since the world wrote it is where the body is.
+        const bool touched = !b.poseWritten || t.WorldVersion() != b.writtenVersion;
+        const Vec3 pos = touched ? t.Position() : b.lastPosition;
+        const Quat rot = touched ? t.Rotation() : b.lastRotation;
         if (!b.poseWritten || pos != b.lastPosition || rot != b.lastRotation || b.hasMoveTarget ||
             b.hasMoveRotation) {
             const btTransform tr = ToBt(b.hasMoveTarget ? b.moveTarget : pos,
@@ -514,6 +709,14 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (b.inWorld || !b.body) return;
     world_->addRigidBody(b.body.get());
     b.inWorld = true;
+    Wake(b);
+    Moved(*b.body, !b.tag.empty);
+}
+
+void PhysicsWorld::Wake(RigidbodyState& b) {
+    b.stillSteps = 0;
+    if (b.body->getActivationState() != DISABLE_DEACTIVATION)
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -521,6 +724,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (!b.inWorld) return;
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
+    if (!b.tag.empty) ++solidEpoch_;
+}
+
+void PhysicsWorld::Moved(btCollisionObject& o, bool solid) {
+    o.setUserIndex2(StepStamp(steps_ + 1));
+    if (solid) ++solidEpoch_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,11 +777,21 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const PhysicsWorld& w, int mask, std::vector<Collider*>& out)
-        : world(w), mask(mask), out(out) {}
+    OverlapCallback(const PhysicsWorld& w, int mask, std::vector<Collider*>& out,
+                    const std::vector<const btCollisionObject*>& known,
+                    std::vector<const btCollisionObject*>& bodies)
+        : world(w), mask(mask), out(out), known(known), bodies(bodies) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return t && !t->empty;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* t = TagOf(o);
+        if (!t || t->empty || std::find(known.begin(), known.end(), o) != known.end()) return false;
+        // A body's compound is tested child by child afterwards: Bullet's compound algorithm
+        // would allocate its child list for every query.
+        if (t->body) {
+            bodies.push_back(o);
+            return false;
+        }
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -588,6 +807,18 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld& world;
     int mask;
     std::vector<Collider*>& out;
+    const std::vector<const btCollisionObject*>& known;  // found already: not tested again
+    std::vector<const btCollisionObject*>& bodies;       // compounds met, for TestChildren
+};
+
+/// Whether the probe touches one object (distance at most 0).
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+    bool touched = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) touched = true;
+        return 0;
+    }
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -646,15 +877,71 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
         return 0;
     }
     SyncStructure();
+    // Height fields the sphere surely cuts need no triangle tests (see SphereCutsHeightField).
+    overlapKnown_.clear();
+    for (Collider* c : heightFields_)
+        if ((layerMask & (1 << (c->GetObject().layer & 31))) && SphereCutsHeightField(*c, center, radius)) {
+            out.push_back(c);
+            overlapKnown_.push_back(c->state_->object.get());
+        }
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCallback cb(*this, layerMask, out);
+    overlapBodies_.clear();
+    OverlapCallback cb(*this, layerMask, out, overlapKnown_, overlapBodies_);
     world_->contactTest(&probe, cb);
+    // The compounds met, child by child: the same shapes at the same places as Bullet's
+    // compound test, through the pooled convex algorithms.
+    btVector3 lo, hi;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+    for (const btCollisionObject* o : overlapBodies_) {
+        const btCollisionShape* own = o->getCollisionShape();
+        const auto* compound = own->isCompound() ? static_cast<const btCompoundShape*>(own) : nullptr;
+        const int children = compound ? compound->getNumChildShapes() : 1;
+        for (int i = 0; i < children; ++i) {
+            Collider* c = ColliderOf(o, i);
+            if (!c || !(layerMask & (1 << (c->GetObject().layer & 31)))) continue;
+            if (std::find(out.begin(), out.end(), c) != out.end()) continue;
+            const btTransform at = compound ? o->getWorldTransform() * compound->getChildTransform(i)
+                                            : o->getWorldTransform();
+            btCollisionShape* shape =
+                const_cast<btCollisionShape*>(compound ? compound->getChildShape(i) : own);
+            btVector3 clo, chi;
+            shape->getAabb(at, clo, chi);
+            if (!TestAabbAgainstAabb2(lo, hi, clo, chi)) continue;
+            childProbe_->setCollisionShape(shape);
+            childProbe_->setWorldTransform(at);
+            TouchCallback touch;
+            world_->contactPairTest(&probe, childProbe_.get(), touch);
+            if (touch.touched) out.push_back(c);
+        }
+    }
     std::sort(out.begin(), out.end(),
               [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
     return out.size();
+}
+
+bool PhysicsWorld::SphereCutsHeightField(const Collider& c, const Vec3& center, float radius) const {
+    // The surface over the sphere's centre lies within the four samples of its cell, whichever
+    // way the cell is split into triangles: when all four are within the sphere's reach above
+    // and below the centre, that surface point is inside the sphere, so they overlap. Anything
+    // else (near the rim, beyond the grid) is left to Bullet.
+    constexpr float kMargin = 0.01f;
+    const ColliderState& s = *c.state_;
+    const int n = s.gridSamples;
+    const Vec3 corner = s.placedPosition - s.offset;  // sample (0, 0) at height 0
+    const float fx = (center.x - corner.x) / s.gridCell.x;
+    const float fz = (center.z - corner.z) / s.gridCell.y;
+    if (!(fx >= 0 && fz >= 0 && fx <= static_cast<float>(n - 1) && fz <= static_cast<float>(n - 1)))
+        return false;
+    const int i = std::min(static_cast<int>(fx), n - 2);
+    const int j = std::min(static_cast<int>(fz), n - 2);
+    const float* row = s.shapeData.data() + static_cast<size_t>(j) * static_cast<size_t>(n);
+    const float* next = row + n;
+    const float lo = std::min(std::min(row[i], row[i + 1]), std::min(next[i], next[i + 1]));
+    const float hi = std::max(std::max(row[i], row[i + 1]), std::max(next[i], next[i + 1]));
+    return corner.y + lo >= center.y - radius + kMargin && corner.y + hi <= center.y + radius - kMargin;
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit,

@@ -15,8 +15,12 @@
 //   1. Sync: colliders whose data, scale, trigger flag or body changed are rebuilt; static
 //      colliders, triggers, controllers and kinematic bodies are placed where their transform
 //      (or MovePosition) says; a dynamic body whose transform a script moved is teleported;
-//      script-set velocities and the forces added since the last step are applied.
-//   2. Bullet steps exactly dt, with no substeps of its own.
+//      script-set velocities and the forces added since the last step are applied. Only what
+//      moved is looked at closely: a collider whose transform's WorldVersion, trigger flag and
+//      shape numbers are as at its last sync, while no body or controller came or went, is
+//      left as it is.
+//   2. Bullet steps exactly dt, with no substeps of its own. A pair whose two objects were not
+//      placed anew since the last step keeps the contacts it had (no narrow phase for it).
 //   3. Dynamic bodies write position, rotation and velocity back to their components;
 //      kinematic bodies moved by MovePosition write their transform.
 //   4. Contact events (below) are sent.
@@ -54,6 +58,7 @@
 #include "engine/physics/Physics.h"
 
 class btBroadphaseInterface;
+class btTransform;
 class btCollisionShape;
 class btCollisionDispatcher;
 class btCollisionObject;
@@ -71,10 +76,13 @@ class ContactTracker;
 class Rigidbody;
 class SceneObject;
 struct ObjectTag;
+struct RigidbodyState;
 
 class PhysicsWorld : public SceneSystem {
   public:
     explicit PhysicsWorld(Scene& scene);
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
     ~PhysicsWorld() override;
 
     /// One physics step of exactly dt seconds: sync, step, write back, contact events.
@@ -89,6 +97,13 @@ class PhysicsWorld : public SceneSystem {
     btDiscreteDynamicsWorld& BulletWorld() const { return *world_; }
     /// Contact pairs alive after the last step.
     size_t ContactCount() const;
+    /// What the steps so far did, for benchmarks and diagnostics: seconds spent inside
+    /// Bullet's own step (the rest of FixedStep is ours), and the contact events delivered.
+    struct Stats {
+        double bulletSeconds = 0;
+        uint64_t enters = 0, stays = 0, exits = 0;  // trigger and solid together
+    };
+    const Stats& GetStats() const;
 
     /// Brings colliders and bodies registered or removed since the last step into the world.
     void SyncStructure();
@@ -123,6 +138,10 @@ class PhysicsWorld : public SceneSystem {
     void PlaceController(CharacterController& cc);
     /// True while listeners may hear events (the scene is the engine's running scene).
     bool EventsAllowed() const;
+    /// Moves whenever solid geometry a sweep could meet was added, removed or moved (character
+    /// controllers' own moves aside): a controller repeating a move it made in the same world
+    /// may reuse its result.
+    uint64_t SolidEpoch() const { return solidEpoch_; }
 
   private:
     friend class ContactTracker;
@@ -132,6 +151,7 @@ class PhysicsWorld : public SceneSystem {
     /// Brings the collider's shape up to date; false when it cannot take part (bad data).
     bool EnsureShape(Collider& c);
     void SyncCollider(Collider& c);
+    void SyncColliderNow(Collider& c);
     void SyncBody(Rigidbody& rb);
     void RebuildCompound(Rigidbody& rb);
     void ApplyBodySettings(Rigidbody& rb);
@@ -141,9 +161,18 @@ class PhysicsWorld : public SceneSystem {
     void AddStandalone(Collider& c, const ObjectTag& tag);
     void RemoveStandalone(Collider& c);
     void RemoveFromCompound(Collider& c);
+    /// Records that `c` wants to be a child of `body`'s compound at `local`.
+    void Want(Collider& c, Rigidbody& body, const btTransform& local);
+    /// `c` no longer wants to be in a compound.
+    void Unwant(Collider& c);
     /// Takes `c` out of Bullet and ends its contacts (the other sides hear Exit).
     void Withdraw(Collider& c);
+    /// `o` was placed for the next step (its pairs are looked at again); `solid` when a sweep
+    /// could meet it.
+    void Moved(btCollisionObject& o, bool solid);
     void AddBody(Rigidbody& rb);
+    /// Keeps a body awake (Bullet steps it) until it stands still again.
+    static void Wake(RigidbodyState& b);
     void RemoveBody(Rigidbody& rb);
     Rigidbody* FindBody(const Collider& c) const;
     CharacterController* FindController(const Collider& c) const;
@@ -157,11 +186,22 @@ class PhysicsWorld : public SceneSystem {
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<ContactTracker> contacts_;
 
+    /// True when the sphere surely overlaps the height field `c` (a cheap test that answers
+    /// for the common case of a point resting on the ground; false means "ask Bullet").
+    bool SphereCutsHeightField(const Collider& c, const Vec3& center, float radius) const;
+
     std::vector<Collider*> colliders_;  // registered, in registration order
+    std::vector<Collider*> heightFields_;  // standalone height fields in the Bullet world
+    std::vector<const btCollisionObject*> overlapKnown_;   // scratch of OverlapSphere
+    std::vector<const btCollisionObject*> overlapBodies_;  // scratch of OverlapSphere
+    std::unique_ptr<btCollisionObject> childProbe_;        // a compound's child under test
     std::vector<Rigidbody*> bodies_;    // registered, in registration order
     int controllers_ = 0;               // registered character controllers
     uint64_t nextSerial_ = 1;
+    uint64_t epoch_ = 1;  // moves when a body or controller comes, goes or is being destroyed
+    uint64_t solidEpoch_ = 1;
     uint64_t steps_ = 0;
+    mutable Stats stats_;
     bool structureDirty_ = false;
     bool syncing_ = false;
 };

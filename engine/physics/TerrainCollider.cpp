@@ -57,6 +57,8 @@ bool TerrainCollider::BuildShape(const Vec3& scale, ShapeBuild& out, std::string
     shape->setLocalScaling(btVector3(extent.x / cell, 1.0f, extent.z / cell));
     // Bullet centres the grid on its origin and on the middle of the height range.
     out.offset = Vec3(extent.x * 0.5f, (minH + maxH) * 0.5f, extent.z * 0.5f);
+    out.gridSamples = n;
+    out.gridCell = Vec2(extent.x / cell, extent.z / cell);
     out.shape = std::move(shape);
     return true;
 }

@@ -19,8 +19,10 @@ Camera* Camera::Main() {
 }
 
 Camera* Camera::Main(const Scene& scene) {
-    for (Camera* c : scene.FindObjectsOfType<Camera>())
-        if (c->IsEnabled() && c->GetObject().tag == "MainCamera") return c;
+    for (Camera* c : scene.AllOfType<Camera>())
+        if (c->GetObject().ActiveInHierarchy() && c->IsEnabled() &&
+            c->GetObject().tag == "MainCamera")
+            return c;
     return nullptr;
 }
 

@@ -89,6 +89,9 @@ public:
     }
     /// The wait yielded by the last MoveNext.
     Wait Current() const { return handle_ ? handle_.promise().current : Wait{}; }
+    /// The coroutine itself, still owned by this routine: a scheduler resumes it directly and
+    /// reads its promise, without the checks of MoveNext.
+    HandleType Coroutine() const { return handle_; }
     bool Done() const { return !handle_ || handle_.done(); }
     explicit operator bool() const { return static_cast<bool>(handle_); }
     /// Frees the coroutine frame (the routine must not be running).

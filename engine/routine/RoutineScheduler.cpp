@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -11,69 +12,82 @@
 namespace engine {
 
 namespace {
-bool OwnerAlive(const Handle<Component>& owner) {
-    Component* c = owner.Get();
-    return c && !c->IsDestroyPending() && !c->GetObject().IsDestroyPending() &&
-           c->GetObject().ActiveInHierarchy();
+bool OwnerAlive(const Component& c) {
+    return !c.IsDestroyPending() && !c.GetObject().IsDestroyPending() &&
+           c.GetObject().ActiveInHierarchy();
 }
 }  // namespace
 
+void RoutineScheduler::Retire(Entry& e) {
+    if (e.stopped) return;
+    e.stopped = true;
+    ++stopped_;
+    --e.owner->routineCount_;
+}
+
+inline bool RoutineScheduler::Step(size_t index, double now, uint64_t frame) {
+    // The routine may start other routines and grow `entries_` (moving the entries, not the
+    // coroutine frames), so resume the coroutine itself and reach the entry again by index:
+    // entries are only erased by Sweep, which waits until no routine is running (depth_ > 0).
+    const Routine::HandleType h = entries_[index].routine.Coroutine();
+    h.resume();
+    Entry& e = entries_[index];
+    const Routine::promise_type& p = h.promise();
+    if (p.error || h.done()) [[unlikely]] {
+        Ended(e);
+        return false;
+    }
+    if (e.stopped) return false;  // its owner went away while it ran
+    e.kind = p.current.kind;
+    if (e.kind == Wait::Kind::Seconds) e.resumeAt = now + p.current.seconds;
+    e.yieldFrame = frame;
+    return true;
+}
+
+void RoutineScheduler::Ended(Entry& e) {
+    Routine::promise_type& p = e.routine.Coroutine().promise();
+    if (p.error) {
+        try {
+            std::rethrow_exception(std::exchange(p.error, nullptr));
+        } catch (const std::exception& ex) {
+            Log::Error(std::string("Timed sequence ended by an error: ") + ex.what());
+        } catch (...) {
+            Log::Error("Timed sequence ended by an unknown error");
+        }
+    }
+    Retire(e);  // its frame is freed when the entry is swept
+}
+
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now, uint64_t frame) {
     const RoutineId id = nextId_++;
-    entries_.push_back(Entry{id, Handle<Component>(&owner), std::move(routine), Wait{}, now, frame});
-    ++depth_;
-    const size_t index = entries_.size() - 1;
-    if (!OwnerAlive(entries_[index].owner)) {
-        entries_[index].stopped = true;
+    const bool alive = OwnerAlive(owner);
+    entries_.push_back(Entry{std::move(routine), &owner, now, frame, id, Wait::Kind::NextFrame, !alive});
+    if (!alive) {
+        ++stopped_;
     } else {
-        Step(index, now, frame);
+        ++owner.routineCount_;
+        ++depth_;
+        Step(entries_.size() - 1, now, frame);
+        --depth_;
     }
-    --depth_;
     // Only trailing ended entries go here (a sequence that ended at once): a full sweep per
     // start would make starting N sequences in a frame cost N squared. The rest is swept
     // after the next resume pass.
     if (depth_ == 0)
-        while (!entries_.empty() && entries_.back().stopped) entries_.pop_back();
+        while (!entries_.empty() && entries_.back().stopped) {
+            entries_.pop_back();
+            --stopped_;
+        }
     return id;
-}
-
-bool RoutineScheduler::Step(size_t index, double now, uint64_t frame) {
-    // The routine may start other routines and grow `entries_` (moving the entries), so resume
-    // a local copy and reach the entry again by index: entries are only erased by Sweep, which
-    // waits until no routine is running (depth_ == 0), so the index stays valid.
-    Routine local = std::move(entries_[index].routine);
-    bool alive = false;
-    try {
-        alive = local.MoveNext();
-    } catch (const std::exception& ex) {
-        Log::Error(std::string("Timed sequence ended by an error: ") + ex.what());
-    } catch (...) {
-        Log::Error("Timed sequence ended by an unknown error");
-    }
-    Entry& e = entries_[index];
-    if (!alive) {
-        e.stopped = true;
-        return false;  // `local` frees the frame now that it is suspended at its end
-    }
-    e.wait = local.Current();
-    e.yieldTime = now;
-    e.yieldFrame = frame;
-    e.routine = std::move(local);
-    return true;
 }
 
 void RoutineScheduler::ResumeDue(double now, uint64_t frame) {
     ++depth_;
     const size_t n = entries_.size();  // routines started during this pass wait for next frame
     for (size_t i = 0; i < n; ++i) {
-        Entry& e = entries_[i];
-        if (e.stopped) continue;
-        if (!OwnerAlive(e.owner)) {
-            e.stopped = true;
-            continue;
-        }
-        if (e.yieldFrame >= frame) continue;
-        if (e.wait.kind == Wait::Kind::Seconds && now < e.yieldTime + e.wait.seconds) continue;
+        const Entry& e = entries_[i];
+        if (e.stopped || e.yieldFrame >= frame) continue;
+        if (e.kind == Wait::Kind::Seconds && now < e.resumeAt) continue;
         Step(i, now, frame);
     }
     --depth_;
@@ -82,21 +96,27 @@ void RoutineScheduler::ResumeDue(double now, uint64_t frame) {
 
 void RoutineScheduler::Stop(RoutineId id) {
     for (auto& e : entries_)
-        if (e.id == id) e.stopped = true;
+        if (e.id == id) Retire(e);
     if (depth_ == 0) Sweep();
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
+    if (owner.routineCount_ == 0) return;
     for (auto& e : entries_)
-        if (e.owner.Get() == &owner) e.stopped = true;
+        if (e.owner == &owner) Retire(e);
     if (depth_ == 0) Sweep();
 }
 
 void RoutineScheduler::Sweep() {
+    if (stopped_ == 0) return;
     std::erase_if(entries_, [](const Entry& e) { return e.stopped; });
+    stopped_ = 0;
 }
 
-void RoutineScheduler::Clear() { entries_.clear(); }
+void RoutineScheduler::Clear() {
+    entries_.clear();
+    stopped_ = 0;
+}
 
 size_t RoutineScheduler::Count() const {
     return static_cast<size_t>(

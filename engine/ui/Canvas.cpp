@@ -28,11 +28,18 @@ float Canvas::ScaleFactor() const {
         }
         return 1.0f;
     }
+    // Every element's layout asks; the answer changes only with the screen or the settings.
+    const Vec3 inputs(referenceResolution.x, referenceResolution.y, matchWidthOrHeight);
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    if (inputs == factorInputs_ && screen == factorScreen_) return factor_;
     // Blend in log space, so that a screen twice as wide and half as high keeps scale 1 at 0.5.
-    const float w = std::log2(static_cast<float>(Screen::Width()) / referenceResolution.x);
-    const float h = std::log2(static_cast<float>(Screen::Height()) / referenceResolution.y);
+    const float w = std::log2(screen.x / referenceResolution.x);
+    const float h = std::log2(screen.y / referenceResolution.y);
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(w + (h - w) * m);
+    factorInputs_ = inputs;
+    factorScreen_ = screen;
+    factor_ = std::exp2(w + (h - w) * m);
+    return factor_;
 }
 
 Vec2 Canvas::Size() const {
@@ -74,6 +81,7 @@ void SyncBelow(Transform& t) {
 }  // namespace
 
 void Canvas::SyncTree() {
+    const RectTransform::LayoutPass pass;  // sizes stand still while the tree is walked
     SyncTransform();
     if (auto* own = GetComponent<RectTransform>()) own->Sync();
     SyncBelow(GetTransform());

@@ -47,6 +47,10 @@ class Canvas : public Component {
 
   private:
     mutable bool warnedBadReference_ = false;
+    // ScaleFactor's last answer and what it was worked out from.
+    mutable Vec3 factorInputs_{-1};
+    mutable Vec2 factorScreen_{-1};
+    mutable float factor_ = 1;
 };
 
 }  // namespace engine

@@ -42,10 +42,24 @@ Vec2 RectTransform::RectSize() const {
     return ParentSpan().size * (anchorMax - anchorMin) + sizeDelta;
 }
 
+RectTransform::LayoutPass::LayoutPass() {
+    if (passDepth_++ == 0) pass_ = ++passes_;
+}
+
+RectTransform::LayoutPass::~LayoutPass() {
+    if (--passDepth_ == 0) pass_ = 0;
+}
+
 Rect RectTransform::LocalRect() const {
+    if (pass_ != 0 && rectPass_ == pass_) return rect_;
     const Vec2 size = RectSize();
     const Vec2 pv = DrivingCanvas() ? Vec2(0.5f) : pivot;
-    return {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
+    const Rect r{-pv.x * size.x, -pv.y * size.y, size.x, size.y};
+    if (pass_ != 0) {
+        rectPass_ = pass_;
+        rect_ = r;
+    }
+    return r;
 }
 
 Vec2 RectTransform::AnchorReference() const {

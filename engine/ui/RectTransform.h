@@ -10,6 +10,8 @@
 // Rotation is not taken into account when measuring.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
@@ -54,6 +56,16 @@ class RectTransform : public Component {
 
     void Awake() override { Sync(); }
 
+    /// While a layout pass is open (a canvas bringing its tree up to date, when no size can
+    /// change), each element's LocalRect is worked out once, not once per element below it.
+    class LayoutPass {
+      public:
+        LayoutPass();
+        ~LayoutPass();
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+    };
+
   private:
     struct Span {
         Vec2 min{0};
@@ -62,6 +74,11 @@ class RectTransform : public Component {
     Span ParentSpan() const;
     Canvas* DrivingCanvas() const;  // a root canvas on this object drives this rect
 
+    static inline uint64_t pass_ = 0;   // the open layout pass, 0 when none
+    static inline uint64_t passes_ = 0;  // passes opened so far
+    static inline int passDepth_ = 0;
+    mutable uint64_t rectPass_ = 0;  // the pass rect_ was worked out in
+    mutable Rect rect_;
     bool synced_ = false;
     Vec3 writtenLocal_{0};
     Vec2 syncedAnchored_{0};

@@ -8,6 +8,13 @@ namespace game {
 
 FM_REGISTER_COMPONENT(BridgeBoard);
 
+FacilityProfile BridgeBoard::Profile() const {
+    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, cost - remainCost, cost);
+    p.built = cost > 0 && p.paid >= cost;
+    p.answering = enableConstruct;
+    return p;
+}
+
 namespace {
 void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
     if (engine::SceneObject* g = o.Get()) g->SetActive(on);

@@ -26,6 +26,10 @@ class BridgeBoard : public Facility {
 
     std::optional<int> PaidAmount() const override { return cost - remainCost; }
 
+    /// A bridge paid in bites while the player stays; built once everything is paid (its
+    /// status never changes).
+    FacilityProfile Profile() const override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);

@@ -11,6 +11,19 @@ namespace game {
 
 FM_REGISTER_COMPONENT(BridgeBrick);
 
+FacilityProfile BridgeBrick::Profile() const {
+    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, paidCost, cost);
+    // The status may go back to initStatus when a load completed the bridge before its first
+    // frame; what was paid is the truth.
+    p.built = cost > 0 && paidCost >= cost;
+    return p;
+}
+
+void BridgeBrick::RestoreProgress(int paid, IdleEngine& manager) {
+    paidCost = paid;
+    manager.StartCoroutine(UpdateConstructionCoroutine(paid, true));
+}
+
 void BridgeBrick::Awake() {
     Facility::Awake();
     engine::Transform* b = bridge.Get();

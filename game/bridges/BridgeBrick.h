@@ -47,6 +47,14 @@ class BridgeBrick : public Facility {
     std::string LabelText() const override;
     void Validate(std::vector<std::string>& errors) const override;
 
+    /// A bridge paid gem by gem; built once everything is paid.
+    FacilityProfile Profile() const override;
+    /// Saved per bridge, by its object's instance id.
+    SaveSlot ProgressSlot() const override { return {nullptr, true}; }
+    int MostSavedProgress() const override { return cost; }
+    /// paidCost, then the bricks rebuilt at once by a sequence on the game manager.
+    void RestoreProgress(int paid, IdleEngine& manager) override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);

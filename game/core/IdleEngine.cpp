@@ -1,5 +1,6 @@
 #include "game/core/IdleEngine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -14,9 +15,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenHandle.h"
-#include "game/bridges/BridgeBrick.h"
-#include "game/facilities/Facility_Igloo.h"
-#include "game/facilities/Facility_TentCamp.h"
+#include "game/facilities/Facility.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/persistence/StoredSettings.h"
@@ -108,10 +107,17 @@ void IdleEngine::Awake() {
     engine::Scene& scene = GetScene();
     player = scene.FindObjectOfType<PlayerCTRL>();
     upgrades = scene.FindObjectOfType<Upgrades>(true);
-    igloo = scene.FindObjectOfType<Facility_Igloo>();
-    tent = scene.FindObjectOfType<Facility_TentCamp>();
-    bridges.clear();
-    for (BridgeBrick* b : scene.FindObjectsOfType<BridgeBrick>()) bridges.emplace_back(b);
+    saved.clear();
+    std::vector<int saveData::*> claimed;  // a field of the record holds one facility's progress
+    for (Facility* f : scene.FindObjectsOfType<Facility>()) {
+        const SaveSlot slot = f->ProgressSlot();
+        if (!slot.Saved()) continue;
+        if (slot.field) {
+            if (std::find(claimed.begin(), claimed.end(), slot.field) != claimed.end()) continue;
+            claimed.push_back(slot.field);
+        }
+        saved.emplace_back(f);
+    }
 }
 
 void IdleEngine::TapPlace(FacilityKinds::Type type) {

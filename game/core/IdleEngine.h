@@ -29,11 +29,9 @@
 
 namespace game {
 
+class Facility;
 class PlayerCTRL;
 class Upgrades;
-class Facility_Igloo;
-class Facility_TentCamp;
-class BridgeBrick;
 class SaveWriter;
 
 class IdleEngine : public engine::Component {
@@ -75,12 +73,13 @@ class IdleEngine : public engine::Component {
     // Found at creation.
     engine::Handle<PlayerCTRL> player;
     engine::Handle<Upgrades> upgrades;  // searched on hidden objects too
-    engine::Handle<Facility_Igloo> igloo;
-    engine::Handle<Facility_TentCamp> tent;
-    std::vector<engine::Handle<BridgeBrick>> bridges;
+    /// The facilities whose progress the save keeps (each says where: Facility::ProgressSlot),
+    /// in hierarchy order: the first claimant of each field of the record (the igloo, the tent
+    /// camp) and every one kept by instance id (the brick bridges).
+    std::vector<engine::Handle<Facility>> saved;
 
     /// Creation step: editor lists into maps; every resource kind gets a wallet entry; finds
-    /// the player, the upgrades, the igloo, the tent camp and every brick bridge.
+    /// the player, the upgrades and the facilities whose progress is saved.
     void Awake() override;
     /// Level start: target frame rate 30, dashboard built, Load(), dashboard refreshed, level
     /// label shown.
@@ -101,7 +100,8 @@ class IdleEngine : public engine::Component {
     void Save();
     /// Level start: coins and upgrade levels from the stored settings (upgrades replayed one
     /// level at a time), then the save file: wallet (stored Coin wins), player, carts with their
-    /// gems, igloo, tent camp, brick bridges (rebuilt at once). Without a file, or with one that
+    /// gems, then the saved facilities: those with a field of their own (igloo, tent camp), then
+    /// those kept by instance id (brick bridges, rebuilt at once). Without a file, or with one that
     /// cannot be read (logged and kept aside as saveFile.dat.corrupt), the arrival sequence.
     void Load();
 

@@ -17,10 +17,8 @@
 #include "engine/platform/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "game/animation/PlayBezier.h"
-#include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/Facility_Igloo.h"
-#include "game/facilities/Facility_TentCamp.h"
+#include "game/facilities/Facility.h"
 #include "game/persistence/SaveChecks.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/SaveWriter.h"
@@ -70,13 +68,19 @@ SaveChecks::Limits RestoreLimits(IdleEngine& id) {
             return OverGround(id.GetScene(), at, p->GetObject());
         };
     }
-    if (Facility_Igloo* i = id.igloo.Get()) limits.iglooMost = i->cost;
-    // A last step may take up to stepCost - 1 coins more than the price (105/100).
-    if (Facility_TentCamp* t = id.tent.Get())
-        limits.tentMost = t->coinCost + std::max(t->stepCost - 1, 0);
-    for (const engine::Handle<BridgeBrick>& handle : id.bridges)
-        if (BridgeBrick* b = handle.Get())
-            limits.bridgeMost.TryAdd(b->GetObject().GetInstanceID(), b->cost);
+    // Each saved facility says the most its progress may be; the limits are by record field.
+    for (const engine::Handle<Facility>& handle : id.saved) {
+        const Facility* f = handle.Get();
+        if (!f) continue;
+        const SaveSlot slot = f->ProgressSlot();
+        const int most = f->MostSavedProgress();
+        if (slot.byInstance)
+            limits.bridgeMost.TryAdd(f->GetObject().GetInstanceID(), most);
+        else if (slot.field == &saveData::iglooPaidCost)
+            limits.iglooMost = most;
+        else if (slot.field == &saveData::tentPaidCost)
+            limits.tentMost = most;
+    }
     return limits;
 }
 
@@ -88,14 +92,9 @@ IdleEngine::~IdleEngine() = default;
 void IdleEngine::Save() {
     using engine::Settings;
     if (!saver_) saver_ = std::make_unique<SaveWriter>();
-    // The last save's record: every member is set again below, and its lists and maps keep
-    // their room (a wallet of the same kinds its entries), so saving allocates next to nothing.
+    // The last save's record, made fresh in its own storage: saving allocates next to nothing.
     saveData& d = saver_->Record();
-    d.resources = resources;
-    d.playerPos = d.playerRot = saveData::Unrecorded();
-    d.carts.clear();
-    d.iglooPaidCost = d.tentPaidCost = 0;
-    d.bridgeProgress.Clear();
+    d.Refill(resources);
     // Staged, not written: they reach the disk in the same commit as the save file.
     const int* coins = resources.Find(Resource::Type::Coin);
     Settings::Stage(SettingsKeys::kCoin, coins ? *coins : 0);
@@ -134,15 +133,18 @@ void IdleEngine::Save() {
             }
         }
     }
-    if (Facility_Igloo* i = igloo.Get()) d.iglooPaidCost = i->paidCost;
-    if (Facility_TentCamp* t = tent.Get()) d.tentPaidCost = t->paidCost;
-    for (const engine::Handle<BridgeBrick>& handle : bridges) {
-        BridgeBrick* b = handle.Get();
-        if (!b) continue;
-        // Two bridges on one object would share a key; the first one keeps it.
-        if (!d.bridgeProgress.TryAdd(b->GetObject().GetInstanceID(), b->paidCost))
-            engine::Log::Warning("IdleEngine.Save: a second brick bridge on " +
-                                 b->GetObject().Path() + " is not saved");
+    for (const engine::Handle<Facility>& handle : saved) {
+        Facility* f = handle.Get();
+        if (!f) continue;
+        const SaveSlot slot = f->ProgressSlot();
+        const int paid = f->PaidAmount().value_or(0);
+        if (slot.field) {
+            d.*slot.field = paid;
+        } else if (!d.bridgeProgress.TryAdd(f->GetObject().GetInstanceID(), paid)) {
+            // Two facilities on one object would share a key; the first one keeps it.
+            engine::Log::Warning("IdleEngine.Save: a second " + f->TypeName() + " on " +
+                                 f->GetObject().Path() + " is not saved");
+        }
     }
     const engine::Files::Result written = saver_->Commit();
     if (!written) engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
@@ -234,21 +236,16 @@ void IdleEngine::Load() {
         }
         p->UpdateCart();
     }
-    if (Facility_Igloo* i = igloo.Get()) {
-        i->paidCost = d.iglooPaidCost;
-        i->UpdateConstruction(true);
-    }
-    if (Facility_TentCamp* t = tent.Get()) {
-        t->paidCost = d.tentPaidCost;
-        t->UpdateCollect();
-    }
-    for (const engine::Handle<BridgeBrick>& handle : bridges) {
-        BridgeBrick* b = handle.Get();
-        if (!b) continue;
-        const int* paid = d.bridgeProgress.Find(b->GetObject().GetInstanceID());
-        if (!paid) continue;  // a bridge of another level, or one added since
-        b->paidCost = *paid;
-        StartCoroutine(b->UpdateConstructionCoroutine(*paid, true));
+    // Facilities with a field of their own first (igloo, tent camp), then those by instance id.
+    for (const engine::Handle<Facility>& handle : saved)
+        if (Facility* f = handle.Get(); f && f->ProgressSlot().field)
+            f->RestoreProgress(d.*f->ProgressSlot().field, *this);
+    for (const engine::Handle<Facility>& handle : saved) {
+        Facility* f = handle.Get();
+        if (!f || !f->ProgressSlot().byInstance) continue;
+        const int* paid = d.bridgeProgress.Find(f->GetObject().GetInstanceID());
+        if (!paid) continue;  // a facility of another level, or one added since
+        f->RestoreProgress(*paid, *this);
     }
 }
 

@@ -39,6 +39,28 @@ void Facility::Start() {
     SetStatus(initStatus, true, true, false);
 }
 
+FacilityProfile Facility::StepwiseProfile(FacilityProfile::Role role, int paid, int total) const {
+    FacilityProfile p = Facility::Profile();
+    p.role = role;
+    p.payment = FacilityProfile::Payment::Stepwise;
+    p.paid = paid;
+    p.total = total;
+    p.coins = 0;
+    return p;
+}
+
+FacilityProfile Facility::Profile() const {
+    FacilityProfile p;
+    const bool constructing = status == Status::Constructing;
+    const int* gems = remainCosts.Find(Resource::Type::Gem);
+    const int* coins = remainCosts.Find(Resource::Type::Coin);
+    p.total = gems ? *gems : 0;
+    p.coins = coins ? *coins : 0;
+    p.built = !constructing;
+    p.answering = constructing ? enableConstruct : enableOperate;
+    return p;
+}
+
 void Facility::Update() {
     const float dt = engine::Time::DeltaTime();
     switch (status) {

@@ -22,6 +22,7 @@
 #include "game/core/Resource.h"
 #include "game/core/Utils.h"
 #include "game/facilities/FacilityKinds.h"
+#include "game/facilities/FacilityProfile.h"
 
 namespace game {
 
@@ -76,6 +77,16 @@ class Facility : public engine::Component, public FacilityKinds {
     virtual std::optional<int> PaidAmount() const { return std::nullopt; }
     /// The progress or rate label the facility shows; "" when it has none.
     virtual std::string LabelText() const { return ""; }
+    /// What the facility is for, its price and progress (see FacilityProfile). Base: no role,
+    /// the remaining cost paid all at once, built once no longer constructing.
+    virtual FacilityProfile Profile() const;
+    /// Where the save keeps this facility's progress (PaidAmount()); base: not saved.
+    virtual SaveSlot ProgressSlot() const { return {}; }
+    /// The most progress a save file may give back (the price, or what a last step may pay
+    /// beyond it); a larger stored value is cut to it on load.
+    virtual int MostSavedProgress() const { return 0; }
+    /// Load: takes back `paid` from the save file. `manager` runs what must go on over frames.
+    virtual void RestoreProgress(int /*paid*/, IdleEngine& /*manager*/) {}
 
     template <class B>
     static void Reflect(B& b) {
@@ -124,6 +135,8 @@ class Facility : public engine::Component, public FacilityKinds {
     /// local position and rotation; its scale is the holder's (useHolder) or the template's.
     virtual void UpdateObjHolder(const engine::TemplateRef& g, bool useHolder);
 
+    /// The base profile of a facility paid a step at a time: `role`, `paid` of `total`.
+    FacilityProfile StepwiseProfile(FacilityProfile::Role role, int paid, int total) const;
     /// The game manager, or nullptr when the scene has none.
     IdleEngine* Id() const;
     /// Starts the player's spend sequence for `m` gems on this component (nothing without a

@@ -4,6 +4,13 @@ namespace game {
 
 FM_REGISTER_COMPONENT(Facility_Bridge);
 
+FacilityProfile Facility_Bridge::Profile() const {
+    FacilityProfile p = Facility::Profile();
+    p.role = FacilityProfile::Role::Bridge;
+    p.answering = p.built;  // paid in one go on the tap
+    return p;
+}
+
 void Facility_Bridge::CompleteConstruction(bool respawn) {
     Facility::CompleteConstruction(respawn);
     if (engine::SceneObject* s = smoke.Get()) s->SetActive(true);

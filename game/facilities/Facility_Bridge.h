@@ -11,6 +11,9 @@ class Facility_Bridge : public Facility {
     /// Smoke effect, inactive until the bridge is completed.
     engine::Handle<engine::SceneObject> smoke;
 
+    /// A bridge paid in one go on entering; it answers as soon as it is built.
+    FacilityProfile Profile() const override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);

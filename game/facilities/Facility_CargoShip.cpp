@@ -16,6 +16,12 @@ namespace game {
 
 FM_REGISTER_COMPONENT(Facility_CargoShip);
 
+FacilityProfile Facility_CargoShip::Profile() const {
+    FacilityProfile p = Facility::Profile();
+    p.role = FacilityProfile::Role::Exchange;
+    return p;
+}
+
 void Facility_CargoShip::Awake() {
     Facility::Awake();
     resourceIn = resourceIn0 = {convert.typeIn, convert.nIn};

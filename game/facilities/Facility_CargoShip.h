@@ -58,6 +58,9 @@ class Facility_CargoShip : public Facility {
     /// The first canvas among `manager`'s children (shown or not), or nullptr.
     static engine::Canvas* CanvasOf(const IdleEngine& manager);
 
+    /// Where gems become coins.
+    FacilityProfile Profile() const override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);

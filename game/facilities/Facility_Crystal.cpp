@@ -14,6 +14,13 @@ namespace game {
 
 FM_REGISTER_COMPONENT(Facility_Crystal);
 
+FacilityProfile Facility_Crystal::Profile() const {
+    FacilityProfile p = Facility::Profile();
+    const IdleEngine* manager = Id();
+    if (manager && manager->autoCollect) p.role = FacilityProfile::Role::Mine;
+    return p;
+}
+
 float Facility_Crystal::CompassAngle(engine::Vec3 from, engine::Vec3 to) {
     const float dx = to.x - from.x;
     const float dz = to.z - from.z;

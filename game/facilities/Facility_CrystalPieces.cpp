@@ -12,6 +12,12 @@ namespace game {
 
 FM_REGISTER_COMPONENT(Facility_CrystalPieces);
 
+FacilityProfile Facility_CrystalPieces::Profile() const {
+    FacilityProfile p = Facility::Profile();
+    p.role = FacilityProfile::Role::Mine;
+    return p;
+}
+
 namespace {
 
 // Direct children of a template's root, following a root that is itself a template instance

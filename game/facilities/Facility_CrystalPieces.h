@@ -23,6 +23,9 @@ class Facility_CrystalPieces : public Facility {
     /// nullptr when it has none.
     static engine::Transform* FindTipObject(const engine::Transform& holder);
 
+    /// A mine: its pieces fly into the player's carts.
+    FacilityProfile Profile() const override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);

@@ -5,11 +5,30 @@
 #include "engine/core/Scene.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
+#include "game/persistence/saveData.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(Facility_Igloo);
+
+FacilityProfile Facility_Igloo::Profile() const {
+    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Shop, paidCost, cost);
+    if (p.built) {
+        const engine::Canvas* panel = UpgradeCanvas();
+        p.answering = panel && panel->GetObject().ActiveInHierarchy();
+    }
+    return p;
+}
+
+SaveSlot Facility_Igloo::ProgressSlot() const {
+    return {&saveData::iglooPaidCost, false};
+}
+
+void Facility_Igloo::RestoreProgress(int paid, IdleEngine& /*manager*/) {
+    paidCost = paid;
+    UpdateConstruction(true);
+}
 
 void Facility_Igloo::Awake() {
     Facility::Awake();

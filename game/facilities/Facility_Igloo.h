@@ -34,6 +34,14 @@ class Facility_Igloo : public Facility {
     std::optional<int> PaidAmount() const override { return paidCost; }
     std::string LabelText() const override;
 
+    /// The shop: gems paid step by step; once built it answers by showing the upgrade panel.
+    FacilityProfile Profile() const override;
+    /// Saved in the record's own iglooPaidCost.
+    SaveSlot ProgressSlot() const override;
+    int MostSavedProgress() const override { return cost; }
+    /// paidCost, then UpdateConstruction(true).
+    void RestoreProgress(int paid, IdleEngine& manager) override;
+
     template <class B>
     static void Reflect(B& b) {
         Facility::Reflect(b);

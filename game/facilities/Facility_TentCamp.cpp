@@ -7,10 +7,24 @@
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
+#include "game/persistence/saveData.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(Facility_TentCamp);
+
+FacilityProfile Facility_TentCamp::Profile() const {
+    return StepwiseProfile(FacilityProfile::Role::Portal, paidCost, coinCost);
+}
+
+SaveSlot Facility_TentCamp::ProgressSlot() const {
+    return {&saveData::tentPaidCost, false};
+}
+
+void Facility_TentCamp::RestoreProgress(int paid, IdleEngine& /*manager*/) {
+    paidCost = paid;
+    UpdateCollect();
+}
 
 void Facility_TentCamp::Awake() {
     Facility::Awake();

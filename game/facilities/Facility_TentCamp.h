@@ -4,6 +4,7 @@
 // UpdateCollect() opens the portal again. Its characters' celebrations are editor-bound.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ class Facility_TentCamp : public Facility {
 
     std::optional<int> PaidAmount() const override { return paidCost; }
     std::string LabelText() const override;
+
+    /// The way out: coins paid step by step by its operation ticks.
+    FacilityProfile Profile() const override;
+    /// Saved in the record's own tentPaidCost.
+    SaveSlot ProgressSlot() const override;
+    /// A last step may take up to stepCost - 1 coins more than the price (105/100).
+    int MostSavedProgress() const override { return coinCost + std::max(stepCost - 1, 0); }
+    /// paidCost, then UpdateCollect().
+    void RestoreProgress(int paid, IdleEngine& manager) override;
 
     template <class B>
     static void Reflect(B& b) {

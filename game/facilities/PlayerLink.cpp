@@ -14,17 +14,17 @@ engine::Transform* PlayerLink::TransformOf(engine::Component* p) {
 }
 
 bool PlayerLink::IsFull(engine::Component* c) {
-    const auto* p = dynamic_cast<PlayerCTRL*>(c);
+    const auto* p = engine::ComponentCast<PlayerCTRL>(c);
     return p && p->IsFull();
 }
 
 int PlayerLink::CartCapacity(const engine::Component* c) {
-    const auto* p = dynamic_cast<const PlayerCTRL*>(c);
+    const auto* p = engine::ComponentCast<const PlayerCTRL>(c);
     return p ? p->cartCapacity : 0;
 }
 
 int PlayerLink::MaxCart(const engine::Component* c) {
-    const auto* p = dynamic_cast<const PlayerCTRL*>(c);
+    const auto* p = engine::ComponentCast<const PlayerCTRL>(c);
     return p ? p->maxCart : 0;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/nrbf/StoredType.h"
@@ -52,6 +53,22 @@ class saveData {
     OrderedMap<int, int> bridgeProgress;
 
     bool operator==(const saveData&) const = default;
+
+    /// Makes this a fresh record holding `wallet`, in this record's storage: the lists and maps
+    /// keep the room they had (a wallet of the same kinds its entries), so a saver that refills
+    /// one record allocates next to nothing. Any member added later is reset with the rest.
+    void Refill(const ResourceMap& wallet) {
+        ResourceMap keptWallet = std::move(resources);
+        std::vector<SavedCart> keptCarts = std::move(carts);
+        OrderedMap<int, int> keptBridges = std::move(bridgeProgress);
+        *this = saveData{};
+        keptWallet = wallet;
+        keptCarts.clear();
+        keptBridges.Clear();
+        resources = std::move(keptWallet);
+        carts = std::move(keptCarts);
+        bridgeProgress = std::move(keptBridges);
+    }
 
     static constexpr engine::nrbf::StoredClass kStored{"saveData", kSaveLibrary, false};
     template <class S>

@@ -135,6 +135,8 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     void UpdateCart();
     /// Active carts in train order.
     std::vector<Cart*> ActiveCarts() const;
+    /// The same into `out` (cleared first; keeps its capacity, so it allocates nothing).
+    void ActiveCarts(std::vector<Cart*>& out) const;
     /// Gem objects carried by the active carts.
     int CarriedGems() const;
 
@@ -199,6 +201,10 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     std::shared_ptr<const engine::Material> groundMat;
     engine::Handle<TogglesDebug> debugTxt;
     std::vector<engine::Collider*> overlaps;  // navigation mode's ground sample, reused
+    // Cart lists reused by the fills and the spend (whose part before its first wait runs at
+    // once, so two spends never share them), so paying allocates nothing.
+    mutable std::vector<Cart*> cartScratch_;
+    std::vector<Cart*> spendCarts_, spendMarked_;
     std::string debugLine;
 };
 

@@ -143,23 +143,30 @@ bool PlayerCTRL::IsFull() const {
     return gems && int64_t{*gems} >= int64_t{cartCapacity} * int64_t{maxCart};
 }
 
-std::vector<Cart*> PlayerCTRL::ActiveCarts() const {
-    std::vector<Cart*> out;
+void PlayerCTRL::ActiveCarts(std::vector<Cart*>& out) const {
+    out.clear();
     if (const engine::SceneObject* c = carts.Get())
         for (engine::Transform* child : c->GetTransform().Children())
             if (child->GetObject().ActiveSelf() && !Dying(*child))
                 if (Cart* cart = child->GetObject().GetComponent<Cart>()) out.push_back(cart);
+}
+
+std::vector<Cart*> PlayerCTRL::ActiveCarts() const {
+    std::vector<Cart*> out;
+    ActiveCarts(out);
     return out;
 }
 
 int PlayerCTRL::CarriedGems() const {
+    ActiveCarts(cartScratch_);
     int n = 0;
-    for (const Cart* cart : ActiveCarts()) n += cart->GemCount();
+    for (const Cart* cart : cartScratch_) n += cart->GemCount();
     return n;
 }
 
 void PlayerCTRL::UpdateCart() {
-    for (Cart* cart : ActiveCarts()) cart->ShowFill(cartCapacity);
+    ActiveCarts(cartScratch_);
+    for (Cart* cart : cartScratch_) cart->ShowFill(cartCapacity);
 }
 
 }  // namespace game

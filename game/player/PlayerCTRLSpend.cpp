@@ -15,31 +15,43 @@ namespace {
 // Gem objects of a cart that no earlier spend has already destroyed (destruction takes
 // effect at the end of the frame, so two payments in one frame would otherwise count the
 // same gems twice and leave the train out of step with the wallet).
-std::vector<engine::SceneObject*> LiveGems(const Cart& cart) {
-    std::vector<engine::SceneObject*> gems;
+int LiveGems(const Cart& cart) {
+    int n = 0;
     if (const engine::Transform* r = cart.resources.Get())
-        for (engine::Transform* g : r->Children())
-            if (!g->GetObject().IsDestroyPending()) gems.push_back(&g->GetObject());
-    return gems;
+        for (const engine::Transform* g : r->Children()) n += g->GetObject().IsDestroyPending() ? 0 : 1;
+    return n;
+}
+
+// Destroys the last `n` live gem objects of the cart.
+void DestroyLastGems(engine::Scene& scene, const Cart& cart, int n) {
+    const engine::Transform* r = cart.resources.Get();
+    if (!r) return;
+    const auto& gems = r->Children();
+    for (size_t i = gems.size(); i-- > 0 && n > 0;) {
+        engine::SceneObject& g = gems[i]->GetObject();
+        if (g.IsDestroyPending()) continue;
+        scene.Destroy(&g);
+        --n;
+    }
 }
 
 }  // namespace
 
 engine::Routine PlayerCTRL::SpendCoroutine(int m, bool /*commit*/) {
     engine::Handle<PlayerCTRL> self = this;  // the player may go while the payer's sequence waits
-    std::vector<Cart*> list = ActiveCarts();
+    std::vector<Cart*>& list = spendCarts_;
+    ActiveCarts(list);
     std::reverse(list.begin(), list.end());
-    std::vector<Cart*> marked;
+    std::vector<Cart*>& marked = spendMarked_;
+    marked.clear();
     // One pass takes everything it can: when gems are still owed after it, every cart is
     // empty, so further passes would find nothing.
     if (m > 0) {
         for (Cart* cart : list) {
-            std::vector<engine::SceneObject*> gems = LiveGems(*cart);
-            const int count = static_cast<int>(gems.size());
+            const int count = LiveGems(*cart);
             const int n = std::min(m, count);
             if (n >= count) marked.push_back(cart);
-            for (int k = 0; k < n; ++k)
-                GetScene().Destroy(gems[static_cast<size_t>(count - 1 - k)]);
+            DestroyLastGems(GetScene(), *cart, n);
             m -= n;
         }
     }

@@ -45,7 +45,7 @@ FacilityInfo FacilityInfo::Of(const Facility& f) {
     FacilityInfo i;
     const bool constructing = f.GetStatus() == Facility::Status::Constructing;
     i.engaged = constructing ? f.enableConstruct : f.enableOperate;
-    if (const auto* igloo = dynamic_cast<const Facility_Igloo*>(&f)) {
+    if (const auto* igloo = engine::ComponentCast<const Facility_Igloo>(&f)) {
         i.kind = Kind::Igloo;
         i.paid = igloo->paidCost;
         i.total = igloo->cost;
@@ -54,26 +54,26 @@ FacilityInfo FacilityInfo::Of(const Facility& f) {
             const engine::Canvas* panel = igloo->UpgradeCanvas();
             i.engaged = panel && panel->GetObject().ActiveInHierarchy();
         }
-    } else if (const auto* camp = dynamic_cast<const Facility_TentCamp*>(&f)) {
+    } else if (const auto* camp = engine::ComponentCast<const Facility_TentCamp>(&f)) {
         i.kind = Kind::TentCamp;
         i.takes = Resource::Type::Coin;
         i.paid = camp->paidCost;
         i.total = camp->coinCost;
         i.done = camp->portalOpen;
-    } else if (dynamic_cast<const Facility_CargoShip*>(&f)) {
+    } else if (engine::ComponentCast<const Facility_CargoShip>(&f)) {
         i.kind = Kind::CargoShip;
-    } else if (const auto* brick = dynamic_cast<const BridgeBrick*>(&f)) {
+    } else if (const auto* brick = engine::ComponentCast<const BridgeBrick>(&f)) {
         i.kind = Kind::BrickBridge;
         i.paid = brick->paidCost;
         i.total = brick->cost;
         i.done = brick->paidCost >= brick->cost || !constructing;
-    } else if (const auto* board = dynamic_cast<const BridgeBoard*>(&f)) {
+    } else if (const auto* board = engine::ComponentCast<const BridgeBoard>(&f)) {
         i.kind = Kind::BoardBridge;
         i.paid = board->cost - board->RemainCost();
         i.total = board->cost;
         i.done = board->RemainCost() <= 0;
         i.engaged = f.enableConstruct;
-    } else if (dynamic_cast<const Facility_Bridge*>(&f)) {
+    } else if (engine::ComponentCast<const Facility_Bridge>(&f)) {
         i.kind = Kind::SimpleBridge;
         i.total = Amount(f.costs, Resource::Type::Gem);
         i.coinPrice = Amount(f.costs, Resource::Type::Coin);
@@ -87,9 +87,9 @@ FacilityInfo FacilityInfo::Of(const Facility& f) {
             i.coinPrice = 0;
         }
         i.engaged = false;  // paid in one go on the tap
-    } else if (dynamic_cast<const Facility_CrystalPieces*>(&f)) {
+    } else if (engine::ComponentCast<const Facility_CrystalPieces>(&f)) {
         i.kind = Kind::Crystal;
-    } else if (dynamic_cast<const Facility_Crystal*>(&f)) {
+    } else if (engine::ComponentCast<const Facility_Crystal>(&f)) {
         i.kind = Kind::Thrower;
     }
     return i;

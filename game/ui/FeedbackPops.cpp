@@ -50,7 +50,8 @@ Vec3 FeedbackPops::SourceOf(Resource::Type type) const {
     // coins; the nearest one when several do.
     const Facility* best = nullptr;
     float bestD = 1e9f;
-    for (const Facility* f : scene.FindObjectsOfType<Facility>()) {
+    for (const Facility* f : scene.AllOfType<Facility>()) {
+        if (!f->GetObject().ActiveInHierarchy()) continue;  // as FindObjectsOfType, kept lists
         const FacilityInfo info = FacilityInfo::Of(*f);
         const bool gives = type == Resource::Type::Gem ? info.IsCrystal()
                                                        : info.kind == FacilityInfo::Kind::CargoShip;
@@ -110,8 +111,8 @@ void FeedbackPops::Animate(double now) {
                 engine::Vec2(s.x / scale - rt->sizeDelta.x * 0.25f, s.y / scale + rise * t);
         ui->SetActive(s.z > 0);
         const float alpha = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
-        for (engine::Graphic* g : ui->GetComponentsInChildren<engine::Graphic>(true))
-            g->SetAlpha(alpha);
+        ui->GetComponentsInChildren<engine::Graphic>(graphics_, true);
+        for (engine::Graphic* g : graphics_) g->SetAlpha(alpha);
         if (engine::Transform* text = ui->GetTransform().Find("Text"))
             if (auto* label = text->GetObject().GetComponent<engine::Text>())
                 label->text = Plus(p.amount);

@@ -16,7 +16,8 @@
 
 namespace engine {
 class Camera;
-}
+class Graphic;
+}  // namespace engine
 
 namespace game {
 
@@ -71,6 +72,7 @@ class FeedbackPops : public engine::Component {
     };
     std::map<Resource::Type, Pulse> pulses_;
     std::vector<Pop> pops_;
+    std::vector<engine::Graphic*> graphics_;  // one pop's pictures, reused every frame
     bool primed_ = false;
 };
 

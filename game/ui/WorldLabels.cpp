@@ -135,8 +135,8 @@ void WorldLabels::Scan() {
         l.owner = f->GetObject().Path();
         const Kind kind = FacilityInfo::Of(*f).kind;
         engine::Text* text = nullptr;
-        if (auto* igloo = dynamic_cast<Facility_Igloo*>(f)) text = igloo->constructText.Get();
-        if (auto* camp = dynamic_cast<Facility_TentCamp*>(f)) text = camp->coinText.Get();
+        if (auto* igloo = engine::ComponentCast<Facility_Igloo>(f)) text = igloo->constructText.Get();
+        if (auto* camp = engine::ComponentCast<Facility_TentCamp>(f)) text = camp->coinText.Get();
         if (auto* brick = dynamic_cast<BridgeBrick*>(f)) {
             text = brick->costTxt.Get();
             // The holder the bridge hides once it is finished.
@@ -275,28 +275,42 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
     auto setText = [ui](const char* name, const std::string& s) {
         if (auto* t = PartOf<engine::Text>(*ui, name)) t->text = s;
     };
-    setText("Caption", c.caption);
-    setText("Value", c.value);
-    setText("Value2", c.value2);
-    if (auto* i = PartOf<engine::Image>(*ui, "Icon"); i && c.icon) i->sprite = sprite(*c.icon);
-    if (auto* i = PartOf<engine::Image>(*ui, "Icon2"); i && c.icon2) i->sprite = sprite(*c.icon2);
+    const bool same = l.laidOutUi.Get() == ui && l.laidCaption == c.caption &&
+                      l.laidValue == c.value && l.laidValue2 == c.value2 && l.laidIcon == c.icon &&
+                      l.laidIcon2 == c.icon2 && l.laidArrow == c.arrow && l.laidBar == bar;
+    if (!same) {
+        setText("Caption", c.caption);
+        setText("Value", c.value);
+        setText("Value2", c.value2);
+        if (auto* i = PartOf<engine::Image>(*ui, "Icon"); i && c.icon) i->sprite = sprite(*c.icon);
+        if (auto* i = PartOf<engine::Image>(*ui, "Icon2"); i && c.icon2) i->sprite = sprite(*c.icon2);
 
-    const float captionW = width(c.caption, kCaptionSize);
-    place("Caption", captionW > 0, captionW, kHeight);
-    if (captionW > 0 && (c.icon || !c.value.empty())) x += 12;
-    place("Icon", bool(c.icon), kIcon, kIcon);
-    if (c.icon) x += 6;
-    const float valueW = width(c.value, kValueSize);
-    place("Value", valueW > 0, valueW, kHeight);
-    if (c.arrow) x += 8;
-    const float arrowW = c.arrow ? width("\u2192", kValueSize) : 0;
-    place("Arrow", c.arrow, arrowW, kHeight);
-    if (c.icon2) x += c.arrow ? 8 : 16;
-    place("Icon2", bool(c.icon2), kIcon, kIcon);
-    if (c.icon2) x += 6;
-    const float value2W = width(c.value2, kValueSize);
-    place("Value2", value2W > 0, value2W, kHeight);
-    const float w = std::max(kMinWidth, x + kPad);
+        const float captionW = width(c.caption, kCaptionSize);
+        place("Caption", captionW > 0, captionW, kHeight);
+        if (captionW > 0 && (c.icon || !c.value.empty())) x += 12;
+        place("Icon", bool(c.icon), kIcon, kIcon);
+        if (c.icon) x += 6;
+        const float valueW = width(c.value, kValueSize);
+        place("Value", valueW > 0, valueW, kHeight);
+        if (c.arrow) x += 8;
+        const float arrowW = c.arrow ? width("\u2192", kValueSize) : 0;
+        place("Arrow", c.arrow, arrowW, kHeight);
+        if (c.icon2) x += c.arrow ? 8 : 16;
+        place("Icon2", bool(c.icon2), kIcon, kIcon);
+        if (c.icon2) x += 6;
+        const float value2W = width(c.value2, kValueSize);
+        place("Value2", value2W > 0, value2W, kHeight);
+        l.laidOutUi = ui;
+        l.laidCaption = c.caption;
+        l.laidValue = c.value;
+        l.laidValue2 = c.value2;
+        l.laidIcon = c.icon;
+        l.laidIcon2 = c.icon2;
+        l.laidArrow = c.arrow;
+        l.laidBar = bar;
+        l.laidWidth = std::max(kMinWidth, x + kPad);
+    }
+    const float w = l.laidWidth;
 
     engine::RectTransform* self = ui->GetComponent<engine::RectTransform>();
     if (self) self->sizeDelta = {w, height};

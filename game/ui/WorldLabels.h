@@ -102,6 +102,13 @@ class WorldLabels : public engine::Component {
         engine::Handle<engine::SceneObject> ui;  // its instance of labelPrefab
         float fill = -1;                         // the bar as drawn, easing to the real one
         float depth = 0;                         // distance in front of the camera this frame
+        // What its parts were last laid out for (texts, icons, the bar shown) and the width it
+        // came to: the same again leaves the parts as they are, without measuring any text.
+        engine::Handle<engine::SceneObject> laidOutUi;
+        std::string laidCaption, laidValue, laidValue2;
+        std::optional<Resource::Type> laidIcon, laidIcon2;
+        bool laidArrow = false, laidBar = false;
+        float laidWidth = 0;
     };
     // What a label says this frame.
     struct Content {

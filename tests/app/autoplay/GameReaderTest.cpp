@@ -56,8 +56,8 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
                                                   {"FarCrystalA", Kind::Crystal},
                                                   {"CargoShip", Kind::CargoShip},
                                                   {"Igloo", Kind::Igloo},
-                                                  {"BrickBridge", Kind::BrickBridge},
-                                                  {"BoardBridge", Kind::BoardBridge},
+                                                  {"BrickBridge", Kind::Bridge},
+                                                  {"BoardBridge", Kind::Bridge},
                                                   {"TentCamp", Kind::TentCamp}};
     for (const auto& [path, kind] : kinds) {
         ASSERT_TRUE(by.count(path)) << path;

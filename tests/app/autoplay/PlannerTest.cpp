@@ -40,7 +40,7 @@ BotState Level() {
     FacilityView camp = F(Kind::TentCamp, "Camp", 30);
     camp.total = 30;
     s.facilities.push_back(camp);
-    FacilityView bridge = F(Kind::BrickBridge, "Bridge", 20, Status::Constructing);
+    FacilityView bridge = F(Kind::Bridge, "Bridge", 20, Status::Constructing);
     bridge.total = 10;
     s.facilities.push_back(bridge);
     s.hasUpgrades = true;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include <glm/gtc/epsilon.hpp>
 
@@ -63,6 +64,48 @@ TEST_F(TransformTest, WorldFollowsParentChain) {
     child.SetPosition({10, 5, 0});
     ExpectNear(child.LocalPosition(), {0, 2.5f, 0});
     ExpectNear(child.InverseTransformPoint(child.TransformPoint({1, 2, 3})), {1, 2, 3});
+}
+
+// World values are kept between reads; every change above a transform must still reach it.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAbove) {
+    Scene& s = NewScene();
+    Transform& g = s.CreateObject("G")->GetTransform();
+    Transform& p = s.CreateObject("P", &g)->GetTransform();
+    Transform& c = s.CreateObject("C", &p)->GetTransform();
+    Transform& other = s.CreateObject("O")->GetTransform();
+    c.SetLocalPosition({0, 0, 1});
+    ExpectNear(c.Position(), {0, 0, 1});  // read once: now kept
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec3 position;
+    } steps[] = {
+        {"grandparent moved", [&] { g.SetLocalPosition({5, 0, 0}); }, {5, 0, 1}},
+        {"parent turned", [&] { p.SetLocalEulerAngles({0, 90, 0}); }, {6, 0, 0}},
+        {"grandparent scaled", [&] { g.SetLocalScale({2, 2, 2}); }, {7, 0, 0}},
+        {"child moved in world", [&] { c.SetPosition({1, 1, 1}); }, {1, 1, 1}},
+        {"parent moved", [&] { p.SetPosition({0, 0, 0}); }, {-4, 1, 1}},
+        {"re-parented, local kept", [&] { c.SetParent(&other, false); }, {-0.5f, 0.5f, -2}},
+        {"new parent moved", [&] { other.SetLocalPosition({0, 10, 0}); }, {-0.5f, 10.5f, -2}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        const uint32_t before = c.WorldVersion();
+        st.change();
+        ExpectNear(c.Position(), st.position);
+        EXPECT_NE(c.WorldVersion(), before) << "a change above moves the version";
+        const uint32_t after = c.WorldVersion();
+        ExpectNear(c.Position(), st.position);
+        EXPECT_EQ(c.WorldVersion(), after) << "reading again changes nothing";
+        // The kept value agrees with the matrix and with a point taken through the chain.
+        const Mat4 m = c.LocalToWorldMatrix();
+        ExpectNear(Vec3(m[3]), c.Position());
+        ExpectNear(c.TransformPoint({0, 0, 0}), c.Position());
+    }
+    other.SetLocalPosition({0, 10, 0});  // the same value again: still a change of the input
+    const uint32_t v = c.WorldVersion();
+    g.SetLocalPosition({9, 9, 9});  // no longer above c: c stays as it was
+    EXPECT_EQ(c.WorldVersion(), v);
 }
 
 TEST_F(TransformTest, ReparentKeepsOrResetsWorldPlacement) {

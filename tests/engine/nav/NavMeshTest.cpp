@@ -11,6 +11,7 @@
 
 #include "NavTestScene.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSettings.h"
 #include "engine/terrain/Terrain.h"
 
@@ -370,6 +371,33 @@ TEST_F(NavMeshTest, SourcesShownOrHiddenLaterRebuildAtTheNextStep) {
     EXPECT_EQ(path.status, NavMeshPath::Status::Complete);
     EXPECT_GT(RunUntil([&] { return agent->GetTransform().Position().x > 4.9f; }, 30 * 10), 0)
         << "the agent keeps its destination over the rebuild and crosses";
+}
+
+// A level's mesh is built once per process: the same sources again (the level started anew, a
+// bridge shown again) take the kept tile, which answers exactly as a fresh build; sources
+// that differ are built.
+TEST_F(NavMeshTest, TheSameSourcesTakeTheKeptTile) {
+    NavMeshCache::Clear();
+    Begin();
+    Floor("West", -10, -1, -3, 3);
+    SceneObject* bridge = Floor("Bridge", -1.5f, 1.5f, -1, 1);
+    Floor("East", 1, 10, -3, 3);
+    Frames(1);
+    EXPECT_EQ(NavMeshCache::Builds(), 1u);
+    NavMeshPath fresh;
+    ASSERT_TRUE(Mesh().CalculatePath(Vec3(-5, 0, 0), Vec3(5, 0, 0), fresh));
+    bridge->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(NavMeshCache::Builds(), 2u) << "other sources: a build of their own";
+    bridge->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(NavMeshCache::Builds(), 2u) << "the first sources again: the kept tile";
+    EXPECT_EQ(NavMeshCache::Hits(), 1u);
+    EXPECT_EQ(World().BuildCount(), 3) << "the scene still rebuilt its mesh each time";
+    NavMeshPath kept;
+    ASSERT_TRUE(Mesh().CalculatePath(Vec3(-5, 0, 0), Vec3(5, 0, 0), kept));
+    EXPECT_EQ(kept.corners, fresh.corners);
+    EXPECT_EQ(kept.status, fresh.status);
 }
 
 TEST_F(NavMeshTest, BadNavigationDataIsRefusedAtLoadNamingTheObject) {

@@ -76,6 +76,34 @@ TEST_F(RoutineTest, EndsWhenOwnerIsHiddenOrDestroyed) {
     EXPECT_EQ(engine.ActiveScene()->Routines().Count(), 0u);
 }
 
+// The scene stops an owner's sequences when it is asked to be destroyed, not at the frame's
+// end: none is resumed again, whether the component or its object goes, even by the sequence.
+TEST_F(RoutineTest, AskingToDestroyTheOwnerStopsItsSequencesAtOnce) {
+    MakeHost();
+    Scene& s = *engine.ActiveScene();
+    host->StartCoroutine(host->Forever());
+    const size_t ticks = host->log.size();
+    s.Destroy(host);  // the component alone
+    EXPECT_EQ(s.Routines().Count(), 0u);
+    host->GetScene().Routines().ResumeDue(Time::Now() + 1, Time::FrameCount() + 1);
+    EXPECT_EQ(host->log.size(), ticks) << "not resumed while its destruction waits";
+    Frames(1);
+
+    Host* other = s.CreateObject("Other")->AddComponent<Host>();
+    int resumed = 0;
+    auto selfDestroying = [](Host& h, int& n) -> Routine {
+        for (;;) {
+            ++n;
+            h.GetScene().Destroy(&h.GetObject());  // ends itself: not resumed again
+            co_yield Wait::NextFrame();
+        }
+    };
+    other->StartCoroutine(selfDestroying(*other, resumed));
+    Frames(3);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(s.Routines().Count(), 0u);
+}
+
 TEST_F(RoutineTest, BelongsToTheComponentThatStartedIt) {
     Scene& s = NewScene();
     Host* a = s.CreateObject("A")->AddComponent<Host>();

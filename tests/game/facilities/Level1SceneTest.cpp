@@ -27,15 +27,20 @@ class Level1SceneTest : public ShippedLevel {
 
 TEST_F(Level1SceneTest, TheGameManagerFindsEveryFacilityItNeeds) {
     IdleEngine& id = Id();
-    ASSERT_TRUE(id.igloo);
-    EXPECT_EQ(id.igloo->GetObject().name, "Igloo");
-    ASSERT_TRUE(id.tent);
-    EXPECT_EQ(id.tent->GetObject().name, "TentCamp");
-    ASSERT_EQ(id.bridges.size(), 1u);
-    EXPECT_EQ(id.bridges[0]->cost, 18) << "one gem per brick";
+    // What the save keeps: the igloo, the tent camp and the one brick bridge, in scene order.
+    std::vector<std::string> saved;
+    for (const auto& f : id.saved) saved.push_back(f->GetObject().name + ":" + f->TypeName());
+    EXPECT_THAT(saved, ::testing::UnorderedElementsAre("Igloo:Facility_Igloo",
+                                                       "TentCamp:Facility_TentCamp",
+                                                       "BrickBridge:BridgeBrick"));
+    auto* bridge = Scene().FindObjectOfType<BridgeBrick>();
+    ASSERT_TRUE(bridge);
+    EXPECT_EQ(bridge->cost, 18) << "one gem per brick";
     ASSERT_TRUE(id.upgrades);
     EXPECT_FALSE(id.upgrades->GetObject().ActiveInHierarchy()) << "the panel opens with the igloo";
-    EXPECT_EQ(id.igloo->UpgradeCanvas(), id.upgrades->GetComponent<engine::Canvas>());
+    auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
+    ASSERT_TRUE(igloo);
+    EXPECT_EQ(igloo->UpgradeCanvas(), id.upgrades->GetComponent<engine::Canvas>());
 }
 
 TEST_F(Level1SceneTest, PlacingACrystalMakesAWorkingOne) {

@@ -1,5 +1,7 @@
 // The cargo ship, the igloo, the tent camp, the holders and the facility button on the shop
 // fixture scene.
+#include <gmock/gmock.h>
+
 #include "engine/core/StateReport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -307,11 +309,11 @@ TEST_F(ShopTest, FacilityButtonPlacesItsTypeOnTheRing) {
 
 TEST_F(ShopTest, GameManagerFindsItsFacilitiesAndTheHiddenUpgrades) {
     IdleEngine& id = Id();
-    EXPECT_EQ(id.igloo.Get(), &Igloo());
-    EXPECT_EQ(id.tent.Get(), &Tent());
+    ASSERT_EQ(id.saved.size(), 2u) << "the igloo and the tent camp, no bridge";
+    const std::vector<Facility*> saved = {id.saved[0].Get(), id.saved[1].Get()};
+    EXPECT_THAT(saved, ::testing::UnorderedElementsAre(&Igloo(), &Tent()));
     ASSERT_TRUE(id.upgrades) << "found on the hidden panel";
     EXPECT_EQ(&id.upgrades->GetObject(), &Obj("Igloo/Panel"));
-    EXPECT_TRUE(id.bridges.empty());
 }
 
 TEST_F(ShopTest, StateReportListsFacilitiesUpgradesAndTheRate) {

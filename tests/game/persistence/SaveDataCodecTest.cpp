@@ -55,6 +55,16 @@ TEST(SaveDataCodecTest, EveryMemberRoundTrips) {
     EXPECT_TRUE(std::isinf(none.data->playerPos.x) && none.data->playerPos.x > 0);
 }
 
+// A record refilled for the next save is a fresh one with the new wallet, whatever it held.
+TEST(SaveDataCodecTest, ARefilledRecordIsAFreshOneWithTheWallet) {
+    saveData d = Sample();
+    const ResourceMap wallet = {{Resource::Type::Coin, 3}, {Resource::Type::Gem, 1}};
+    d.Refill(wallet);
+    saveData fresh;
+    fresh.resources = wallet;
+    EXPECT_EQ(d, fresh);
+}
+
 // Every kind the enum declares is a wallet key a save may hold (a kind added to the enum needs
 // no change here), and the kinds the game walks are exactly those.
 TEST(SaveDataCodecTest, TheWalletTakesEveryKindTheEnumDeclares) {

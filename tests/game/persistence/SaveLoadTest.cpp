@@ -300,25 +300,24 @@ class SaveLoadFacilitiesTest : public FacilityLevel {};
 
 TEST_F(SaveLoadFacilitiesTest, IglooTentAndBrickBridgeComeBack) {
     Load("Shop");
-    IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();
-    ASSERT_TRUE(id.igloo && id.tent);
-    id.igloo->paidCost = 6;
-    id.tent->paidCost = 3;
-    id.Save();
+    auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
+    auto* tent = Scene().FindObjectOfType<Facility_TentCamp>();
+    ASSERT_TRUE(igloo && tent);
+    igloo->paidCost = 6;
+    tent->paidCost = 3;
+    Scene().FindObjectOfType<IdleEngine>()->Save();
     const SaveFile::Loaded saved = SaveFile::Read();
     ASSERT_TRUE(saved.Ok()) << saved.error;
     EXPECT_FALSE(std::isfinite(saved.data->playerPos.x)) << "no player: the unrecorded marker";
     EXPECT_TRUE(saved.data->carts.empty());
     Load("Shop");
-    IdleEngine& again = *Scene().FindObjectOfType<IdleEngine>();
-    EXPECT_EQ(again.igloo->paidCost, 6);
-    EXPECT_EQ(again.tent->paidCost, 3);
+    EXPECT_EQ(Scene().FindObjectOfType<Facility_Igloo>()->paidCost, 6);
+    EXPECT_EQ(Scene().FindObjectOfType<Facility_TentCamp>()->paidCost, 3);
 
     Load("Bridges");
-    IdleEngine& level = *Scene().FindObjectOfType<IdleEngine>();
-    ASSERT_EQ(level.bridges.size(), 1u);
-    level.bridges[0]->paidCost = 7;
-    level.Save();
+    ASSERT_EQ(Scene().FindObjectsOfType<BridgeBrick>().size(), 1u);
+    Scene().FindObjectOfType<BridgeBrick>()->paidCost = 7;
+    Scene().FindObjectOfType<IdleEngine>()->Save();
     Load("Bridges");
     BridgeBrick& bridge = *Scene().FindObjectOfType<BridgeBrick>();
     EXPECT_EQ(bridge.paidCost, 7);
@@ -330,15 +329,15 @@ TEST_F(SaveLoadFacilitiesTest, IglooTentAndBrickBridgeComeBack) {
 TEST_F(SaveLoadFacilitiesTest, EachSaveHoldsTheLevelAsItIsThen) {
     Load("Bridges");
     IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();
-    ASSERT_EQ(id.bridges.size(), 1u);
-    id.bridges[0]->paidCost = 4;
+    BridgeBrick& bridge = *Scene().FindObjectOfType<BridgeBrick>();
+    const int key = bridge.GetObject().GetInstanceID();
+    bridge.paidCost = 4;
     id.Save();
     ASSERT_EQ(SaveFile::Read().data->bridgeProgress.Count(), 1u);
-    id.bridges[0]->paidCost = 5;
+    bridge.paidCost = 5;
     id.Save();
-    EXPECT_EQ(
-        *SaveFile::Read().data->bridgeProgress.Find(id.bridges[0]->GetObject().GetInstanceID()), 5);
-    Scene().Destroy(&id.bridges[0]->GetObject());
+    EXPECT_EQ(*SaveFile::Read().data->bridgeProgress.Find(key), 5);
+    Scene().Destroy(&bridge.GetObject());
     Frames(1);
     id.Save();
     const SaveFile::Loaded after = SaveFile::Read();
@@ -367,8 +366,9 @@ TEST_F(SaveLoadFacilitiesTest, PaymentsAreClampedToWhatEachFacilityTakes) {
     (void)id;
     Load("Shop");
     IdleEngine& again = *Scene().FindObjectOfType<IdleEngine>();
-    EXPECT_EQ(again.igloo->paidCost, again.igloo->cost);
-    EXPECT_EQ(again.tent->paidCost, 0);
+    const Facility_Igloo& igloo = *Scene().FindObjectOfType<Facility_Igloo>();
+    EXPECT_EQ(igloo.paidCost, igloo.cost);
+    EXPECT_EQ(Scene().FindObjectOfType<Facility_TentCamp>()->paidCost, 0);
     EXPECT_EQ(*again.resources.Find(Resource::Type::Coin), 0);
     EXPECT_EQ(Wallet(Resource::Type::Gem), 3);
 
