@@ -15,11 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/TempFolder.h"
-#include "engine/platform/AtomicWrite.h"
 #include "game/persistence/SaveDataCodec.h"
 #include "game/persistence/SaveWriter.h"
 
