@@ -24,10 +24,24 @@
 #include "frontend/PauseMenu.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudioDevice.h"
+#ifdef __EMSCRIPTEN__
+#include "frontend/web/BrowserLoop.h"
+#include "frontend/web/VibrationHaptics.h"
+#include "frontend/web/WebAudioDevice.h"
+#endif
 
 namespace frontend {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// In the browser: WebGL 2 (OpenGL ES 3.0), Web Audio, the Vibration API.
+using AudioOut = WebAudioDevice;
+constexpr ShaderProgram::Target kShaderTarget = ShaderProgram::Target::Es;
+#else
+using AudioOut = SdlAudioDevice;
+constexpr ShaderProgram::Target kShaderTarget = ShaderProgram::Target::Desktop;
+#endif
 
 using engine::Vec2;
 using engine::Vec4;
@@ -60,13 +74,18 @@ struct WindowRunner::State {
     bool focused = true;
     bool pauseSent = false;  // the engine's pause step is on (minimised or menu open)
     bool running = false;
+    Uint64 last = 0;       // when the previous frame started
+    Uint64 passStart = 0;  // when this pass's frame started
     bool fullscreen = false;
     bool forceFullscreen = false;
 
     PauseMenu menu;
     int menuPressed = -1;  // item a pointer went down on
     GamepadHaptics haptics;
-    std::unique_ptr<SdlAudioDevice> audio;
+#ifdef __EMSCRIPTEN__
+    VibrationHaptics vibration;  // in the browser the phone vibrates instead
+#endif
+    std::unique_ptr<AudioOut> audio;
     SilentAudioDevice silence;
     int padFocus = -1;  // gamepad-highlighted control, -1 when none shown
     engine::Engine* engine_ = nullptr;
@@ -270,6 +289,7 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
                     eng.SetFocus(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!focused) break;  // already lost (a browser page hid first)
                     focused = false;
                     ReleaseKeys();
                     eng.SetFocus(false);
@@ -420,12 +440,14 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     // Left to itself SDL falls back to an invisible offscreen window when there is no display;
     // a player would see nothing. Only real displays, unless SDL_VIDEODRIVER asks otherwise
     // (Wayland needs XDG_RUNTIME_DIR, and complains on stderr when probed without one).
+#ifndef __EMSCRIPTEN__  // a browser has its page's canvas and nothing else
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (!forced || !*forced) {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         SDL_SetHint(SDL_HINT_VIDEODRIVER,
                     runtime && *runtime ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error =
             std::string("cannot open a window, no display is available (") + SDL_GetError() + ")";
@@ -433,9 +455,15 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
         return false;
     }
     auto state = std::make_unique<State>();
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
@@ -472,10 +500,12 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
         error = std::string("cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")";
         return false;  // State's destructor closes what was opened
     }
+#ifndef __EMSCRIPTEN__  // in a browser the page's animation frames pace the loop (BrowserLoop)
     SDL_GL_SetSwapInterval(0);  // the loop paces itself at the target frame rate
+#endif
     SDL_SetWindowMinimumSize(state->window, 320, 180);
     state->renderer = std::make_unique<Renderer>();
-    if (!state->renderer->Init(ShaderProgram::Target::Desktop, error)) {
+    if (!state->renderer->Init(kShaderTarget, error)) {
         error = "cannot start the renderer: " + error;
         return false;
     }
@@ -501,55 +531,87 @@ void WindowRunner::Run(engine::Engine& eng) {
 
     // Devices for the length of the run; the headless recorders come back afterwards.
     std::string reason;
-    s.audio = SdlAudioDevice::Open(reason);
+    s.audio = AudioOut::Open(reason);
     if (!s.audio) engine::Log::Info("Playing without sound: " + reason);
     engine::AudioDevice::SetCurrent(s.audio ? static_cast<engine::AudioDevice*>(s.audio.get())
                                             : &s.silence);
     s.ApplySound();
+#ifdef __EMSCRIPTEN__
+    engine::Haptics::SetView(&s.vibration);
+    engine::Haptics::SetPlugin(&s.vibration);
+#else
     engine::Haptics::SetView(&s.haptics);
     engine::Haptics::SetPlugin(&s.haptics);
+#endif
     if (s.forceFullscreen || PauseMenu::FullscreenOn()) s.SetFullscreen(true);
 
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
     s.running = true;
-    while (s.running) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) s.Handle(e, eng);
-        if (!s.running) break;
-
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        if (s.minimised) {
-            // Nothing to show: wait for the window to come back, and do not count the time.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        if (s.menu.IsOpen()) {
-            last = frameStart;  // the game stands still behind the menu
-        } else {
-            eng.Frame(static_cast<float>(static_cast<double>(frameStart - last) / frequency));
-            last = frameStart;
-        }
-
-        const Vec2 px = s.DrawableSize();
-        s.renderer->Begin(eng.ActiveScene(), nullptr, int(px.x), int(px.y), 0, true);
-        s.DrawOverlays(eng);
-        s.renderer->Finish();
-        SDL_GL_SwapWindow(s.window);
-
-        // Re-read every frame: the game sets its own rate once a level starts.
-        const int fps =
-            s.focused ? engine::Application::EffectiveFrameRate() : kBackgroundFrameRate;
-        const double target = 1.0 / std::max(fps, 1);
+    s.last = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // The browser calls Pass from now on; a page has no end of its run (it saves on focus loss,
+    // hiding and closing instead), so the devices stay installed.
+    BrowserLoop::Run(*this, eng);
+    return;
+#endif
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (Pass(eng)) {
+        const double target = 1.0 / std::max(WantedFrameRate(), 1);
         const double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+            static_cast<double>(SDL_GetPerformanceCounter() - s.passStart) / frequency;
         if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
     }
     eng.Quit();
     engine::Haptics::SetView(&engine::Haptics::Headless());
     engine::Haptics::SetPlugin(nullptr);
     engine::AudioDevice::SetCurrent(nullptr);
+}
+
+bool WindowRunner::Pass(engine::Engine& eng) {
+    State& s = *state_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) s.Handle(e, eng);
+    if (!s.running) return false;
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 frameStart = s.passStart = SDL_GetPerformanceCounter();
+    if (s.minimised) {
+        // Nothing to show: wait for the window to come back, and do not count the time.
+        SDL_WaitEventTimeout(nullptr, 100);
+        s.last = SDL_GetPerformanceCounter();
+        return true;
+    }
+    if (s.menu.IsOpen()) {
+        s.last = frameStart;  // the game stands still behind the menu
+    } else {
+        eng.Frame(static_cast<float>(static_cast<double>(frameStart - s.last) / frequency));
+        s.last = frameStart;
+    }
+
+    const Vec2 px = s.DrawableSize();
+    s.renderer->Begin(eng.ActiveScene(), nullptr, int(px.x), int(px.y), 0, true);
+    s.DrawOverlays(eng);
+    s.renderer->Finish();
+    SDL_GL_SwapWindow(s.window);
+    return true;
+}
+
+int WindowRunner::WantedFrameRate() const {
+    // Re-read every frame: the game sets its own rate once a level starts.
+    return Focused() ? engine::Application::EffectiveFrameRate() : kBackgroundFrameRate;
+}
+
+bool WindowRunner::Focused() const {
+    return state_ && state_->focused;
+}
+
+void WindowRunner::LoseFocus(engine::Engine& eng) {
+    State& s = *state_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) s.Handle(e, eng);  // a focus loss already queued comes first
+    if (!s.focused) return;
+    s.focused = false;
+    s.ReleaseKeys();
+    eng.SetFocus(false);
 }
 
 }  // namespace frontend

@@ -24,3 +24,6 @@ build/asan/tests/fm_tests --gtest_brief=1 \
 # The fuzz targets (save-file reader, scene loader), each for a bounded time
 # (FROSTMINE_FUZZ_SECONDS, default 20).
 bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-20}"
+# The browser build (WebAssembly) played in headless Chromium: page, Level1, keys, touch, picture,
+# navigation, and the save coming back from IndexedDB after a reload.
+bash tools/web.sh test
