@@ -20,7 +20,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs" --target fm_tests
 build/asan/tests/fm_tests --gtest_brief=1 \
-  --gtest_filter='Nrbf*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
+  --gtest_filter='Nrbf*:DirectWriter*:SaveFixture*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
 # The fuzz targets (save-file reader, scene loader), each for a bounded time
 # (FROSTMINE_FUZZ_SECONDS, default 20).
 bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-20}"
