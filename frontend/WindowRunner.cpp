@@ -22,6 +22,7 @@
 #include "engine/ui/UiSystem.h"
 #include "frontend/GamepadHaptics.h"
 #include "frontend/PauseMenu.h"
+#include "frontend/UiFocus.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudioDevice.h"
 #ifdef __EMSCRIPTEN__
@@ -87,7 +88,7 @@ struct WindowRunner::State {
 #endif
     std::unique_ptr<AudioOut> audio;
     SilentAudioDevice silence;
-    int padFocus = -1;  // gamepad-highlighted control, -1 when none shown
+    UiFocus focus;  // the control the D-pad or Tab points at
     engine::Engine* engine_ = nullptr;
 
     ~State() {
@@ -205,16 +206,6 @@ struct WindowRunner::State {
         engine::Input::PushPointer(event);
     }
 
-    // Controls a gamepad can reach, in draw order.
-    std::vector<engine::Selectable*> Reachable(engine::Engine& eng) {
-        std::vector<engine::Selectable*> out;
-        if (engine::Scene* scene = eng.ActiveScene())
-            for (engine::Selectable* s : scene->FindObjectsOfType<engine::Selectable>())
-                if (s->IsInteractable() && s->GetComponent<engine::RectTransform>())
-                    out.push_back(s);
-        return out;
-    }
-
     void PadButton(engine::Engine& eng, Uint8 button) {
         if (button == SDL_CONTROLLER_BUTTON_START) {
             if (menu.IsOpen())
@@ -230,22 +221,30 @@ struct WindowRunner::State {
             if (button == SDL_CONTROLLER_BUTTON_B) RunMenuAction(PauseMenu::Action::Resume, eng);
             return;
         }
-        const std::vector<engine::Selectable*> controls = Reachable(eng);
-        const int n = int(controls.size());
-        if (n == 0) {
-            padFocus = -1;
-            return;
-        }
+        engine::Scene* scene = eng.ActiveScene();
+        if (!scene) return;
         if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
-            padFocus = padFocus < 0 ? 0 : (padFocus + 1) % n;
+            focus.Move(*scene, DrawableSize(), 1);
         if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_UP)
-            padFocus = padFocus < 0 ? n - 1 : (padFocus + n - 1) % n;
-        if (button == SDL_CONTROLLER_BUTTON_A) {
-            if (padFocus < 0 || padFocus >= n)
-                padFocus = 0;  // first press shows where it is
-            else
-                controls[size_t(padFocus)]->Click();
+            focus.Move(*scene, DrawableSize(), -1);
+        if (button == SDL_CONTROLLER_BUTTON_A) focus.Press(*scene, DrawableSize());
+        if (button == SDL_CONTROLLER_BUTTON_B) focus.Back(*scene, DrawableSize());  // cancels a question
+    }
+
+    // Keys for the controls on screen: Tab and Shift+Tab move the focus, Enter presses it;
+    // true when the key was one of them.
+    bool FocusKey(engine::Engine& eng, SDL_Keycode key, Uint16 mods) {
+        engine::Scene* scene = eng.ActiveScene();
+        if (!scene) return false;
+        if (key == SDLK_TAB) {
+            focus.Move(*scene, DrawableSize(), (mods & KMOD_SHIFT) ? -1 : 1);
+            return true;
         }
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            focus.Press(*scene, DrawableSize());
+            return true;
+        }
+        return false;
     }
 
     void MenuKey(engine::Engine& eng, SDL_Keycode key) {
@@ -320,9 +319,10 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
                 break;
             }
             if (key == SDLK_ESCAPE) {
+                engine::Scene* scene = eng.ActiveScene();
                 if (menu.IsOpen())
                     RunMenuAction(PauseMenu::Action::Resume, eng);
-                else
+                else if (!(scene && focus.Back(*scene, DrawableSize())))  // a question first
                     OpenMenu(eng);
                 break;
             }
@@ -330,6 +330,7 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
                 MenuKey(eng, key);
                 break;
             }
+            if (FocusKey(eng, key, e.key.keysym.mod)) break;
             std::string name = KeyName(key);
             Input::SetKeyHeld(name, true);
             heldKeys.insert(std::move(name));
@@ -404,17 +405,12 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
 void WindowRunner::State::DrawOverlays(engine::Engine& eng) {
     UiBatch& ui = renderer->Overlay();
     const Vec2 screen = DrawableSize();
-    if (padFocus >= 0 && !menu.IsOpen()) {
-        const std::vector<engine::Selectable*> controls = Reachable(eng);
-        if (padFocus < int(controls.size())) {
-            engine::Rect r =
-                controls[size_t(padFocus)]->GetComponent<engine::RectTransform>()->ScreenRect();
-            const float grow = 6 * screen.y / 720.0f;
-            ui.Rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
-                    Vec4(1, 1, 1, 0.35f), 18);
-        } else {
-            padFocus = -1;
-        }
+    engine::Scene* scene = eng.ActiveScene();
+    if (engine::Selectable* f = scene && !menu.IsOpen() ? focus.Focused(*scene, screen) : nullptr) {
+        const engine::Rect r = f->GetComponent<engine::RectTransform>()->ScreenRect();
+        const float grow = 6 * screen.y / 720.0f;
+        ui.Rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
+                Vec4(1, 1, 1, 0.35f), 18);
     }
     if (!menu.IsOpen()) return;
     const PauseMenu::Layout l = PauseMenu::LayOut(screen);
