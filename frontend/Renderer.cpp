@@ -79,11 +79,16 @@ void Renderer::DrawUi(engine::Scene& scene) {
                     tex = PictureTexture(image->sprite->file.string());
             }
             // Plain panels and buttons get soft corners; full-screen fills (the curtain) do not.
+            // Those big enough to be a panel get a lighter rim: their shape then shows over
+            // a dark scene too (the night), not only their text.
             const bool fullScreen = r.width >= float(engine::Screen::Width()) * 0.95f &&
                                     r.height >= float(engine::Screen::Height()) * 0.95f;
-            if (!tex && !fullScreen)
+            float rim = 0;
+            if (!tex && !fullScreen) {
                 radius = std::min(16.0f * scale, 0.3f * std::min(r.width, r.height));
-            ui_.Rect(r, color, radius, tex);
+                if (std::min(r.width, r.height) >= 36.0f * scale) rim = std::max(1.5f, 3.0f * scale);
+            }
+            ui_.Rect(r, color, radius, tex, rim);
         } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
             // The text's own scale counts too (a dashboard entry's pulse grows its number).
             const float textScale = canvas ? std::abs(rt->GetTransform().LossyScale().y) : 1.0f;

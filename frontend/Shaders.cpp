@@ -249,9 +249,16 @@ in vec4 vShape;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-    // vShape: half width, half height, corner radius, mode (0 colour, 1 picture, 2 glyph).
+    // vShape: half width, half height, corner radius, mode (0 colour, 1 picture, 2 glyph,
+    // 3 + w colour with a lighter, more opaque rim w pixels wide).
     vec4 c = vColor;
-    if (vShape.w > 1.5) {
+    float rim = vShape.w > 2.5 ? vShape.w - 3.0 : 0.0;
+    if (rim > 0.0) {
+        vec2 e = abs(vLocal) - vShape.xy + vShape.z;
+        float inside = length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - vShape.z;
+        float edge = clamp(inside + rim + 0.5, 0.0, 1.0);
+        c = vec4(mix(c.rgb, vec3(0.86, 0.93, 1.0), 0.5 * edge), mix(c.a, min(1.0, c.a * 1.2), edge));
+    } else if (vShape.w > 1.5) {
         c.a *= texture(uTex, vUv).r;
     } else if (vShape.w > 0.5) {
         c *= texture(uTex, vUv);

@@ -68,9 +68,12 @@ void UiBatch::Quad(const engine::Rect& r, engine::Vec2 uv0, engine::Vec2 uv1, en
     spans_.back().count += 6;
 }
 
-void UiBatch::Rect(const engine::Rect& r, engine::Vec4 color, float radius, GLuint texture) {
-    // Pictures are stored top row first: v runs from 1 at the bottom to 0 at the top.
-    Quad(r, {0, 1}, {1, 0}, color, radius, texture ? 1.0f : 0.0f, texture);
+void UiBatch::Rect(const engine::Rect& r, engine::Vec4 color, float radius, GLuint texture,
+                   float rim) {
+    // Pictures are stored top row first: v runs from 1 at the bottom to 0 at the top. A rim
+    // rides in the mode: 3 + its width (the shader's modes are 0, 1 and 2 otherwise).
+    const float mode = texture ? 1.0f : rim > 0 ? 3.0f + rim : 0.0f;
+    Quad(r, {0, 1}, {1, 0}, color, radius, mode, texture);
 }
 
 void UiBatch::Text(const std::shared_ptr<engine::Font>& font, std::string_view text, int pixelSize,

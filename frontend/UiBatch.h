@@ -26,8 +26,10 @@ class UiBatch {
     /// Starts a frame of `width` x `height` pixels.
     void Begin(int width, int height);
     /// A rectangle in `color`, corners rounded by `radius` pixels; with `texture` (not 0) the
-    /// picture is multiplied in.
-    void Rect(const engine::Rect& r, engine::Vec4 color, float radius = 0, GLuint texture = 0);
+    /// picture is multiplied in. A plain one may have a lighter `rim` that many pixels wide
+    /// along its edge, so a dark panel still shows its shape over a dark scene (the night).
+    void Rect(const engine::Rect& r, engine::Vec4 color, float radius = 0, GLuint texture = 0,
+              float rim = 0);
     /// `text` at `pixelSize` placed in `box` by `alignment` (lines at '\n', no wrapping).
     void Text(const std::shared_ptr<engine::Font>& font, std::string_view text, int pixelSize,
               const engine::Rect& box, engine::TextAnchor alignment, engine::Vec4 color);

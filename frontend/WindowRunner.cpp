@@ -22,12 +22,27 @@
 #include "engine/ui/UiSystem.h"
 #include "frontend/GamepadHaptics.h"
 #include "frontend/PauseMenu.h"
+#include "frontend/UiFocus.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudioDevice.h"
+#ifdef __EMSCRIPTEN__
+#include "frontend/web/BrowserLoop.h"
+#include "frontend/web/VibrationHaptics.h"
+#include "frontend/web/WebAudioDevice.h"
+#endif
 
 namespace frontend {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// In the browser: WebGL 2 (OpenGL ES 3.0), Web Audio, the Vibration API.
+using AudioOut = WebAudioDevice;
+constexpr ShaderProgram::Target kShaderTarget = ShaderProgram::Target::Es;
+#else
+using AudioOut = SdlAudioDevice;
+constexpr ShaderProgram::Target kShaderTarget = ShaderProgram::Target::Desktop;
+#endif
 
 using engine::Vec2;
 using engine::Vec4;
@@ -60,15 +75,20 @@ struct WindowRunner::State {
     bool focused = true;
     bool pauseSent = false;  // the engine's pause step is on (minimised or menu open)
     bool running = false;
+    Uint64 last = 0;       // when the previous frame started
+    Uint64 passStart = 0;  // when this pass's frame started
     bool fullscreen = false;
     bool forceFullscreen = false;
 
     PauseMenu menu;
     int menuPressed = -1;  // item a pointer went down on
     GamepadHaptics haptics;
-    std::unique_ptr<SdlAudioDevice> audio;
+#ifdef __EMSCRIPTEN__
+    VibrationHaptics vibration;  // in the browser the phone vibrates instead
+#endif
+    std::unique_ptr<AudioOut> audio;
     SilentAudioDevice silence;
-    int padFocus = -1;  // gamepad-highlighted control, -1 when none shown
+    UiFocus focus;  // the control the D-pad or Tab points at
     engine::Engine* engine_ = nullptr;
 
     ~State() {
@@ -186,16 +206,6 @@ struct WindowRunner::State {
         engine::Input::PushPointer(event);
     }
 
-    // Controls a gamepad can reach, in draw order.
-    std::vector<engine::Selectable*> Reachable(engine::Engine& eng) {
-        std::vector<engine::Selectable*> out;
-        if (engine::Scene* scene = eng.ActiveScene())
-            for (engine::Selectable* s : scene->FindObjectsOfType<engine::Selectable>())
-                if (s->IsInteractable() && s->GetComponent<engine::RectTransform>())
-                    out.push_back(s);
-        return out;
-    }
-
     void PadButton(engine::Engine& eng, Uint8 button) {
         if (button == SDL_CONTROLLER_BUTTON_START) {
             if (menu.IsOpen())
@@ -211,22 +221,30 @@ struct WindowRunner::State {
             if (button == SDL_CONTROLLER_BUTTON_B) RunMenuAction(PauseMenu::Action::Resume, eng);
             return;
         }
-        const std::vector<engine::Selectable*> controls = Reachable(eng);
-        const int n = int(controls.size());
-        if (n == 0) {
-            padFocus = -1;
-            return;
-        }
+        engine::Scene* scene = eng.ActiveScene();
+        if (!scene) return;
         if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
-            padFocus = padFocus < 0 ? 0 : (padFocus + 1) % n;
+            focus.Move(*scene, DrawableSize(), 1);
         if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_UP)
-            padFocus = padFocus < 0 ? n - 1 : (padFocus + n - 1) % n;
-        if (button == SDL_CONTROLLER_BUTTON_A) {
-            if (padFocus < 0 || padFocus >= n)
-                padFocus = 0;  // first press shows where it is
-            else
-                controls[size_t(padFocus)]->Click();
+            focus.Move(*scene, DrawableSize(), -1);
+        if (button == SDL_CONTROLLER_BUTTON_A) focus.Press(*scene, DrawableSize());
+        if (button == SDL_CONTROLLER_BUTTON_B) focus.Back(*scene, DrawableSize());  // cancels a question
+    }
+
+    // Keys for the controls on screen: Tab and Shift+Tab move the focus, Enter presses it;
+    // true when the key was one of them.
+    bool FocusKey(engine::Engine& eng, SDL_Keycode key, Uint16 mods) {
+        engine::Scene* scene = eng.ActiveScene();
+        if (!scene) return false;
+        if (key == SDLK_TAB) {
+            focus.Move(*scene, DrawableSize(), (mods & KMOD_SHIFT) ? -1 : 1);
+            return true;
         }
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            focus.Press(*scene, DrawableSize());
+            return true;
+        }
+        return false;
     }
 
     void MenuKey(engine::Engine& eng, SDL_Keycode key) {
@@ -270,6 +288,7 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
                     eng.SetFocus(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!focused) break;  // already lost (a browser page hid first)
                     focused = false;
                     ReleaseKeys();
                     eng.SetFocus(false);
@@ -300,9 +319,10 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
                 break;
             }
             if (key == SDLK_ESCAPE) {
+                engine::Scene* scene = eng.ActiveScene();
                 if (menu.IsOpen())
                     RunMenuAction(PauseMenu::Action::Resume, eng);
-                else
+                else if (!(scene && focus.Back(*scene, DrawableSize())))  // a question first
                     OpenMenu(eng);
                 break;
             }
@@ -310,6 +330,7 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
                 MenuKey(eng, key);
                 break;
             }
+            if (FocusKey(eng, key, e.key.keysym.mod)) break;
             std::string name = KeyName(key);
             Input::SetKeyHeld(name, true);
             heldKeys.insert(std::move(name));
@@ -384,17 +405,12 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
 void WindowRunner::State::DrawOverlays(engine::Engine& eng) {
     UiBatch& ui = renderer->Overlay();
     const Vec2 screen = DrawableSize();
-    if (padFocus >= 0 && !menu.IsOpen()) {
-        const std::vector<engine::Selectable*> controls = Reachable(eng);
-        if (padFocus < int(controls.size())) {
-            engine::Rect r =
-                controls[size_t(padFocus)]->GetComponent<engine::RectTransform>()->ScreenRect();
-            const float grow = 6 * screen.y / 720.0f;
-            ui.Rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
-                    Vec4(1, 1, 1, 0.35f), 18);
-        } else {
-            padFocus = -1;
-        }
+    engine::Scene* scene = eng.ActiveScene();
+    if (engine::Selectable* f = scene && !menu.IsOpen() ? focus.Focused(*scene, screen) : nullptr) {
+        const engine::Rect r = f->GetComponent<engine::RectTransform>()->ScreenRect();
+        const float grow = 6 * screen.y / 720.0f;
+        ui.Rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
+                Vec4(1, 1, 1, 0.35f), 18);
     }
     if (!menu.IsOpen()) return;
     const PauseMenu::Layout l = PauseMenu::LayOut(screen);
@@ -420,12 +436,14 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     // Left to itself SDL falls back to an invisible offscreen window when there is no display;
     // a player would see nothing. Only real displays, unless SDL_VIDEODRIVER asks otherwise
     // (Wayland needs XDG_RUNTIME_DIR, and complains on stderr when probed without one).
+#ifndef __EMSCRIPTEN__  // a browser has its page's canvas and nothing else
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (!forced || !*forced) {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         SDL_SetHint(SDL_HINT_VIDEODRIVER,
                     runtime && *runtime ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error =
             std::string("cannot open a window, no display is available (") + SDL_GetError() + ")";
@@ -433,9 +451,15 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
         return false;
     }
     auto state = std::make_unique<State>();
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
@@ -472,10 +496,12 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
         error = std::string("cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")";
         return false;  // State's destructor closes what was opened
     }
+#ifndef __EMSCRIPTEN__  // in a browser the page's animation frames pace the loop (BrowserLoop)
     SDL_GL_SetSwapInterval(0);  // the loop paces itself at the target frame rate
+#endif
     SDL_SetWindowMinimumSize(state->window, 320, 180);
     state->renderer = std::make_unique<Renderer>();
-    if (!state->renderer->Init(ShaderProgram::Target::Desktop, error)) {
+    if (!state->renderer->Init(kShaderTarget, error)) {
         error = "cannot start the renderer: " + error;
         return false;
     }
@@ -501,55 +527,87 @@ void WindowRunner::Run(engine::Engine& eng) {
 
     // Devices for the length of the run; the headless recorders come back afterwards.
     std::string reason;
-    s.audio = SdlAudioDevice::Open(reason);
+    s.audio = AudioOut::Open(reason);
     if (!s.audio) engine::Log::Info("Playing without sound: " + reason);
     engine::AudioDevice::SetCurrent(s.audio ? static_cast<engine::AudioDevice*>(s.audio.get())
                                             : &s.silence);
     s.ApplySound();
+#ifdef __EMSCRIPTEN__
+    engine::Haptics::SetView(&s.vibration);
+    engine::Haptics::SetPlugin(&s.vibration);
+#else
     engine::Haptics::SetView(&s.haptics);
     engine::Haptics::SetPlugin(&s.haptics);
+#endif
     if (s.forceFullscreen || PauseMenu::FullscreenOn()) s.SetFullscreen(true);
 
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
     s.running = true;
-    while (s.running) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) s.Handle(e, eng);
-        if (!s.running) break;
-
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        if (s.minimised) {
-            // Nothing to show: wait for the window to come back, and do not count the time.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        if (s.menu.IsOpen()) {
-            last = frameStart;  // the game stands still behind the menu
-        } else {
-            eng.Frame(static_cast<float>(static_cast<double>(frameStart - last) / frequency));
-            last = frameStart;
-        }
-
-        const Vec2 px = s.DrawableSize();
-        s.renderer->Begin(eng.ActiveScene(), nullptr, int(px.x), int(px.y), 0, true);
-        s.DrawOverlays(eng);
-        s.renderer->Finish();
-        SDL_GL_SwapWindow(s.window);
-
-        // Re-read every frame: the game sets its own rate once a level starts.
-        const int fps =
-            s.focused ? engine::Application::EffectiveFrameRate() : kBackgroundFrameRate;
-        const double target = 1.0 / std::max(fps, 1);
+    s.last = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // The browser calls Pass from now on; a page has no end of its run (it saves on focus loss,
+    // hiding and closing instead), so the devices stay installed.
+    BrowserLoop::Run(*this, eng);
+    return;
+#endif
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (Pass(eng)) {
+        const double target = 1.0 / std::max(WantedFrameRate(), 1);
         const double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+            static_cast<double>(SDL_GetPerformanceCounter() - s.passStart) / frequency;
         if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
     }
     eng.Quit();
     engine::Haptics::SetView(&engine::Haptics::Headless());
     engine::Haptics::SetPlugin(nullptr);
     engine::AudioDevice::SetCurrent(nullptr);
+}
+
+bool WindowRunner::Pass(engine::Engine& eng) {
+    State& s = *state_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) s.Handle(e, eng);
+    if (!s.running) return false;
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 frameStart = s.passStart = SDL_GetPerformanceCounter();
+    if (s.minimised) {
+        // Nothing to show: wait for the window to come back, and do not count the time.
+        SDL_WaitEventTimeout(nullptr, 100);
+        s.last = SDL_GetPerformanceCounter();
+        return true;
+    }
+    if (s.menu.IsOpen()) {
+        s.last = frameStart;  // the game stands still behind the menu
+    } else {
+        eng.Frame(static_cast<float>(static_cast<double>(frameStart - s.last) / frequency));
+        s.last = frameStart;
+    }
+
+    const Vec2 px = s.DrawableSize();
+    s.renderer->Begin(eng.ActiveScene(), nullptr, int(px.x), int(px.y), 0, true);
+    s.DrawOverlays(eng);
+    s.renderer->Finish();
+    SDL_GL_SwapWindow(s.window);
+    return true;
+}
+
+int WindowRunner::WantedFrameRate() const {
+    // Re-read every frame: the game sets its own rate once a level starts.
+    return Focused() ? engine::Application::EffectiveFrameRate() : kBackgroundFrameRate;
+}
+
+bool WindowRunner::Focused() const {
+    return state_ && state_->focused;
+}
+
+void WindowRunner::LoseFocus(engine::Engine& eng) {
+    State& s = *state_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) s.Handle(e, eng);  // a focus loss already queued comes first
+    if (!s.focused) return;
+    s.focused = false;
+    s.ReleaseKeys();
+    eng.SetFocus(false);
 }
 
 }  // namespace frontend

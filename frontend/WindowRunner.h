@@ -2,7 +2,9 @@
 // renderer, the input devices (keyboard, mouse, touch, gamepads), the sound device and the
 // gamepad rumble for haptics. Turns window events into the engine's focus, pause and quit
 // steps, runs the Escape menu, and paces the loop at the target frame rate (10 frames a
-// second while the window is in the background).
+// second while the window is in the background). In the browser build the window is the page's
+// canvas (WebGL 2), sound is Web Audio, haptics the Vibration API, and the browser's animation
+// frames call Pass (frontend/web/BrowserLoop).
 #pragma once
 
 #include <memory>
@@ -36,6 +38,18 @@ class WindowRunner {
     /// step. Installs the sound device and the gamepad haptics for its length. Call after
     /// Open, once the stored settings are open (they hold the menu's choices).
     void Run(engine::Engine& eng);
+
+    /// One turn of the loop: the pending events, then a frame and its drawing (none while
+    /// minimised; the game stands still behind the menu). False once the window was closed or
+    /// Quit chosen; the quit step is Run's. For Run and the browser's frame callback.
+    bool Pass(engine::Engine& eng);
+    /// Frames per second the loop runs at now: the game's rate, kBackgroundFrameRate without focus.
+    int WantedFrameRate() const;
+    /// The window has the keyboard focus.
+    bool Focused() const;
+    /// What losing the focus does (keys let go, the game's focus-loss step: it saves), at once
+    /// and once: for a browser page that hides or closes before its next frame.
+    void LoseFocus(engine::Engine& eng);
 
   private:
     struct State;

@@ -1,7 +1,9 @@
 // Fuzz target of the save-file reader: any bytes go in; the reader must answer with a graph or
 // one error line, never crash, hang or run out of memory. A graph it accepts must map onto the
 // save record or be refused by the mapping, and must write back into a stream that reads again
-// and writes the same bytes once more.
+// and writes the same bytes once more. A save record it holds, written by the direct writer,
+// must be what the general writer writes from that stream's graph, and read back to a record
+// that writes the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -23,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)GraphJson::Dump(*r.graph);
     try {
         const game::saveData d = game::SaveDataCodec::FromGraph(*r.graph);
-        (void)game::SaveDataCodec::Encode(d);
+        const std::vector<uint8_t> direct = game::SaveDataCodec::Encode(d);
+        const game::SaveDataCodec::Decoded back = game::SaveDataCodec::Decode(direct);
+        if (!back.Ok() || Writer::Write(*back.graph) != direct ||
+            game::SaveDataCodec::Encode(*back.data) != direct)
+            __builtin_trap();
     } catch (const SchemaError&) {
     }
     std::vector<uint8_t> once;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang-14 (libFuzzer, ASan, UBSan) and runs each for SECONDS
 # (default 60) over its seed corpus:
-#   - the save-file reader: the .NET reference streams and saves written by the game's writer;
+#   - the save-file reader: the .NET reference streams, saves of earlier builds and saves
+#     written by the game's writer;
 #   - the scene loader: the game's scenes and templates and the test fixtures' scenes.
 # A crash leaves its input as build/fuzz/crash-* and exits non-zero. FROSTMINE_WERROR=ON (as the
 # test command sets it) makes compiler warnings errors.
@@ -19,7 +20,7 @@ cmake --build "$build" --target fuzz_nrbf_reader fuzz_seed_saves fuzz_scene_load
 
 corpus="$build/corpus"
 mkdir -p "$corpus"
-cp tests/fixtures/nrbf/*.dat "$corpus/"
+cp tests/fixtures/nrbf/*.dat tests/fixtures/saves/*.dat "$corpus/"
 "$build/fuzz/fuzz_seed_saves" "$corpus"
 scenes="$build/corpus-scenes"
 mkdir -p "$scenes"

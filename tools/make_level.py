@@ -344,7 +344,8 @@ def level(name, lv, themes):
     middle = [(min(xs) + max(xs)) / 2.0, (min(zs) + max(zs)) / 2.0]
     objects += [sea(theme, middle)]
     objects += [ground(isl) for isl in lay.islands]
-    objects += [shore(lay.islands, lay.corridors), obj("Scenery", children=scenery)]
+    # The scenery fades where it stands between the camera and the player (ClearView).
+    objects += [shore(lay.islands, lay.corridors), obj("Scenery", components=[comp("ClearView")], children=scenery)]
     if theme.get("birds"):
         objects.append(birds(theme["birds"], lv["islands"][0]["center"], theme.get("birdColor", [1, 1, 1, 1])))
     objects += [
@@ -353,7 +354,7 @@ def level(name, lv, themes):
         obj("GlobalCam", position=[middle[0], 60, middle[1] - 45], rotation=[52, 0, 0]),
         obj("Stacking"),
         obj("Carts"),
-        player([sx, 0, sz], lv),
+        player([sx, 0, sz], lv, theme.get("playerGlow", 0.0)),
         obj("ArrivalPortal", active=False, position=[sx, 0, sz], rotation=[0, 45, 0],
             components=[mesh("PortalRing", [0.55, 0.35, 1.0, 1], emission=0.35)]),
         obj("Flights", components=[comp("PlayBezier", myEvent=[hook("Flights", "PlayBezier", "CommitCollect")])]),
@@ -361,8 +362,23 @@ def level(name, lv, themes):
         audio(theme),
     ]
     objects += facilities_
+    if lv.get("notes"):
+        objects.append(level_notes(lv))
     objects.append(game_manager(lv))
     return {"scene": name, "objects": objects}
+
+
+def level_notes(lv):
+    """The level's notes for a newcomer (LevelNotes; the guide shows them on its hint line)."""
+    values = {"bridgeGems": lv.get("simpleBridge", {}).get("gems", 0)}
+    notes = []
+    for n in lv["notes"]:
+        note = {"text": n["text"].format(**values)}
+        for key in ("near", "radius", "seconds"):
+            if key in n:
+                note[key] = n[key]
+        notes.append(note)
+    return obj("LevelNotes", components=[comp("LevelNotes", notes=notes)])
 
 
 # --- files ------------------------------------------------------------------------------------
@@ -412,7 +428,8 @@ def main():
             capacities.add(c.get("capacity", 10))
         if "simpleBridge" in lv:
             span = lv["simpleBridge"]["span"]
-    shared = models.templates(capacities, span, facilities.mining_crystal_template())
+    shared = models.templates(capacities, span, facilities.mining_crystal_template(),
+                              facilities.money_can_template())
     for name, root in shared.items():
         files[os.path.join(ASSETS, "templates", name + ".json")] = dump_file({"template": name, "root": root})
     try:

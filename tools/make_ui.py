@@ -9,6 +9,8 @@
     Pop           one "+3" that rises where something was earned
     GuideMarker   the guidance marker in the world: an arrow at the player's feet and a ring on
                   the target
+    UpgradePanel  the igloo's shop: a title, one row a upgrade (its level line, what it does, a
+                  buy button with the price), and Close
 
     tools/make_ui.py            # write them
     tools/make_ui.py --check    # exit 1 when a written template differs
@@ -136,8 +138,9 @@ def restart():
         obj("Message", components=[centred(0, 60, 680, 180),
                                    text("Restart this level?\nYour progress in this level since\nthe last save is lost.",
                                         34, resizeTextForBestFit=True, resizeTextMinSize=16, resizeTextMaxSize=36)]),
-        choice("RestartButton", "Restart", -160, [hook("ReloadButton", "Buttons", "Reload")], [0.78, 0.32, 0.25, 1]),
+        # Cancel comes first, so a keyboard's or gamepad's first step lands on the safe answer.
         choice("CancelButton", "Cancel", 160, [hook("ReloadButton", "ConfirmDialog", "Close")], [0.25, 0.42, 0.66, 1]),
+        choice("RestartButton", "Restart", -160, [hook("ReloadButton", "Buttons", "Reload")], [0.78, 0.32, 0.25, 1]),
     ])
     return [button, question]
 
@@ -151,7 +154,7 @@ def guide():
                                     comp("PadLights")], children=[
         obj("Hint", active=False, components=[
             rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 170],
-                 sizeDelta=[760, 64]),
+                 sizeDelta=[900, 64]),
             comp("Image", sprite="panel", color=[1, 1, 1, 0.9])], children=[
             obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-32, -8]),
                                     text("", 32, resizeTextForBestFit=True, resizeTextMinSize=14,
@@ -195,6 +198,59 @@ def level_canvas():
         rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], children=children)
 
 
+# --- the igloo's shop ------------------------------------------------------------------------
+
+BUY = [0.22, 0.62, 0.36, 1]  # a buy button; the renderer greys it while it cannot be bought
+UPGRADES = [  # (name, purchase handler, what it does)
+    ("Speed", "IncreaseMineSpeed", "Mines faster"),
+    ("Strength", "IncreaseMineStrength", "More gems from every blow"),
+    ("Capacity", "IncreaseCartCapacity", "Each cart holds more gems"),
+    ("Count", "IncreaseCartCount", "Room for one more cart"),
+    ("Price", "IncreaseExchangeRate", "A better price at the ship"),
+]
+
+
+def upgrade_panel():
+    """A hidden canvas the igloo shows while the player stands in it, drawn over the level's.
+    Each row: the level line Upgrades writes ("level 2, mine speed: 1.1"), under it what the
+    upgrade does, and a buy button holding a coin and the price. It keeps clear of the
+    dashboard at the top and fits the shortest canvas (21:9, 935 units high)."""
+    rows = []
+    for i, (name, handler, what) in enumerate(UPGRADES):
+        y = 175 - 112 * i
+        rows += [
+            obj(name + "Level", components=[centred(-150, y + 18, 600, 52),
+                                            text("", 32, align="MiddleLeft", resizeTextForBestFit=True,
+                                                 resizeTextMinSize=14, resizeTextMaxSize=32)]),
+            obj(name + "What", components=[centred(-150, y - 24, 600, 36),
+                                           text(what, 24, [0.7, 0.82, 1, 1], "MiddleLeft")]),
+            obj(name + "Button", components=[
+                centred(330, y, 230, 88), comp("Image", sprite="white", color=BUY),
+                comp("Button", onClick=[hook(".", "Buttons", handler)])], children=[
+                obj("Coin", components=[rect(anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5],
+                                             anchoredPosition=[22, 0], sizeDelta=[52, 52]),
+                                        comp("Image", sprite="coin")]),
+                obj("Cost", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5],
+                                             anchoredPosition=[34, 0], sizeDelta=[-84, 0]),
+                                        text("", 40, resizeTextForBestFit=True, resizeTextMinSize=16,
+                                             resizeTextMaxSize=40)])]),
+        ]
+    fields = {}
+    for name, _, _ in UPGRADES:
+        fields["textCost" + name] = name + "Button/Cost"
+        fields["textLevel" + name] = name + "Level"
+    return obj("UpgradePanel", active=False, components=[
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1),
+        comp("Upgrades", **fields), comp("Buttons")], children=[
+        obj("Background", components=[centred(0, -48, 1000, 770), comp("Image", sprite="panel", color=[1, 1, 1, 1])]),
+        obj("Title", components=[centred(0, 290, 600, 64), text("Upgrades", 44)]),
+    ] + rows + [
+        obj("ExitButton", components=[centred(0, -372, 260, 80), comp("Image", sprite="white", color=[0.25, 0.42, 0.66, 1]),
+                                      comp("Button", onClick=[hook(".", "Buttons", "ExitCanvas")])], children=[
+            obj("Label", components=[fill(), text("Close", 36)])]),
+    ])
+
+
 # --- the camera ------------------------------------------------------------------------------
 
 def camera_rig():
@@ -232,12 +288,15 @@ def world_label():
 
 
 def pop():
-    return obj("Pop", components=[rect(anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[160, 56])], children=[
-        obj("Icon", components=[rect(anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], sizeDelta=[48, 48]),
+    """A "+3" with its icon on a dark pill, so it reads over bright snow as over the night."""
+    return obj("Pop", components=[rect(anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[156, 60]),
+                                  comp("Image", sprite="panel", color=[1, 1, 1, 1])], children=[
+        obj("Icon", components=[rect(anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], anchoredPosition=[8, 0],
+                                     sizeDelta=[44, 44]),
                                 comp("Image", sprite="coin")]),
-        obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0, 0.5], anchoredPosition=[56, 0],
-                                     sizeDelta=[-56, 0]),
-                                text("+1", 44, [1, 0.95, 0.6, 1], "MiddleLeft")]),
+        obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0, 0.5], anchoredPosition=[58, 0],
+                                     sizeDelta=[-62, 0]),
+                                text("+1", 40, [1, 0.95, 0.6, 1], "MiddleLeft")]),
     ])
 
 
@@ -259,7 +318,7 @@ def main():
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
     args = parser.parse_args()
     roots = {"LevelCanvas": level_canvas(), "CameraRig": camera_rig(), "WorldLabel": world_label(), "Pop": pop(),
-             "GuideMarker": guide_marker()}
+             "GuideMarker": guide_marker(), "UpgradePanel": upgrade_panel()}
     stale = []
     for name, root in roots.items():
         path = os.path.join(TEMPLATES, name + ".json")

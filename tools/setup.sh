@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Frostmine needs to build, test and play.
+# `bash tools/setup.sh web` also installs what the browser build and its test need
+# (Debian's emscripten toolchain, dpkg-source for Debian's source packages, node, chromium).
 # Idempotent: does nothing when all packages are already there.
 set -euo pipefail
 
@@ -13,6 +15,12 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format-14
   help2man desktop-file-utils appstream
 )
+if [ "${1:-}" = "web" ]; then
+  # node-acorn is emscripten's JS optimiser's parser; xz-utils unpacks Debian's source tarballs.
+  PACKAGES+=(emscripten node-acorn dpkg-dev xz-utils chromium ccache)
+  # npm comes with Debian's own package, or inside another node build that provides it.
+  if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

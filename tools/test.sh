@@ -21,10 +21,13 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh
 # sanitizers.
 cmake --preset asan -DFROSTMINE_WERROR=ON >/dev/null
 cmake --build --preset asan -j "$jobs" --target fm_engine_tests fm_tests
-asan_filter='Nrbf*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
+asan_filter='Nrbf*:DirectWriter*:SaveFixture*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
 for tests in fm_engine_tests fm_tests; do
   "build/asan/tests/$tests" --gtest_brief=1 --gtest_filter="$asan_filter"
 done
 # The fuzz targets (save-file reader, scene loader), each for a bounded time
 # (FROSTMINE_FUZZ_SECONDS, default 20).
 bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-20}"
+# The browser build (WebAssembly) played in headless Chromium: page, Level1, keys, touch, picture,
+# navigation, and the save coming back from IndexedDB after a reload.
+bash tools/web.sh test

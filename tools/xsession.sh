@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A scripted play session in a window, for a virtual X display:
 #   xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh [OUT_DIR]
-# Starts the game with the play command (or $FROSTMINE_CMD), walks, opens the Escape menu and
-# turns haptic feedback off, drags the joystick, asks to restart and cancels, presses a debug
-# key, then closes the window as a window manager would and checks that the game quit cleanly
-# and kept the menu's choice.
+# Starts the game with the play command (or $FROSTMINE_CMD), walks, asks to restart and answers
+# Cancel with the keyboard (Tab, Enter) and with Escape, opens the Escape menu and turns haptic
+# feedback off (which only lands when both answers were taken), drags the joystick, asks to
+# restart and cancels with the mouse, presses a debug key, then closes the window as a window
+# manager would and checks that the game quit cleanly and kept the menu's choice.
 # Needs xdotool (tools/setup.sh installs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,10 @@ done
 sleep 1
 xdotool windowfocus "$wid" || true
 xdotool keydown w; sleep 0.6; xdotool keyup w        # walk forward
+xdotool mousemove 1234 44 click 1; sleep 0.3           # the restart button asks ...
+xdotool key Tab Return; sleep 0.3                      # ... the keyboard's first answer is Cancel
+xdotool mousemove 1234 44 click 1; sleep 0.3           # asks again ...
+xdotool key Escape; sleep 0.3                          # ... and Escape cancels (no menu yet)
 xdotool key Escape; sleep 0.3                          # pause menu
 xdotool key Down Down Return; sleep 0.3                # "Haptic feedback: Off"
 xdotool key Escape; sleep 0.3                          # resume

@@ -37,7 +37,10 @@ class Collector : public benchmark::ConsoleReporter {
     Results results;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
+            // With repetitions the median stands for the runs (and is all there is when only
+            // aggregates are reported): a noisy disk's one slow run does not decide a goal.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
             // By name and arguments, without the run's settings ("/iterations:900").
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
@@ -46,7 +49,8 @@ class Collector : public benchmark::ConsoleReporter {
             r.error = run.error_occurred;
             r.message = run.error_message;
             if (run.iterations > 0)
-                r.nsPerIteration = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+                r.nsPerIteration = run.GetAdjustedRealTime() /
+                                   benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
             for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
             if (auto it = run.counters.find("items_per_second"); it != run.counters.end() && it->second.value > 0)
                 r.nsPerItem = 1e9 / it->second.value;

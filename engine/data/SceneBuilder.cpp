@@ -291,7 +291,7 @@ bool SceneBuilder::Expand(const Src& src, SceneObject* parent, bool isCtxRoot, O
                     if (field == typeKey) continue;
                     const Src fieldSrc{&item.value(), src.ctx};
                     auto it = std::find_if(target->fields.begin(), target->fields.end(),
-                                           [&](const FieldSrc& f) { return f.name == field; });
+                                           [&name = field](const FieldSrc& f) { return f.name == name; });
                     if (it != target->fields.end())
                         it->src = fieldSrc;
                     else

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine::nrbf {
@@ -64,9 +65,18 @@ json DumpObject(const Object& o) {
 double ShortestDouble(float v) {
     if (!std::isfinite(v)) return v;
     char buf[32];
+#ifdef __EMSCRIPTEN__
+    // The browser build's libc++ has no floating-point to_chars: the fewest %g digits that read
+    // back as the same float are the same shortest text.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+#else
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return v;
     *end = 0;
+#endif
     return std::strtod(buf, nullptr);
 }
 

@@ -43,41 +43,65 @@ TypeRef SystemCollections::DictionaryType(const TypeRef& key, const TypeRef& val
     return SystemTypes::SystemType(SystemTypes::Generic(kDictionary, {key, value}));
 }
 
-Value SystemCollections::Dictionary(GraphBuilder& b, const TypeRef& key, const TypeRef& value,
-                                    const std::string& comparer,
-                                    std::vector<std::pair<Value, Value>> pairs) {
-    const TypeRef self = DictionaryType(key, value);
-    const Value comparerObject =
-        b.Shared("comparer " + comparer, [&] { return b.Class(Info(comparer, 0, {}, {}), {}); });
-    const auto count = static_cast<int32_t>(pairs.size());
+std::shared_ptr<const ClassInfo> SystemCollections::DictionaryInfo(const TypeRef& key,
+                                                                   const TypeRef& value,
+                                                                   const std::string& comparer,
+                                                                   bool withPairs) {
     std::vector<std::string> members = {"Version", "Comparer", "HashSize"};
     std::vector<MemberType> types = {MemberType::Of(PrimitiveType::Int32),
                                      MemberType::SystemClass(comparer),
                                      MemberType::Of(PrimitiveType::Int32)};
+    if (withPairs) {
+        members.push_back("KeyValuePairs");
+        types.push_back(SystemTypes::ArrayOf(KeyValuePairType(key, value)));
+    }
+    return Info(DictionaryType(key, value).name, 0, std::move(members), std::move(types));
+}
+
+std::shared_ptr<const ClassInfo> SystemCollections::ComparerInfo(const std::string& comparer) {
+    return Info(comparer, 0, {}, {});
+}
+
+TypeRef SystemCollections::KeyValuePairType(const TypeRef& key, const TypeRef& value) {
+    return SystemTypes::SystemType(SystemTypes::Generic(kKeyValuePair, {key, value}));
+}
+
+std::shared_ptr<const ClassInfo> SystemCollections::KeyValuePairInfo(const TypeRef& key,
+                                                                     const TypeRef& value) {
+    return Info(KeyValuePairType(key, value).name, 0, {"key", "value"}, {key.member, value.member});
+}
+
+Value SystemCollections::Dictionary(GraphBuilder& b, const TypeRef& key, const TypeRef& value,
+                                    const std::string& comparer,
+                                    std::vector<std::pair<Value, Value>> pairs) {
+    const Value comparerObject =
+        b.Shared("comparer " + comparer, [&] { return b.Class(ComparerInfo(comparer), {}); });
+    const auto count = static_cast<int32_t>(pairs.size());
     std::vector<Value> values = {Value::Of(count), comparerObject,
                                  Value::Of(SystemTypes::DictionaryHashSize(pairs.size()))};
     if (!pairs.empty()) {
-        const TypeRef pair =
-            SystemTypes::SystemType(SystemTypes::Generic(kKeyValuePair, {key, value}));
-        const auto pairInfo = Info(pair.name, 0, {"key", "value"}, {key.member, value.member});
+        const auto pairInfo = KeyValuePairInfo(key, value);
         ArrayObject array;
         array.lengths = {count};
-        array.element = pair.member;
+        array.element = KeyValuePairType(key, value).member;
         array.items.reserve(pairs.size());
         for (auto& [k, v] : pairs) array.items.push_back(b.Class(pairInfo, {k, v}, true));
-        members.push_back("KeyValuePairs");
-        types.push_back(SystemTypes::ArrayOf(pair));
         values.push_back(b.Array(std::move(array)));
     }
-    return b.Class(Info(self.name, 0, std::move(members), std::move(types)), std::move(values));
+    return b.Class(DictionaryInfo(key, value, comparer, !pairs.empty()), std::move(values));
 }
 
 TypeRef SystemCollections::ListType(const TypeRef& element) {
     return SystemTypes::SystemType(SystemTypes::Generic(kList, {element}));
 }
 
+std::shared_ptr<const ClassInfo> SystemCollections::ListInfo(const TypeRef& element) {
+    return Info(ListType(element).name, 0, {"_items", "_size", "_version"},
+                {SystemTypes::ArrayOf(element), MemberType::Of(PrimitiveType::Int32),
+                 MemberType::Of(PrimitiveType::Int32)});
+}
+
 Value SystemCollections::List(GraphBuilder& b, const TypeRef& element, std::vector<Value> items) {
-    const TypeRef self = ListType(element);
     const size_t size = items.size();
     ArrayObject array;
     const int32_t capacity = SystemTypes::ListCapacity(size);
@@ -87,10 +111,7 @@ Value SystemCollections::List(GraphBuilder& b, const TypeRef& element, std::vect
     array.items.resize(static_cast<size_t>(capacity), Value::Null());
     const Value arrayValue = b.Array(std::move(array));
     const auto count = static_cast<int32_t>(size);
-    return b.Class(Info(self.name, 0, {"_items", "_size", "_version"},
-                        {SystemTypes::ArrayOf(element), MemberType::Of(PrimitiveType::Int32),
-                         MemberType::Of(PrimitiveType::Int32)}),
-                   {arrayValue, Value::Of(count), Value::Of(count)});
+    return b.Class(ListInfo(element), {arrayValue, Value::Of(count), Value::Of(count)});
 }
 
 TypeRef SystemCollections::TupleType(const std::vector<TypeRef>& items) {

@@ -38,14 +38,25 @@ class SystemCollections {
     static std::string DefaultComparer(const TypeRef& key, bool keyIsEnum);
     /// The Dictionary`2 type for `key` and `value`.
     static TypeRef DictionaryType(const TypeRef& key, const TypeRef& value);
+    /// The metadata of a Dictionary`2 record: without "KeyValuePairs" until it holds an entry.
+    static std::shared_ptr<const ClassInfo> DictionaryInfo(const TypeRef& key, const TypeRef& value,
+                                                           const std::string& comparer,
+                                                           bool withPairs);
+    /// The metadata of a comparer record (no members).
+    static std::shared_ptr<const ClassInfo> ComparerInfo(const std::string& comparer);
+    /// The KeyValuePair`2 type for `key` and `value`, and the metadata of its in-place records.
+    static TypeRef KeyValuePairType(const TypeRef& key, const TypeRef& value);
+    static std::shared_ptr<const ClassInfo> KeyValuePairInfo(const TypeRef& key,
+                                                             const TypeRef& value);
     /// A dictionary holding `pairs` in order, as if they had been added one by one to an empty
     /// one (Version = number of pairs, HashSize from the runtime's growth).
     static Value Dictionary(GraphBuilder& b, const TypeRef& key, const TypeRef& value,
                             const std::string& comparer,
                             std::vector<std::pair<Value, Value>> pairs);
 
-    /// The List`1 type for `element`.
+    /// The List`1 type for `element`, and the metadata of its record.
     static TypeRef ListType(const TypeRef& element);
+    static std::shared_ptr<const ClassInfo> ListInfo(const TypeRef& element);
     /// A list of `items`, as if added one by one to an empty one (capacity 4, 8, 16, ...).
     static Value List(GraphBuilder& b, const TypeRef& element, std::vector<Value> items);
 

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/nrbf/ByteWriter.h"
+#include "engine/nrbf/ClassLayout.h"
 
 namespace engine::nrbf {
 
@@ -170,21 +171,8 @@ class Emitter {
     }
 
     void WriteTypeInfo(const MemberType& t) {
-        switch (t.binary) {
-            case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray:
-                out_.U8(static_cast<uint8_t>(t.primitive));
-                break;
-            case BinaryType::SystemClass:
-                out_.String(t.className);
-                break;
-            case BinaryType::Class:
-                out_.String(t.className);
-                out_.I32(libraries_.at(t.libraryId));
-                break;
-            default:
-                break;
-        }
+        ClassLayout::TypeInfo(out_, t,
+                              t.binary == BinaryType::Class ? libraries_.at(t.libraryId) : 0);
     }
 
     void WriteClass(const Object& o, int32_t id) {

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,18 +25,19 @@ Files::WriteFault& Fault() {
 }
 
 // True when the test seam makes `step` fail for `file`; errno is set as the system would.
-bool Injected(std::string_view step, const fs::path& file, int err = EIO) {
-    if (!Fault() || !Fault()(step, file)) return false;
+bool Injected(std::string_view step, const std::string& file, int err = EIO) {
+    if (!Fault() || !Fault()(step, fs::path(file))) return false;
     errno = err;
     return true;
 }
 
-std::string Failure(const fs::path& path, std::string_view step, int err) {
-    return "Cannot write " + path.string() + ": " + std::string(step) + " failed (" +
-           std::strerror(err) + ")";
+std::string Failure(const std::string& path, std::string_view step, int err) {
+    return "Cannot write " + path + ": " + std::string(step) + " failed (" + std::strerror(err) +
+           ")";
 }
 
-std::string RandomSuffix() {
+// Appends six random letters or digits to `out`.
+void AppendRandomSuffix(std::string& out) {
     static constexpr char kChars[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[kSuffixLength];
@@ -52,18 +52,17 @@ std::string RandomSuffix() {
             b = static_cast<unsigned char>(seed >> 56);
         }
     }
-    std::string out;
     for (unsigned char b : bytes) out += kChars[b % (sizeof kChars - 1)];
-    return out;
 }
 
-fs::path TempNameFor(const fs::path& target) {
-    fs::path temp = target;
-    temp += std::string(kTempMark) + RandomSuffix();
-    return temp;
+// `<target>.tmp-XXXXXX` in `out`.
+void TempNameFor(const std::string& target, std::string& out) {
+    out.assign(target);
+    out += kTempMark;
+    AppendRandomSuffix(out);
 }
 
-bool WriteFully(int fd, const uint8_t* data, size_t size, const fs::path& target) {
+bool WriteFully(int fd, const uint8_t* data, size_t size, const std::string& target) {
     if (Injected("write", target)) {
         (void)!::write(fd, data, size / 2);
         errno = ENOSPC;
@@ -81,24 +80,23 @@ bool WriteFully(int fd, const uint8_t* data, size_t size, const fs::path& target
     return true;
 }
 
-// Without this a rename can reach the disk before the folder entry does; some file systems
-// refuse to sync a folder, which is no reason to fail a write that already landed.
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The folder of `file` as the system names it ("." for a bare name, "/" for one at the root).
+std::string_view FolderOf(std::string_view file) {
+    const size_t slash = file.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    return slash == 0 ? file.substr(0, 1) : file.substr(0, slash);
 }
 
-// Makes a second name for the target's content (a hard link, never following a link at the
-// target), so a commit that fails later can put it back. Empty when the system cannot.
-fs::path LinkBackup(const fs::path& target) {
+// Makes a second name for the target's content in `backup` (a hard link, never following a
+// link at the target), so a commit that fails later can put it back. Empty when the system
+// cannot.
+void LinkBackup(const std::string& target, std::string& backup) {
     for (int i = 0; i < kNameAttempts; ++i) {
-        fs::path backup = TempNameFor(target);
-        if (::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) return backup;
+        TempNameFor(target, backup);
+        if (::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) return;
         if (errno != EEXIST) break;
     }
-    return {};
+    backup.clear();
 }
 
 }  // namespace
@@ -108,35 +106,44 @@ AtomicWrite::~AtomicWrite() {
 }
 
 Files::Result AtomicWrite::Prepare(const fs::path& path, std::span<const uint8_t> bytes) {
+    if (prepared_ == files_.size()) files_.emplace_back();
+    Prepared& f = files_[prepared_];
+    f.target.assign(path.native());
+    f.backup.clear();
+    f.hadTarget = f.replaced = false;
     mode_t mode = 0644;
     struct stat old {};
-    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+    if (::lstat(f.target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
 
     // O_EXCL refuses any name that exists, a dangling link included; O_NOFOLLOW says so twice.
-    fs::path temp;
     int fd = -1;
     int err = EEXIST;
     for (int i = 0; i < kNameAttempts && fd < 0 && err == EEXIST; ++i) {
-        temp = TempNameFor(path);
-        fd = Injected("create", path)
+        TempNameFor(f.target, f.temp);
+        fd = Injected("create", f.target)
                  ? -1
-                 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+                 : ::open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          mode);
         if (fd < 0) err = errno;
     }
-    if (fd < 0) return {false, Failure(path, "creating a temporary file", err)};
+    if (fd < 0) {
+        f.temp.clear();
+        return {false, Failure(f.target, "creating a temporary file", err)};
+    }
 
     auto fail = [&](std::string_view step) {
         int e = errno;
         if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return Files::Result{false, Failure(path, step, e)};
+        ::unlink(f.temp.c_str());
+        f.temp.clear();
+        return Files::Result{false, Failure(f.target, step, e)};
     };
-    if (!WriteFully(fd, bytes.data(), bytes.size(), path)) return fail("writing");
-    if (Injected("sync", path) || ::fsync(fd) != 0) return fail("flushing");
+    if (!WriteFully(fd, bytes.data(), bytes.size(), f.target)) return fail("writing");
+    if (Injected("sync", f.target) || ::fsync(fd) != 0) return fail("flushing");
     int closed = ::close(fd);
     fd = -1;
-    if (closed != 0 || Injected("close", path)) return fail("closing");
-    files_.push_back({path, temp, {}, false, false});
+    if (closed != 0 || Injected("close", f.target)) return fail("closing");
+    ++prepared_;
     return {};
 }
 
@@ -147,11 +154,12 @@ Files::Result AtomicWrite::Prepare(const fs::path& path, std::string_view text) 
 
 Files::Result AtomicWrite::Commit() {
     // One file needs no way back: its rename is the atomic step.
-    const bool several = files_.size() > 1;
-    for (Prepared& f : files_) {
+    const bool several = prepared_ > 1;
+    for (size_t i = 0; i < prepared_; ++i) {
+        Prepared& f = files_[i];
         struct stat st {};
         f.hadTarget = ::lstat(f.target.c_str(), &st) == 0;
-        if (several && f.hadTarget && !S_ISDIR(st.st_mode)) f.backup = LinkBackup(f.target);
+        if (several && f.hadTarget && !S_ISDIR(st.st_mode)) LinkBackup(f.target, f.backup);
         if (Injected("rename", f.target) || ::rename(f.temp.c_str(), f.target.c_str()) != 0) {
             const std::string error = Failure(f.target, "renaming", errno);
             RollBack();
@@ -160,18 +168,32 @@ Files::Result AtomicWrite::Commit() {
         }
         f.replaced = true;
     }
-    std::set<fs::path> folders;
-    for (Prepared& f : files_) {
-        if (!f.backup.empty()) ::unlink(f.backup.c_str());
-        folders.insert(f.target.parent_path());
-    }
-    for (const fs::path& folder : folders) SyncFolder(folder);
-    files_.clear();
+    for (size_t i = 0; i < prepared_; ++i)
+        if (!files_[i].backup.empty()) ::unlink(files_[i].backup.c_str());
+    SyncFolders();
+    prepared_ = 0;
     return {};
 }
 
+// Without this a rename can reach the disk before the folder entry does; some file systems
+// refuse to sync a folder, which is no reason to fail a write that already landed.
+void AtomicWrite::SyncFolders() {
+    for (size_t i = 0; i < prepared_; ++i) {
+        const std::string_view folder = FolderOf(files_[i].target);
+        bool synced = false;
+        for (size_t j = 0; j < i && !synced; ++j) synced = FolderOf(files_[j].target) == folder;
+        if (synced) continue;
+        folder_.assign(folder);
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void AtomicWrite::RollBack() {
-    for (Prepared& f : files_) {
+    for (size_t i = 0; i < prepared_; ++i) {
+        Prepared& f = files_[i];
         if (!f.replaced) continue;
         if (!f.backup.empty()) {
             if (::rename(f.backup.c_str(), f.target.c_str()) == 0) f.backup.clear();
@@ -185,11 +207,12 @@ void AtomicWrite::RollBack() {
 }
 
 void AtomicWrite::Abort() {
-    for (Prepared& f : files_) {
+    for (size_t i = 0; i < prepared_; ++i) {
+        Prepared& f = files_[i];
         if (!f.replaced && !f.temp.empty()) ::unlink(f.temp.c_str());
         if (!f.backup.empty()) ::unlink(f.backup.c_str());
     }
-    files_.clear();
+    prepared_ = 0;
 }
 
 bool AtomicWrite::IsTemporaryName(const std::string& fileName) {

@@ -7,6 +7,9 @@
 // replaces the name itself, never a file a link at that name points at. A failed rename in the
 // middle of a commit puts back the targets already replaced (their old content is kept under a
 // second name until the commit is done).
+//
+// A writer may be used again once it has committed or aborted; it keeps the room its names
+// took, so one kept from save to save makes no allocation after the first.
 #pragma once
 
 #include <filesystem>
@@ -32,9 +35,10 @@ class AtomicWrite {
     Files::Result Prepare(const std::filesystem::path& path, std::span<const uint8_t> bytes);
     /// Same for text.
     Files::Result Prepare(const std::filesystem::path& path, std::string_view text);
-    /// Moves every prepared file into place, in the order prepared, then syncs their folders.
-    /// On a failure every target is as it was before the commit (as far as the system lets us
-    /// put it back) and the remaining temporaries are removed. Call once.
+    /// Moves every prepared file into place, in the order prepared, then syncs their folders
+    /// (each once). On a failure every target is as it was before the commit (as far as the
+    /// system lets us put it back) and the remaining temporaries are removed. Afterwards the
+    /// writer holds nothing prepared.
     Files::Result Commit();
     /// Removes the prepared temporaries; nothing is replaced.
     void Abort();
@@ -49,16 +53,20 @@ class AtomicWrite {
     static void SetFaultForTests(Files::WriteFault fault);
 
   private:
+    // Names as the system takes them; kept, with their room, for the next preparation.
     struct Prepared {
-        std::filesystem::path target;
-        std::filesystem::path temp;
-        std::filesystem::path backup;  // the old target's content during a commit, if any
+        std::string target;
+        std::string temp;
+        std::string backup;  // the old target's content during a commit, if any
         bool hadTarget = false;
         bool replaced = false;
     };
     void RollBack();
+    void SyncFolders();
 
-    std::vector<Prepared> files_;
+    std::vector<Prepared> files_;  // the first `prepared_` are in use
+    size_t prepared_ = 0;
+    std::string folder_;  // a folder to sync
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #include "engine/platform/Settings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,14 +20,24 @@ namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
 
+// A commit (the game's save) reuses what the last one used: the maps are assigned, not built
+// (their nodes are reused), the text is written into the same string, and staged keys are a
+// short list, so a save whose coins changed allocates next to nothing here.
 struct SettingsState {
     Values values;                    // what the game reads, staged values included
     Values disk;                      // what the file holds, as far as we know
-    std::set<std::string, std::less<>> staged;  // in memory, waiting for a commit
+    std::vector<std::string> staged;  // in memory, waiting for a commit
     std::optional<fs::path> folder;
-    std::optional<Values> preparing;  // the content a commit in progress writes
+    fs::path file;     // settings.json in `folder`
+    Values preparing;  // the content a commit in progress writes
+    bool isPreparing = false;
+    std::string text;                 // the file's text, as last written
     bool unsaved = false;             // memory holds an unstaged change the file does not
 };
+
+bool IsStaged(const SettingsState& s, std::string_view key) {
+    return std::find(s.staged.begin(), s.staged.end(), key) != s.staged.end();
+}
 
 SettingsState& State() {
     static SettingsState state;
@@ -85,17 +96,40 @@ Parsed Parse(const std::vector<uint8_t>& bytes, Values& out) {
     return p;
 }
 
-std::string Encode(const Values& values) {
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values) doc[key] = value;
-    return doc.dump(2) + "\n";
+// A key that JSON takes as it is: printable ASCII, no quote or backslash.
+bool IsPlainKey(std::string_view key) {
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+}
+
+// The file's text into `out`, as nlohmann's dump(2) lays it out (keys sorted, two spaces).
+void Encode(const Values& values, std::string& out) {
+    out.clear();
+    if (!std::all_of(values.begin(), values.end(),
+                     [](const auto& e) { return IsPlainKey(e.first); })) {
+        nlohmann::json doc = nlohmann::json::object();
+        for (const auto& [key, value] : values) doc[key] = value;
+        out = doc.dump(2) + "\n";
+        return;
+    }
+    out += values.empty() ? "{" : "{\n";
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        out += "  \"";
+        out += it->first;
+        out += "\": ";
+        char number[16];
+        const auto end = std::to_chars(number, number + sizeof number, it->second).ptr;
+        out.append(number, end);
+        out += std::next(it) == values.end() ? "\n" : ",\n";
+    }
+    out += "}\n";
 }
 
 // What a write of the settings alone puts in the file: staged keys keep their disk value.
 Values WithoutStaged(const SettingsState& s) {
     Values out;
     for (const auto& [key, value] : s.values) {
-        if (!s.staged.contains(key)) {
+        if (!IsStaged(s, key)) {
             out[key] = value;
         } else if (auto it = s.disk.find(key); it != s.disk.end()) {
             out[key] = it->second;
@@ -106,7 +140,9 @@ Values WithoutStaged(const SettingsState& s) {
 
 Files::Result WriteFile(const SettingsState& s, const Values& content) {
     Files::Result result = Files::CreateDirectory(*s.folder);
-    if (result) result = Files::WriteAllBytesAtomic(FileIn(*s.folder), Encode(content));
+    std::string text;
+    Encode(content, text);
+    if (result) result = Files::WriteAllBytesAtomic(s.file, text);
     return result;
 }
 
@@ -124,7 +160,7 @@ void WriteThrough(SettingsState& s) {
 }
 
 bool Unstage(SettingsState& s, std::string_view key) {
-    auto it = s.staged.find(key);
+    auto it = std::find(s.staged.begin(), s.staged.end(), key);
     if (it == s.staged.end()) return false;
     s.staged.erase(it);
     return true;
@@ -179,9 +215,10 @@ void Settings::Open(const fs::path& folder) {
     s.values.clear();
     s.disk.clear();
     s.staged.clear();
-    s.preparing.reset();
+    s.isPreparing = false;
     s.unsaved = false;
     s.folder = folder;
+    s.file = FileIn(folder);
     Load(s);
 }
 
@@ -212,7 +249,7 @@ void Settings::Stage(std::string_view key, int value) {
         s.values.emplace(std::string(key), value);
     else
         it->second = value;
-    s.staged.emplace(key);
+    if (!IsStaged(s, key)) s.staged.emplace_back(key);
 }
 
 bool Settings::HasKey(std::string_view key) {
@@ -240,29 +277,36 @@ void Settings::Save() {
 
 Files::Result Settings::PrepareCommit(AtomicWrite& write) {
     SettingsState& s = State();
-    s.preparing.reset();
+    s.isPreparing = false;
     if (!s.folder || (s.values == s.disk && !s.unsaved)) return {};
-    Files::Result result = Files::CreateDirectory(*s.folder);
-    if (result) result = write.Prepare(FileIn(*s.folder), Encode(s.values));
-    if (result) s.preparing = s.values;
+    std::error_code ec;
+    Files::Result result;
+    if (!fs::is_directory(*s.folder, ec)) result = Files::CreateDirectory(*s.folder);
+    if (!result) return result;
+    Encode(s.values, s.text);
+    result = write.Prepare(s.file, s.text);
+    if (result) {
+        s.preparing = s.values;
+        s.isPreparing = true;
+    }
     return result;
 }
 
 void Settings::FinishCommit(bool committed) {
     SettingsState& s = State();
     if (committed) {
-        if (s.preparing) s.disk = std::move(*s.preparing);
+        if (s.isPreparing) s.disk = s.preparing;
         if (s.disk == s.values) {
             s.staged.clear();
             s.unsaved = false;
         }
     }
-    s.preparing.reset();
+    s.isPreparing = false;
 }
 
 fs::path Settings::FilePath() {
     const SettingsState& s = State();
-    return s.folder ? FileIn(*s.folder) : fs::path();
+    return s.folder ? s.file : fs::path();
 }
 
 void Settings::ResetForTests() {
@@ -270,8 +314,10 @@ void Settings::ResetForTests() {
     s.values.clear();
     s.disk.clear();
     s.staged.clear();
-    s.preparing.reset();
+    s.preparing.clear();
+    s.isPreparing = false;
     s.folder.reset();
+    s.file.clear();
     s.unsaved = false;
 }
 

@@ -29,7 +29,7 @@ inline bool RoutineScheduler::Step(size_t index, double now, uint64_t frame) {
     // The routine may start other routines and grow `entries_` (moving the entries, not the
     // coroutine frames), so resume the coroutine itself and reach the entry again by index:
     // entries are only erased by Sweep, which waits until no routine is running (depth_ > 0).
-    const Routine::HandleType h = entries_[index].routine.Coroutine();
+    Routine::HandleType h = entries_[index].routine.Coroutine();  // resume() is not const in libc++
     h.resume();
     Entry& e = entries_[index];
     const Routine::promise_type& p = h.promise();

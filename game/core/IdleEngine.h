@@ -9,6 +9,7 @@
 // Other components find the scene's single IdleEngine and read `resources` at each use.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +31,13 @@ namespace game {
 class Facility;
 class PlayerCTRL;
 class Upgrades;
+class SaveWriter;
 
 class IdleEngine : public engine::Component {
   public:
+    IdleEngine();
+    ~IdleEngine() override;
+
     /// The dashboard icon of a resource kind.
     struct ResourceImages {
         Resource::Type type = Resource::Type::Coin;
@@ -144,6 +149,9 @@ class IdleEngine : public engine::Component {
     }
 
   private:
+    // What Save keeps from one save to the next (made at the first).
+    std::unique_ptr<SaveWriter> saver_;
+
     /// The arrival sequence: the portal grows, the player appears and takes ten steps, the
     /// portal shrinks away.
     engine::Routine PlayerMoveCoroutine();

@@ -7,7 +7,6 @@
 // (SaveChecks), with a line for each cut.
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -22,8 +21,9 @@
 #include "game/facilities/Facility.h"
 #include "game/persistence/SaveChecks.h"
 #include "game/persistence/SaveFile.h"
-#include "game/persistence/StoredSettings.h"
+#include "game/persistence/SaveWriter.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/persistence/StoredSettings.h"
 #include "game/player/Cart.h"
 #include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
@@ -86,10 +86,15 @@ SaveChecks::Limits RestoreLimits(IdleEngine& id) {
 
 }  // namespace
 
+IdleEngine::IdleEngine() = default;
+IdleEngine::~IdleEngine() = default;
+
 void IdleEngine::Save() {
     using engine::Settings;
-    saveData d;
-    d.resources = resources;
+    if (!saver_) saver_ = std::make_unique<SaveWriter>();
+    // The last save's record, made fresh in its own storage: saving allocates next to nothing.
+    saveData& d = saver_->Record();
+    d.Refill(resources);
     // Staged, not written: they reach the disk in the same commit as the save file.
     const int* coins = resources.Find(Resource::Type::Coin);
     Settings::Stage(SettingsKeys::kCoin, coins ? *coins : 0);
@@ -114,13 +119,13 @@ void IdleEngine::Save() {
                 const Cart* cart = child->GetObject().GetComponent<Cart>();
                 const int gems = (cart ? cart->GemCount() : 0) +
                                  (flights ? flights->FlightsTo(*child) : 0);
-                d.carts.emplace_back(Vector3S(child->Position()), Vector3S(child->EulerAngles()),
-                                     gems);
+                d.carts.push_back(
+                    {Vector3S(child->Position()), Vector3S(child->EulerAngles()), gems});
                 carried += gems;
             }
             const int* wallet = resources.Find(Resource::Type::Gem);
             for (int owed = carried - (wallet ? *wallet : 0); owed > 0 && !d.carts.empty();) {
-                int& gems = std::get<2>(d.carts.back());
+                int& gems = d.carts.back().gems;
                 const int n = std::min(owed, gems);
                 gems -= n;
                 owed -= n;
@@ -141,7 +146,7 @@ void IdleEngine::Save() {
                                  f->GetObject().Path() + " is not saved");
         }
     }
-    const engine::Files::Result written = SaveFile::WriteWithSettings(d);
+    const engine::Files::Result written = saver_->Commit();
     if (!written) engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
 }
 

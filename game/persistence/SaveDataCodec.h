@@ -1,14 +1,9 @@
 // SaveDataCodec: saveData to and from the save file's stream, an MS-NRBF object graph as the
-// .NET runtime would write it for these types (library "Frostmine, Version=0.0.0.0, ..."):
-//   saveData (class of the game's library, members in stored order)
-//     resources      Dictionary`2[[Resource+Type],[System.Int32]]; keys are enum records
-//     level*         Int32 x5
-//     playerPos/Rot  Vector3S {x, y, z: Single}, in place
-//     carts          List`1[[Tuple`3[[Vector3S],[Vector3S],[System.Int32]]]]
-//     iglooPaidCost, tentPaidCost  Int32
-//     bridgeProgress Dictionary`2[[System.Int32],[System.Int32]]
-// Reading goes by member name and refuses anything of another shape with the path of the
-// offending member; members the record does not know are ignored.
+// .NET runtime would write it for these types (library kSaveLibrary; the layout is in
+// saveData.h). Writing goes straight from the record into the bytes (engine::nrbf::DirectWriter
+// through saveData::Schema), with no graph in between. Reading goes through the general reader
+// and then by member name, refusing anything of another shape with the path of the offending
+// member; members the record does not know are ignored.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +23,7 @@ namespace game {
 class SaveDataCodec {
   public:
     /// The game's library as the stream names it.
-    static constexpr std::string_view kLibrary =
-        "Frostmine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    static constexpr std::string_view kLibrary = kSaveLibrary;
 
     /// Outcome of Decode: the record (and the graph it came from), or one error line.
     struct Decoded {
@@ -40,9 +34,10 @@ class SaveDataCodec {
         bool Ok() const { return data.has_value(); }
     };
 
-    /// The object graph for `data`.
-    static engine::nrbf::Graph ToGraph(const saveData& data);
-    /// The stream for `data`. O(size of the record).
+    /// The stream for `data` in `out` (replacing what it held). `out` keeps its capacity, so a
+    /// buffer used again allocates nothing. O(size of the record).
+    static void Encode(const saveData& data, std::vector<uint8_t>& out);
+    /// The stream for `data`.
     static std::vector<uint8_t> Encode(const saveData& data);
     /// The record `graph` holds; throws engine::nrbf::SchemaError naming the first member that
     /// is missing or of another type.

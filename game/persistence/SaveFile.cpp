@@ -27,12 +27,15 @@ namespace {
 // Makes the folder and clears the name of anything a file cannot replace (a folder), so that
 // one stray folder does not block every save.
 engine::Files::Result MakeRoom(const fs::path& file) {
-    if (file.has_parent_path() && !engine::Files::Exists(file.parent_path())) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (fs::is_regular_file(status)) return {};  // an earlier save: the folder is there
+    if (!fs::exists(status) && file.has_parent_path() &&
+        !engine::Files::Exists(file.parent_path())) {
         engine::Files::Result made = engine::Files::CreateDirectory(file.parent_path());
         if (!made) return made;
     }
-    std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(file, ec))) return {};
+    if (!fs::is_directory(status)) return {};
     const engine::Files::KeptAside kept = SaveFile::KeepAside(file);
     if (!kept)
         return {false, "Cannot write " + file.string() + ": a folder is in the way and cannot be " +
@@ -58,11 +61,22 @@ engine::Files::Result SaveFile::WriteWithSettings(const saveData& data) {
     } catch (const engine::FileError& e) {
         return {false, e.what()};
     }
+    std::vector<uint8_t> bytes;
     engine::AtomicWrite write;
+    return WriteWithSettings(data, file, bytes, write);
+}
+
+engine::Files::Result SaveFile::WriteWithSettings(const saveData& data, const fs::path& file,
+                                                  std::vector<uint8_t>& bytes,
+                                                  engine::AtomicWrite& write) {
     engine::Files::Result result = engine::Settings::PrepareCommit(write);
     if (result) result = MakeRoom(file);
-    if (result) result = write.Prepare(file, SaveDataCodec::Encode(data));
+    if (result) {
+        SaveDataCodec::Encode(data, bytes);
+        result = write.Prepare(file, bytes);
+    }
     if (result) result = write.Commit();
+    if (!result) write.Abort();
     engine::Settings::FinishCommit(result.ok);
     return result;
 }

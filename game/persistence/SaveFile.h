@@ -16,6 +16,10 @@
 #include "engine/platform/Files.h"
 #include "game/persistence/saveData.h"
 
+namespace engine {
+class AtomicWrite;
+}
+
 namespace game {
 
 class SaveFile {
@@ -25,7 +29,7 @@ class SaveFile {
     /// Copies kept aside; older ones are removed.
     static constexpr int kKeptCopies = 5;
     /// Larger files are refused before they are read (and kept aside): a real save is a few
-    /// kilobytes (a hundred carts is about 6 KB), and reading the stream costs time and memory
+    /// kilobytes (a hundred carts is about 11 KB), and reading the stream costs time and memory
     /// with its size whatever is then cut.
     static constexpr uintmax_t kMaxBytes = 1u << 20;
 
@@ -51,6 +55,12 @@ class SaveFile {
     /// prepared first, and only when both are ready are they moved into place, settings first.
     /// A failure leaves both files as they were.
     static engine::Files::Result WriteWithSettings(const saveData& data);
+    /// The same commit to `file`, with what the caller keeps for its next save (SaveWriter):
+    /// the stream is encoded into `bytes` and the files are prepared through `write`.
+    static engine::Files::Result WriteWithSettings(const saveData& data,
+                                                   const std::filesystem::path& file,
+                                                   std::vector<uint8_t>& bytes,
+                                                   engine::AtomicWrite& write);
     /// The bytes of `file`, or nullopt with `error` ("<path>: <reason>") when it is missing,
     /// not a regular file, larger than kMaxBytes or unreadable.
     static std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file,

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/nrbf/StoredType.h"
+#include "game/persistence/SaveLibrary.h"
 
 namespace game {
 
@@ -19,6 +21,14 @@ struct Vector3S {
     engine::Vec3 GetVector3() const { return {x, y, z}; }
 
     bool operator==(const Vector3S&) const = default;
+
+    static constexpr engine::nrbf::StoredClass kStored{"Vector3S", kSaveLibrary, true};
+    template <class S>
+    static void Schema(S& s) {
+        s.Field("x", &Vector3S::x);
+        s.Field("y", &Vector3S::y);
+        s.Field("z", &Vector3S::z);
+    }
 };
 
 }  // namespace game

@@ -41,6 +41,8 @@ constexpr float kFramingIn = 0.8f;
 constexpr float kHeadCartReach = 12.0f;
 // The player is snapped to when its centre comes this close to the screen's edge.
 constexpr float kSnapMargin = 0.03f;
+// A phone held upright.
+constexpr float kPortrait = 9.0f / 16.0f;
 
 float Rad(float deg) {
     return deg * engine::kDeg2Rad;
@@ -60,15 +62,20 @@ void CameraRig::Start() {
     const engine::Transform* followed = target.Get();
     if (!followed && player_.Get()) followed = &player_.Get()->GetTransform();
     if (!cam || !followed) return;
-    Place(Focus(*followed), FitFor(cam->Aspect()).scale);
+    const Fit fit = FitFor(cam->Aspect());
+    Place(Focus(*followed), fit.scale, fit.pitch);
     placed_ = true;
 }
 
 CameraRig::Fit CameraRig::FitFor(float aspect) const {
-    Fit fit{baseFieldOfView_, 1};
+    Fit fit{baseFieldOfView_, 1, 0};
     if (!(aspect > 0) || aspect >= referenceAspect) return fit;
+    // How far toward a 9:16 portrait the window is: 0 at square (and wider), 1 at 9:16.
+    const float upright = std::clamp((1.0f - aspect) / (1.0f - kPortrait), 0.0f, 1.0f);
+    const float keep = 1.0f + (std::clamp(portraitWidth, 0.1f, 1.0f) - 1.0f) * upright;
+    fit.pitch = portraitPitch * upright;
     // Keep the horizontal half-extent tan(h/2) = tan(v/2) * aspect of the reference shape.
-    const float need = std::tan(Rad(baseFieldOfView_) * 0.5f) * referenceAspect / aspect;
+    const float need = std::tan(Rad(baseFieldOfView_) * 0.5f) * referenceAspect / aspect * keep;
     const float widest = std::max(maxFieldOfView, baseFieldOfView_);
     fit.fieldOfView = std::min(widest, 2.0f * std::atan(need) / engine::kDeg2Rad);
     fit.scale = std::clamp(need / std::tan(Rad(fit.fieldOfView) * 0.5f), 1.0f,
@@ -110,10 +117,11 @@ bool CameraRig::InSafeArea(const engine::Camera& cam, const Vec3& point) const {
            s.y >= safeMargin.y * h && s.y <= (1 - safeMargin.y) * h;
 }
 
-void CameraRig::Place(const Vec3& focus, float scale) {
+void CameraRig::Place(const Vec3& focus, float scale, float pitch) {
     engine::Transform& t = GetTransform();
     t.SetPosition(Vec3(focus.x, rigY_, focus.z));
     t.SetLocalScale(Vec3(scale));
+    t.SetEulerAngles(Vec3(pitch, 0, 0));
 }
 
 void CameraRig::LateUpdate() {
@@ -149,7 +157,7 @@ void CameraRig::LateUpdate() {
     const Vec3 body = player->Position() + Vec3(0, kBodyHeight, 0);
     float want = 1;
     for (;;) {
-        Place(at, fit.scale * want);
+        Place(at, fit.scale * want, fit.pitch);
         const bool shows = InSafeArea(*cam, body) && (!head || InSafeArea(*cam, head->Position()));
         if (shows || want >= most) break;
         want = std::min(most, want * kFramingStep);
@@ -157,14 +165,14 @@ void CameraRig::LateUpdate() {
     const float rate = want > framing_ ? kFramingOut : kFramingIn;
     framing_ += (want - framing_) * std::min(1.0f, rate * dt);
     framing_ = std::clamp(framing_, 1.0f, most);
-    Place(at, fit.scale * framing_);
+    Place(at, fit.scale * framing_, fit.pitch);
 
     // Never let the player go: at the very edge the rig jumps to it.
     const Vec3 s = cam->WorldToScreenPoint(body);
     const float w = float(cam->PixelWidth()), h = float(cam->PixelHeight());
     if (s.z <= 0 || s.x < kSnapMargin * w || s.x > (1 - kSnapMargin) * w || s.y < kSnapMargin * h ||
         s.y > (1 - kSnapMargin) * h)
-        Place(focus, fit.scale * framing_);
+        Place(focus, fit.scale * framing_, fit.pitch);
     CountFrame(*cam, *player);
 }
 

@@ -5,7 +5,10 @@
 //     (which tweens the camera's world placement while the player is hidden) keep working;
 //   - on a window narrower than `referenceAspect` it widens the camera's field of view up to
 //     `maxFieldOfView` and then scales itself up (which moves the camera back along its own
-//     offset) so the view keeps the width it has at the reference shape;
+//     offset) so the view keeps the width it has at the reference shape; on a portrait window
+//     it keeps only `portraitWidth` of that width (a phone held upright would otherwise show a
+//     tiny player between much sky and much sea) and tilts itself down by `portraitPitch`,
+//     turning the camera about the player, so the tall screen is filled with the ground;
 //   - when the player or the first cart would fall outside the safe part of the screen it
 //     scales itself up a little more (up to `maxDistanceScale`), and when the player still
 //     would, it snaps to the player: the player never leaves the screen.
@@ -19,6 +22,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/render/Camera.h"
 
@@ -43,6 +47,11 @@ class CameraRig : public engine::Component {
     float maxFieldOfView = 72.0f;
     /// Largest scale of the rig (distance of the camera, as a multiple of its own offset).
     float maxDistanceScale = 2.0f;
+    /// Share of the reference view's width kept on a 9:16 window (in between square and 9:16
+    /// it goes from all of it to this).
+    float portraitWidth = 0.62f;
+    /// Degrees the rig tilts down on a 9:16 window (from none at square).
+    float portraitPitch = 12.0f;
     /// How far the framing leans from the player toward the first cart (0..1).
     float trainWeight = 0.25f;
     /// Part of the screen (fraction of width, height) kept free on each side for framing.
@@ -56,6 +65,10 @@ class CameraRig : public engine::Component {
         b.Field("referenceAspect", &CameraRig::referenceAspect);
         b.Field("maxFieldOfView", &CameraRig::maxFieldOfView);
         b.Field("maxDistanceScale", &CameraRig::maxDistanceScale);
+        b.Field("portraitWidth", &CameraRig::portraitWidth);
+        engine::FieldInRange(b, &CameraRig::portraitWidth, 0.1f, 1.0f);
+        b.Field("portraitPitch", &CameraRig::portraitPitch);
+        engine::FieldInRange(b, &CameraRig::portraitPitch, 0.0f, 45.0f);
         b.Field("trainWeight", &CameraRig::trainWeight);
         b.Field("safeMargin", &CameraRig::safeMargin);
     }
@@ -66,11 +79,13 @@ class CameraRig : public engine::Component {
 
     /// The camera under the rig, or nullptr.
     engine::Camera* GetCamera() const { return camera_.Get(); }
-    /// Vertical field of view and rig scale that keep the reference view's width on a window
-    /// of `aspect` (width / height), given the camera's own field of view.
+    /// Vertical field of view, rig scale and tilt that keep the reference view's width (or
+    /// the share of it a portrait window keeps) on a window of `aspect` (width / height),
+    /// given the camera's own field of view.
     struct Fit {
         float fieldOfView = 60;
         float scale = 1;
+        float pitch = 0;  ///< degrees the rig tilts down
     };
     Fit FitFor(float aspect) const;
 
@@ -94,7 +109,7 @@ class CameraRig : public engine::Component {
     engine::Vec3 Focus(const engine::Transform& player) const;
     engine::Transform* HeadCart() const;
     bool InSafeArea(const engine::Camera& cam, const engine::Vec3& point) const;
-    void Place(const engine::Vec3& focus, float scale);
+    void Place(const engine::Vec3& focus, float scale, float pitch);
     void CountFrame(const engine::Camera& cam, const engine::Transform& player);
 
     engine::Handle<engine::Camera> camera_;

@@ -23,6 +23,7 @@
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/ui/LevelNotes.h"
 #include "game/ui/MarkerMesh.h"
 #include "game/upgrades/Upgrades.h"
 
@@ -80,6 +81,7 @@ void Guide::Start() {
     ship_ = scene.FindObjectOfType<Facility_CargoShip>(true);
     camp_ = scene.FindObjectOfType<Facility_TentCamp>(true);
     upgrades_ = scene.FindObjectOfType<Upgrades>(true);
+    notes_ = scene.FindObjectOfType<LevelNotes>(true);
     // The level's facilities come with its data (a placed money can is nothing to guide to).
     places_.clear();
     for (Facility* f : scene.FindObjectsOfType<Facility>(true)) {
@@ -155,6 +157,17 @@ void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
         s.tradeIn = std::max(1, ship->resourceIn.second);
 
     std::erase_if(places_, [](const Tracked& t) { return !t.facility.Get(); });
+    // A bridge just finished opens new ways: look again now, not up to a second later (the
+    // marker would point at a bridge off the way meanwhile).
+    int bridgesDone = 0;
+    for (const Tracked& t : places_) {
+        const FacilityInfo info = FacilityInfo::Of(*t.facility.Get());
+        if (info.IsBridge() && info.done) ++bridgesDone;
+    }
+    if (bridgesDone != bridgesDone_) {
+        bridgesDone_ = bridgesDone;
+        reachAt_ = -1e9;
+    }
     UpdateReach(scene, s, now);
     int campOutstanding = 0;
     // One place per tracked facility, in the same order (a hidden one counts as out of reach).
@@ -384,12 +397,22 @@ void Guide::Show(const GuideState& s, double now) {
     ShowButtonHint(step_ == Step::BuyUpgrade && answers);
 
     if (engine::SceneObject* panel = hintPanel.Get()) {
-        const std::string_view line = GuidePlan::Hint(step_);
-        const bool show = firstLevel && !line.empty() && !Covered(*panel);
+        // A note of the level first (asked every frame, so its time runs on under a panel).
+        LevelNotes* notes = notes_.Get();
+        std::string_view line = notes ? notes->Current(scene, s.player, now) : std::string_view();
+        if (line.empty() && firstLevel)
+            line = stepOut_ ? GuidePlan::StepOutHint() : GuidePlan::Hint(step_, answers);
+        const bool show = !line.empty() && !Covered(*panel);
         if (panel->ActiveSelf() != show) panel->SetActive(show);
         if (engine::Text* t = hint.Get(); t && hintShown_ != line) {
             hintShown_ = line;
             t->text = hintShown_;
+            // Taller for a note of two lines.
+            if (auto* rt = panel->GetComponent<engine::RectTransform>()) {
+                if (hintHeight_ < 0) hintHeight_ = rt->sizeDelta.y;
+                const auto lines = 1 + std::count(hintShown_.begin(), hintShown_.end(), '\n');
+                rt->sizeDelta.y = hintHeight_ * (1.0f + 0.65f * float(lines - 1));
+            }
         }
     }
 }

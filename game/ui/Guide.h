@@ -7,9 +7,12 @@
 //     answer (a crystal grown back under the player's feet), the arrow points out of it and back;
 //   - in the upgrade panel, a ring around the purchase button worth pressing;
 //   - on the first level, a hint line ("Trade your gems for coins at the ship"), kept away
-//     while a panel is open over the screen.
-// From the second level on the marker is drawn pale and the hint line stays away; the stored
-// setting "Hints" (pause menu, default on) switches it all off. It never moves the player.
+//     while a panel is open over the screen;
+//   - in every level, the level's own notes (LevelNotes: what this level brings in) on that
+//     line while one is due, before the hint.
+// From the second level on the marker is drawn pale and the hint line only shows notes; the
+// stored setting "Hints" (pause menu, default on) switches it all off. It never moves the
+// player.
 #pragma once
 
 #include <string>
@@ -37,6 +40,7 @@ class Facility;
 class Facility_CargoShip;
 class Facility_TentCamp;
 class IdleEngine;
+class LevelNotes;
 class PlayerCTRL;
 class Upgrades;
 
@@ -110,6 +114,8 @@ class Guide : public engine::Component {
     engine::Handle<Facility_CargoShip> ship_;
     engine::Handle<Facility_TentCamp> camp_;
     engine::Handle<Upgrades> upgrades_;
+    engine::Handle<LevelNotes> notes_;
+    float hintHeight_ = -1;  // the hint panel's own height: one line
     // Pictures of the canvases drawn over this one's (the upgrade panel), found at the first need.
     std::vector<engine::Handle<engine::RectTransform>> above_;
     bool aboveFound_ = false;
@@ -122,6 +128,7 @@ class Guide : public engine::Component {
     engine::Vec4 arrowColor_{1}, ringColor_{1};  // the marker's own colours
     std::vector<Tracked> places_;  // every facility of the level, found before the first frame
     double reachAt_ = -1e9;
+    int bridgesDone_ = 0;  // bridges finished at the last look
     bool portalReachable_ = true;
     GuidePlan::Step step_ = GuidePlan::Step::None;
     engine::Handle<Facility> target_;

@@ -1,5 +1,7 @@
 #include "game/ui/GuidePlan.h"
 
+#include <cmath>
+
 namespace game {
 
 namespace {
@@ -7,6 +9,10 @@ namespace {
 using Step = GuidePlan::Step;
 using Place = GuideState::Place;
 using Kind = FacilityInfo::Kind;
+
+// A bridge this much farther from the camp than the player still counts as on the way (the
+// player may stand a little past its entry).
+constexpr float kBridgeSlack = 4.0f;
 
 bool IsCrystal(const GuideState& s, const Place& p) {
     return p.info.kind == Kind::Crystal || (p.info.kind == Kind::Thrower && s.throwersCount);
@@ -67,7 +73,24 @@ int GuidePlan::Igloo(const GuideState& s) {
 int GuidePlan::NeededBridge(const GuideState& s) {
     const int camp = Camp(s);
     if (camp < 0 || s.places[size_t(camp)].reachable || s.places[size_t(camp)].info.done) return -1;
-    return Nearest(s, OpenBridge);
+    // The open bridge nearest the camp leads toward it; one that lies farther from the camp
+    // than the player (a bridge to an islet off the way) does not. Measured from the camp, not
+    // from the player, so walking about never swaps the choice: two bridges about as near the
+    // player made the marker flip between them.
+    const engine::Vec3 at = s.places[size_t(camp)].area;
+    auto fromCamp = [&](const engine::Vec3& v) {
+        return std::hypot(v.x - at.x, v.z - at.z);
+    };
+    const float player = fromCamp(s.player);
+    int best = -1;
+    float bestD = 0;
+    for (int i = 0; i < int(s.places.size()); ++i) {
+        const Place& p = s.places[size_t(i)];
+        const float d = fromCamp(p.area);
+        if (!OpenBridge(s, p) || d > player + kBridgeSlack) continue;
+        if (best < 0 || d < bestD) best = i, bestD = d;
+    }
+    return best;
 }
 
 int GuidePlan::WorthBuying(const std::vector<int>& costs, int coins, int campOutstanding) {
@@ -182,20 +205,26 @@ const char* GuidePlan::Name(Step step) {
     return "None";
 }
 
-std::string_view GuidePlan::Hint(Step step) {
+std::string_view GuidePlan::Hint(Step step, bool there) {
     switch (step) {
         case Step::Mine:
-            return "Stand by the crystal to mine it";
+            return there ? "Mining: stay on the ring until your carts are full"
+                         : "Stand on the ring by the crystal to mine it";
         case Step::Trade:
-            return "Trade your gems for coins at the ship";
+            return there ? "Trading: stay while the ship buys your gems"
+                         : "Take your gems to the ship to trade them for coins";
         case Step::PayIgloo:
-            return "Build the igloo with your gems";
+            return there ? "Building: stay while your gems go into the igloo"
+                         : "Bring your gems to the igloo to build it";
         case Step::BuyUpgrade:
-            return "Buy an upgrade in the igloo";
+            return there ? "Tap the ringed button to buy that upgrade"
+                         : "Walk into the igloo to buy an upgrade";
         case Step::BuildBridge:
-            return "Build the bridge with your gems";
+            return there ? "Building: stay while your gems go into the bridge"
+                         : "Bring your gems to the bridge to build it";
         case Step::PayCamp:
-            return "Pay the camp to open the portal";
+            return there ? "Paying: stay until the portal opens"
+                         : "Bring your coins to the camp to open the portal";
         case Step::EnterPortal:
             return "The portal is open: walk in";
         case Step::Wait:
@@ -204,6 +233,10 @@ std::string_view GuidePlan::Hint(Step step) {
             break;
     }
     return "";
+}
+
+std::string_view GuidePlan::StepOutHint() {
+    return "Step off the ring and back on";
 }
 
 }  // namespace game

@@ -67,8 +67,12 @@ class GuidePlan {
     /// the cheapest the coins cover, while what is left still covers `campOutstanding` or the
     /// upgrade costs at most a quarter of it.
     static int WorthBuying(const std::vector<int>& costs, int coins, int campOutstanding);
-    /// The hint line for a step ("" for none).
-    static std::string_view Hint(Step step);
+    /// The hint line for a step ("" for none): what to do to get there, or, once the place
+    /// answers the player (`there`), what happens while the player stays.
+    static std::string_view Hint(Step step, bool there = false);
+    /// The hint line while the player stands in an area that does not answer (the arrow then
+    /// points out of it and back in).
+    static std::string_view StepOutHint();
     /// The step's name ("Mine", "PayCamp", ...; "None").
     static const char* Name(Step step);
 

@@ -39,9 +39,9 @@ def clip(name, channels, parameter="", period=1.0, wave="Sine", additive=True, s
 
 # --- the miner ----------------------------------------------------------------------------------
 
-def arm(side, x, extra=None):
+def arm(side, x, extra=None, glow=0.0):
     return obj("Arm" + side, position=[x, 0.7, 0], children=[
-        part("Sleeve", "Capsule", PARKA, position=[0, -0.26, 0], scale=[0.19, 0.27, 0.19]),
+        part("Sleeve", "Capsule", PARKA, position=[0, -0.26, 0], scale=[0.19, 0.27, 0.19], emission=glow),
         part("Mitten", "Sphere", MITTENS, position=[0, -0.56, 0.02], scale=[0.19, 0.19, 0.19])] + (extra or []))
 
 
@@ -51,27 +51,31 @@ def leg(side, x):
         part("Boot", "Box", BOOTS, position=[0, -0.62, 0.05], scale=[0.23, 0.16, 0.34])])
 
 
-def miner_model():
+def miner_model(glow=0.0):
     """Bones: Body (at the hips) carries the torso, Head and both arms; the legs hang from the
-    root. The pickaxe (the player's `shovel`) sits in the right mitten, hidden until digging."""
+    root. The pickaxe (the player's `shovel`) sits in the right mitten, hidden until digging.
+    A lamp shines on the hood; `glow` lights the parka from within, so the player stands out
+    of a dark level (the night) as it does in daylight."""
     pickaxe = obj("Pickaxe", active=False, position=[0, -0.56, 0.06], rotation=[80, 0, 0], scale=[0.9, 0.9, 0.9],
                   components=[mesh("Pickaxe")])
     head = obj("Head", position=[0, 0.84, 0], children=[
-        part("Hood", "Sphere", PARKA, position=[0, 0.16, -0.03], scale=[0.5, 0.5, 0.48]),
+        part("Hood", "Sphere", PARKA, position=[0, 0.16, -0.03], scale=[0.5, 0.5, 0.48], emission=glow),
         part("Fur", "Sphere", FUR, position=[0, 0.15, 0.07], scale=[0.42, 0.44, 0.36]),
         part("Face", "Sphere", SKIN, position=[0, 0.14, 0.13], scale=[0.3, 0.32, 0.26]),
         part("Goggles", "Box", DARK, position=[0, 0.2, 0.25], scale=[0.3, 0.07, 0.04]),
         part("Nose", "Sphere", [0.95, 0.55, 0.5, 1], position=[0, 0.11, 0.27], scale=0.07),
+        part("Lamp", "Sphere", [1.0, 0.95, 0.75, 1], position=[0, 0.34, 0.2], scale=[0.11, 0.09, 0.07], emission=1.0,
+             shadows=False),
     ])
     body = obj("Body", position=[0, 0.72, 0], children=[
-        part("Parka", "Capsule", PARKA, position=[0, 0.4, 0], scale=[0.62, 0.44, 0.52]),
+        part("Parka", "Capsule", PARKA, position=[0, 0.4, 0], scale=[0.62, 0.44, 0.52], emission=glow),
         part("Hem", "Cylinder", FUR, position=[0, 0.06, 0], scale=[0.66, 0.05, 0.56]),
         part("Zip", "Box", FUR, position=[0, 0.42, 0.25], scale=[0.06, 0.62, 0.04]),
-        part("Pack", "Box", PACK, position=[0, 0.48, -0.32], scale=[0.46, 0.5, 0.2]),
+        part("Pack", "Box", PACK, position=[0, 0.48, -0.32], scale=[0.46, 0.5, 0.2], emission=glow),
         part("Roll", "Cylinder", [0.3, 0.5, 0.4, 1], position=[0, 0.78, -0.32], rotation=[0, 0, 90], scale=[0.16, 0.24, 0.16]),
         head,
-        arm("L", -0.38),
-        arm("R", 0.38, [pickaxe]),
+        arm("L", -0.38, glow=glow),
+        arm("R", 0.38, [pickaxe], glow=glow),
     ])
     return [leg("L", -0.14), leg("R", 0.14), body]
 
@@ -164,7 +168,7 @@ def action_area(name, method, layer):
              myEvent=[{"target": "Player", "component": "PlayerActions", "method": method, "arg": False}])])
 
 
-def player(spawn, lv):
+def player(spawn, lv, glow=0.0):
     agent_mode = not lv.get("useCtrl", True)
     walker = [comp("NavMeshAgent", speed=7, acceleration=40, angularSpeed=720, radius=0.4, height=1.8)] if agent_mode else []
     return obj("Player", tag="Player", layer="Player", position=spawn, components=walker + [
@@ -180,7 +184,7 @@ def player(spawn, lv):
              gemCount="Player/GemCount", snowyGround=["snow"], footPrints="Player", useCtrl=not agent_mode),
         comp("PlayerActions"),
         comp("PoseRig", clips=miner_poses()),
-    ], children=[action_area("DigArea", "SetDig", "Crystal"), action_area("TradeArea", "SetTrade", "Trade")] + miner_model() + [
+    ], children=[action_area("DigArea", "SetDig", "Crystal"), action_area("TradeArea", "SetTrade", "Trade")] + miner_model(glow) + [
         trade_sign(),
         obj("GemCount", active=False, position=[0, 3, 0],
             components=[comp("Text", text="FULL", font="DejaVuSans", fontSize=30, color=[1, 0.4, 0.3, 1],

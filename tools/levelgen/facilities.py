@@ -28,6 +28,11 @@ def pad_icons(takes):
         return [part("Icon", "IconGem", GEM, position=[0, 1.2, 0], scale=[0.42, 1, 0.42])]
     if takes == "coin":
         return [part("Icon", "IconCoin", COIN, position=[0, 1.2, 0], scale=[0.36, 1, 0.36])]
+    if takes == "mine":  # a pickaxe: stand here to dig
+        return [obj("Pick", position=[0.02, 1.2, 0], rotation=[0, 35, 0], children=[
+            part("Handle", "Box", WOOD, position=[0, 0, -0.04], scale=[0.05, 1, 0.46]),
+            part("HeadL", "Box", ROCK, position=[-0.1, 0, 0.2], rotation=[0, -14, 0], scale=[0.24, 1, 0.06]),
+            part("HeadR", "Box", ROCK, position=[0.1, 0, 0.2], rotation=[0, 14, 0], scale=[0.24, 1, 0.06])])]
     if takes == "trade":  # gems in, coins out
         return [part("Icon", "IconGem", GEM, position=[-0.17, 1.2, 0.02], scale=[0.3, 1, 0.3]),
                 part("Coin", "IconCoin", COIN, position=[0.19, 1.2, -0.02], scale=[0.24, 1, 0.24])]
@@ -46,7 +51,7 @@ def area(path, local, size=3.0, zoom=True, takes=None, switch=False, enter=None,
     disc = mesh("Cylinder", PAD_DONE if switch else PAD_DISC, shadows=False)
     if switch:
         disc["enabled"] = False
-    ring = RING["gem" if takes == "trade" else takes]
+    ring = RING["gem" if takes == "trade" else None if takes == "mine" else takes]
     return obj("Area", layer=layer, position=local, scale=[size, 0.02, size], components=[
         comp("BoxCollider", isTrigger=True, center=[0, 50, 0], size=[1, 100, 1]),
         comp("FacilityHolder", zoomDist=4),
@@ -66,7 +71,7 @@ def crystal(name, x, z, spec):
         # Paths go round the cluster, whose pieces are solid until they break off.
         comp("NavMeshSource", walkable=False, center=[0, 1, 0], size=[2.6, 2, 2.6])], children=[
         obj("ObjHolder"),
-        area(name + "/Area", [0, 0, -2.2], zoom=False, layer="Crystal"),
+        area(name + "/Area", [0, 0, -2.2], zoom=False, takes="mine", layer="Crystal"),
     ])
 
 
@@ -76,8 +81,21 @@ def mining_crystal_template():
     t.pop("position")
     t.pop("rotation")
     t["components"][0].update(objHolder="ObjHolder", interactCircle="Area")
-    t["children"][1] = area("Area", [0, 0, -2.2], zoom=False, layer="Crystal")
+    t["children"][1] = area("Area", [0, 0, -2.2], zoom=False, takes="mine", layer="Crystal")
     return t
+
+
+def money_can_template():
+    """What the facility button places for the type MoneyCan: a coin can that, while the player
+    stands on its pad, throws out a coin every two seconds, three times, then rests a while
+    before it is full again. The coins lie where they fall until the player walks near them."""
+    return obj("MoneyCan", components=[comp(
+        "Facility_Crystal", initStatus="Completed", completePrefab="ModelCan", objHolder="ObjHolder",
+        interactCircle="Area", capacity=3, tInterval=2.0, tRecycle=12.0, throwForce=220,
+        productsTmp=[{"g": "ThrownCoin", "n": 1}])], children=[
+        obj("ObjHolder"),
+        area("Area", [0, 0, -1.9], size=2.4, zoom=False, takes="coin"),
+    ])
 
 
 SHIP_PAD = 6.0  # the least from the ship's keel to the middle of its pad on the shore
@@ -245,7 +263,7 @@ def thrower(name, x, z, spec):
         tRecycle=spec.get("recycle", 6.0), throwForce=spec.get("force", 250),
         productsTmp=[{"g": "ThrownGem", "n": spec.get("count", 1)}])], children=[
         obj("ObjHolder"),
-        area(name + "/Area", [0, 0, -2.2], zoom=False, layer="Crystal"),
+        area(name + "/Area", [0, 0, -2.2], zoom=False, takes="mine", layer="Crystal"),
     ])
 
 

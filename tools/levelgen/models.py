@@ -116,14 +116,29 @@ def stack_coin():
 
 
 def thrown_gem():
-    # It rides in the carts as a mined gem does, so the wallet and the carts agree; a gem left
-    # lying while the carts were full is taken on a later touch.
+    # It rides in the carts as a mined gem does, so the wallet and the carts agree. It is picked
+    # up by walking near it: the player's controller stops short of solid things, so a touch of
+    # the small solid ball it rests on never counts; the wider pickup ball round it does, and
+    # while the player stays in it a gem left lying with the carts full is taken once there is
+    # room. The solid ball is low enough to step over, so a pile of gems is no wall.
     return obj("ThrownGem", scale=[0.3, 0.5, 0.3], components=[
         named("Resource", type="Gem", n=1, collectMethod="CartStacking"),
-        comp("Rigidbody", mass=1), comp("SphereCollider", radius=0.6, center=[0, 0.5, 0]),
-        comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True,
+        comp("Rigidbody", mass=1), comp("SphereCollider", radius=0.3, center=[0, 0.3, 0]),
+        comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, enableStay=True,
              myEvent=[hook(".", "Resource", "CollectMe")]),
-        mesh("Shard", GEM, emission=GEM_GLOW)])
+        mesh("Shard", GEM, emission=GEM_GLOW)], children=[
+        obj("Pickup", components=[comp("SphereCollider", isTrigger=True, radius=2.2, center=[0, 0.5, 0])])])
+
+
+def thrown_coin():
+    # A coin a coin can throws out: walking near it sends it to the dashboard. Taken once (its
+    # pickup ball stays on while the coin flies to the dashboard).
+    return obj("ThrownCoin", scale=[0.5, 0.1, 0.5], components=[
+        named("Resource", type="Coin", n=1, collectMethod="Dashboard", imagePrefab="CoinIcon"),
+        comp("Rigidbody", mass=1), comp("SphereCollider", radius=0.3, center=[0, 2, 0]),
+        comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")]),
+        mesh("IconCoin", COIN, emission=0.15)], children=[
+        obj("Pickup", components=[comp("SphereCollider", isTrigger=True, radius=2.2)])])
 
 
 def ship():
@@ -160,11 +175,6 @@ def thrower_model():
     return obj("ModelThrower", scale=[1.3, 1.3, 1.3], components=[mesh("Crystal", THROWER, emission=0.2)])
 
 
-def money_can():
-    return obj("MoneyCan", components=[comp("Facility", initStatus="Completed", completePrefab="ModelCan",
-                                            objHolder="ObjHolder")], children=[obj("ObjHolder")])
-
-
 def model_can():
     return obj("ModelCan", components=[mesh("IconCoin", COIN)], scale=[0.9, 0.9, 0.9], children=[
         part("Slot", "Box", [0.3, 0.2, 0.05, 1], position=[0, 1.12, 0], scale=[0.5, 0.05, 0.08])])
@@ -198,11 +208,11 @@ def coin_fly():
     return obj("CoinFly", layer="UI", components=[rect(sizeDelta=[48, 48]), comp("Image", sprite="coin")])
 
 
-def templates(capacities, simple_span, mining_crystal):
+def templates(capacities, simple_span, mining_crystal, money_can):
     out = {
         "GemPiece": gem_piece(), "MineCart": mine_cart(), "LooseGem": loose_gem(), "Coin": loose_coin(),
-        "StackCoin": stack_coin(), "ThrownGem": thrown_gem(), "ModelShip": ship(), "ModelIglooBuild": igloo_build(),
-        "ModelIgloo": igloo(), "ModelTent": tent(), "ModelThrower": thrower_model(), "MoneyCan": money_can(),
+        "StackCoin": stack_coin(), "ThrownGem": thrown_gem(), "ThrownCoin": thrown_coin(), "ModelShip": ship(), "ModelIglooBuild": igloo_build(),
+        "ModelIgloo": igloo(), "ModelTent": tent(), "ModelThrower": thrower_model(), "MoneyCan": money_can,
         "ModelCan": model_can(), "SimpleBridgeGate": simple_gate(simple_span),
         "SimpleBridgeDeck": simple_deck(simple_span), "CoinFly": coin_fly(),
         "MiningCrystal": mining_crystal,

@@ -152,6 +152,48 @@ TEST(FilesTest, ACommitOfTwoFilesReplacesBothOrNeither) {
     EXPECT_EQ(TempFolder::ReadText(dir / "b.dat"), "new b") << "a file that was not there is made";
 }
 
+// One writer kept from commit to commit (as the game's saver keeps it): each commit lands or
+// leaves both files as they were, with nothing of an earlier one left over.
+TEST(FilesTest, AWriterUsedAgainCommitsEveryTime) {
+    TempFolder dir;
+    fs::create_directory(dir / "sub");
+    AtomicWrite write;
+    const struct {
+        const char* failStep;  // "" for none
+        const char* failFile;
+        fs::path second;
+    } rounds[] = {{"", "", "b.dat"},
+                  {"rename", "b.dat", "b.dat"},
+                  {"", "", "b.dat"},
+                  {"create", "a.json", "b.dat"},
+                  {"", "", fs::path("sub") / "c.dat"}};
+    int version = 0;
+    std::string a = "none", b = "none";
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(std::to_string(version) + " " + r.failStep + " " + r.failFile);
+        const std::string text = std::to_string(++version);
+        Files::SetWriteFaultForTests([&](std::string_view s, const fs::path& file) {
+            return s == r.failStep && file.filename() == r.failFile;
+        });
+        Files::Result result = write.Prepare(dir / "a.json", std::string_view(text));
+        if (result) result = write.Prepare(dir / r.second, std::string_view(text));
+        if (result) result = write.Commit();
+        if (!result) write.Abort();
+        Files::SetWriteFaultForTests(nullptr);
+        EXPECT_EQ(bool(result), *r.failStep == 0) << result.error;
+        if (result) a = text;
+        if (result && r.second == "b.dat") b = text;
+        EXPECT_EQ(TempFolder::ReadText(dir / "a.json"), a);
+        if (b != "none") {
+            EXPECT_EQ(TempFolder::ReadText(dir / "b.dat"), b);
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path))
+            EXPECT_FALSE(AtomicWrite::IsTemporaryName(entry.path().filename().string()))
+                << entry.path();
+    }
+    EXPECT_EQ(TempFolder::ReadText(dir / "sub" / "c.dat"), "5");
+}
+
 TEST(FilesTest, AbandonedPreparationsChangeNothing) {
     TempFolder dir;
     TempFolder::WriteText(dir / "a.json", "old a");

@@ -65,6 +65,28 @@ TEST_F(SettingsTest, EveryChangeIsOnDiskAtOnce) {
     EXPECT_THAT(Log::Lines(), ElementsAre());
 }
 
+// The file keeps the layout earlier builds wrote (two-space JSON, keys in order), whatever the
+// keys hold, and reads back the same.
+TEST_F(SettingsTest, TheFileKeepsItsLayoutWhateverTheKeys) {
+    const std::vector<std::map<std::string, int>> cases = {
+        {},
+        {{"Coin", 5}, {"Level", -2}, {"LevelCapacity", INT_MIN}},
+        {{"a\"b", 1}, {"c\\d\n", 2}, {"Zo\xc3\xab", 3}}};
+    for (const auto& values : cases) {
+        TempFolder folder;
+        Settings::ResetForTests();
+        Settings::Open(folder.path);
+        Settings::SetInt("Gone", 1);
+        Settings::DeleteKey("Gone");
+        for (const auto& [key, value] : values) Settings::SetInt(key, value);
+        EXPECT_EQ(TempFolder::ReadText(folder / "settings.json"),
+                  nlohmann::json(values).dump(2) + "\n");
+        Settings::ResetForTests();
+        Settings::Open(folder.path);
+        EXPECT_EQ(Settings::All(), values);
+    }
+}
+
 TEST_F(SettingsTest, FolderIsCreatedOnTheFirstWrite) {
     fs::path nested = dir / "not/yet/here";
     Settings::Open(nested);

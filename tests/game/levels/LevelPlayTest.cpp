@@ -1,9 +1,11 @@
 // The shipped levels in play, each of the five through the real loader: the arrival keeps the
 // player on the ground while input is held, the cargo ship's coin flies before the traded gems
-// leave the carts, the footprints turn with the player, and thrown gems ride in the carts.
+// leave the carts, the footprints turn with the player, and thrown gems ride in the carts, taken
+// by walking near them.
 #include <gtest/gtest.h>
 
 #include "engine/data/Instantiate.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
 #include "game/ambient/Footprint.h"
@@ -134,32 +136,48 @@ TEST_F(LevelPlayTest, ThePlayersFootprintsTurnWithIt) {
 }
 
 // Thrown gems go into the carts as mined ones do, collected by themselves (Level3's
-// auto-collect) or by walking into them (Level4), so the wallet never holds gems the carts lack.
+// auto-collect), so the wallet never holds gems the carts lack.
 TEST_F(LevelPlayTest, ThrownGemsRideInTheCarts) {
-    for (int level : {3, 4}) {
-        SCOPED_TRACE("Level" + std::to_string(level));
-        Load(level);
-        Run(3);
-        auto& thrower = *Scene().FindObjectOfType<Facility_Crystal>();
-        FacilityHolder& area = *thrower.GetObject().GetComponentInChildren<FacilityHolder>();
-        area.TapParent();
-        Run(thrower.tInterval + 0.1);
-        area.TapStopParent();
-        Run(2);  // thrown, landed (and, with auto-collect, collected and flown)
-        if (!Id().autoCollect) {
-            // Walk into every thrown gem that lies about.
-            for (Resource* r : Scene().FindObjectsOfType<Resource>())
-                if (r->collectMethod == Resource::CollectMethod::CartStacking &&
-                    !r->GetComponentInParent<Cart>() && r->GetObject().name == "ThrownGem") {
-                    Player().GetTransform().SetPosition(r->GetTransform().Position());
-                    Frames(5);
-                }
-            Run(1.5);
-        }
-        EXPECT_GT(Gems(), 0) << "the thrown gems were collected";
-        EXPECT_FALSE(Flying());
-        EXPECT_EQ(Player().CarriedGems(), Gems());
-    }
+    Load(3);
+    Run(3);
+    auto& thrower = *Scene().FindObjectOfType<Facility_Crystal>();
+    ASSERT_TRUE(Id().autoCollect);
+    FacilityHolder& area = *thrower.GetObject().GetComponentInChildren<FacilityHolder>();
+    area.TapParent();
+    Run(thrower.tInterval + 0.1);
+    area.TapStopParent();
+    Run(2);  // thrown, landed, collected and flown
+    EXPECT_GT(Gems(), 0) << "the thrown gems were collected";
+    EXPECT_FALSE(Flying());
+    EXPECT_EQ(Player().CarriedGems(), Gems());
+}
+
+// A gem left lying (Level4 throws without auto-collect) is taken by walking at it with the
+// movement axes, as a person does: the controller stops short of solid things, so only the
+// pickup ball round the gem can notice the player; and the player walks on over where the
+// gems lay instead of being stopped by them.
+TEST_F(LevelPlayTest, ThrownGemsLyingAboutAreTakenByWalkingAtThem) {
+    Load(4);
+    Run(3);
+    auto& thrower = *Scene().FindObjectOfType<Facility_Crystal>();
+    FacilityHolder& area = *thrower.GetObject().GetComponentInChildren<FacilityHolder>();
+    area.TapParent();
+    Run(thrower.tInterval * 2 + 0.1);
+    area.TapStopParent();
+    Run(2);  // thrown and landed
+    ASSERT_EQ(Gems(), 0) << "nothing collected them yet";
+    // North past the thrower's foot, beside its area (which would set it throwing again).
+    const Vec3 at = thrower.GetTransform().Position();
+    Player().GetTransform().SetPosition(at + Vec3(1.4f, 0, -4));
+    Frames(2);
+    engine::Input::SetAxis("Vertical", 1);
+    Run(1.2);
+    engine::Input::SetAxis("Vertical", 0);
+    Run(1.5);
+    EXPECT_GT(Gems(), 0) << "walking at the thrown gems took them";
+    EXPECT_GT(Player().GetTransform().Position().z, at.z + 2) << "and nothing stopped the walk";
+    EXPECT_FALSE(Flying());
+    EXPECT_EQ(Player().CarriedGems(), Gems());
 }
 
 }  // namespace

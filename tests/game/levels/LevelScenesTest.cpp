@@ -73,7 +73,8 @@ TEST_F(LevelScenesTest, Level1StartsWithItsDashboardLabelAndSounds) {
     Frames(1);
     ASSERT_FALSE(engine::AudioDevice::Headless().Plays().empty());
     EXPECT_EQ(engine::AudioDevice::Headless().Plays()[0].clip, "wind");
-    EXPECT_FLOAT_EQ(engine::AudioDevice::Headless().Plays()[0].volume, 2.0f);
+    // The wind is the level's backdrop: well under the game's own sounds (played at 1).
+    EXPECT_FLOAT_EQ(engine::AudioDevice::Headless().Plays()[0].volume, 0.4f);
 }
 
 TEST_F(LevelScenesTest, ReloadButtonRestartsTheLevelAtFullSpeed) {

@@ -51,19 +51,19 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
         std::function<void(saveData&)> expect;  // the sound record, as the checks leave it
         const char* line;                       // what the log line says
     };
-    const saveData::Cart full{{0, 0, 0}, {0, 0, 0}, 2};
+    const SavedCart full{{0, 0, 0}, {0, 0, 0}, 2};
     const Case cases[] = {
         {"a thousand carts", [&](saveData& d) { d.carts.assign(1000, full); },
          [&](saveData& d) { d.carts.assign(3, full); }, "1000 carts are more than the train holds (3)"},
-        {"ten thousand gems in a cart", [](saveData& d) { std::get<2>(d.carts[0]) = 10000; },
-         [](saveData& d) { std::get<2>(d.carts[0]) = 2; }, "outside 0..2 (the cart capacity)"},
-        {"negative gems in a cart", [](saveData& d) { std::get<2>(d.carts[1]) = -7; },
-         [](saveData& d) { std::get<2>(d.carts[1]) = 0; }, "cut to fit"},
-        {"a NaN cart", [](saveData& d) { std::get<0>(d.carts[1]).y = kNaN; },
-         [](saveData& d) { std::get<0>(d.carts[1]) = std::get<1>(d.carts[1]) = saveData::Unrecorded(); },
+        {"ten thousand gems in a cart", [](saveData& d) { d.carts[0].gems = 10000; },
+         [](saveData& d) { d.carts[0].gems = 2; }, "outside 0..2 (the cart capacity)"},
+        {"negative gems in a cart", [](saveData& d) { d.carts[1].gems = -7; },
+         [](saveData& d) { d.carts[1].gems = 0; }, "cut to fit"},
+        {"a NaN cart", [](saveData& d) { d.carts[1].position.y = kNaN; },
+         [](saveData& d) { d.carts[1].position = d.carts[1].euler = saveData::Unrecorded(); },
          "placed behind the train"},
-        {"an infinite cart orientation", [](saveData& d) { std::get<1>(d.carts[0]).x = -kInf; },
-         [](saveData& d) { std::get<0>(d.carts[0]) = std::get<1>(d.carts[0]) = saveData::Unrecorded(); },
+        {"an infinite cart orientation", [](saveData& d) { d.carts[0].euler.x = -kInf; },
+         [](saveData& d) { d.carts[0].position = d.carts[0].euler = saveData::Unrecorded(); },
          "not a number"},
         {"the player far out at sea", [](saveData& d) { d.playerPos = {1e6f, 0.1f, 1e6f}; },
          [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "over no ground"},

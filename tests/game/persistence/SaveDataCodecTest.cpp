@@ -48,9 +48,36 @@ TEST(SaveDataCodecTest, EveryMemberRoundTrips) {
         EXPECT_EQ(*back.data, d);
         EXPECT_EQ(back.trailingBytes, 0u);
         EXPECT_EQ(SaveDataCodec::Encode(*back.data), bytes) << "encoding is deterministic";
+        EXPECT_EQ(Writer::Write(*back.graph), bytes)
+            << "the general writer lays the same objects out the same way";
     }
     const SaveDataCodec::Decoded none = SaveDataCodec::Decode(SaveDataCodec::Encode(fresh));
     EXPECT_TRUE(std::isinf(none.data->playerPos.x) && none.data->playerPos.x > 0);
+}
+
+// A record refilled for the next save is a fresh one with the new wallet, whatever it held.
+TEST(SaveDataCodecTest, ARefilledRecordIsAFreshOneWithTheWallet) {
+    saveData d = Sample();
+    const ResourceMap wallet = {{Resource::Type::Coin, 3}, {Resource::Type::Gem, 1}};
+    d.Refill(wallet);
+    saveData fresh;
+    fresh.resources = wallet;
+    EXPECT_EQ(d, fresh);
+}
+
+// Every kind the enum declares is a wallet key a save may hold (a kind added to the enum needs
+// no change here), and the kinds the game walks are exactly those.
+TEST(SaveDataCodecTest, TheWalletTakesEveryKindTheEnumDeclares) {
+    const auto& declared = engine::EnumTraits<Resource::Type>::Values();
+    ASSERT_EQ(declared.size(), Resource::kTypes.size());
+    saveData d;
+    for (size_t i = 0; i < declared.size(); ++i) {
+        EXPECT_EQ(static_cast<int>(Resource::kTypes[i]), declared[i].second) << declared[i].first;
+        d.resources.TryAdd(static_cast<Resource::Type>(declared[i].second), int(i) + 1);
+    }
+    const SaveDataCodec::Decoded back = SaveDataCodec::Decode(SaveDataCodec::Encode(d));
+    ASSERT_TRUE(back.Ok()) << back.error;
+    EXPECT_EQ(back.data->resources, d.resources);
 }
 
 // What a .NET reader relies on: the records, names and member layouts of the runtime's types.
@@ -233,7 +260,7 @@ TEST(SaveDataCodecTest, OtherShapesAreRefusedWithThePathOfTheMember) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Graph g = SaveDataCodec::ToGraph(Sample());
+        Graph g = *Reader::Read(SaveDataCodec::Encode(Sample())).graph;
         c.edit(g, g.header.rootId);
         const SaveDataCodec::Decoded d = SaveDataCodec::Decode(Writer::Write(g));
         ASSERT_FALSE(d.Ok());

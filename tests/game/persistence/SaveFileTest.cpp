@@ -15,11 +15,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/TempFolder.h"
 #include "game/persistence/SaveDataCodec.h"
+#include "game/persistence/SaveWriter.h"
 
 namespace game {
 namespace {
@@ -46,7 +48,7 @@ class SaveFileTest : public ::testing::Test {
         d.playerPos = {float(coins), 0, 1};
         d.playerRot = {0, 90, 0};
         for (int i = 0; i < carts; ++i)
-            d.carts.emplace_back(Vector3S{float(i), 0, 0}, Vector3S{}, i);
+            d.carts.push_back({Vector3S{float(i), 0, 0}, Vector3S{}, i});
         d.bridgeProgress = {{100 + coins, coins}};
         return d;
     }
@@ -162,12 +164,18 @@ TEST_F(SaveFileTest, AFolderAtTheSaveNameDoesNotBlockSaving) {
 
 // A save writes the settings and the save file in one commit: a fault at any step of either
 // file leaves both as they were (so coins in one never run ahead of gems in the other), and a
-// save that goes through writes both.
+// save that goes through writes both. One writer is kept throughout, as the game keeps it:
+// nothing of a failed commit is left behind or carried into the next.
 TEST_F(SaveFileTest, SettingsAndSaveFileAreCommittedTogether) {
     engine::Settings::ResetForTests();
     engine::Settings::Open(data.path);
     engine::Settings::SetInt("Coin", 10);
-    ASSERT_TRUE(SaveFile::WriteWithSettings(Record(10, 1)));
+    SaveWriter writer;
+    auto commit = [&](const saveData& record) {
+        writer.Record() = record;
+        return writer.Commit();
+    };
+    ASSERT_TRUE(commit(Record(10, 1)));
     for (const char* step : {"create", "write", "sync", "close", "rename"}) {
         for (const char* failing : {"settings.json", "saveFile.dat"}) {
             SCOPED_TRACE(std::string(step) + " of " + failing);
@@ -175,8 +183,11 @@ TEST_F(SaveFileTest, SettingsAndSaveFileAreCommittedTogether) {
             engine::Files::SetWriteFaultForTests([&](std::string_view s, const fs::path& file) {
                 return s == step && file.filename() == failing;
             });
-            EXPECT_FALSE(SaveFile::WriteWithSettings(Record(16, 0)));
+            EXPECT_FALSE(commit(Record(16, 0)));
             engine::Files::SetWriteFaultForTests(nullptr);
+            for (const auto& entry : fs::directory_iterator(data.path))
+                EXPECT_FALSE(engine::AtomicWrite::IsTemporaryName(entry.path().filename().string()))
+                    << entry.path();
 
             engine::Settings::SetInt("Sound", 1);  // another key's write keeps Coin's old value
             const auto settings = nlohmann::json::parse(
@@ -186,9 +197,13 @@ TEST_F(SaveFileTest, SettingsAndSaveFileAreCommittedTogether) {
             EXPECT_EQ(engine::Settings::GetInt("Coin"), 16) << "the game still holds its coins";
         }
     }
-    ASSERT_TRUE(SaveFile::WriteWithSettings(Record(16, 0)));
+    ASSERT_TRUE(commit(Record(16, 0)));
     EXPECT_EQ(nlohmann::json::parse(engine::test::TempFolder::ReadText(data / "settings.json"))["Coin"], 16);
     EXPECT_EQ(*SaveFile::Read().data, Record(16, 0));
+    // The one-off form commits the same way.
+    engine::Settings::Stage("Coin", 17);
+    ASSERT_TRUE(SaveFile::WriteWithSettings(Record(17, 2)));
+    EXPECT_EQ(*SaveFile::Read().data, Record(17, 2));
     engine::Settings::ResetForTests();
 }
 

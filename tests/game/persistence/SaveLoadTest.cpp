@@ -78,6 +78,19 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     EXPECT_EQ(CartAt(0).GemCount(), 2);
     EXPECT_EQ(CartAt(1).GemCount(), 0);
     EXPECT_FALSE(Arrives()) << "a loaded save plays no arrival";
+
+    // The player gone, the next save holds neither it nor its train (the game manager refills
+    // one record from save to save).
+    Id().Save();
+    ASSERT_EQ(SaveFile::Read().data->carts.size(), 2u);
+    Scene().Destroy(&Player().GetObject());
+    Frames(1);
+    Id().Save();
+    const SaveFile::Loaded after = SaveFile::Read();
+    ASSERT_TRUE(after.Ok()) << after.error;
+    EXPECT_TRUE(after.data->carts.empty());
+    EXPECT_EQ(after.data->playerPos, saveData::Unrecorded());
+    EXPECT_EQ(after.data->playerRot, saveData::Unrecorded());
 }
 
 TEST_F(SaveLoadTest, AFreshInstallStartsWithNoCoinsAndTheArrival) {
@@ -309,6 +322,27 @@ TEST_F(SaveLoadFacilitiesTest, IglooTentAndBrickBridgeComeBack) {
     BridgeBrick& bridge = *Scene().FindObjectOfType<BridgeBrick>();
     EXPECT_EQ(bridge.paidCost, 7);
     EXPECT_EQ(bridge.Built().size(), 7u) << "the first seven bricks, built at once";
+}
+
+// The game manager refills one record from save to save: each save holds the level as it is
+// then, nothing kept from the one before.
+TEST_F(SaveLoadFacilitiesTest, EachSaveHoldsTheLevelAsItIsThen) {
+    Load("Bridges");
+    IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();
+    BridgeBrick& bridge = *Scene().FindObjectOfType<BridgeBrick>();
+    const int key = bridge.GetObject().GetInstanceID();
+    bridge.paidCost = 4;
+    id.Save();
+    ASSERT_EQ(SaveFile::Read().data->bridgeProgress.Count(), 1u);
+    bridge.paidCost = 5;
+    id.Save();
+    EXPECT_EQ(*SaveFile::Read().data->bridgeProgress.Find(key), 5);
+    Scene().Destroy(&bridge.GetObject());
+    Frames(1);
+    id.Save();
+    const SaveFile::Loaded after = SaveFile::Read();
+    ASSERT_TRUE(after.Ok()) << after.error;
+    EXPECT_TRUE(after.data->bridgeProgress.Empty()) << "the bridge is gone";
 }
 
 TEST_F(SaveLoadFacilitiesTest, ABridgeOfAnotherLevelIsIgnored) {

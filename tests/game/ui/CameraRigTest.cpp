@@ -62,17 +62,25 @@ TEST_F(CameraRigTest, NarrowWindowsWidenTheViewThenPullBackToKeepTheReferenceWid
     const CameraRig::Fit ref = rig->FitFor(16.0f / 9);
     EXPECT_FLOAT_EQ(ref.fieldOfView, 50);
     EXPECT_FLOAT_EQ(ref.scale, 1);
+    EXPECT_FLOAT_EQ(ref.pitch, 0);
     const float want = HalfWidth(ref, 16.0f / 9);
-    for (float aspect : {21.0f / 9, 4.0f / 3, 9.0f / 16, 1.0f / 3}) {
-        SCOPED_TRACE(aspect);
-        const CameraRig::Fit f = rig->FitFor(aspect);
+    // Landscape keeps the whole width; a 9:16 portrait its share of it, tilted down.
+    struct Case {
+        float aspect, share, pitch;
+    };
+    for (const Case c : {Case{21.0f / 9, 1, 0}, Case{4.0f / 3, 1, 0}, Case{1, 1, 0},
+                         Case{9.0f / 16, rig->portraitWidth, rig->portraitPitch},
+                         Case{1.0f / 3, rig->portraitWidth, rig->portraitPitch}}) {
+        SCOPED_TRACE(c.aspect);
+        const CameraRig::Fit f = rig->FitFor(c.aspect);
         EXPECT_GE(f.fieldOfView, 50);
         EXPECT_LE(f.fieldOfView, rig->maxFieldOfView);
         EXPECT_LE(f.scale, rig->maxDistanceScale);
-        if (aspect >= 16.0f / 9) {
+        EXPECT_FLOAT_EQ(f.pitch, c.pitch);
+        if (c.aspect >= 16.0f / 9) {
             EXPECT_FLOAT_EQ(f.fieldOfView, 50) << "wide windows keep the view";
         } else if (f.scale < rig->maxDistanceScale) {
-            EXPECT_NEAR(HalfWidth(f, aspect), want, 1e-3f) << "as wide as at 16:9";
+            EXPECT_NEAR(HalfWidth(f, c.aspect), want * c.share, 1e-3f) << "the width kept";
         }
     }
     EXPECT_GT(rig->FitFor(9.0f / 16).scale, 1) << "portrait pulls back past the widest view";

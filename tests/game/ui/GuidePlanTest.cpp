@@ -124,6 +124,26 @@ TEST(GuidePlanTest, WhatThePlayerIsBusyWithGoesOnWhileItPaysOff) {
     EXPECT_EQ(Choose(t, Step::Mine), (GuidePlan::Choice{Step::Mine, kFarCrystal}));
 }
 
+TEST(GuidePlanTest, TheBridgeTowardTheCampIsTheOneToBuildWhereverThePlayerStands) {
+    // A second open bridge off the way (to an islet), nearer the player than the camp's one:
+    // walking about between the two must never swap them (the marker flipped every frame).
+    GuideState s = Level();
+    s.full = true;
+    s.gems = 3;
+    s.places[kIgloo].info.done = true;
+    s.places[kCamp].reachable = false;
+    s.places.push_back(Make(Kind::SimpleBridge, {12, 0, -2}, 2));
+    for (const engine::Vec3 at : {engine::Vec3(0), engine::Vec3(11, 0, -2), engine::Vec3(6, 0, 6)}) {
+        s.player = at;
+        EXPECT_EQ(Choose(s), (GuidePlan::Choice{Step::BuildBridge, kBridge}))
+            << "player at " << at.x << ", " << at.z;
+    }
+    // Past the camp's bridge (the way beyond not yet known), the islet's is still off the way.
+    s.places[kBridge].info.done = true;
+    s.player = {0, 0, 18};
+    EXPECT_EQ(Choose(s), (GuidePlan::Choice{Step::Trade, kShip}));
+}
+
 TEST(GuidePlanTest, UpgradesAreWorthBuyingWhileTheCampStaysInReach) {
     const std::vector<int> costs = {1, 2, 3, 3, 20};
     EXPECT_EQ(GuidePlan::WorthBuying(costs, 0, 45), -1);

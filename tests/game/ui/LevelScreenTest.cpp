@@ -244,9 +244,13 @@ TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFu
     EXPECT_GT(glm::dot(glm::normalize(Vec3(f.x, 0, f.z)),
                        glm::normalize(Vec3(crystalArea.x - player.x, 0, crystalArea.z - player.z))),
               0.7f);
+    // The level's note on walking comes first; then the step's hint.
+    const auto HintText = [&] { return Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text; };
     EXPECT_TRUE(Shown("Canvas/Guide/Hint"));
-    EXPECT_EQ(Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text,
-              "Stand by the crystal to mine it");
+    EXPECT_THAT(HintText(), testing::StartsWith("Walk: drag"));
+    Run(6);
+    EXPECT_TRUE(Shown("Canvas/Guide/Hint"));
+    EXPECT_EQ(HintText(), GuidePlan::Hint(GuidePlan::Step::Mine));
 
     Id().resources[Type::Gem] = 3;
     Frames(2);

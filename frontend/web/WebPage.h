@@ -1,0 +1,36 @@
+// WebPage: what the browser build asks of its page, implemented in JS (web/js/library_frostmine.js):
+// the persistent storage under the data folder (IndexedDB, through emscripten's IDBFS layer), Web
+// Audio, the Vibration API, the page's visibility and its start-up report. Browser build only.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+/// Mounts IndexedDB-backed storage at `path` and reads what it holds; when done the page calls
+/// `fm_web_storage_ready(ok)` (false: storage is unavailable, e.g. a private window; the game
+/// then runs on memory alone and says so).
+void fm_storage_mount(const char* path);
+/// Writes the folder's changes to IndexedDB in one transaction (a later call while one runs is
+/// done after it). Nothing is lost on the page's side: the files stay in memory either way.
+void fm_storage_sync(void);
+
+/// Plays a decoded clip once at `volume` (0..1): `file` is read from the virtual filesystem
+/// and decoded by the browser; without a file, `samples` (interleaved 16-bit stereo at `rate`)
+/// are used. `key` names the clip in the page's cache. Silent until the first touch or key.
+void fm_audio_play(const char* key, const char* file, const int16_t* samples, int count, int rate,
+                   float volume);
+/// Stops every clip that plays.
+void fm_audio_stop_all(void);
+
+/// A vibration of `ms` milliseconds; false when the browser has no Vibration API or refused.
+int fm_vibrate(int ms);
+
+/// True while the page is hidden (another tab, a locked phone).
+int fm_page_hidden(void);
+/// Tells the page the first frame is drawn (hides the loading bar, notes the start time).
+void fm_page_first_frame(void);
+/// Tells the page the game has ended (Quit in the menu): it says so and offers a reload.
+void fm_page_stopped(void);
+/// Adds one frame's time (ms of work, not counting the wait) to the page's frame statistics.
+void fm_page_frame_time(double ms);
+}
