@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/DebugKeys.h"
 
 namespace app {
 
@@ -25,11 +26,9 @@ constexpr const char* kActionKeys[] = {"axis", "key", "click", "joystick", "focu
 
 // The keys a press can reach in a headless run: the game manager's debug keys. (Walking is
 // the "axis" action; Escape and F11 belong to the window.)
-constexpr const char* kKnownKeys[] = {"r", "t", "space", "c"};
-
 bool IsKnownKey(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* k : kKnownKeys)
+    for (std::string_view k : game::DebugKeys::kAll)
         if (name == k) return true;
     return false;
 }
@@ -49,16 +48,19 @@ std::string ReadAction(const Json& j, InputTimeline::Action& a) {
     using Kind = InputTimeline::Action::Kind;
     if (!j.is_object()) return "expected a JSON object, got " + j.dump();
     if (!j.contains("t")) return "missing \"t\" (the time in seconds)";
-    if (!IsFiniteNumber(j["t"]) || j["t"].get<double>() < 0) return "\"t\" must be a number of seconds, 0 or more";
+    if (!IsFiniteNumber(j["t"]) || j["t"].get<double>() < 0)
+        return "\"t\" must be a number of seconds, 0 or more";
     a.t = j["t"].get<double>();
 
     std::string action;
     for (const char* key : kActionKeys) {
         if (!j.contains(key)) continue;
-        if (!action.empty()) return "one action a line, found both \"" + action + "\" and \"" + key + "\"";
+        if (!action.empty())
+            return "one action a line, found both \"" + action + "\" and \"" + key + "\"";
         action = key;
     }
-    if (action.empty()) return "no action: expected one of axis, key, click, joystick, focus, pause";
+    if (action.empty())
+        return "no action: expected one of axis, key, click, joystick, focus, pause";
     for (auto& [key, value] : j.items()) {
         (void)value;
         if (key != "t" && key != action && !(action == "axis" && key == "value"))
@@ -67,10 +69,12 @@ std::string ReadAction(const Json& j, InputTimeline::Action& a) {
 
     const Json& v = j[action];
     if (action == "axis") {
-        if (!v.is_string() || (v != "Horizontal" && v != "Vertical"))
+        if (!v.is_string() || (v.get<std::string>() != engine::Input::kHorizontal &&
+                               v.get<std::string>() != engine::Input::kVertical))
             return "\"axis\" must be \"Horizontal\" or \"Vertical\", got " + v.dump();
         if (!j.contains("value")) return "an axis action needs a \"value\"";
-        if (!IsFiniteNumber(j["value"])) return "\"value\" must be a number, got " + j["value"].dump();
+        if (!IsFiniteNumber(j["value"]))
+            return "\"value\" must be a number, got " + j["value"].dump();
         a.kind = Kind::Axis;
         a.name = v.get<std::string>();
         a.x = j["value"].get<float>();
@@ -97,7 +101,8 @@ std::string ReadAction(const Json& j, InputTimeline::Action& a) {
 
 }  // namespace
 
-std::optional<InputTimeline> InputTimeline::Load(const std::filesystem::path& file, std::string& error) {
+std::optional<InputTimeline> InputTimeline::Load(const std::filesystem::path& file,
+                                                 std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot read the input timeline";
@@ -108,7 +113,8 @@ std::optional<InputTimeline> InputTimeline::Load(const std::filesystem::path& fi
     return Parse(text.str(), file.string(), error);
 }
 
-std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, const std::string& source, std::string& error) {
+std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, const std::string& source,
+                                                  std::string& error) {
     InputTimeline timeline;
     timeline.source_ = source;
     int lineNumber = 0;
@@ -119,7 +125,8 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, const s
         const std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
-        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;  // blank lines are fine
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+            continue;  // blank lines are fine
 
         Action a;
         a.line = lineNumber;
@@ -141,17 +148,28 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, const s
 }
 
 void InputTimeline::ApplyDue(double frameTime, engine::Engine& eng) {
-    while (next_ < actions_.size() && actions_[next_].t <= frameTime + kTimeTolerance) Apply(actions_[next_++], eng);
+    while (next_ < actions_.size() && actions_[next_].t <= frameTime + kTimeTolerance)
+        Apply(actions_[next_++], eng);
 }
 
 void InputTimeline::Apply(const Action& a, engine::Engine& eng) {
     using engine::Input;
     switch (a.kind) {
-        case Action::Kind::Axis: Input::SetAxis(a.name, a.x); break;
-        case Action::Kind::Key: Input::PressKey(a.name); break;
-        case Action::Kind::Joystick: Input::SetJoystick(a.x, a.y); break;
-        case Action::Kind::Focus: eng.SetFocus(a.flag); break;
-        case Action::Kind::Pause: eng.SetPause(a.flag); break;
+        case Action::Kind::Axis:
+            Input::SetAxis(a.name, a.x);
+            break;
+        case Action::Kind::Key:
+            Input::PressKey(a.name);
+            break;
+        case Action::Kind::Joystick:
+            Input::SetJoystick(a.x, a.y);
+            break;
+        case Action::Kind::Focus:
+            eng.SetFocus(a.flag);
+            break;
+        case Action::Kind::Pause:
+            eng.SetPause(a.flag);
+            break;
         case Action::Kind::Click: {
             std::string error;
             engine::Scene* scene = eng.ActiveScene();
@@ -160,7 +178,8 @@ void InputTimeline::Apply(const Action& a, engine::Engine& eng) {
             else if (!engine::UiSystem::ClickPath(*scene, a.name, error) && error.empty())
                 error = "not clicked";
             if (!error.empty())
-                engine::Log::Warning(source_ + ":" + std::to_string(a.line) + ": click \"" + a.name + "\" failed: " + error);
+                engine::Log::Warning(source_ + ":" + std::to_string(a.line) + ": click \"" +
+                                     a.name + "\" failed: " + error);
             break;
         }
     }

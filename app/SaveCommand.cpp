@@ -16,15 +16,19 @@ std::string Plural(size_t n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The save file's bytes; nullopt once `command` ("dump", "check") has said on `err` why not.
+auto ReadSave(const std::filesystem::path& file, const char* command, std::ostream& err) {
+    std::string error;
+    auto bytes = game::SaveFile::ReadBytes(file, error);
+    if (!bytes) err << "frostmine: save " << command << ": " << error << "\n";
+    return bytes;
+}
+
 }  // namespace
 
 int SaveCommand::Dump(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto bytes = game::SaveFile::ReadBytes(file, error);
-    if (!bytes) {
-        err << "frostmine: save dump: " << error << "\n";
-        return 1;
-    }
+    const auto bytes = ReadSave(file, "dump", err);
+    if (!bytes) return 1;
     const engine::nrbf::ReadResult stream = engine::nrbf::Reader::Read(*bytes);
     if (!stream.Ok()) {
         err << "frostmine: save dump: " << file.string() << ": " << stream.error << "\n";
@@ -50,12 +54,8 @@ int SaveCommand::Dump(const std::filesystem::path& file, std::ostream& out, std:
 }
 
 int SaveCommand::Check(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto bytes = game::SaveFile::ReadBytes(file, error);
-    if (!bytes) {
-        err << "frostmine: save check: " << error << "\n";
-        return 1;
-    }
+    const auto bytes = ReadSave(file, "check", err);
+    if (!bytes) return 1;
     const game::SaveDataCodec::Decoded d = game::SaveDataCodec::Decode(*bytes);
     if (!d.Ok()) {
         err << "frostmine: save check: " << file.string() << " does not load: " << d.error << "\n";

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/platform/Log.h"
 #include "game/animation/PlayBezier.h"
 

@@ -1,13 +1,15 @@
 // PauseMenu: the Escape menu of the desktop game: resume, sound on/off, haptic feedback on/off,
 // hints (the guidance marker) on/off, fullscreen on/off, quit. The choices are stored settings
-// ("ToggleSound", "ToggleHaptic", "Hints", "Fullscreen", 1 or 0), so they hold after a restart. Plain model (no drawing): the window
-// runner lays it out, draws it, and applies what Activate returns.
+// ("ToggleSound", "ToggleHaptic", "Hints", "Fullscreen", 1 or 0), so they hold after a restart.
+// Plain model (no drawing): the window runner lays it out, draws it, and applies what Activate
+// returns.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/PreferenceKeys.h"
 #include "engine/ui/Rect.h"
 
 namespace frontend {
@@ -16,13 +18,21 @@ class PauseMenu {
   public:
     enum class Item { Resume, Sound, Haptics, Hints, Fullscreen, Quit };
     /// What the runner has to do after an activation.
-    enum class Action { None, Resume, SoundChanged, HapticsChanged, HintsChanged, FullscreenChanged, Quit };
+    enum class Action {
+        None,
+        Resume,
+        SoundChanged,
+        HapticsChanged,
+        HintsChanged,
+        FullscreenChanged,
+        Quit
+    };
 
-    static constexpr const char* kSoundKey = "ToggleSound";
-    static constexpr const char* kHapticKey = "ToggleHaptic";
-    static constexpr const char* kFullscreenKey = "Fullscreen";
+    static constexpr const char* kSoundKey = engine::PreferenceKeys::kSound;
+    static constexpr const char* kHapticKey = engine::PreferenceKeys::kHaptic;
+    static constexpr const char* kFullscreenKey = engine::PreferenceKeys::kFullscreen;
     /// The guidance reads the same key (game::Guide::kHintsKey).
-    static constexpr const char* kHintsKey = "Hints";
+    static constexpr const char* kHintsKey = engine::PreferenceKeys::kHints;
 
     /// Stored choices (sound, haptics and hints default on, fullscreen off).
     static bool SoundOn();

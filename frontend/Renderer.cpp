@@ -4,10 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
-#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -25,25 +23,7 @@ bool Renderer::Init(ShaderProgram::Target target, std::string& error) {
 }
 
 GLuint Renderer::PictureTexture(const std::string& path) {
-    auto it = pictures_.find(path);
-    if (it != pictures_.end()) return it->second;
-    GLuint tex = 0;
-    std::string error;
-    if (auto picture = engine::Texture2D::Load(path, error)) {
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->Width(), picture->Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, picture->Bytes().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        engine::Log::Error("UI picture not drawn: " + error);
-    }
-    pictures_[path] = tex;
-    return tex;
+    return pictures_.Get(path);
 }
 
 void Renderer::Begin(engine::Scene* scene, const engine::Camera* camera, int width, int height,

@@ -13,6 +13,7 @@
 
 #include "frontend/GlyphAtlas.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/TextureCache.h"
 #include "frontend/UiBatch.h"
 
 namespace engine {
@@ -56,7 +57,7 @@ class Renderer {
     std::unique_ptr<GlyphAtlas> atlas_;
     SceneRenderer scene_;
     UiBatch ui_;
-    std::map<std::string, GLuint> pictures_;
+    TextureCache pictures_{TextureCache::Edges::Clamp, "UI picture not drawn"};
     std::vector<engine::Graphic*> graphics_;
     Stats stats_;
 };

@@ -11,14 +11,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "engine/render/Texture2D.h"
 #include "engine/terrain/Terrain.h"
+#include "frontend/GlUpload.h"
 #include "frontend/Shaders.h"
 
 namespace frontend {
@@ -38,6 +37,59 @@ Vec3 Rgb(const Vec4& c) {
 }
 
 constexpr GLuint kInstanceAttrib = 3;  // iModel (4 slots), then iColor and iParams
+
+// A scene without a sun is lit from high up, a little from the side, by a grey-white light,
+// with a bright ambient so nothing is black.
+constexpr Vec3 kDefaultSunRay(0.3f, -1.0f, 0.4f);  // normalised where used
+constexpr float kDefaultSunLevel = 0.9f;
+constexpr float kDefaultAmbient = 0.6f;
+
+// Fog reaches full strength before the far plane cuts the world off: it starts at 30 % of the
+// far distance at the latest and ends at 95 %. A far plane nearer than 10 units is taken as 10.
+constexpr float kFogStartOfFar = 0.3f;
+constexpr float kFogEndOfFar = 0.95f;
+constexpr float kMinFarPlane = 10.0f;
+
+// The shadow map covers a square of the world round the point the camera looks at on the
+// ground (height 0), seen straight along the sun's rays.
+// - A camera looking down more steeply than kLevelGaze finds that point where its forward ray
+//   meets the ground, but never more than kMaxGazeReach ahead; a camera looking level or up
+//   centres the square kLevelGazeReach ahead instead.
+constexpr float kLevelGaze = -0.05f;  // forward.y
+constexpr float kLevelGazeReach = 30.0f;
+constexpr float kMaxGazeReach = 60.0f;
+// - Half the square's side grows with the camera's height (a higher camera sees more ground):
+//   height x 2.2 + 8, kept within 20..80 so the map's texels stay fine near and cover enough far.
+constexpr float kShadowRadiusPerHeight = 2.2f;
+constexpr float kShadowRadiusBase = 8.0f;
+constexpr float kMinShadowRadius = 20.0f;
+constexpr float kMaxShadowRadius = 80.0f;
+// - The light's eye stands kSunDistance back along the rays from that point, and its depth
+//   range runs from just before the eye to well past the point (cliffs and the sea bed below it).
+constexpr float kSunDistance = 120.0f;
+constexpr float kShadowNear = 1.0f;
+constexpr float kShadowFar = 260.0f;
+// - A sun this close to straight down needs another up direction for its view.
+constexpr float kSunNearlyVertical = 0.95f;
+// Depth offset of the shadow pass (slope factor, units) that keeps lit faces from shadowing
+// themselves.
+constexpr float kShadowSlopeBias = 1.5f;
+constexpr float kShadowDepthBias = 2.0f;
+
+// Falling snow fills a box of 44 x 24 x 44 units centred 14 units ahead of the camera; its
+// clock wraps every 10,000 s.
+constexpr float kSnowBoxAhead = 14.0f;
+constexpr Vec3 kSnowBox(44, 24, 44);
+constexpr double kSnowClockWrap = 10000.0;
+// A burst is 14 particles, each pulled down by 1.5 units/s^2 as it flies.
+constexpr int kParticlesPerBurst = 14;
+constexpr float kParticleFall = 1.5f;
+// A trail lays a new point when its object has moved this far from the last one.
+constexpr float kTrailPointSpacing = 0.05f;
+
+// Seconds after which the sky's animation clock (stars, aurora) wraps, so it stays precise as
+// a float in a long run.
+constexpr double kSkyClockWrap = 1000.0;
 
 uint32_t Hash(uint32_t x) {
     x ^= x >> 16;
@@ -62,7 +114,6 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
     }
-    for (auto& [_, t] : textures_) glDeleteTextures(1, &t);
     GLuint buffers[] = {instanceVbo_, skyVbo_, spriteVbo_};
     glDeleteBuffers(3, buffers);
     GLuint arrays[] = {skyVao_, spriteVao_};
@@ -91,32 +142,16 @@ bool SceneRenderer::Init(ShaderProgram::Target target, GlyphAtlas* atlas, std::s
 
     glGenBuffers(1, &instanceVbo_);
 
+    // The sky: one triangle over the whole screen.
     const float tri[] = {-1, -1, 3, -1, -1, 3};
-    glGenVertexArrays(1, &skyVao_);
-    glGenBuffers(1, &skyVbo_);
-    glBindVertexArray(skyVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    GlUpload::NewVertexArray(skyVao_, skyVbo_, 2 * sizeof(float), {{0, 2, 0}});
     glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
-    glGenVertexArrays(1, &spriteVao_);
-    glGenBuffers(1, &spriteVbo_);
-    glBindVertexArray(spriteVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    const GLsizei stride = sizeof(SpriteVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, mode)));
+    GlUpload::NewVertexArray(spriteVao_, spriteVbo_, sizeof(SpriteVertex),
+                             {{0, 3, offsetof(SpriteVertex, x)},
+                              {1, 2, offsetof(SpriteVertex, u)},
+                              {2, 4, offsetof(SpriteVertex, r)},
+                              {3, 1, offsetof(SpriteVertex, mode)}});
     glBindVertexArray(0);
 
     glGenTextures(1, &shadowTex_);
@@ -142,12 +177,7 @@ bool SceneRenderer::Init(ShaderProgram::Target target, GlyphAtlas* atlas, std::s
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    white_ = GlUpload::WhiteTexture();
     return true;
 }
 
@@ -183,14 +213,9 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const std::shared_ptr<const engine
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                          reinterpret_cast<void*>(5 * sizeof(float)));
+    // Position, uv, colour.
+    GlUpload::FloatAttributes(9 * sizeof(float),
+                              {{0, 3, 0}, {1, 2, 3 * sizeof(float)}, {2, 4, 5 * sizeof(float)}});
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
@@ -203,29 +228,8 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const std::shared_ptr<const engine
     return g;
 }
 
-GLuint SceneRenderer::MaterialTexture(const std::string& path) {
-    if (path.empty()) return 0;
-    auto it = textures_.find(path);
-    if (it != textures_.end()) return it->second;
-    GLuint tex = 0;
-    std::string error;
-    if (auto picture = engine::Texture2D::Load(path, error)) {
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->Width(), picture->Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, picture->Bytes().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        engine::Log::Error("Material texture not drawn: " + error);  // once: the failure is cached
-    }
-    textures_[path] = tex;
-    return tex;
-}
-
-std::shared_ptr<const engine::Mesh> SceneRenderer::TerrainMeshFor(const engine::Terrain& t,
-                                                                  const engine::EnvironmentLook& look) {
+std::shared_ptr<const engine::Mesh> SceneRenderer::TerrainMeshFor(
+    const engine::Terrain& t, const engine::EnvironmentLook& look) {
     TerrainMesh& entry = terrains_[&t];
     entry.seen = true;
     size_t sig = std::hash<int>()(t.resolution);
@@ -302,7 +306,7 @@ void SceneRenderer::Collect(engine::Scene& scene, const engine::EnvironmentLook&
     };
     for (engine::MeshRenderer* r : scene.FindObjectsOfType<engine::MeshRenderer>()) {
         if (!r->IsEnabled()) continue;
-        const GLuint tex = r->material.data ? MaterialTexture(r->material->texture.string()) : 0;
+        const GLuint tex = r->material.data ? textures_.Get(r->material->texture.string()) : 0;
         add(r->SharedMesh(), r->GetTransform().LocalToWorldMatrix(), r->Color(), tex,
             r->castShadows, r->receiveShadows, std::clamp(r->emission, 0.0f, 1.0f));
     }
@@ -311,7 +315,7 @@ void SceneRenderer::Collect(engine::Scene& scene, const engine::EnvironmentLook&
         if (!t->IsEnabled() || !t->DataError().empty()) continue;
         const Vec4 color = t->materialTemplate.data ? t->materialTemplate->color : Vec4(1);
         const GLuint tex =
-            t->materialTemplate.data ? MaterialTexture(t->materialTemplate->texture.string()) : 0;
+            t->materialTemplate.data ? textures_.Get(t->materialTemplate->texture.string()) : 0;
         add(TerrainMeshFor(*t, look), glm::translate(Mat4(1), t->GetTransform().Position()), color,
             tex, true, true, 0.0f);
     }
@@ -376,36 +380,41 @@ void SceneRenderer::SpriteQuad(Vec3 c, Vec3 right, Vec3 up, Vec2 uv0, Vec2 uv1, 
 void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& camera,
                                  const engine::EnvironmentLook& look) {
     sprites_.clear();
-    const Vec3 camRight = camera.GetTransform().Right();
-    const Vec3 camUp = camera.GetTransform().Up();
-    const Vec3 camPos = camera.GetTransform().Position();
+    const engine::Transform& cam = camera.GetTransform();
+    if (look.snowfall > 0) AddSnowfall(cam, look.snowfall);
+    AddParticles(scene, cam);
+    AddTrails(scene, cam.Position());
+    if (atlas_) AddWorldText(scene, cam);
+}
 
-    // Snowfall: flakes in a box that travels with the camera, each falling at its own speed
-    // and drifting with the wind; placement is a hash of the flake number and the time, so a
-    // frame always looks the same for the same time.
-    if (look.snowfall > 0) {
-        const Vec3 fwd = camera.GetTransform().Forward();
-        const Vec3 centre = camPos + fwd * 14.0f;
-        const Vec3 box(44, 24, 44);
-        const float now = float(std::fmod(engine::Time::Now(), 10000.0));
-        for (int i = 0; i < look.snowfall; ++i) {
-            const uint32_t s = uint32_t(i) * 2654435761u + 17u;
-            const float speed = 1.2f + 1.3f * Random01(s + 3);
-            Vec3 p(Random01(s) * box.x, Random01(s + 1) * box.y, Random01(s + 2) * box.z);
-            p.y -= now * speed;
-            p.x += now * 0.6f + std::sin(now * 0.9f + float(i)) * 0.4f;
-            // Flakes live in the world; the box round the camera's look point wraps them.
-            const Vec3 origin = centre - box * 0.5f;
-            const Vec3 q = p - origin;
-            p = origin + q - box * glm::floor(q / box);
-            const float size = 0.05f + 0.07f * Random01(s + 4);
-            SpriteQuad(p, camRight * size, camUp * size, {0, 0}, {1, 1}, Vec4(1, 1, 1, 0.85f), 0.0f);
-        }
+// Snowfall: flakes in a box that travels with the camera, each falling at its own speed and
+// drifting with the wind; placement is a hash of the flake number and the time, so a frame
+// always looks the same for the same time.
+void SceneRenderer::AddSnowfall(const engine::Transform& cam, int flakes) {
+    const Vec3 camRight = cam.Right(), camUp = cam.Up();
+    const Vec3 centre = cam.Position() + cam.Forward() * kSnowBoxAhead;
+    const Vec3 box = kSnowBox;
+    const float now = float(std::fmod(engine::Time::Now(), kSnowClockWrap));
+    for (int i = 0; i < flakes; ++i) {
+        const uint32_t s = uint32_t(i) * 2654435761u + 17u;
+        const float speed = 1.2f + 1.3f * Random01(s + 3);
+        Vec3 p(Random01(s) * box.x, Random01(s + 1) * box.y, Random01(s + 2) * box.z);
+        p.y -= now * speed;
+        p.x += now * 0.6f + std::sin(now * 0.9f + float(i)) * 0.4f;
+        // Flakes live in the world; the box round the camera's look point wraps them.
+        const Vec3 origin = centre - box * 0.5f;
+        const Vec3 q = p - origin;
+        p = origin + q - box * glm::floor(q / box);
+        const float size = 0.05f + 0.07f * Random01(s + 4);
+        SpriteQuad(p, camRight * size, camUp * size, {0, 0}, {1, 1}, Vec4(1, 1, 1, 0.85f), 0.0f);
     }
+}
 
-    // Particles: a burst of soft discs thrown out from the emitter, replayed every duration
-    // while playing and fading out after a stop. Placement is a hash of the emitter and the
-    // particle number, so a frame always looks the same for the same time.
+// Particles: a burst of soft discs thrown out from the emitter, replayed every duration while
+// playing and fading out after a stop. Placement is a hash of the emitter and the particle
+// number, so a frame always looks the same for the same time.
+void SceneRenderer::AddParticles(engine::Scene& scene, const engine::Transform& cam) {
+    const Vec3 camRight = cam.Right(), camUp = cam.Up();
     for (engine::ParticleSystem* p : scene.FindObjectsOfType<engine::ParticleSystem>()) {
         if (!p->IsEnabled()) continue;
         const float duration = std::max(p->duration, 0.05f);
@@ -413,8 +422,7 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
         if (!p->IsPlaying() && t > duration) continue;
         const Vec3 origin = p->GetTransform().Position();
         const uint32_t seed = uint32_t(p->GetObject().GetInstanceID()) * 7919u;
-        constexpr int kCount = 14;
-        for (int i = 0; i < kCount; ++i) {
+        for (int i = 0; i < kParticlesPerBurst; ++i) {
             const uint32_t s = seed + uint32_t(i) * 131u;
             const float phase = Random01(s) * duration;
             const float age =
@@ -424,17 +432,19 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
             const float rise = 0.3f + Random01(s + 2);
             const Vec3 dir = glm::normalize(Vec3(std::cos(yaw), rise, std::sin(yaw)));
             const float speed = 1.0f + 1.5f * Random01(s + 3);
-            const Vec3 at =
-                origin + dir * speed * age * duration - Vec3(0, 1.5f * age * age * duration, 0);
+            const Vec3 at = origin + dir * speed * age * duration -
+                            Vec3(0, kParticleFall * age * age * duration, 0);
             const float size = std::max(p->startSize, 0.01f) * (1.0f - 0.6f * age) * 0.5f;
             Vec4 c = p->startColor;
             c.a *= 1.0f - age;
             SpriteQuad(at, camRight * size, camUp * size, {0, 0}, {1, 1}, c, 0.0f);
         }
     }
+}
 
-    // Trails: points laid down as the object moves, dropped after `time` seconds, drawn as a
-    // ribbon facing the camera that narrows and fades with age.
+// Trails: points laid down as the object moves, dropped after `time` seconds, drawn as a ribbon
+// facing the camera that narrows and fades with age.
+void SceneRenderer::AddTrails(engine::Scene& scene, Vec3 camPos) {
     const double now = engine::Time::Now();
     for (auto& [_, trail] : trails_) trail.seen = false;
     for (engine::TrailRenderer* tr : scene.FindObjectsOfType<engine::TrailRenderer>()) {
@@ -447,7 +457,8 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
         std::erase_if(trail.points,
                       [&](const TrailPoint& p) { return now - p.time > life || now < p.time; });
         if (tr->IsEnabled() && tr->emitting &&
-            (trail.points.empty() || glm::distance(trail.points.back().position, pos) > 0.05f))
+            (trail.points.empty() ||
+             glm::distance(trail.points.back().position, pos) > kTrailPointSpacing))
             trail.points.push_back({pos, now});
         if (!tr->IsEnabled() || trail.points.empty()) continue;
         std::vector<TrailPoint> pts = trail.points;
@@ -475,9 +486,11 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
         }
     }
     std::erase_if(trails_, [](const auto& e) { return !e.second.seen; });
+}
 
-    // World-space labels, facing the camera.
-    if (!atlas_) return;
+// World-space labels, facing the camera.
+void SceneRenderer::AddWorldText(engine::Scene& scene, const engine::Transform& cam) {
+    const Vec3 camRight = cam.Right(), camUp = cam.Up();
     for (engine::TextMesh* tm : scene.FindObjectsOfType<engine::TextMesh>()) {
         if (!tm->IsEnabled() || tm->text.empty() || tm->color.a <= 0.001f) continue;
         const int px = std::clamp(tm->fontSize, 8, 256);
@@ -502,112 +515,107 @@ void SceneRenderer::BuildSprites(engine::Scene& scene, const engine::Camera& cam
     }
 }
 
-void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int width, int height,
-                         GLuint fbo) {
-    stats_ = {};
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    const engine::Transform& camT = camera.GetTransform();
-    const Vec3 camPos = camT.Position();
-    const Mat4 view = camera.ViewMatrix();
-    const Mat4 proj = camera.ProjectionMatrix(float(width) / float(height));
-    const Mat4 viewProj = proj * view;
+Mat4 SceneRenderer::ShadowFit(Vec3 camPos, Vec3 camForward, Vec3 sunDir) {
+    float reach = camForward.y < kLevelGaze ? -camPos.y / camForward.y : kLevelGazeReach;
+    reach = std::clamp(reach, 0.0f, kMaxGazeReach);
+    const Vec3 target = camPos + camForward * reach;
+    const float radius = std::clamp(std::abs(camPos.y) * kShadowRadiusPerHeight + kShadowRadiusBase,
+                                    kMinShadowRadius, kMaxShadowRadius);
+    const Vec3 up = std::abs(sunDir.y) > kSunNearlyVertical ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAt(target - sunDir * kSunDistance, target, up);
+    return glm::ortho(-radius, radius, -radius, radius, kShadowNear, kShadowFar) * lightView;
+}
+
+SceneRenderer::FrameSetup SceneRenderer::Setup(engine::Scene& scene, const engine::Camera& camera,
+                                               int width, int height) const {
+    FrameSetup f;
+    f.camPos = camera.GetTransform().Position();
+    f.viewProj = camera.ProjectionMatrix(float(width) / float(height)) * camera.ViewMatrix();
 
     const engine::Environment* env = engine::Environment::Of(scene);
-    const engine::EnvironmentLook& look = env ? *env : kDefaultLook;
-    const bool skybox = camera.clearFlags == engine::Camera::ClearFlags::Skybox;
-    const Vec3 horizon = Rgb(look.horizon);
+    f.look = env ? static_cast<const engine::EnvironmentLook*>(env) : &kDefaultLook;
+    f.skybox = camera.clearFlags == engine::Camera::ClearFlags::Skybox;
+    f.horizon = Rgb(f.look->horizon);
     // Without an Environment the fog fades into what the camera clears to.
-    const Vec3 fogColor = env ? Rgb(look.fogColor) : skybox ? horizon : Vec3(camera.backgroundColor);
-    const float far = std::max(camera.farClipPlane, 10.0f);
-    const Vec2 fog(std::min(look.fogStart, far * 0.3f), std::min(look.fogEnd, far * 0.95f));
+    f.fogColor = env ? Rgb(f.look->fogColor) : f.skybox ? f.horizon : Vec3(camera.backgroundColor);
+    const float far = std::max(camera.farClipPlane, kMinFarPlane);
+    f.fog = Vec2(std::min(f.look->fogStart, far * kFogStartOfFar),
+                 std::min(f.look->fogEnd, far * kFogEndOfFar));
 
-    const engine::Light* sun = engine::Light::Sun(scene);
-    const Vec3 sunDir = sun ? sun->Direction() : glm::normalize(Vec3(0.3f, -1.0f, 0.4f));
-    const Vec3 sunColor = sun ? Vec3(sun->color) * sun->intensity : Vec3(0.9f);
-    const float ambient = sun ? sun->ambient : 0.6f;
-    const bool shadows = sun && sun->shadows;
+    f.sun = engine::Light::Sun(scene);
+    f.sunDir = f.sun ? f.sun->Direction() : glm::normalize(kDefaultSunRay);
+    f.sunColor = f.sun ? Vec3(f.sun->color) * f.sun->intensity : Vec3(kDefaultSunLevel);
+    f.ambient = f.sun ? f.sun->ambient : kDefaultAmbient;
+    f.shadows = f.sun && f.sun->shadows;
+    return f;
+}
 
-    Collect(scene, look);
-
-    // Shadow map: an orthographic view from the sun around where the camera looks.
-    Mat4 lightViewProj(1);
-    if (shadows) {
-        const Vec3 fwd = camT.Forward();
-        float reach = fwd.y < -0.05f ? -camPos.y / fwd.y : 30.0f;
-        reach = std::clamp(reach, 0.0f, 60.0f);
-        const Vec3 target = camPos + fwd * reach;
-        const float radius = std::clamp(std::abs(camPos.y) * 2.2f + 8.0f, 20.0f, 80.0f);
-        const Vec3 up = std::abs(sunDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        const Mat4 lightView = glm::lookAt(target - sunDir * 120.0f, target, up);
-        lightViewProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 260.0f) * lightView;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        shadow_.Use();
-        glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProj));
-        DrawBatches(shadow_, true, false);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, width, height);
+Mat4 SceneRenderer::ShadowPass(const engine::Camera& camera, const FrameSetup& f) {
+    if (!f.shadows) return Mat4(1);
+    const Mat4 lightViewProj = ShadowFit(f.camPos, camera.GetTransform().Forward(), f.sunDir);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    const Vec4 bg = skybox ? Vec4(horizon, 1) : camera.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, bg.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(kShadowSlopeBias, kShadowDepthBias);
+    shadow_.Use();
+    glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProj));
+    DrawBatches(shadow_, true, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return lightViewProj;
+}
 
-    const Vec3 toSun = -sunDir;
-    if (skybox) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        sky_.Use();
-        const Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        const Vec3 zenith = Rgb(look.zenith);
-        const Vec3 auroraLow = Rgb(look.auroraLow), auroraHigh = Rgb(look.auroraHigh);
-        glUniform3fv(sky_.Uniform("uZenith"), 1, glm::value_ptr(zenith));
-        glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(horizon));
-        glUniform1f(sky_.Uniform("uSunGlow"), look.sunGlow);
-        glUniform1f(sky_.Uniform("uStars"), look.stars);
-        glUniform1f(sky_.Uniform("uAurora"), look.aurora);
-        glUniform3fv(sky_.Uniform("uAuroraLow"), 1, glm::value_ptr(auroraLow));
-        glUniform3fv(sky_.Uniform("uAuroraHigh"), 1, glm::value_ptr(auroraHigh));
-        glUniform1f(sky_.Uniform("uTime"), float(std::fmod(engine::Time::Now(), 1000.0)));
-        glUniform3fv(sky_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
-        glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
-    }
+void SceneRenderer::DrawSky(const FrameSetup& f) {
+    const engine::EnvironmentLook& look = *f.look;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.Use();
+    const Mat4 inv = glm::inverse(f.viewProj);
+    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    const Vec3 zenith = Rgb(look.zenith);
+    const Vec3 auroraLow = Rgb(look.auroraLow), auroraHigh = Rgb(look.auroraHigh);
+    const Vec3 toSun = -f.sunDir;
+    glUniform3fv(sky_.Uniform("uZenith"), 1, glm::value_ptr(zenith));
+    glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(f.horizon));
+    glUniform1f(sky_.Uniform("uSunGlow"), look.sunGlow);
+    glUniform1f(sky_.Uniform("uStars"), look.stars);
+    glUniform1f(sky_.Uniform("uAurora"), look.aurora);
+    glUniform3fv(sky_.Uniform("uAuroraLow"), 1, glm::value_ptr(auroraLow));
+    glUniform3fv(sky_.Uniform("uAuroraHigh"), 1, glm::value_ptr(auroraHigh));
+    glUniform1f(sky_.Uniform("uTime"), float(std::fmod(engine::Time::Now(), kSkyClockWrap)));
+    glUniform3fv(sky_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
+    glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(f.sunColor));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
 
+void SceneRenderer::DrawMeshes(const FrameSetup& f, const Mat4& lightViewProj) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // thin parts (sails, tent cloth) show both sides
     mesh_.Use();
-    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
     glUniformMatrix4fv(mesh_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(mesh_.Uniform("uCamPos"), 1, glm::value_ptr(camPos));
-    glUniform3fv(mesh_.Uniform("uSunDir"), 1, glm::value_ptr(sunDir));
-    glUniform3fv(mesh_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1f(mesh_.Uniform("uAmbient"), ambient);
+    glUniform3fv(mesh_.Uniform("uCamPos"), 1, glm::value_ptr(f.camPos));
+    glUniform3fv(mesh_.Uniform("uSunDir"), 1, glm::value_ptr(f.sunDir));
+    glUniform3fv(mesh_.Uniform("uSunColor"), 1, glm::value_ptr(f.sunColor));
+    glUniform1f(mesh_.Uniform("uAmbient"), f.ambient);
     glUniform1f(mesh_.Uniform("uShadowStrength"),
-                sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    const Vec3 groundBounce = Rgb(look.groundBounce);
-    glUniform3fv(mesh_.Uniform("uSkyColor"), 1, glm::value_ptr(skybox ? horizon : fogColor));
+                f.sun ? std::clamp(f.sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+    const Vec3 groundBounce = Rgb(f.look->groundBounce);
+    glUniform3fv(mesh_.Uniform("uSkyColor"), 1, glm::value_ptr(f.skybox ? f.horizon : f.fogColor));
     glUniform3fv(mesh_.Uniform("uGroundColor"), 1, glm::value_ptr(groundBounce));
-    glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
-    glUniform2fv(mesh_.Uniform("uFog"), 1, glm::value_ptr(fog));
-    glUniform1f(mesh_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
+    glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(f.fogColor));
+    glUniform2fv(mesh_.Uniform("uFog"), 1, glm::value_ptr(f.fog));
+    glUniform1f(mesh_.Uniform("uShadowOn"), f.shadows ? 1.0f : 0.0f);
     glUniform1f(mesh_.Uniform("uShadowTexel"), 1.0f / float(kShadowSize));
     glUniform1i(mesh_.Uniform("uShadow"), 0);
     glUniform1i(mesh_.Uniform("uTex"), 1);
@@ -619,26 +627,49 @@ void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawBatches(mesh_, false, true);
+}
 
-    BuildSprites(scene, camera, look);
-    if (!sprites_.empty()) {
-        if (atlas_) atlas_->Flush();
-        sprite_.Use();
-        glUniformMatrix4fv(sprite_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(sprite_.Uniform("uCamPos"), 1, glm::value_ptr(camPos));
-        glUniform3fv(sprite_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
-        glUniform2fv(sprite_.Uniform("uFog"), 1, glm::value_ptr(fog));
-        glUniform1i(sprite_.Uniform("uGlyphs"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, atlas_ ? atlas_->Texture() : white_);
-        glBindVertexArray(spriteVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites_.size() * sizeof(SpriteVertex)),
-                     sprites_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites_.size()));
-        ++stats_.drawCalls;
-        glBindVertexArray(0);
-    }
+void SceneRenderer::DrawSprites(const FrameSetup& f) {
+    if (sprites_.empty()) return;
+    if (atlas_) atlas_->Flush();
+    sprite_.Use();
+    glUniformMatrix4fv(sprite_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+    glUniform3fv(sprite_.Uniform("uCamPos"), 1, glm::value_ptr(f.camPos));
+    glUniform3fv(sprite_.Uniform("uFogColor"), 1, glm::value_ptr(f.fogColor));
+    glUniform2fv(sprite_.Uniform("uFog"), 1, glm::value_ptr(f.fog));
+    glUniform1i(sprite_.Uniform("uGlyphs"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_ ? atlas_->Texture() : white_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites_.size() * sizeof(SpriteVertex)),
+                 sprites_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites_.size()));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::Draw(engine::Scene& scene, const engine::Camera& camera, int width, int height,
+                         GLuint fbo) {
+    stats_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const FrameSetup f = Setup(scene, camera, width, height);
+
+    Collect(scene, *f.look);
+    const Mat4 lightViewProj = ShadowPass(camera, f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    const Vec4 bg = f.skybox ? Vec4(f.horizon, 1) : camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (f.skybox) DrawSky(f);
+
+    DrawMeshes(f, lightViewProj);
+    BuildSprites(scene, camera, *f.look);
+    DrawSprites(f);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

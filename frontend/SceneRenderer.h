@@ -17,10 +17,13 @@
 #include "engine/render/Mesh.h"
 #include "frontend/GlyphAtlas.h"
 #include "frontend/ShaderProgram.h"
+#include "frontend/TextureCache.h"
 
 namespace engine {
 class Scene;
 class Camera;
+class Light;
+class Transform;
 class Terrain;
 class TrailRenderer;
 struct EnvironmentLook;
@@ -86,14 +89,45 @@ class SceneRenderer {
         float x, y, z, u, v, r, g, b, a, mode;
     };
 
+    /// What one Draw works from: the camera's place and matrices, the level's look (its
+    /// Environment or a clear winter day), the fog, and the sun (or a default light).
+    struct FrameSetup {
+        engine::Vec3 camPos{0};
+        engine::Mat4 viewProj{1};
+        const engine::EnvironmentLook* look = nullptr;
+        bool skybox = false;
+        engine::Vec3 horizon{0};
+        engine::Vec3 fogColor{0};
+        engine::Vec2 fog{0};  // start, end
+        const engine::Light* sun = nullptr;
+        engine::Vec3 sunDir{0};
+        engine::Vec3 sunColor{0};
+        float ambient = 0;
+        bool shadows = false;
+    };
+
+    /// The sun's view and projection for the shadow map, fitted round where the camera looks.
+    static engine::Mat4 ShadowFit(engine::Vec3 camPos, engine::Vec3 camForward,
+                                  engine::Vec3 sunDir);
+    FrameSetup Setup(engine::Scene& scene, const engine::Camera& camera, int width,
+                     int height) const;
+    /// Draws the shadow casters into the shadow map; the light's matrix (identity without).
+    engine::Mat4 ShadowPass(const engine::Camera& camera, const FrameSetup& f);
+    void DrawSky(const FrameSetup& f);
+    /// The opaque batches, then the see-through ones blended.
+    void DrawMeshes(const FrameSetup& f, const engine::Mat4& lightViewProj);
+    void DrawSprites(const FrameSetup& f);
     GpuMesh& Upload(const std::shared_ptr<const engine::Mesh>& mesh);
-    GLuint MaterialTexture(const std::string& path);
     std::shared_ptr<const engine::Mesh> TerrainMeshFor(const engine::Terrain& terrain,
                                                        const engine::EnvironmentLook& look);
     void Collect(engine::Scene& scene, const engine::EnvironmentLook& look);
     void DrawBatches(ShaderProgram& program, bool shadowPass, bool transparent);
     void BuildSprites(engine::Scene& scene, const engine::Camera& camera,
                       const engine::EnvironmentLook& look);
+    void AddSnowfall(const engine::Transform& camera, int flakes);
+    void AddParticles(engine::Scene& scene, const engine::Transform& camera);
+    void AddTrails(engine::Scene& scene, engine::Vec3 camPos);
+    void AddWorldText(engine::Scene& scene, const engine::Transform& camera);
     void SpriteQuad(engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up, engine::Vec2 uv0,
                     engine::Vec2 uv1, engine::Vec4 color, float mode);
 
@@ -106,7 +140,7 @@ class SceneRenderer {
     GLuint white_ = 0;
     static constexpr int kShadowSize = 1024;
     std::unordered_map<const engine::Mesh*, GpuMesh> gpuMeshes_;
-    std::map<std::string, GLuint> textures_;
+    TextureCache textures_{TextureCache::Edges::Repeat, "Material texture not drawn"};
     std::unordered_map<const engine::Terrain*, TerrainMesh> terrains_;
     std::unordered_map<const engine::TrailRenderer*, Trail> trails_;
     // One batch per mesh, texture and pass: see-through instances of a mesh draw after the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "frontend/GlUpload.h"
 #include "frontend/Shaders.h"
 
 namespace frontend {
@@ -14,33 +15,14 @@ bool UiBatch::Init(ShaderProgram::Target target, GlyphAtlas* atlas, std::string&
         error = "UI shader: " + error;
         return false;
     }
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, lx)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, hw)));
+    GlUpload::NewVertexArray(vao_, vbo_, sizeof(Vertex),
+                             {{0, 2, offsetof(Vertex, x)},
+                              {1, 2, offsetof(Vertex, u)},
+                              {2, 4, offsetof(Vertex, r)},
+                              {3, 2, offsetof(Vertex, lx)},
+                              {4, 4, offsetof(Vertex, hw)}});
     glBindVertexArray(0);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    white_ = GlUpload::WhiteTexture();
     return true;
 }
 

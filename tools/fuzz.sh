@@ -4,7 +4,8 @@
 #   - the save-file reader: the .NET reference streams, saves of earlier builds and saves
 #     written by the game's writer;
 #   - the scene loader: the game's scenes and templates and the test fixtures' scenes.
-# A crash leaves its input as build/fuzz/crash-* and exits non-zero.
+# A crash leaves its input as build/fuzz/crash-* and exits non-zero. FROSTMINE_WERROR=ON (as the
+# test command sets it) makes compiler warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -14,7 +15,7 @@ launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   "${launcher[@]}" -DFROSTMINE_FUZZ=ON -DFROSTMINE_TESTS=OFF -DFROSTMINE_BENCH=OFF \
-  -DFROSTMINE_FRONTEND=OFF >/dev/null
+  -DFROSTMINE_FRONTEND=OFF -DFROSTMINE_WERROR="${FROSTMINE_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target fuzz_nrbf_reader fuzz_seed_saves fuzz_scene_loader
 
 corpus="$build/corpus"

@@ -12,7 +12,7 @@ PACKAGES=(
   libcli11-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgl-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev xdotool python3
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   help2man desktop-file-utils appstream
 )
 if [ "${1:-}" = "web" ]; then

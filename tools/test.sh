@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset release >/dev/null
+# Warnings fail the test command (a developer build configured without it only shows them).
+export FROSTMINE_WERROR=ON
+cmake --preset release -DFROSTMINE_WERROR=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 # The shared screen templates are written by their generator: they must be up to date.
@@ -17,10 +19,12 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh
 # The save file, the settings and the files around them are outside input: their readers,
 # mappings, checks and save/load tests also run under the address and undefined-behaviour
 # sanitizers.
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs" --target fm_tests
-build/asan/tests/fm_tests --gtest_brief=1 \
-  --gtest_filter='Nrbf*:DirectWriter*:SaveFixture*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
+cmake --preset asan -DFROSTMINE_WERROR=ON >/dev/null
+cmake --build --preset asan -j "$jobs" --target fm_engine_tests fm_tests
+asan_filter='Nrbf*:DirectWriter*:SaveFixture*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
+for tests in fm_engine_tests fm_tests; do
+  "build/asan/tests/$tests" --gtest_brief=1 --gtest_filter="$asan_filter"
+done
 # The fuzz targets (save-file reader, scene loader), each for a bounded time
 # (FROSTMINE_FUZZ_SECONDS, default 20).
 bash tools/fuzz.sh "${FROSTMINE_FUZZ_SECONDS:-20}"

@@ -10,7 +10,6 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 
@@ -24,10 +23,6 @@ using Kind = FacilityView::Kind;
 
 constexpr const char* kUpgradeNames[BotState::kUpgrades] = {"speed", "strength", "capacity",
                                                             "count", "price"};
-
-bool IsLevelScene(const std::string& name) {
-    return name.rfind("Level", 0) == 0;
-}
 
 float FlatDistance(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -86,7 +81,7 @@ nlohmann::json AutoplayBot::LevelRecord::Json() const {
 
 // --- AutoplayBot ----------------------------------------------------------------------------
 
-AutoplayBot::AutoplayBot(std::ostream& out) : out_(out) {}
+AutoplayBot::AutoplayBot(std::ostream& out) : tally_(out) {}
 
 std::string AutoplayBot::DescribeTarget() const {
     return target_.portal ? std::string("the portal") : target_.facility;
@@ -112,30 +107,16 @@ void AutoplayBot::SceneLoaded(const std::string& name, double now) {
     coinsSeen_ = gemsSeen_ = -1;
     Release();
 
-    const int counter = engine::Settings::GetInt("Level", 1);
-    if (inLevel_ && counter > current_.level) {
-        // Left through the portal: the counter rose.
-        current_.finished = true;
-        current_.seconds = now - current_.start;
-        Milestone("portal", now);
-        levels_.push_back(current_);
-        out_ << "autoplay: " << current_.Line() << "\n";
-        inLevel_ = false;
-    }
-    if (!IsLevelScene(name)) return;
-    if (inLevel_ && current_.scene == name) return;  // a reload of the level in progress
-    inLevel_ = true;
-    current_ = {};
-    current_.level = counter;
-    current_.scene = name;
-    current_.start = now;
+    // Left through the portal (the counter rose): the level's last milestone.
+    if (!tally_.SceneLoaded(name, now, [this](LevelRecord&, double t) { Milestone("portal", t); }))
+        return;
     upgradeBase_ = -1;
-    Debug("playing " + name + " at level " + std::to_string(counter));
+    Debug("playing " + name + " at level " + std::to_string(tally_.Current().level));
 }
 
 void AutoplayBot::BeforeFrame(engine::Engine& eng, double now) {
     engine::Scene* scene = eng.ActiveScene();
-    if (!scene || !inLevel_ || !IsLevelScene(scene->Name())) {
+    if (!scene || !tally_.InLevel() || !Tally::IsLevelScene(scene->Name())) {
         Release();
         return;
     }
@@ -180,9 +161,7 @@ void AutoplayBot::BeforeFrame(engine::Engine& eng, double now) {
 
 void AutoplayBot::Finish(double now) {
     Release();
-    if (!inLevel_) return;
-    current_.seconds = now - current_.start;
-    out_ << "autoplay: " << current_.Line() << "\n";
+    tally_.Finish(now);
 }
 
 void AutoplayBot::Choose(const BotState& s, double now) {
@@ -315,15 +294,16 @@ void AutoplayBot::WalkTo(engine::Scene& scene, const BotState& s, const Vec3& po
     // step's turning threshold.
     const float left = FlatDistance(s.player, point);
     if (left < 1.0f) axes *= std::max(left, 0.3f);
-    engine::Input::SetAxis("Vertical", axes.x);
-    engine::Input::SetAxis("Horizontal", axes.y);
+    engine::Input::SetAxis(engine::Input::kVertical, axes.x);
+    engine::Input::SetAxis(engine::Input::kHorizontal, axes.y);
 }
 
 void AutoplayBot::UpdateCurrent(const BotState& s, double now) {
-    current_.seconds = now - current_.start;
-    current_.coins = s.coins;
+    tally_.Current().seconds = now - tally_.Current().start;
+    tally_.Current().coins = s.coins;
     if (s.hasUpgrades)
-        for (int i = 0; i < BotState::kUpgrades; ++i) current_.upgrades[i] = s.upgrades[i].level;
+        for (int i = 0; i < BotState::kUpgrades; ++i)
+            tally_.Current().upgrades[i] = s.upgrades[i].level;
 }
 
 void AutoplayBot::NoteMilestones(const BotState& s, double now) {
@@ -341,7 +321,7 @@ void AutoplayBot::NoteMilestones(const BotState& s, double now) {
         if (f.IsBridge() && f.Built()) Milestone("bridgeBuilt", now);
     }
     static_assert(BotState::kUpgrades == 5);
-    if (s.hasUpgrades && !current_.Has("upgradeBought")) {
+    if (s.hasUpgrades && !tally_.Current().Has("upgradeBought")) {
         // Upgrades carried in from earlier levels are replayed at the start; count purchases.
         int sum = 0;
         for (const UpgradeView& u : s.upgrades) sum += u.level;
@@ -351,10 +331,10 @@ void AutoplayBot::NoteMilestones(const BotState& s, double now) {
 }
 
 void AutoplayBot::Milestone(const std::string& name, double now) {
-    if (current_.Has(name)) return;
-    current_.milestones.emplace_back(name, now - current_.start);
-    Debug("milestone " + name + " in " + current_.scene + " after " + Fixed1(now - current_.start) +
-          " s");
+    if (tally_.Current().Has(name)) return;
+    tally_.Current().milestones.emplace_back(name, now - tally_.Current().start);
+    Debug("milestone " + name + " in " + tally_.Current().scene + " after " +
+          Fixed1(now - tally_.Current().start) + " s");
 }
 
 std::string AutoplayBot::Signature(const BotState& s) {
@@ -374,8 +354,8 @@ std::string AutoplayBot::Signature(const BotState& s) {
 }
 
 void AutoplayBot::Release() {
-    engine::Input::SetAxis("Vertical", 0);
-    engine::Input::SetAxis("Horizontal", 0);
+    engine::Input::SetAxis(engine::Input::kVertical, 0);
+    engine::Input::SetAxis(engine::Input::kHorizontal, 0);
 }
 
 nlohmann::json AutoplayBot::Report() const {
@@ -384,10 +364,8 @@ nlohmann::json AutoplayBot::Report() const {
     j["target"] = !goal_           ? nlohmann::json()
                   : target_.portal ? nlohmann::json("portal")
                                    : nlohmann::json(target_.facility);
-    nlohmann::json levels = nlohmann::json::array();
-    for (const LevelRecord& r : levels_) levels.push_back(r.Json());
-    j["levels"] = std::move(levels);
-    j["current"] = inLevel_ ? current_.Json() : nlohmann::json();
+    j["levels"] = tally_.LevelsJson();
+    j["current"] = tally_.CurrentJson();
     j["decisions"] = decisions_;
     j["stuck"] = stuck_;
     return j;

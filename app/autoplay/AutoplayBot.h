@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay/GameReader.h"
+#include "app/autoplay/LevelTally.h"
 #include "app/autoplay/Planner.h"
 #include "app/autoplay/Steering.h"
 
@@ -79,9 +80,9 @@ class AutoplayBot {
     /// The `autoplay` key of the state summary: current goal and target, finished levels, the
     /// level in progress, decisions and stuck counts.
     nlohmann::json Report() const;
-    const std::vector<LevelRecord>& Levels() const { return levels_; }
+    const std::vector<LevelRecord>& Levels() const { return tally_.Levels(); }
     /// The level in progress (level 0 when none).
-    const LevelRecord& Current() const { return current_; }
+    const LevelRecord& Current() const { return tally_.Current(); }
     /// Name of the goal followed now ("" when none).
     std::string CurrentGoal() const;
 
@@ -98,7 +99,6 @@ class AutoplayBot {
     static void Release();
     static std::string Signature(const BotState& s);
 
-    std::ostream& out_;
     Planner planner_;
     GameReader reader_;
     Steering steering_;
@@ -121,9 +121,8 @@ class AutoplayBot {
     bool holdLogged_ = false;
     double blockedUntil_ = -1;
 
-    bool inLevel_ = false;
-    LevelRecord current_;
-    std::vector<LevelRecord> levels_;
+    using Tally = LevelTally<LevelRecord>;
+    Tally tally_;
     int coinsSeen_ = -1;
     int upgradeBase_ = -1;  // upgrade levels the level began with
     int gemsSeen_ = -1;

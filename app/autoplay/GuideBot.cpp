@@ -10,21 +10,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ui/Guide.h"
 
 namespace app::autoplay {
-
-namespace {
-
-bool IsLevelScene(const std::string& name) {
-    return name.rfind("Level", 0) == 0;
-}
-
-}  // namespace
 
 std::string GuideBot::LevelRecord::Line() const {
     char seconds[32];
@@ -57,45 +48,33 @@ nlohmann::json GuideBot::LevelRecord::Json() const {
             {"finished", finished}, {"steps", Times(steps)}, {"arrived", Times(arrived)}};
 }
 
-GuideBot::GuideBot(std::ostream& out) : out_(out) {}
+GuideBot::GuideBot(std::ostream& out) : tally_(out) {}
 
 void GuideBot::Release() {
-    engine::Input::SetAxis("Vertical", 0);
-    engine::Input::SetAxis("Horizontal", 0);
+    engine::Input::SetAxis(engine::Input::kVertical, 0);
+    engine::Input::SetAxis(engine::Input::kHorizontal, 0);
 }
 
 void GuideBot::SceneLoaded(const std::string& name, double now) {
     Release();
-    const int counter = engine::Settings::GetInt("Level", 1);
-    if (inLevel_ && counter > current_.level) {
-        current_.finished = true;
-        current_.seconds = now - current_.start;
-        levels_.push_back(current_);
-        out_ << "autoplay: " << current_.Line() << "\n";
-        inLevel_ = false;
-    }
-    if (!IsLevelScene(name) || (inLevel_ && current_.scene == name)) return;
-    inLevel_ = true;
-    current_ = {};
-    current_.level = counter;
-    current_.scene = name;
-    current_.start = now;
+    tally_.SceneLoaded(name, now, [](LevelRecord&, double) {});
 }
 
 void GuideBot::BeforeFrame(engine::Engine& eng, double now) {
     engine::Scene* scene = eng.ActiveScene();
     const game::Guide* guide = scene ? scene->FindObjectOfType<game::Guide>(true) : nullptr;
-    if (!scene || !inLevel_ || !guide) {
+    if (!scene || !tally_.InLevel() || !guide) {
         Release();
         return;
     }
-    current_.seconds = now - current_.start;
+    LevelRecord& current = tally_.Current();
+    current.seconds = now - current.start;
     const game::GuidePlan::Step step = guide->Step();
     const std::string name = game::GuidePlan::Name(step);
-    if (step != game::GuidePlan::Step::None) First(current_.steps, name, current_.seconds);
+    if (step != game::GuidePlan::Step::None) First(current.steps, name, current.seconds);
     if (step != game::GuidePlan::Step::None && step != game::GuidePlan::Step::Wait &&
         guide->ShownRing() && !guide->ShownArrow())
-        First(current_.arrived, name, current_.seconds);
+        First(current.arrived, name, current.seconds);
 
     // A ringed button: click the middle of the ring, as a finger would.
     if (const engine::RectTransform* ring = guide->ShownButtonHint();
@@ -114,23 +93,19 @@ void GuideBot::BeforeFrame(engine::Engine& eng, double now) {
     const engine::Vec3 f = arrow->GetTransform().Forward();
     const engine::Vec2 axes = Steering::AxesFor(
         cam->GetTransform().Forward(), cam->GetTransform().Right(), engine::Vec2(f.x, f.z));
-    engine::Input::SetAxis("Vertical", axes.x);
-    engine::Input::SetAxis("Horizontal", axes.y);
+    engine::Input::SetAxis(engine::Input::kVertical, axes.x);
+    engine::Input::SetAxis(engine::Input::kHorizontal, axes.y);
 }
 
 void GuideBot::Finish(double now) {
     Release();
-    if (!inLevel_) return;
-    current_.seconds = now - current_.start;
-    out_ << "autoplay: " << current_.Line() << "\n";
+    tally_.Finish(now);
 }
 
 nlohmann::json GuideBot::Report() const {
-    nlohmann::json levels = nlohmann::json::array();
-    for (const LevelRecord& r : levels_) levels.push_back(r.Json());
     return {{"mode", "guide"},
-            {"levels", std::move(levels)},
-            {"current", inLevel_ ? current_.Json() : nlohmann::json()},
+            {"levels", tally_.LevelsJson()},
+            {"current", tally_.CurrentJson()},
             {"clicks", clicks_}};
 }
 

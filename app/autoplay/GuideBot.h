@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay/LevelTally.h"
+
 namespace engine {
 class Engine;
 }
@@ -52,15 +54,12 @@ class GuideBot {
     void Finish(double now);
     /// {"mode": "guide", "levels": [...], "current": {...} or null, "clicks": n}
     nlohmann::json Report() const;
-    const std::vector<LevelRecord>& Levels() const { return levels_; }
+    const std::vector<LevelRecord>& Levels() const { return tally_.Levels(); }
 
   private:
     static void Release();
 
-    std::ostream& out_;
-    bool inLevel_ = false;
-    LevelRecord current_;
-    std::vector<LevelRecord> levels_;
+    LevelTally<LevelRecord> tally_;
     double lastClick_ = -1e9;
     int clicks_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 
 namespace engine {

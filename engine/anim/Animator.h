@@ -50,7 +50,8 @@ private:
 
 template <>
 struct engine::RecordTraits<engine::Animator::Parameter> {
-    static void Describe(RecordBuilder<Animator::Parameter>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("name", &Animator::Parameter::name);
         b.Field("isBool", &Animator::Parameter::isBool);
         b.Field("value", &Animator::Parameter::value);

@@ -87,7 +87,8 @@ FM_ENUM(engine::PoseRig::Wave, {"Sine", 0}, {"Bounce", 1}, {"Strike", 2}, {"Ramp
 
 template <>
 struct engine::RecordTraits<engine::PoseRig::Channel> {
-    static void Describe(RecordBuilder<PoseRig::Channel>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("bone", &PoseRig::Channel::bone);
         b.Field("rotation", &PoseRig::Channel::rotation);
         b.Field("swing", &PoseRig::Channel::swing);
@@ -98,7 +99,8 @@ struct engine::RecordTraits<engine::PoseRig::Channel> {
 
 template <>
 struct engine::RecordTraits<engine::PoseRig::Clip> {
-    static void Describe(RecordBuilder<PoseRig::Clip>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("name", &PoseRig::Clip::name);
         b.Field("parameter", &PoseRig::Clip::parameter);
         b.Field("speedParameter", &PoseRig::Clip::speedParameter);

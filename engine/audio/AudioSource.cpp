@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 // Registers the core component types with the type registry.
 #include "engine/core/Transform.h"
 #include "engine/data/Reflect.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace engine {
 FM_REGISTER_COMPONENT(Transform);

@@ -15,8 +15,11 @@ class Scene;
 
 class SceneObject : public Object {
 public:
+    /// The tag of an object whose data names none; every project knows it.
+    static constexpr const char* kUntaggedTag = "Untagged";
+
     std::string name;
-    std::string tag = "Untagged";
+    std::string tag = kUntaggedTag;
     int layer = 0;  // 0..31, names in the project's layer table
 
     ~SceneObject() override;

@@ -1,6 +1,6 @@
 // TypeRegistry: what the engine knows of each component type by name: a factory, the
 // execution order, the editor fields the scene loader fills and the methods event hooks may
-// call. Types register themselves once (see engine/data/Reflect.h).
+// call. Types register themselves once (see engine/data/RegisterComponent.h).
 #pragma once
 
 #include <functional>
@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 

@@ -5,7 +5,10 @@
 #include <map>
 #include <set>
 
+#include "engine/core/SceneObject.h"
+#include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/Template.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Font.h"
@@ -114,16 +117,6 @@ bool IsPngName(const fs::path& file) {
     return ext == ".png";
 }
 
-struct Section {
-    const char* key;   // in assets.json
-    const char* kind;  // as Find takes it
-};
-constexpr Section kSections[] = {{"sprites", Sprite::kKind},
-                                 {"sounds", SoundClip::kKind},
-                                 {"fonts", FontAsset::kKind},
-                                 {"materials", Material::kKind},
-                                 {"renderTargets", RenderTarget::kKind}};
-
 // Reads the listed keys of `entry` through `read(key, value)`; other keys are errors.
 template <class F>
 void ReadKeys(const Json& entry, std::initializer_list<const char*> allowed, EntryContext& c,
@@ -143,10 +136,176 @@ void ReadKeys(const Json& entry, std::initializer_list<const char*> allowed, Ent
     }
 }
 
+// One catalogue entry being read: its JSON, where it stands (for messages), the assets folder
+// its files are named from, and the catalogue's error list.
+struct Entry {
+    Entry(const Json& json, std::string where, std::string name, const fs::path& root,
+          std::vector<std::string>& errors)
+        : json(json),
+          where(where),
+          name(std::move(name)),
+          root(root),
+          errors(errors),
+          c(errors, std::move(where)) {}
+
+    /// Reads the listed keys through `read(key, value)`; false when any of it was bad.
+    template <class F>
+    bool Read(std::initializer_list<const char*> allowed, F&& read) {
+        ReadKeys(json, allowed, c, where, errors, std::forward<F>(read));
+        return c.count == 0;
+    }
+    fs::path Resolve(const std::string& file) const { return root / fs::path(file); }
+    /// A file named but not there is reported; the entry stays usable without it.
+    void CheckFile(const fs::path& p, const char* key) {
+        std::error_code ec;
+        if (!fs::is_regular_file(p, ec))
+            errors.push_back(where + "." + key + ": no file at " + p.string());
+    }
+
+    const Json& json;
+    const std::string where;
+    const std::string name;
+    const fs::path& root;
+    std::vector<std::string>& errors;
+    EntryContext c;
+};
+
+// Each reader gives the asset of one entry, or nullptr (its errors said) to leave it out.
+std::shared_ptr<Asset> ReadSprite(Entry& e) {
+    auto a = std::make_shared<Sprite>();
+    std::string f;
+    bool hasSize = false;
+    const bool ok = e.Read({"file", "color", "size"}, [&](const std::string& k, const Json& v) {
+        if (k == "file") FieldCodec<std::string>::Read(f, v, e.c);
+        if (k == "color") FieldCodec<Vec4>::Read(a->color, v, e.c);
+        if (k == "size") {
+            FieldCodec<Vec2>::Read(a->size, v, e.c);
+            hasSize = true;
+        }
+    });
+    if (!ok) return nullptr;
+    if (f.empty()) return a;
+    a->file = e.Resolve(f);
+    e.CheckFile(a->file, "file");
+    // A PNG gives the sprite its size unless the entry names one.
+    if (fs::exists(a->file) && IsPngName(a->file)) {
+        if (auto size = PngSize(a->file)) {
+            if (!hasSize) a->size = *size;
+        } else {
+            e.errors.push_back(e.where + ".file: not a PNG image: " + a->file.string());
+        }
+    }
+    return a;
+}
+
+std::shared_ptr<Asset> ReadSound(Entry& e) {
+    auto a = std::make_shared<SoundClip>();
+    std::string f;
+    if (!e.Read({"file"}, [&](const std::string&, const Json& v) {
+            FieldCodec<std::string>::Read(f, v, e.c);
+        }))
+        return nullptr;
+    a->clip.name = e.name;
+    if (!f.empty()) {
+        a->clip.file = e.Resolve(f);
+        e.CheckFile(a->clip.file, "file");
+    }
+    return a;
+}
+
+std::shared_ptr<Asset> ReadFont(Entry& e) {
+    auto a = std::make_shared<FontAsset>();
+    std::string f;
+    if (!e.Read({"file"}, [&](const std::string&, const Json& v) {
+            FieldCodec<std::string>::Read(f, v, e.c);
+        }))
+        return nullptr;
+    if (f.empty()) {
+        e.errors.push_back(e.where + ": a font needs a \"file\"");
+        return nullptr;
+    }
+    a->file = e.Resolve(f);
+    try {
+        a->font = Font::Get(a->file);
+    } catch (const std::exception& ex) {
+        e.errors.push_back(e.where + ".file: " + ex.what());
+        return nullptr;
+    }
+    return a;
+}
+
+std::shared_ptr<Asset> ReadMaterial(Entry& e) {
+    auto a = std::make_shared<Material>();
+    std::string f;
+    const bool ok = e.Read({"color", "texture"}, [&](const std::string& k, const Json& v) {
+        if (k == "color") FieldCodec<Vec4>::Read(a->color, v, e.c);
+        if (k == "texture") FieldCodec<std::string>::Read(f, v, e.c);
+    });
+    if (!ok) return nullptr;
+    if (!f.empty()) {
+        a->texture = e.Resolve(f);
+        e.CheckFile(a->texture, "texture");
+    }
+    return a;
+}
+
+std::shared_ptr<Asset> ReadRenderTarget(Entry& e) {
+    auto a = std::make_shared<RenderTarget>();
+    bool w = false, h = false;
+    const bool ok = e.Read({"width", "height"}, [&](const std::string& k, const Json& v) {
+        int& dst = k == "width" ? a->width : a->height;
+        (k == "width" ? w : h) = true;
+        const int before = e.c.count;
+        FieldCodec<int>::Read(dst, v, e.c);
+        if (e.c.count == before && dst <= 0) e.c.Error("must be at least 1, got " + v.dump());
+    });
+    if (!ok) return nullptr;
+    if (!w || !h) {
+        e.errors.push_back(e.where + ": a render target needs \"width\" and \"height\"");
+        return nullptr;
+    }
+    return a;
+}
+
+struct Section {
+    const char* key;   // in assets.json
+    const char* kind;  // as Find takes it
+    std::shared_ptr<Asset> (*read)(Entry&);
+};
+constexpr Section kSections[] = {{"sprites", Sprite::kKind, ReadSprite},
+                                 {"sounds", SoundClip::kKind, ReadSound},
+                                 {"fonts", FontAsset::kKind, ReadFont},
+                                 {"materials", Material::kKind, ReadMaterial},
+                                 {"renderTargets", RenderTarget::kKind, ReadRenderTarget}};
+
+// Every entry of one section into its kind's bucket; a bad entry is said and left out.
+void ReadSection(const Section& sec, const Json& section, const std::string& shown,
+                 const fs::path& root,
+                 std::map<std::string, std::shared_ptr<const Asset>, std::less<>>& bucket,
+                 std::vector<std::string>& errors) {
+    if (!section.is_object()) {
+        errors.push_back(shown + ": " + sec.key + " must be an object of name -> entry, got " +
+                         section.dump());
+        return;
+    }
+    for (auto& [name, json] : section.items()) {
+        const std::string where = shown + ": " + sec.key + "." + name;
+        if (!json.is_object()) {
+            errors.push_back(where + ": expected an object, got " + json.dump());
+            continue;
+        }
+        Entry entry(json, where, name, root, errors);
+        std::shared_ptr<Asset> asset = sec.read(entry);
+        if (!asset) continue;
+        asset->name = name;
+        bucket[name] = std::move(asset);
+    }
+}
+
 // Reads one of the project's JSON tables; a missing, unreadable or malformed file becomes
 // errors (naming `what` when it is missing) and no value.
-std::optional<nlohmann::json> ReadTable(const fs::path& file, const std::string& shown, const char* what,
-                                        std::vector<std::string>& errors) {
+std::optional<nlohmann::json> ReadTable(const fs::path& file, const std::string& shown,
+                                        const char* what, std::vector<std::string>& errors) {
     std::vector<std::string> parseErrors;
     JsonFile::Failure failure;
     auto json = JsonFile::Read(file, parseErrors, &failure);
@@ -187,6 +346,63 @@ std::string AssetDatabase::DisplayPath(const fs::path& file) {
     return (root.filename() / rel).generic_string();
 }
 
+namespace {
+
+// One of the project's tables as a JSON object; nullopt once `errors` say why not (a missing,
+// unreadable or malformed file, or anything but an object: `expected` says what it should be).
+std::optional<Json> ReadObjectTable(const fs::path& file, const std::string& shown,
+                                    const char* missing, const char* expected,
+                                    std::vector<std::string>& errors) {
+    auto json = ReadTable(file, shown, missing, errors);
+    if (json && !json->is_object()) {
+        errors.push_back(shown + ": expected " + expected + ", got " + json->dump());
+        return std::nullopt;
+    }
+    return json;
+}
+
+// project.json's "layers": names of layers 0..31, each number named once.
+void ReadLayers(const Json& value, const std::string& shown, State& s,
+                std::vector<std::string>& errors) {
+    if (!value.is_object()) {
+        errors.push_back(shown + ": layers must map names to numbers 0..31, got " + value.dump());
+        return;
+    }
+    for (auto& [name, number] : value.items()) {
+        const std::string where = shown + ": layers.\"" + name + "\": ";
+        if (!number.is_number_integer() || number.get<int64_t>() < 0 ||
+            number.get<int64_t>() > 31) {
+            errors.push_back(where + "expected a layer number 0..31, got " + number.dump());
+            continue;
+        }
+        const int n = number.get<int>();
+        if (!s.layerNames[size_t(n)].empty()) {
+            errors.push_back(where + "layer " + std::to_string(n) + " is already named \"" +
+                             s.layerNames[size_t(n)] + "\"");
+            continue;
+        }
+        s.layerNames[size_t(n)] = name;
+        s.layers[name] = n;
+    }
+}
+
+// project.json's "tags": a list of names, each once.
+void ReadTags(const Json& value, const std::string& shown, State& s,
+              std::vector<std::string>& errors) {
+    if (!value.is_array()) {
+        errors.push_back(shown + ": tags must be a list of names, got " + value.dump());
+        return;
+    }
+    for (auto& tag : value) {
+        if (!tag.is_string() || tag.get<std::string>().empty())
+            errors.push_back(shown + ": tags: expected a tag name, got " + tag.dump());
+        else if (!s.tags.insert(tag.get<std::string>()).second)
+            errors.push_back(shown + ": tags: " + tag.dump() + " is listed twice");
+    }
+}
+
+}  // namespace
+
 void AssetDatabase::LoadCatalogue() {
     State& s = S();
     if (s.catalogueLoaded) return;
@@ -194,141 +410,19 @@ void AssetDatabase::LoadCatalogue() {
     std::vector<std::string>& errors = s.catalogueErrors;
     const fs::path file = s.root / "assets.json";
     const std::string shown = DisplayPath(file);
-    auto json = ReadTable(file, shown, "no asset catalogue", errors);
-    if (!json) {
-        // ReadTable has said why.
-    } else if (!json->is_object()) {
-        errors.push_back(shown + ": expected an object of sections (sprites, sounds, fonts, " +
-                         "materials, renderTargets), got " + json->dump());
-    } else {
+    const auto json = ReadObjectTable(
+        file, shown, "no asset catalogue",
+        "an object of sections (sprites, sounds, fonts, materials, renderTargets)", errors);
+    if (json) {
         for (auto& [sectionKey, section] : json->items()) {
             const Section* sec = nullptr;
             for (auto& x : kSections)
                 if (sectionKey == x.key) sec = &x;
-            if (!sec) {
+            if (sec)
+                ReadSection(*sec, section, shown, s.root, s.assets[sec->kind], errors);
+            else
                 errors.push_back(shown + ": unknown section \"" + sectionKey +
                                  "\" (known: sprites, sounds, fonts, materials, renderTargets)");
-                continue;
-            }
-            if (!section.is_object()) {
-                errors.push_back(shown + ": " + sectionKey +
-                                 " must be an object of name -> entry, got " + section.dump());
-                continue;
-            }
-            auto& bucket = s.assets[sec->kind];
-            for (auto& [name, entry] : section.items()) {
-                const std::string where = shown + ": " + sectionKey + "." + name;
-                if (!entry.is_object()) {
-                    errors.push_back(where + ": expected an object, got " + entry.dump());
-                    continue;
-                }
-                EntryContext c(errors, where);
-                auto resolve = [&](const std::string& f) { return s.root / fs::path(f); };
-                // A file named but not there: reported, the entry still usable without it.
-                auto checkFile = [&](const fs::path& p, const char* key) {
-                    std::error_code ec;
-                    if (!fs::is_regular_file(p, ec))
-                        errors.push_back(where + "." + key + ": no file at " + p.string());
-                };
-                std::shared_ptr<Asset> asset;
-                if (sec->kind == std::string_view(Sprite::kKind)) {
-                    auto a = std::make_shared<Sprite>();
-                    std::string f;
-                    bool hasSize = false;
-                    ReadKeys(entry, {"file", "color", "size"}, c, where, errors,
-                             [&](const std::string& k, const Json& v) {
-                                 if (k == "file") FieldCodec<std::string>::Read(f, v, c);
-                                 if (k == "color") FieldCodec<Vec4>::Read(a->color, v, c);
-                                 if (k == "size") {
-                                     FieldCodec<Vec2>::Read(a->size, v, c);
-                                     hasSize = true;
-                                 }
-                             });
-                    if (c.count) continue;
-                    if (!f.empty()) {
-                        a->file = resolve(f);
-                        checkFile(a->file, "file");
-                        if (fs::exists(a->file) && IsPngName(a->file)) {
-                            if (auto size = PngSize(a->file)) {
-                                if (!hasSize) a->size = *size;
-                            } else {
-                                errors.push_back(where +
-                                                 ".file: not a PNG image: " + a->file.string());
-                            }
-                        }
-                    }
-                    asset = a;
-                } else if (sec->kind == std::string_view(SoundClip::kKind)) {
-                    auto a = std::make_shared<SoundClip>();
-                    std::string f;
-                    ReadKeys(entry, {"file"}, c, where, errors,
-                             [&](const std::string&, const Json& v) {
-                                 FieldCodec<std::string>::Read(f, v, c);
-                             });
-                    if (c.count) continue;
-                    a->clip.name = name;
-                    if (!f.empty()) {
-                        a->clip.file = resolve(f);
-                        checkFile(a->clip.file, "file");
-                    }
-                    asset = a;
-                } else if (sec->kind == std::string_view(FontAsset::kKind)) {
-                    auto a = std::make_shared<FontAsset>();
-                    std::string f;
-                    ReadKeys(entry, {"file"}, c, where, errors,
-                             [&](const std::string&, const Json& v) {
-                                 FieldCodec<std::string>::Read(f, v, c);
-                             });
-                    if (c.count) continue;
-                    if (f.empty()) {
-                        errors.push_back(where + ": a font needs a \"file\"");
-                        continue;
-                    }
-                    a->file = resolve(f);
-                    try {
-                        a->font = Font::Get(a->file);
-                    } catch (const std::exception& e) {
-                        errors.push_back(where + ".file: " + e.what());
-                        continue;
-                    }
-                    asset = a;
-                } else if (sec->kind == std::string_view(Material::kKind)) {
-                    auto a = std::make_shared<Material>();
-                    std::string f;
-                    ReadKeys(entry, {"color", "texture"}, c, where, errors,
-                             [&](const std::string& k, const Json& v) {
-                                 if (k == "color") FieldCodec<Vec4>::Read(a->color, v, c);
-                                 if (k == "texture") FieldCodec<std::string>::Read(f, v, c);
-                             });
-                    if (c.count) continue;
-                    if (!f.empty()) {
-                        a->texture = resolve(f);
-                        checkFile(a->texture, "texture");
-                    }
-                    asset = a;
-                } else {
-                    auto a = std::make_shared<RenderTarget>();
-                    bool w = false, h = false;
-                    ReadKeys(entry, {"width", "height"}, c, where, errors,
-                             [&](const std::string& k, const Json& v) {
-                                 int& dst = k == "width" ? a->width : a->height;
-                                 (k == "width" ? w : h) = true;
-                                 const int before = c.count;
-                                 FieldCodec<int>::Read(dst, v, c);
-                                 if (c.count == before && dst <= 0)
-                                     c.Error("must be at least 1, got " + v.dump());
-                             });
-                    if (c.count) continue;
-                    if (!w || !h) {
-                        errors.push_back(where +
-                                         ": a render target needs \"width\" and \"height\"");
-                        continue;
-                    }
-                    asset = a;
-                }
-                asset->name = name;
-                bucket[name] = std::move(asset);
-            }
         }
     }
     if (s.logErrors)
@@ -342,59 +436,24 @@ void AssetDatabase::LoadProject() {
     std::vector<std::string>& errors = s.projectErrors;
     const fs::path file = s.root / "project.json";
     const std::string shown = DisplayPath(file);
-    auto json = ReadTable(file, shown, "no project table", errors);
-    if (!json) {
-        // ReadTable has said why.
-    } else if (!json->is_object()) {
-        errors.push_back(shown + ": expected {\"layers\": {...}, \"tags\": [...]}, got " +
-                         json->dump());
-    } else {
+    const auto json = ReadObjectTable(file, shown, "no project table",
+                                      "{\"layers\": {...}, \"tags\": [...]}", errors);
+    if (json) {
         for (auto& [key, value] : json->items()) {
-            if (key == "layers") {
-                if (!value.is_object()) {
-                    errors.push_back(shown + ": layers must map names to numbers 0..31, got " +
-                                     value.dump());
-                    continue;
-                }
-                for (auto& [name, number] : value.items()) {
-                    const std::string where = shown + ": layers.\"" + name + "\": ";
-                    if (!number.is_number_integer() || number.get<int64_t>() < 0 ||
-                        number.get<int64_t>() > 31) {
-                        errors.push_back(where + "expected a layer number 0..31, got " +
-                                         number.dump());
-                        continue;
-                    }
-                    const int n = number.get<int>();
-                    if (!s.layerNames[size_t(n)].empty()) {
-                        errors.push_back(where + "layer " + std::to_string(n) +
-                                         " is already named \"" + s.layerNames[size_t(n)] + "\"");
-                        continue;
-                    }
-                    s.layerNames[size_t(n)] = name;
-                    s.layers[name] = n;
-                }
-            } else if (key == "tags") {
-                if (!value.is_array()) {
-                    errors.push_back(shown + ": tags must be a list of names, got " + value.dump());
-                    continue;
-                }
-                for (auto& tag : value) {
-                    if (!tag.is_string() || tag.get<std::string>().empty())
-                        errors.push_back(shown + ": tags: expected a tag name, got " + tag.dump());
-                    else if (!s.tags.insert(tag.get<std::string>()).second)
-                        errors.push_back(shown + ": tags: " + tag.dump() + " is listed twice");
-                }
-            } else {
+            if (key == "layers")
+                ReadLayers(value, shown, s, errors);
+            else if (key == "tags")
+                ReadTags(value, shown, s, errors);
+            else
                 errors.push_back(shown + ": unknown key \"" + key + "\" (known: layers, tags)");
-            }
         }
     }
     // Every project has these two; a table may rename layer 0 but never loses "Untagged".
-    if (s.layerNames[0].empty() && !s.layers.contains("Default")) {
-        s.layerNames[0] = "Default";
-        s.layers["Default"] = 0;
+    if (s.layerNames[0].empty() && !s.layers.contains(kDefaultLayer)) {
+        s.layerNames[0] = kDefaultLayer;
+        s.layers[kDefaultLayer] = 0;
     }
-    s.tags.insert("Untagged");
+    s.tags.insert(SceneObject::kUntaggedTag);
     if (s.logErrors)
         for (auto& e : errors) Log::Error(e);
 }

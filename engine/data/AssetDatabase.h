@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "engine/data/Assets.h"
-#include "engine/data/Template.h"
 
 namespace engine {
 
+class Template;
+
 class AssetDatabase {
   public:
+    /// Layer 0's name unless project.json names it otherwise.
+    static constexpr const char* kDefaultLayer = "Default";
+
     /// Uses `assetsDir` from now on (default: the build's assets folder) and forgets every
     /// cached asset, template and table.
     static void SetRoot(std::filesystem::path assetsDir);

@@ -1,5 +1,8 @@
 #include "engine/data/EventHook.h"
 
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/FieldCodec.h"
 #include "engine/platform/Log.h"
 
 namespace engine {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {

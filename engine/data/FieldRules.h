@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/data/Reflect.h"
+#include "engine/data/TypeBuilder.h"
 
 namespace engine {
 

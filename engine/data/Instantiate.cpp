@@ -4,7 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/FieldCodec.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/platform/Log.h"
 

@@ -4,7 +4,9 @@
 #include <typeindex>
 
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/FieldCodec.h"
 
 namespace engine {
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/data/FieldCodec.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/Template.h"
 

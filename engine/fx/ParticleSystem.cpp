@@ -1,6 +1,7 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include "engine/core/Time.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace engine {
 

@@ -24,8 +24,8 @@ struct AxisState {
 
 struct InputState {
     std::array<AxisState, 2> axes{{
-        {"Horizontal", {"a", "left"}, {"d", "right"}},
-        {"Vertical", {"s", "down"}, {"w", "up"}},
+        {Input::kHorizontal, {"a", "left"}, {"d", "right"}},
+        {Input::kVertical, {"s", "down"}, {"w", "up"}},
     }};
     std::set<std::string, std::less<>> held;
     std::set<std::string, std::less<>> pressed;

@@ -17,6 +17,9 @@ class Input {
         int id = 0;  // finger or mouse button, to tell simultaneous touches apart
     };
 
+    /// The two movement axes GetAxis answers.
+    static constexpr std::string_view kHorizontal = "Horizontal";
+    static constexpr std::string_view kVertical = "Vertical";
     /// Keyboard units per second an axis moves toward its keys' value, and back to 0.
     static constexpr float kKeyboardSpeed = 3.0f;
     /// Stick values at or below this size (per axis) count as centred.

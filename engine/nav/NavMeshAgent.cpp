@@ -13,6 +13,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/platform/Log.h"
 

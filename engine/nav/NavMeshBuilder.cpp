@@ -60,32 +60,45 @@ void NavMeshBuilder::Geometry::AddTriangle(const Vec3& a, const Vec3& b, const V
     walkable.push_back(isWalkable ? 1 : 0);
 }
 
-bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
-                           std::vector<uint8_t>& tileData, std::string& error) {
-    tileData.clear();
-    if (!s.Validate(error)) return false;
-    const int nt = static_cast<int>(geometry.TriangleCount());
-    const int nv = static_cast<int>(geometry.vertices.size());
+namespace {
+
+// Recast's tuning, in its own units (cells, world units or cells squared):
+// polygon edges along the border are split beyond 12 world units, contours may stray 1.3
+// cells from the voxel outline, regions smaller than 400 cells merge into a neighbour, and a
+// polygon has at most 6 corners (what Detour's crowd works best with).
+constexpr float kMaxEdgeWorld = 12.0f;
+constexpr float kMaxSimplificationError = 1.3f;
+constexpr int kMergeRegionArea = 400;
+constexpr int kMaxVertsPerPoly = 6;
+// The height detail samples every 5 cells: fine enough for steps and bumps; the detail pass
+// grows fast below this.
+constexpr float kDetailSampleCells = 5.0f;
+
+// The geometry's own consistency: triangles, indices in range.
+bool CheckGeometry(const NavMeshBuilder::Geometry& geometry, std::string& error) {
+    const size_t nt = geometry.TriangleCount();
     if (nt == 0) {
         error = "no walkable static geometry in the scene";
         return false;
     }
-    if (geometry.indices.size() != static_cast<size_t>(nt) * 3) {
+    if (geometry.indices.size() != nt * 3) {
         error = "navigation geometry has " + std::to_string(geometry.indices.size()) +
                 " indices for " + std::to_string(nt) + " triangles";
         return false;
     }
+    const int nv = static_cast<int>(geometry.vertices.size());
     for (int i : geometry.indices)
         if (i < 0 || i >= nv) {
             error = "navigation geometry index " + std::to_string(i) + " is out of range";
             return false;
         }
+    return true;
+}
 
-    const float* verts = &geometry.vertices[0].x;
-    static_assert(sizeof(Vec3) == 3 * sizeof(float),
-                  "vertices are passed to Recast as a float array");
-
-    rcConfig cfg;
+// Recast's configuration for the settings over the geometry's bounds, which must be finite and
+// fit one tile.
+bool MakeConfig(const NavMeshBuilder::Geometry& geometry, const NavMeshBuilder::Settings& s,
+                rcConfig& cfg, std::string& error) {
     std::memset(&cfg, 0, sizeof(cfg));
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -94,15 +107,15 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
     cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
     // A hair of tolerance so radius 0.5 at cell size 0.5/3 erodes 3 cells, not 4.
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs - 1e-4f));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
+    cfg.maxEdgeLen = static_cast<int>(kMaxEdgeWorld / cfg.cs);
+    cfg.maxSimplificationError = kMaxSimplificationError;
     cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
-    cfg.mergeRegionArea = 400;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist =
-        cfg.cs * 5;  // fine enough for steps and bumps; the detail pass grows fast below this
+    cfg.mergeRegionArea = kMergeRegionArea;
+    cfg.maxVertsPerPoly = kMaxVertsPerPoly;
+    cfg.detailSampleDist = cfg.cs * kDetailSampleCells;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    rcCalcBounds(&geometry.vertices[0].x, static_cast<int>(geometry.vertices.size()), cfg.bmin,
+                 cfg.bmax);
     for (int k = 0; k < 3; ++k)
         if (!Finite(cfg.bmin[k]) || !Finite(cfg.bmax[k])) {
             error = "navigation geometry has a vertex that is not a finite number";
@@ -119,17 +132,16 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     cfg.width = std::max(cfg.width, 1);
     cfg.height = std::max(cfg.height, 1);
+    return true;
+}
 
-    rcContext ctx(false);
-    auto fail = [&](const char* stage) {
-        error = std::string("navigation mesh build failed while ") + stage;
-        return false;
-    };
-
-    // Walkable by slope, seen from either side: scene data mixes windings.
-    const float walkableCos = std::cos(s.maxSlope * kDeg2Rad);
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);
-    for (int t = 0; t < nt; ++t) {
+// Recast's area of each triangle: walkable when marked so and not steeper than the slope
+// limit, seen from either side (scene data mixes windings).
+std::vector<unsigned char> WalkableAreas(const NavMeshBuilder::Geometry& geometry, float maxSlope) {
+    const float walkableCos = std::cos(maxSlope * kDeg2Rad);
+    const size_t nt = geometry.TriangleCount();
+    std::vector<unsigned char> areas(nt, RC_NULL_AREA);
+    for (size_t t = 0; t < nt; ++t) {
         if (!geometry.walkable[t]) continue;
         const Vec3& a = geometry.vertices[geometry.indices[3 * t]];
         const Vec3& b = geometry.vertices[geometry.indices[3 * t + 1]];
@@ -138,6 +150,25 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
         const float len = glm::length(n);
         if (len > 0 && std::fabs(n.y) / len > walkableCos) areas[t] = RC_WALKABLE_AREA;
     }
+    return areas;
+}
+
+// Recast's pipeline: voxels, filters, the compact grid eroded by the agent radius, regions,
+// contours, polygons and the height detail. Error names the stage that failed.
+bool BuildPolygons(const NavMeshBuilder::Geometry& geometry, const rcConfig& cfg, float maxSlope,
+                   RecastPtr<rcPolyMesh>& pmesh, RecastPtr<rcPolyMeshDetail>& dmesh,
+                   std::string& error) {
+    rcContext ctx(false);
+    auto fail = [&](const char* stage) {
+        error = std::string("navigation mesh build failed while ") + stage;
+        return false;
+    };
+    const float* verts = &geometry.vertices[0].x;
+    static_assert(sizeof(Vec3) == 3 * sizeof(float),
+                  "vertices are passed to Recast as a float array");
+    const int nv = static_cast<int>(geometry.vertices.size());
+    const int nt = static_cast<int>(geometry.TriangleCount());
+    const std::vector<unsigned char> areas = WalkableAreas(geometry, maxSlope);
 
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
@@ -166,7 +197,7 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
     RecastPtr<rcContourSet> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
         return fail("tracing contours");
-    RecastPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
+    pmesh.reset(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
         return fail("building polygons");
     if (pmesh->npolys == 0) {
@@ -174,40 +205,46 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
             "no walkable surface left after filtering by slope, climb, head room and agent radius";
         return false;
     }
-    RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    dmesh.reset(rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
                                          cfg.detailSampleMaxError, *dmesh))
         return fail("building the height detail");
+    return true;
+}
 
+// Detour's tile from Recast's polygons and height detail.
+bool MakeTile(rcPolyMesh& pmesh, rcPolyMeshDetail& dmesh, const rcConfig& cfg,
+              const NavMeshBuilder::Settings& s, std::vector<uint8_t>& tileData,
+              std::string& error) {
     // Every walkable polygon is area 0 ("Walkable"); its flag bit is the area's mask bit.
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->areas[i] = 0;
-        pmesh->flags[i] = static_cast<unsigned short>(1u << pmesh->areas[i]);
+    for (int i = 0; i < pmesh.npolys; ++i) {
+        if (pmesh.areas[i] == RC_WALKABLE_AREA) pmesh.areas[i] = 0;
+        pmesh.flags[i] = static_cast<unsigned short>(1u << pmesh.areas[i]);
     }
 
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
     // Recast puts a surface up to one cell height above the geometry (the top of its voxel).
     // Half a cell down centres the error, so agents neither hover nor sink by more than ch/2.
     const float drop = cfg.ch * 0.5f;
-    for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[3 * i + 1] -= drop;
+    for (int i = 0; i < dmesh.nverts; ++i) dmesh.verts[3 * i + 1] -= drop;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.maxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
     params.bmin[1] -= drop;
     params.bmax[1] -= drop;
     params.cs = cfg.cs;
@@ -217,13 +254,27 @@ bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
-        error = "navigation mesh too large for one tile (" + std::to_string(pmesh->nverts) +
+        error = "navigation mesh too large for one tile (" + std::to_string(pmesh.nverts) +
                 " vertices)";
         return false;
     }
     tileData.assign(data, data + size);
     dtFree(data);
     return true;
+}
+
+}  // namespace
+
+bool NavMeshBuilder::Build(const Geometry& geometry, const Settings& s,
+                           std::vector<uint8_t>& tileData, std::string& error) {
+    tileData.clear();
+    if (!s.Validate(error) || !CheckGeometry(geometry, error)) return false;
+    rcConfig cfg;
+    if (!MakeConfig(geometry, s, cfg, error)) return false;
+    RecastPtr<rcPolyMesh> pmesh;
+    RecastPtr<rcPolyMeshDetail> dmesh;
+    return BuildPolygons(geometry, cfg, s.maxSlope, pmesh, dmesh, error) &&
+           MakeTile(*pmesh, *dmesh, cfg, s, tileData, error);
 }
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/nav/NavMeshBuilder.h"
 

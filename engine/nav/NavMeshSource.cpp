@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/terrain/Terrain.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/data/FieldRules.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/physics/PhysicsState.h"
 
 namespace engine {

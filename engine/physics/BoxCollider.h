@@ -1,7 +1,6 @@
 // BoxCollider: an oriented box around the object's origin.
 #pragma once
 
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 

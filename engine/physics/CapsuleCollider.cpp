@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/data/RegisterComponent.h"
 #include "engine/physics/PhysicsState.h"
 
 namespace engine {

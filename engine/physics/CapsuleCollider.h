@@ -1,7 +1,6 @@
 // CapsuleCollider: a capsule along one local axis; `height` is the whole length, caps included.
 #pragma once
 
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 

@@ -8,7 +8,6 @@
 
 #include <array>
 
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 

@@ -1,7 +1,6 @@
 // SphereCollider: a sphere; its radius scales with the largest axis of the object's scale.
 #pragma once
 
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 

@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/physics/PhysicsState.h"
 #include "engine/terrain/Terrain.h"
 

@@ -8,7 +8,6 @@
 
 #include <vector>
 
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
 

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ Camera* Camera::Main() {
 Camera* Camera::Main(const Scene& scene) {
     for (Camera* c : scene.AllOfType<Camera>())
         if (c->GetObject().ActiveInHierarchy() && c->IsEnabled() &&
-            c->GetObject().tag == "MainCamera")
+            c->GetObject().tag == kMainCameraTag)
             return c;
     return nullptr;
 }

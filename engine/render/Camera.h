@@ -14,6 +14,9 @@ class Scene;
 
 class Camera : public Component {
   public:
+    /// The tag that makes a camera the main one.
+    static constexpr const char* kMainCameraTag = "MainCamera";
+
     enum class ClearFlags { Skybox, SolidColor };
 
     /// A half line from `origin` along the unit vector `direction`.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace engine {
 

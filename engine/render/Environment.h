@@ -7,7 +7,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace engine {
 

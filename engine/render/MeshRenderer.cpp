@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace engine {
 

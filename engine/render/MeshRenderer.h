@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/data/Assets.h"
-#include "engine/data/FieldRules.h"
+#include "engine/data/Reflect.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PrimitiveMesh.h"

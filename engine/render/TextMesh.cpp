@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Font.h"
 

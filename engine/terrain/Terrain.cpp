@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/data/RegisterComponent.h"
+
 namespace engine {
 
 FM_REGISTER_COMPONENT(Button);

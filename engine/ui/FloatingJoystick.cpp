@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {

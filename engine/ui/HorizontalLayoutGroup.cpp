@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

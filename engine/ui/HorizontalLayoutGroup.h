@@ -42,7 +42,8 @@ class HorizontalLayoutGroup : public Component {
 
 template <>
 struct RecordTraits<HorizontalLayoutGroup::Padding> {
-    static void Describe(RecordBuilder<HorizontalLayoutGroup::Padding>& b) {
+    template <class B>
+    static void Describe(B& b) {
         using P = HorizontalLayoutGroup::Padding;
         b.Field("left", &P::left)
             .Field("right", &P::right)

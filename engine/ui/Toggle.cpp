@@ -1,5 +1,8 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/RegisterComponent.h"
+
 namespace engine {
 
 FM_REGISTER_COMPONENT(Toggle);

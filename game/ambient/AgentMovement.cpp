@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/platform/Log.h"
@@ -45,8 +46,8 @@ void AgentMovement::Start() {
 void AgentMovement::Update() {
     engine::Vec3 forward, right;
     GroundBasis(camTrans.Get(), forward, right);
-    const float v = engine::Input::GetAxis("Vertical");
-    const float h = engine::Input::GetAxis("Horizontal");
+    const float v = engine::Input::GetAxis(engine::Input::kVertical);
+    const float h = engine::Input::GetAxis(engine::Input::kHorizontal);
     engine::Vec3 target = GetTransform().Position() + forward * v + right * h;
 
     if (engine::NavMeshAgent* agent = navme.Get()) {

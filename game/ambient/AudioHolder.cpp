@@ -1,5 +1,7 @@
 #include "game/ambient/AudioHolder.h"
 
+#include "engine/data/RegisterComponent.h"
+
 namespace game {
 FM_REGISTER_COMPONENT(AudioHolder);
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/ambient/FollowPosiition.h"
 
+#include "engine/data/RegisterComponent.h"
+
 namespace game {
 
 FM_REGISTER_COMPONENT(FollowPosiition);

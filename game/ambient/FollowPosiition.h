@@ -8,6 +8,8 @@
 
 namespace game {
 
+// The class name keeps the spelling the scene data uses ("FollowPosiition"); renaming it would
+// break every scene that names it. Deliberate: do not copy it into new names.
 class FollowPosiition : public engine::Component {
   public:
     /// The transform to follow; none (or destroyed) leaves the object where it is.

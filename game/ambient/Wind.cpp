@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "game/animation/PlayBezier.h"
 

@@ -1,6 +1,7 @@
 #include "game/animation/PlayBezier.h"
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"

@@ -1,6 +1,7 @@
 #include "game/bridges/Brick.h"
 
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/tween/Tween.h"
 
 namespace game {

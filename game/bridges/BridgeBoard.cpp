@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
 
 namespace game {
@@ -24,14 +25,6 @@ void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
 void BridgeBoard::Awake() {
     Facility::Awake();
     remainCost = cost;
-}
-
-void BridgeBoard::TapComplete() {
-    if (status == Status::Constructing) enableConstruct = true;
-}
-
-void BridgeBoard::TapStopComplete() {
-    if (status == Status::Constructing) enableConstruct = false;
 }
 
 void BridgeBoard::Construct() {

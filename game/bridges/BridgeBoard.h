@@ -43,8 +43,8 @@ class BridgeBoard : public Facility {
     }
 
   protected:
-    void TapComplete() override;
-    void TapStopComplete() override;
+    void TapComplete() override { AllowConstruction(true); }
+    void TapStopComplete() override { AllowConstruction(false); }
     void Construct() override;
     /// A board bridge shows stages, never swapped models.
     void UpdateObjHolder(const engine::TemplateRef&, bool) override {}

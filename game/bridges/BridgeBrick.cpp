@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "game/bridges/Brick.h"
 #include "game/core/IdleEngine.h"
 #include "game/support/CoTask.h"
@@ -70,7 +71,7 @@ void BridgeBrick::ShowLabel() {
 }
 
 std::string BridgeBrick::LabelText() const {
-    return std::to_string(paidCost) + "/" + std::to_string(cost);
+    return StepLabel(paidCost, cost);
 }
 
 void BridgeBrick::Update() {
@@ -84,24 +85,10 @@ void BridgeBrick::SetStatus(Status s, bool, bool, bool) {
     status = s;
 }
 
-void BridgeBrick::TapComplete() {
-    if (status == Status::Constructing) enableConstruct = true;
-}
-
-void BridgeBrick::TapStopComplete() {
-    if (status == Status::Constructing) enableConstruct = false;
-}
-
 void BridgeBrick::Construct() {
     if (paidCost >= cost) return;
-    IdleEngine* manager = Id();
-    if (!manager) return;
-    const int* gems = manager->resources.Find(Resource::Type::Gem);
-    const int a = std::min({gems ? *gems : 0, stepCost, cost - paidCost});
+    const int a = PayStep(Resource::Type::Gem, stepCost, cost - paidCost, paidCost);
     if (a <= 0) return;
-    Utils::HapticImpact(0);
-    paidCost += a;
-    manager->Consume({{Resource::Type::Gem, a}});
     StartSpend(a);
     StartCoroutine(UpdateConstructionCoroutine(a, false));
 }

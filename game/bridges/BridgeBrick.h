@@ -74,8 +74,8 @@ class BridgeBrick : public Facility {
     }
 
   protected:
-    void TapComplete() override;
-    void TapStopComplete() override;
+    void TapComplete() override { AllowConstruction(true); }
+    void TapStopComplete() override { AllowConstruction(false); }
     /// Records the status only: a brick bridge has no models to swap and never abandons.
     void SetStatus(Status s, bool immediate, bool force, bool respawn) override;
     void Construct() override;

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenHandle.h"
+#include "game/core/DebugKeys.h"
 #include "game/facilities/Facility.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/SettingsKeys.h"
@@ -144,15 +146,15 @@ void IdleEngine::Start() {
 }
 
 void IdleEngine::Update() {
-    if (engine::Input::GetKeyDown("r"))
+    if (engine::Input::GetKeyDown(DebugKeys::kReload))
         engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
-    if (engine::Input::GetKeyDown("t")) {
+    if (engine::Input::GetKeyDown(DebugKeys::kSaveAndReload)) {
         Save();
         engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
     }
-    if (engine::Input::GetKeyDown("space"))
+    if (engine::Input::GetKeyDown(DebugKeys::kFreezeTime))
         engine::Time::SetTimeScale(1 - engine::Time::TimeScale());
-    if (engine::Input::GetKeyDown("c")) {
+    if (engine::Input::GetKeyDown(DebugKeys::kAddCart)) {
         if (PlayerCTRL* p = player.Get())
             p->AddCart();
         else

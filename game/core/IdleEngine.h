@@ -18,7 +18,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Assets.h"
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -168,7 +167,8 @@ class IdleEngine : public engine::Component {
 
 template <>
 struct engine::RecordTraits<game::IdleEngine::ResourceImages> {
-    static void Describe(RecordBuilder<game::IdleEngine::ResourceImages>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("type", &game::IdleEngine::ResourceImages::type);
         b.Field("sprite", &game::IdleEngine::ResourceImages::sprite);
     }

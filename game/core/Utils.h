@@ -5,10 +5,10 @@
 //   - level sequence (game/levels/UtilsLevels.cpp)
 //   - facility placement (game/facilities/UtilsFacilities.cpp)
 //   - shuffling and one-line log dumps (game/support/UtilsDebug.cpp)
-//   - geometry: paths, bounds, screen boxes, areas, angles, meshes, picture comparison and
-//     navigation outlines (game/support/UtilsGeometry.cpp)
-//   - screenshots (game/support/UtilsCapture.cpp)
-// One class spread over its subsystems' folders, so each subsystem keeps its own code.
+// One class spread over its subsystems' folders, so each subsystem keeps its own code. The
+// geometry and screenshot helpers are classes of their own (UtilsGeometry, UtilsCapture), so
+// the facilities and the game manager that include this header do not pull in navigation,
+// rendering and pictures.
 #pragma once
 
 #include <charconv>
@@ -21,10 +21,6 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/render/Bounds.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/Texture2D.h"
 #include "engine/data/Reflect.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
@@ -36,7 +32,7 @@
 namespace game {
 
 class Utils {
-public:
+  public:
     // --- Editor records -----------------------------------------------------------------------
 
     /// A resource kind and a count (starting counts, costs).
@@ -57,7 +53,9 @@ public:
 
     /// Template references as map keys: the same template name is the same template.
     struct TemplateKeyHash {
-        size_t operator()(const engine::TemplateRef& t) const { return std::hash<std::string>()(t.name); }
+        size_t operator()(const engine::TemplateRef& t) const {
+            return std::hash<std::string>()(t.name);
+        }
     };
     struct TemplateKeyEq {
         bool operator()(const engine::TemplateRef& a, const engine::TemplateRef& b) const {
@@ -96,6 +94,7 @@ public:
 
     /// A random point of the horizontal ring around `center` between the two radii: first the
     /// radius, then the angle in [0, 2 pi], both from the shared random source; y is center's.
+    /// The name keeps the game's own spelling ("Ramdon") on purpose; do not copy it.
     static engine::Vec3 GetRamdonBand(engine::Vec3 center, float radiusMin, float radiusMax);
 
     // --- Collections and log dumps --------------------------------------------------------------
@@ -157,62 +156,7 @@ public:
         }
     }
 
-    // --- Geometry and capture ------------------------------------------------------------------
-
-    /// An outline edge: two vertex indices, the smaller first; compared by value.
-    struct Edge {
-        int a = 0;
-        int b = 0;
-        Edge() = default;
-        /// Stores the pair as (smaller, larger).
-        Edge(int x, int y) : a(x < y ? x : y), b(x < y ? y : x) {}
-        auto operator<=>(const Edge&) const = default;
-    };
-
-    /// Folder below the persistent data folder that screenshots go to.
-    static constexpr const char* kScreenshotFolder = "Textures/ScreenShots";
-    /// Render-target asset whose size sets the screenshot size.
-    static constexpr const char* kScreenshotTarget = "Textures/screenshot_texture";
-
-    /// The object's name preceded by each ancestor's name and "/", from the root down:
-    /// "World/Cart/Gem".
-    static std::string FullPath(const engine::Transform& t);
-    /// Draws the main camera once into the screenshot render target (on opaque white) and
-    /// writes it as "<data folder>/Textures/ScreenShots/<scene name>.png", replacing an older
-    /// shot of the scene. The camera's background, target and clear mode are restored after.
-    /// Without a render target asset, a main camera or a way to draw, logs why and writes
-    /// nothing. Returns the file written, or an empty path.
-    static std::filesystem::path Screenshot();
-    /// Screenshot with the main camera moved `z` along its forward axis, moved back after.
-    static std::filesystem::path ScreenshotZoom(float z);
-    /// Total area of the mesh's triangles (0 without indices); indices past the vertices skip
-    /// their triangle.
-    static float CalculateSurfaceArea(const engine::Mesh& mesh);
-    /// 0.5 x |(a - b) x (a - c)|.
-    static float CalculateTriangleArea(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c);
-    /// All-zero without children; else the point at the first child's world position grown by
-    /// the world bounds of every mesh renderer on shown objects below `g` (not on `g` itself).
-    static engine::Bounds GetChildrenBounds(const engine::SceneObject& g);
-    /// World bounds of the mesh renderer on `g`; a zero-size box at its position when it has
-    /// none.
-    static engine::Bounds GetSelfBounds(const engine::SceneObject& g);
-    /// Each angle brought into [-180, 180] by whole turns (180 and -180 stay as they are).
-    static engine::Vec3 NormalizeRot(engine::Vec3 rot);
-    /// For every mesh renderer on `a` and its shown descendants: a copy of its mesh with
-    /// normals and tangents recalculated, assigned back as its shared mesh.
-    static void UpdateMesh(engine::SceneObject& a);
-    /// The screen rectangle (min x, min y, max x, max y, pixels) around the eight corners of
-    /// GetSelfBounds(g) seen by the main camera; all zero (logged) without a main camera.
-    static engine::Vec4 GetScreenBox(const engine::SceneObject& g);
-    /// Whether the pictures differ in at most `tolerance` of their pixels (a pixel differs when
-    /// its channels' squared differences add up to 1e-10 or more). Different pixel counts are
-    /// never equal; two empty pictures are.
-    static bool CompareTexture2D(const engine::Texture2D& a, const engine::Texture2D& b, float tolerance);
-    /// The edges used by exactly one triangle, after merging vertices closer than 0.1 to an
-    /// earlier one, in the order first seen. Triangles naming a missing vertex are skipped.
-    static std::vector<Edge> ExtractEdge(const engine::NavMeshTriangulation& mesh);
-
-private:
+  private:
     static engine::Routine AndroidImpactCoroutine(int n);
     static void StartPulses(int n);
 };
@@ -221,21 +165,24 @@ private:
 
 template <>
 struct engine::RecordTraits<game::Utils::ResourceCount> {
-    static void Describe(RecordBuilder<game::Utils::ResourceCount>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("type", &game::Utils::ResourceCount::type);
         b.Field("n", &game::Utils::ResourceCount::n);
     }
 };
 template <>
 struct engine::RecordTraits<game::Utils::ObjCount> {
-    static void Describe(RecordBuilder<game::Utils::ObjCount>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("g", &game::Utils::ObjCount::g);
         b.Field("n", &game::Utils::ObjCount::n);
     }
 };
 template <>
 struct engine::RecordTraits<game::Utils::FacilityElement> {
-    static void Describe(RecordBuilder<game::Utils::FacilityElement>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("type", &game::Utils::FacilityElement::type);
         b.Field("g", &game::Utils::FacilityElement::g);
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
@@ -47,6 +48,22 @@ FacilityProfile Facility::StepwiseProfile(FacilityProfile::Role role, int paid, 
     p.total = total;
     p.coins = 0;
     return p;
+}
+
+int Facility::PayStep(Resource::Type type, int step, int room, int& paid) {
+    IdleEngine* manager = Id();
+    if (!manager) return 0;
+    const int* held = manager->resources.Find(type);
+    const int a = std::min({held ? *held : 0, step, room});
+    if (a <= 0) return 0;
+    Utils::HapticImpact(0);
+    paid += a;
+    manager->Consume({{type, a}});
+    return a;
+}
+
+std::string Facility::StepLabel(int paid, int total) {
+    return std::to_string(paid) + "/" + std::to_string(total);
 }
 
 FacilityProfile Facility::Profile() const {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/Resource.h"
@@ -137,6 +136,18 @@ class Facility : public engine::Component, public FacilityKinds {
 
     /// The base profile of a facility paid a step at a time: `role`, `paid` of `total`.
     FacilityProfile StepwiseProfile(FacilityProfile::Role role, int paid, int total) const;
+    /// One payment of a facility paid a step at a time: the least of what the wallet holds of
+    /// `type`, `step` and `room` (what the price still takes) leaves the wallet, with a light
+    /// haptic impact, and is added to `paid`. Returns it; 0 (and nothing happens) without a
+    /// game manager or when that least is 0 or below.
+    int PayStep(Resource::Type type, int step, int room, int& paid);
+    /// "paid/total": the progress label of a facility paid a step at a time.
+    static std::string StepLabel(int paid, int total);
+    /// While constructing, lets the construction ticks run (the player stands on the pad) or
+    /// stops them: what TapComplete / TapStopComplete do for facilities paid step by step.
+    void AllowConstruction(bool on) {
+        if (status == Status::Constructing) enableConstruct = on;
+    }
     /// The game manager, or nullptr when the scene has none.
     IdleEngine* Id() const;
     /// Starts the player's spend sequence for `m` gems on this component (nothing without a

@@ -1,5 +1,6 @@
 #include "game/facilities/FacilityButton.h"
 
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "game/core/IdleEngine.h"
 

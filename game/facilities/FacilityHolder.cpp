@@ -1,6 +1,7 @@
 #include "game/facilities/FacilityHolder.h"
 
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/facilities/Facility.h"

@@ -1,5 +1,7 @@
 #include "game/facilities/Facility_Bridge.h"
 
+#include "engine/data/RegisterComponent.h"
+
 namespace game {
 
 FM_REGISTER_COMPONENT(Facility_Bridge);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"

@@ -91,7 +91,8 @@ class Facility_CargoShip : public Facility {
 
 template <>
 struct engine::RecordTraits<game::Facility_CargoShip::ResourceConvert> {
-    static void Describe(RecordBuilder<game::Facility_CargoShip::ResourceConvert>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("typeIn", &game::Facility_CargoShip::ResourceConvert::typeIn);
         b.Field("nIn", &game::Facility_CargoShip::ResourceConvert::nIn);
         b.Field("typeOut", &game::Facility_CargoShip::ResourceConvert::typeOut);

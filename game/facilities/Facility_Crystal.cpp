@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Random.h"
 #include "game/core/IdleEngine.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/data/Template.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"

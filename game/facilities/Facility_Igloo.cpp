@@ -1,8 +1,7 @@
 #include "game/facilities/Facility_Igloo.h"
 
-#include <algorithm>
-
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
 #include "game/persistence/saveData.h"
@@ -43,15 +42,7 @@ void Facility_Igloo::Start() {
 }
 
 std::string Facility_Igloo::LabelText() const {
-    return std::to_string(paidCost) + "/" + std::to_string(cost);
-}
-
-void Facility_Igloo::TapComplete() {
-    if (status == Status::Constructing) enableConstruct = true;
-}
-
-void Facility_Igloo::TapStopComplete() {
-    if (status == Status::Constructing) enableConstruct = false;
+    return StepLabel(paidCost, cost);
 }
 
 void Facility_Igloo::TapOperate() {
@@ -67,14 +58,8 @@ void Facility_Igloo::TapStopOperate() {
 
 void Facility_Igloo::Construct() {
     if (paidCost >= cost) return;
-    IdleEngine* manager = Id();
-    if (!manager) return;
-    const int* gems = manager->resources.Find(Resource::Type::Gem);
-    const int a = std::min({gems ? *gems : 0, stepCost, cost - paidCost});
+    const int a = PayStep(Resource::Type::Gem, stepCost, cost - paidCost, paidCost);
     if (a <= 0) return;
-    Utils::HapticImpact(0);
-    paidCost += a;
-    manager->Consume({{Resource::Type::Gem, a}});
     StartSpend(a);
     UpdateConstruction(false);
 }

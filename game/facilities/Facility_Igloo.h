@@ -56,8 +56,8 @@ class Facility_Igloo : public Facility {
     }
 
   protected:
-    void TapComplete() override;
-    void TapStopComplete() override;
+    void TapComplete() override { AllowConstruction(true); }
+    void TapStopComplete() override { AllowConstruction(false); }
     /// Opens the upgrade panel with refreshed texts (the igloo never operates).
     void TapOperate() override;
     void TapStopOperate() override;

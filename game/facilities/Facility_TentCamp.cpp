@@ -1,8 +1,9 @@
 #include "game/facilities/Facility_TentCamp.h"
 
-#include <algorithm>
+#include <limits>
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
@@ -38,7 +39,7 @@ void Facility_TentCamp::Start() {
 }
 
 std::string Facility_TentCamp::LabelText() const {
-    return std::to_string(paidCost) + "/" + std::to_string(coinCost);
+    return StepLabel(paidCost, coinCost);
 }
 
 void Facility_TentCamp::Operate() {
@@ -48,14 +49,9 @@ void Facility_TentCamp::Operate() {
 engine::Routine Facility_TentCamp::CollectCoroutine() {
     // The payment happens in the sequence's first step, at once.
     if (paidCost >= coinCost) co_return;
-    IdleEngine* manager = Id();
-    if (!manager) co_return;
-    const int* coins = manager->resources.Find(Resource::Type::Coin);
-    const int a = std::min(coins ? *coins : 0, stepCost);
-    if (a <= 0) co_return;
-    Utils::HapticImpact(0);
-    paidCost += a;
-    manager->Consume({{Resource::Type::Coin, a}});
+    // The camp takes whole steps: a last step may pay beyond the price.
+    if (PayStep(Resource::Type::Coin, stepCost, std::numeric_limits<int>::max(), paidCost) <= 0)
+        co_return;
     UpdateCollect();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/physics/Collider.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/data/RegisterComponent.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/persistence/StoredSettings.h"
 #include "game/core/Utils.h"

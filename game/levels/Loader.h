@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 
 namespace game {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "engine/platform/PreferenceKeys.h"
+
 namespace game {
 
 struct SettingsKeys {
@@ -19,7 +21,7 @@ struct SettingsKeys {
     static constexpr std::string_view kLevelCount = "LevelCount";
     static constexpr std::string_view kLevelPrice = "LevelPrice";
     /// Haptic feedback is given only while this is 1.
-    static constexpr std::string_view kToggleHaptic = "ToggleHaptic";
+    static constexpr std::string_view kToggleHaptic = engine::PreferenceKeys::kHaptic;
     static constexpr int kToggleHapticDefault = 1;
 };
 

@@ -9,7 +9,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 
 namespace game {

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
@@ -103,8 +104,8 @@ void PlayerCTRL::Update() {
         SetFootprints(SnowyUnderfoot());
     }
 
-    const float v = engine::Input::GetAxis("Vertical");
-    const float h = engine::Input::GetAxis("Horizontal");
+    const float v = engine::Input::GetAxis(engine::Input::kVertical);
+    const float h = engine::Input::GetAxis(engine::Input::kHorizontal);
     if (std::fabs(v) > 0.01f || std::fabs(h) > 0.01f) {
         CombinedMove(v, h);
         return;

@@ -19,7 +19,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/Assets.h"
-#include "engine/data/FieldRules.h"
 #include "engine/data/Reflect.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/ContactListener.h"
@@ -214,7 +213,8 @@ FM_ENUM(game::PlayerCTRL::Action, {"Dig", 0}, {"Trade", 1});
 
 template <>
 struct engine::RecordTraits<game::PlayerCTRL::LayerActions> {
-    static void Describe(RecordBuilder<game::PlayerCTRL::LayerActions>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("action", &game::PlayerCTRL::LayerActions::action);
         b.Field("asc", &game::PlayerCTRL::LayerActions::asc);
     }

@@ -1,18 +1,9 @@
 #include "game/support/ActionOffCollision.h"
 
-#include "engine/physics/Collider.h"
-#include "game/support/ContactFilter.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(ActionOffCollision);
-
-void ActionOffCollision::CollisionAction(engine::Collider& other) {
-    if (!ContactFilter::LayerAccepted(layerNames, other)) return;
-    if (hasCollided && !multiCollision) return;
-    colliderObject = &other.GetObject();
-    hasCollided = true;
-    myEvent.Invoke();
-}
 
 }  // namespace game

@@ -1,31 +1,14 @@
 #include "game/support/ActionOnCollision.h"
 
-#include "engine/physics/Collider.h"
-#include "game/support/ContactFilter.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(ActionOnCollision);
 
-void ActionOnCollision::OnTriggerEnter(engine::Collider& other) {
-    if (onTrigger) CollisionAction(other);
-}
-
-void ActionOnCollision::OnCollisionStay(const engine::Collision& c) {
-    if (enableStay) CollisionAction(*c.collider);
-}
-
-void ActionOnCollision::OnTriggerStay(engine::Collider& other) {
-    if (enableStay && onTrigger) CollisionAction(other);
-}
-
-void ActionOnCollision::CollisionAction(engine::Collider& other) {
-    if (!enable) return;
-    if (!ContactFilter::LayerAccepted(layerNames, other)) return;
-    if (hasCollided && !multiCollision) return;
-    colliderObject = &other.GetObject();
-    hasCollided = true;
-    myEvent.Invoke();
+bool ActionOnCollision::Answers(Phase phase, bool trigger) const {
+    if (!enable || (trigger && !onTrigger)) return false;
+    return phase == Phase::Begin || (phase == Phase::Stay && enableStay);
 }
 
 }  // namespace game

@@ -1,59 +1,31 @@
-// ActionOnCollision: a contact trigger that fires its hook when a contact begins (solid, or
-// with a trigger volume when onTrigger), and, with enableStay, while it stays. Filters the other
-// object by layer name, fires once in its lifetime unless multiCollision, and remembers the
-// other object of the last accepted contact in colliderObject for the hook's listeners.
+// ActionOnCollision: a contact trigger (see ContactTrigger) that fires its hook when a contact
+// begins (solid, or with a trigger volume when onTrigger), and, with enableStay, while it stays;
+// only while `enable` is set.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "engine/core/Component.h"
-#include "engine/data/EventHook.h"
-#include "engine/data/Reflect.h"
-#include "engine/physics/ContactListener.h"
+#include "game/support/ContactTrigger.h"
 
 namespace game {
 
-class ActionOnCollision : public engine::Component, public engine::ContactListener {
+class ActionOnCollision : public ContactTrigger {
   public:
-    /// Layer names of accepted other objects; empty accepts every layer.
-    std::vector<std::string> layerNames;
-    /// Invoked once per accepted contact event.
-    engine::EventHook myEvent;
-    /// True: every accepted event fires; false: only the first in this component's lifetime.
-    bool multiCollision = false;
-    /// Whether contacts with trigger volumes are handled at all.
-    bool onTrigger = true;
     /// Whether stay events are handled too.
     bool enableStay = false;
     /// Master switch, read at each event; other code may clear it.
     bool enable = true;
-    /// The other object of the last accepted contact (kept after it leaves); none until then.
-    engine::Handle<engine::SceneObject> colliderObject;
 
-    /// True once a contact was accepted; never reset.
-    bool HasCollided() const { return hasCollided; }
-
-    void OnCollisionEnter(const engine::Collision& c) override { CollisionAction(*c.collider); }
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnCollisionStay(const engine::Collision& c) override;
-    void OnTriggerStay(engine::Collider& other) override;
+    ActionOnCollision() : ContactTrigger(Phase::Begin) {}
 
     template <class B>
     static void Reflect(B& b) {
-        b.Field("layerNames", &ActionOnCollision::layerNames);
-        b.Field("myEvent", &ActionOnCollision::myEvent);
-        b.Field("multiCollision", &ActionOnCollision::multiCollision);
-        b.Field("onTrigger", &ActionOnCollision::onTrigger);
-        b.Field("enableStay", &ActionOnCollision::enableStay);
-        b.Field("enable", &ActionOnCollision::enable);
-        b.Field("colliderObject", &ActionOnCollision::colliderObject);
+        ReflectTrigger<ActionOnCollision>(b, [](B& own) {
+            own.Field("enableStay", &ActionOnCollision::enableStay);
+            own.Field("enable", &ActionOnCollision::enable);
+        });
     }
 
-  private:
-    /// The only place the hook fires: enable, layer filter, once-only filter, then accept.
-    void CollisionAction(engine::Collider& other);
-    bool hasCollided = false;
+  protected:
+    bool Answers(Phase phase, bool trigger) const override;
 };
 
 }  // namespace game

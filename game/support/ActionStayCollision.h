@@ -1,53 +1,19 @@
-// ActionStayCollision: a contact trigger that fires its hook when a contact stays (every physics
-// step) (solid, or with a trigger volume when onTrigger). Filters the other object by layer name,
-// fires once in its lifetime unless multiCollision, and remembers the other object of the last
-// accepted contact in colliderObject for the hook's listeners.
+// ActionStayCollision: a contact trigger (see ContactTrigger) that fires its hook when a contact
+// stays (every physics step) (solid, or with a trigger volume when onTrigger).
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "engine/core/Component.h"
-#include "engine/data/EventHook.h"
-#include "engine/data/Reflect.h"
-#include "engine/physics/ContactListener.h"
+#include "game/support/ContactTrigger.h"
 
 namespace game {
 
-class ActionStayCollision : public engine::Component, public engine::ContactListener {
+class ActionStayCollision : public ContactTrigger {
   public:
-    /// Layer names of accepted other objects; empty accepts every layer.
-    std::vector<std::string> layerNames;
-    /// Invoked once per accepted contact event.
-    engine::EventHook myEvent;
-    /// True: every accepted event fires; false: only the first in this component's lifetime.
-    bool multiCollision = false;
-    /// Whether contacts with trigger volumes are handled at all.
-    bool onTrigger = true;
-    /// The other object of the last accepted contact (kept after it leaves); none until then.
-    engine::Handle<engine::SceneObject> colliderObject;
-
-    /// True once a contact was accepted; never reset.
-    bool HasCollided() const { return hasCollided; }
-
-    void OnCollisionStay(const engine::Collision& c) override { CollisionAction(*c.collider); }
-    void OnTriggerStay(engine::Collider& other) override {
-        if (onTrigger) CollisionAction(other);
-    }
+    ActionStayCollision() : ContactTrigger(Phase::Stay) {}
 
     template <class B>
     static void Reflect(B& b) {
-        b.Field("layerNames", &ActionStayCollision::layerNames);
-        b.Field("myEvent", &ActionStayCollision::myEvent);
-        b.Field("multiCollision", &ActionStayCollision::multiCollision);
-        b.Field("onTrigger", &ActionStayCollision::onTrigger);
-        b.Field("colliderObject", &ActionStayCollision::colliderObject);
+        ReflectTrigger<ActionStayCollision>(b, [](B&) {});
     }
-
-  private:
-    /// The only place the hook fires: layer filter, once-only filter, then accept.
-    void CollisionAction(engine::Collider& other);
-    bool hasCollided = false;
 };
 
 }  // namespace game

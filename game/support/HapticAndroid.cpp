@@ -1,7 +1,9 @@
 #include "game/support/HapticAndroid.h"
 
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "game/persistence/SettingsKeys.h"
 
 namespace game {
 
@@ -20,7 +22,9 @@ bool HapticAndroid::HapticFeedbackManager::Execute() {
 }
 
 bool HapticAndroid::HapticFeedback() {
-    if (engine::Settings::GetInt("ToggleHaptic", 1) != 1) return false;
+    if (engine::Settings::GetInt(SettingsKeys::kToggleHaptic, SettingsKeys::kToggleHapticDefault) !=
+        1)
+        return false;
     if (!mHapticFeedbackManager) mHapticFeedbackManager = std::make_unique<HapticFeedbackManager>();
     return mHapticFeedbackManager->Execute();
 }

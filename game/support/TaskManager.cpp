@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 
 namespace game {

@@ -1,5 +1,7 @@
-// Utils: screenshots of the main camera into the persistent data folder, drawn through the
+// UtilsCapture: screenshots of the main camera into the persistent data folder, drawn through the
 // engine's render capture (the front end draws; headless tests install a recorder).
+#include "game/support/UtilsCapture.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/data/AssetDatabase.h"
@@ -8,7 +10,6 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderCapture.h"
-#include "game/core/Utils.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ std::string SafeFileName(const std::string& name) {
 
 }  // namespace
 
-std::filesystem::path Utils::Screenshot() {
+std::filesystem::path UtilsCapture::Screenshot() {
     using namespace engine;
     const auto target = AssetDatabase::Find<RenderTarget>(kScreenshotTarget);
     if (!target) {
@@ -84,7 +85,7 @@ std::filesystem::path Utils::Screenshot() {
     return file;
 }
 
-std::filesystem::path Utils::ScreenshotZoom(float z) {
+std::filesystem::path UtilsCapture::ScreenshotZoom(float z) {
     engine::Camera* cam = engine::Camera::Main();
     if (!cam) {
         engine::Log::Error("ScreenshotZoom: the scene has no main camera");

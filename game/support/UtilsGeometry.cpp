@@ -1,5 +1,7 @@
-// Utils: geometry helpers: object paths, bounds, screen boxes, mesh areas, angle ranges, mesh
-// refreshes, picture comparison and navigation-mesh outlines.
+// UtilsGeometry: geometry helpers: object paths, bounds, screen boxes, mesh areas, angle ranges,
+// mesh refreshes, picture comparison and navigation-mesh outlines.
+#include "game/support/UtilsGeometry.h"
+
 #include <cmath>
 #include <map>
 
@@ -7,25 +9,24 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/Utils.h"
 #include "game/support/Extensions.h"
 
 namespace game {
 
 using engine::Vec3;
 
-std::string Utils::FullPath(const engine::Transform& t) {
+std::string UtilsGeometry::FullPath(const engine::Transform& t) {
     std::string path = t.GetObject().name;
     for (const engine::Transform* p = t.Parent(); p; p = p->Parent())
         path = p->GetObject().name + "/" + path;
     return path;
 }
 
-float Utils::CalculateTriangleArea(Vec3 a, Vec3 b, Vec3 c) {
+float UtilsGeometry::CalculateTriangleArea(Vec3 a, Vec3 b, Vec3 c) {
     return 0.5f * glm::length(glm::cross(a - b, a - c));
 }
 
-float Utils::CalculateSurfaceArea(const engine::Mesh& mesh) {
+float UtilsGeometry::CalculateSurfaceArea(const engine::Mesh& mesh) {
     const auto& idx = mesh.triangles;
     const auto& v = mesh.vertices;
     double sum = 0;
@@ -37,12 +38,12 @@ float Utils::CalculateSurfaceArea(const engine::Mesh& mesh) {
     return static_cast<float>(0.5 * sum);
 }
 
-engine::Bounds Utils::GetSelfBounds(const engine::SceneObject& g) {
+engine::Bounds UtilsGeometry::GetSelfBounds(const engine::SceneObject& g) {
     if (const auto* r = g.GetComponent<engine::MeshRenderer>()) return r->WorldBounds();
     return engine::Bounds(g.GetTransform().Position(), Vec3(0));
 }
 
-engine::Bounds Utils::GetChildrenBounds(const engine::SceneObject& g) {
+engine::Bounds UtilsGeometry::GetChildrenBounds(const engine::SceneObject& g) {
     const engine::Transform& t = g.GetTransform();
     if (t.ChildCount() == 0) return {};
     engine::Bounds b(t.GetChild(0)->Position(), Vec3(0));
@@ -51,7 +52,7 @@ engine::Bounds Utils::GetChildrenBounds(const engine::SceneObject& g) {
     return b;
 }
 
-Vec3 Utils::NormalizeRot(Vec3 rot) {
+Vec3 UtilsGeometry::NormalizeRot(Vec3 rot) {
     for (int i = 0; i < 3; ++i) {
         float& v = rot[i];
         if (!std::isfinite(v)) continue;  // a loop on infinity would never end
@@ -61,7 +62,7 @@ Vec3 Utils::NormalizeRot(Vec3 rot) {
     return rot;
 }
 
-void Utils::UpdateMesh(engine::SceneObject& a) {
+void UtilsGeometry::UpdateMesh(engine::SceneObject& a) {
     for (engine::MeshRenderer* r : a.GetComponentsInChildren<engine::MeshRenderer>(false)) {
         const std::shared_ptr<const engine::Mesh> shared = r->SharedMesh();
         if (!shared) continue;
@@ -72,7 +73,7 @@ void Utils::UpdateMesh(engine::SceneObject& a) {
     }
 }
 
-engine::Vec4 Utils::GetScreenBox(const engine::SceneObject& g) {
+engine::Vec4 UtilsGeometry::GetScreenBox(const engine::SceneObject& g) {
     const engine::Camera* cam = engine::Camera::Main(g.GetScene());
     if (!cam) {
         engine::Log::Error("Utils.GetScreenBox: the scene has no main camera");
@@ -92,8 +93,8 @@ engine::Vec4 Utils::GetScreenBox(const engine::SceneObject& g) {
     return {minX, minY, maxX, maxY};
 }
 
-bool Utils::CompareTexture2D(const engine::Texture2D& a, const engine::Texture2D& b,
-                             float tolerance) {
+bool UtilsGeometry::CompareTexture2D(const engine::Texture2D& a, const engine::Texture2D& b,
+                                     float tolerance) {
     const std::vector<engine::Vec4> pa = a.GetPixels(), pb = b.GetPixels();
     if (pa.size() != pb.size()) return false;
     constexpr float kSame = 1e-10f;
@@ -107,7 +108,8 @@ bool Utils::CompareTexture2D(const engine::Texture2D& a, const engine::Texture2D
     return !(ratio > tolerance);
 }
 
-std::vector<Utils::Edge> Utils::ExtractEdge(const engine::NavMeshTriangulation& mesh) {
+std::vector<UtilsGeometry::Edge> UtilsGeometry::ExtractEdge(
+    const engine::NavMeshTriangulation& mesh) {
     Extensions::Vec3IntMap representatives;
     for (size_t j = 0; j < mesh.vertices.size(); ++j)
         if (!Extensions::ContainsEstimateKey(representatives, mesh.vertices[j]))

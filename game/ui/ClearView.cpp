@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/platform/Settings.h"

@@ -22,6 +22,7 @@
 #include "engine/core/Math.h"
 #include "engine/data/Reflect.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/platform/PreferenceKeys.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/GuidePlan.h"
@@ -48,7 +49,7 @@ class Guide : public engine::Component {
     /// After the camera rig, before the world labels.
     static constexpr int kExecutionOrder = -450;
     /// Stored setting: 1 (or unset) shows the guidance, 0 hides it.
-    static constexpr const char* kHintsKey = "Hints";
+    static constexpr const char* kHintsKey = engine::PreferenceKeys::kHints;
     /// Seconds between two checks of which places a way leads to.
     static constexpr double kReachSeconds = 1.0;
     /// Seconds standing in an area that does not answer before the arrow points out of it.

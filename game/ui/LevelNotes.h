@@ -62,7 +62,8 @@ class LevelNotes : public engine::Component {
 
 template <>
 struct engine::RecordTraits<game::LevelNotes::Note> {
-    static void Describe(RecordBuilder<game::LevelNotes::Note>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("text", &game::LevelNotes::Note::text);
         b.Field("near", &game::LevelNotes::Note::near);
         b.Field("radius", &game::LevelNotes::Note::radius);

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/facilities/Facility.h"
 #include "game/ui/FacilityInfo.h"

@@ -1,6 +1,7 @@
 #include "game/ui/TogglePanel.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace game {
 

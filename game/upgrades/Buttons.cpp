@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/IdleEngine.h"
@@ -14,12 +15,8 @@ namespace game {
 FM_REGISTER_COMPONENT(Buttons);
 
 void Buttons::Awake() {
-    engine::Scene& scene = GetScene();
-    id = scene.FindObjectOfType<IdleEngine>();
-    player = scene.FindObjectOfType<PlayerCTRL>();
-    upgrades = scene.FindObjectOfType<Upgrades>();
-    cargoShip = scene.FindObjectOfType<Facility_CargoShip>();
-    ah = scene.FindObjectOfType<AudioHolder>();
+    FindLinks(GetScene(), false);
+    ah = GetScene().FindObjectOfType<AudioHolder>();
 }
 
 void Buttons::Purchase(int level, const std::vector<int>& table, const char* logWhenShort,

@@ -8,15 +8,11 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 #include "game/ambient/AudioHolder.h"
+#include "game/upgrades/UpgradeLinks.h"
 
 namespace game {
 
-class IdleEngine;
-class Upgrades;
-class Facility_CargoShip;
-class PlayerCTRL;
-
-class Buttons : public engine::Component {
+class Buttons : public engine::Component, private UpgradeLinks {
   public:
     /// The line logged when mine speed cannot be paid.
     static constexpr const char* kCannotExchangeSpeed = "Cannot exchange for speed upgrade";
@@ -54,10 +50,6 @@ class Buttons : public engine::Component {
     void Purchase(int level, const std::vector<int>& table, const char* logWhenShort, Effect effect,
                   void (Upgrades::*raise)());
 
-    engine::Handle<IdleEngine> id;
-    engine::Handle<PlayerCTRL> player;
-    engine::Handle<Upgrades> upgrades;
-    engine::Handle<Facility_CargoShip> cargoShip;
     engine::Handle<AudioHolder> ah;
 };
 

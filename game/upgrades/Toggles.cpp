@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/Scene.h"
-#include "engine/tween/Tween.h"
+#include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/player/PlayerCTRL.h"
@@ -13,22 +12,6 @@
 namespace game {
 
 FM_REGISTER_COMPONENT(Toggles);
-
-void Toggles::Awake() {
-    toggle = GetComponent<engine::Toggle>();
-    engine::Scene& scene = GetScene();
-    id = scene.FindObjectOfType<IdleEngine>();
-    upgrades = scene.FindObjectOfType<Upgrades>(true);
-    player = scene.FindObjectOfType<PlayerCTRL>();
-    cargoShip = scene.FindObjectOfType<Facility_CargoShip>();
-}
-
-void Toggles::FadeBackground() {
-    engine::Image* bg = background.Get();
-    const engine::Toggle* t = toggle.Get();
-    if (!bg || !t) return;
-    bg->SetAlpha(t->isOn ? 0.0f : 1.0f);
-}
 
 void Toggles::UpdateTexts() {
     engine::Text* labels[] = {textSpeed.Get(), textStrength.Get(), textCapacity.Get(),

@@ -3,33 +3,20 @@
 // the tightest automatic fit among them.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Toggle.h"
+#include "game/upgrades/TogglesBase.h"
 
 namespace game {
 
-class IdleEngine;
-class Upgrades;
-class Facility_CargoShip;
-class PlayerCTRL;
-
-class Toggles : public engine::Component {
+class Toggles : public TogglesBase {
   public:
-    engine::Handle<engine::Image> background;
     engine::Handle<engine::Text> textSpeed;
     engine::Handle<engine::Text> textStrength;
     engine::Handle<engine::Text> textCapacity;
     engine::Handle<engine::Text> textCount;
     engine::Handle<engine::Text> textPrice;
 
-    /// Finds the toggle on this object and the scene's game manager, upgrades (hidden too),
-    /// player and cargo ship.
-    void Awake() override;
-    /// Background alpha 0 while the toggle is on, 1 while off, at once.
-    void FadeBackground();
     /// Writes the five labels and gives them all the smallest font size their texts fit at.
     void UpdateTexts();
 
@@ -44,13 +31,6 @@ class Toggles : public engine::Component {
         b.Method("FadeBackground", &Toggles::FadeBackground);
         b.Method("UpdateTexts", &Toggles::UpdateTexts);
     }
-
-  private:
-    engine::Handle<engine::Toggle> toggle;
-    engine::Handle<IdleEngine> id;
-    engine::Handle<Upgrades> upgrades;
-    engine::Handle<PlayerCTRL> player;
-    engine::Handle<Facility_CargoShip> cargoShip;
 };
 
 }  // namespace game

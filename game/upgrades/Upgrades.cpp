@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/ui/Button.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"

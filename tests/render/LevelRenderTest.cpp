@@ -13,7 +13,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/TempFolder.h"
-#include "game/core/Utils.h"
+#include "game/support/UtilsGeometry.h"
 #include "render/RenderTestSupport.h"
 
 namespace frontend::test {
@@ -59,7 +59,7 @@ class LevelShots : public RenderTest {
             engine::Texture2D::Load(std::string(FROSTMINE_TEST_FIXTURES "/render/") + name, error);
         ASSERT_TRUE(reference) << error << " (tests/fixtures/render/README.md says how to make it)";
         // Drivers may round edges differently: up to 3 % of the pixels may differ.
-        EXPECT_TRUE(game::Utils::CompareTexture2D(now, *reference, 0.03f))
+        EXPECT_TRUE(game::UtilsGeometry::CompareTexture2D(now, *reference, 0.03f))
             << "the picture no longer looks like tests/fixtures/render/" << name
             << "; if the change is meant, renew the references as its README says";
     }

@@ -2,6 +2,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Reflect.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace engine::test {
 namespace {

@@ -1,4 +1,5 @@
 #include "DataTestComponents.h"
+#include "engine/data/RegisterComponent.h"
 
 namespace engine::test {
 FM_REGISTER_COMPONENT(LoaderReceiver);

@@ -26,7 +26,8 @@ FM_ENUM(engine::test::Mood, {"Calm", 1}, {"Angry", 2});
 
 template <>
 struct engine::RecordTraits<engine::test::Reward> {
-    static void Describe(RecordBuilder<engine::test::Reward>& b) {
+    template <class B>
+    static void Describe(B& b) {
         b.Field("amount", &engine::test::Reward::amount)
             .Field("label", &engine::test::Reward::label);
     }

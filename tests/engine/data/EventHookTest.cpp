@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/data/EventHook.h"
 
 namespace engine::test {

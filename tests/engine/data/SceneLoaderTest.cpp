@@ -8,6 +8,7 @@
 #include "DataTestFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Template.h"
 
 namespace engine::test {
 namespace {

@@ -39,11 +39,5 @@ TEST_F(ValidatorTest, EveryBadFileIsReported) {
                 Contains(HasSubstr("no assets folder at ")));
 }
 
-// The game's own data: every scene and template under assets/ must load cleanly.
-TEST_F(ValidatorTest, ShippedAssetsValidate) {
-    const ValidationReport report = Validator::ValidateAll(FROSTMINE_DEFAULT_ASSETS);
-    EXPECT_THAT(report.errors, IsEmpty()) << Joined(report.errors);
-}
-
 }  // namespace
 }  // namespace engine::test

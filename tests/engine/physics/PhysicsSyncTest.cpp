@@ -87,7 +87,9 @@ TEST_F(PhysicsSyncTest, APartnerThatJumpsAwayLeavesAtOnce) {
     // Capsules: a refresh keeps their deep points. A still crate asleep in the area too.
     std::vector<Collider*> visitors;
     for (int i = 0; i < 4; ++i) {
-        auto* c = Object("V" + std::to_string(i), Vec3(0.3f * i, 0, 0))->AddComponent<CapsuleCollider>();
+        // (string + string: GCC 12 warns of a false overlap in "V" + std::to_string(i) at -O3)
+        auto* c = Object(std::string("V") + std::to_string(i), Vec3(0.3f * i, 0, 0))
+                      ->AddComponent<CapsuleCollider>();
         visitors.push_back(c);
         Body(*c, true, false);
     }

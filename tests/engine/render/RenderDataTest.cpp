@@ -1,17 +1,13 @@
 // Render data: meshes (normals, tangents, bounds, validity), the built-in primitives, mesh
-// renderer bounds, pictures (pixels and PNG round trips) and the render data in Level1.
+// renderer bounds and pictures (pixels and PNG round trips); Level1's render data is checked
+// with the game's tests (tests/game/levels/ShippedDataTest.cpp).
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
-#include "engine/data/AssetDatabase.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/platform/Log.h"
 #include "engine/render/Environment.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/Texture2D.h"
-#include "engine/terrain/Terrain.h"
 
 namespace engine {
 namespace {
@@ -56,12 +52,13 @@ TEST(MeshTest, EveryPrimitiveIsAValidClosedLowPolyMesh) {
     // Composed models stand on their origin (so a level can set them on the ground); the wheel
     // and the bird are centred instead (a wheel turns about its axle).
     for (PrimitiveType t :
-         {PrimitiveType::Crystal, PrimitiveType::Cart, PrimitiveType::Tent, PrimitiveType::Igloo,
-          PrimitiveType::Tree, PrimitiveType::Shard, PrimitiveType::Floe, PrimitiveType::Iceberg,
-          PrimitiveType::Serac, PrimitiveType::Crevasse, PrimitiveType::Snowman, PrimitiveType::Cabin,
-          PrimitiveType::IceHut, PrimitiveType::LogPile, PrimitiveType::Reeds, PrimitiveType::Lantern,
-          PrimitiveType::Ring, PrimitiveType::IconGem, PrimitiveType::IconCoin,
-          PrimitiveType::PortalRing, PrimitiveType::IglooBuild})
+         {PrimitiveType::Crystal,  PrimitiveType::Cart,       PrimitiveType::Tent,
+          PrimitiveType::Igloo,    PrimitiveType::Tree,       PrimitiveType::Shard,
+          PrimitiveType::Floe,     PrimitiveType::Iceberg,    PrimitiveType::Serac,
+          PrimitiveType::Crevasse, PrimitiveType::Snowman,    PrimitiveType::Cabin,
+          PrimitiveType::IceHut,   PrimitiveType::LogPile,    PrimitiveType::Reeds,
+          PrimitiveType::Lantern,  PrimitiveType::Ring,       PrimitiveType::IconGem,
+          PrimitiveType::IconCoin, PrimitiveType::PortalRing, PrimitiveType::IglooBuild})
         EXPECT_NEAR(PrimitiveMesh::Get(t)->GetBounds().Min().y, 0, 0.05f) << EnumName(t);
     for (PrimitiveType t : {PrimitiveType::Wheel, PrimitiveType::Bird})
         EXPECT_NEAR(PrimitiveMesh::Get(t)->GetBounds().center.y, 0, 0.05f) << EnumName(t);
@@ -133,36 +130,6 @@ TEST(Texture2DTest, PixelsAndPngRoundTrip) {
     EXPECT_FALSE(Texture2D::Decode({1, 2, 3}, error));
     EXPECT_NE(error.find("not a picture"), std::string::npos);
     EXPECT_FALSE(Texture2D::Load("/no/such/file.png", error));
-}
-
-TEST(RenderDataTest, Level1HasGroundSeaSunSkyAndScenery) {
-    AssetDatabase::ResetForTests();
-    Log::ResetForTests();
-    Log::SetStderr(false);
-    std::string error;
-    std::unique_ptr<Scene> scene = SceneLoader::Source()("Level1", error);
-    ASSERT_TRUE(scene) << error;
-    const Light* sun = Light::Sun(*scene);
-    ASSERT_TRUE(sun);
-    EXPECT_LT(sun->Direction().y, -0.3f) << "the sun shines down";
-    ASSERT_TRUE(Environment::Of(*scene)) << "the level's theme gives its sky and fog";
-    const SceneObject* islandObject = scene->Find("HomeIsland");
-    ASSERT_TRUE(islandObject);
-    const Terrain* island = islandObject->GetComponent<Terrain>();
-    ASSERT_TRUE(island);
-    EXPECT_EQ(island->DataError(), "");
-    EXPECT_NEAR(island->SampleHeight({0, 0, -4}), 0, 1e-2f) << "the walkable ground is at height 0";
-    EXPECT_NEAR(island->SampleHeight({5, 0, 5}), 0, 1e-2f);
-    EXPECT_LT(island->SampleHeight({0, 0, -30}), -1.5f) << "beyond the coast lies the sea bed";
-    EXPECT_LT(island->SampleHeight({30, 0, 5}), -1.5f);
-    ASSERT_TRUE(island->materialTemplate);
-    EXPECT_EQ(island->materialTemplate.name, "snow") << "footprints show on it";
-    const SceneObject* sea = scene->Find("Sea");
-    ASSERT_TRUE(sea);
-    EXPECT_GT(sea->GetTransform().Position().y, island->SampleHeight({0, 0, -30}));
-    EXPECT_GE(scene->FindObjectsOfType<MeshRenderer>().size(), 100u) << "models and scenery";
-    EXPECT_TRUE(AssetDatabase::Find<RenderTarget>("Textures/screenshot_texture"));
-    for (const std::string& e : AssetDatabase::CatalogueErrors()) ADD_FAILURE() << e;
 }
 
 }  // namespace

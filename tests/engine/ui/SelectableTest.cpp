@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/EventHook.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"

@@ -15,12 +15,9 @@ using ::testing::HasSubstr;
 using Status = Facility::Status;
 using Type = Resource::Type;
 
-class BridgesTest : public FacilityLevel {
+class BridgesTest : public FacilityScene {
   protected:
-    void SetUp() override {
-        FacilityLevel::SetUp();
-        Load("Bridges");
-    }
+    BridgesTest() : FacilityScene("Bridges") {}
     BridgeBrick& Bricks() { return Get<BridgeBrick>("BrickBridge"); }
     BridgeBoard& Board() { return Get<BridgeBoard>("BoardBridge"); }
     std::string Label() { return Get<engine::Text>("BrickBridge/LabelHolder/Cost").text; }
@@ -30,7 +27,6 @@ class BridgesTest : public FacilityLevel {
         for (auto& b : Bricks().Built()) out.push_back(b->GetObject().name);
         return out;
     }
-    void Seconds(int s) { FramesOf(4 * s, 0.25f); }
 };
 
 TEST_F(BridgesTest, CostMinusOneIsOneGemPerBrickAndTheOrderFollowsZ) {

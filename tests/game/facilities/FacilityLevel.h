@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -98,6 +99,21 @@ class FacilityLevel : public GameTest {
     void FramesOf(int n, float dt) {
         for (int i = 0; i < n; ++i) engine.Frame(dt);
     }
+    /// Runs whole seconds at 0.25 s a frame (exact in binary, so ticks land on whole seconds).
+    void Seconds(int s) { FramesOf(4 * s, 0.25f); }
+};
+
+/// A FacilityLevel that loads one fixture scene before each test.
+class FacilityScene : public FacilityLevel {
+  protected:
+    explicit FacilityScene(std::string scene) : scene_(std::move(scene)) {}
+    void SetUp() override {
+        FacilityLevel::SetUp();
+        Load(scene_);
+    }
+
+  private:
+    std::string scene_;
 };
 
 }  // namespace game::test

@@ -7,6 +7,7 @@
 
 #include "app/autoplay/GameReader.h"
 #include "engine/core/Scene.h"
+#include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
 #include "game/persistence/SaveFile.h"

@@ -1,3 +1,4 @@
+#include "engine/data/RegisterComponent.h"
 #include "game/facilities/Facility.h"
 
 #include "engine/core/Transform.h"
@@ -20,12 +21,9 @@ void ExpectNear(Vec3 a, Vec3 b, const char* what) {
     EXPECT_NEAR(a.z, b.z, 1e-4) << what;
 }
 
-class FacilityTest : public FacilityLevel {
+class FacilityTest : public FacilityScene {
   protected:
-    void SetUp() override {
-        FacilityLevel::SetUp();
-        Load("Base");
-    }
+    FacilityTest() : FacilityScene("Base") {}
     TestFacility& Ticker() { return Get<TestFacility>("Ticker"); }
     TestFacility& Shop() { return Get<TestFacility>("Shop"); }
 };

@@ -19,11 +19,11 @@ using ::testing::HasSubstr;
 using Status = Facility::Status;
 using Type = Resource::Type;
 
-class MiningTest : public FacilityLevel {
+class MiningTest : public FacilityScene {
   protected:
+    MiningTest() : FacilityScene("Mine") {}
     void SetUp() override {
-        FacilityLevel::SetUp();
-        Load("Mine");
+        FacilityScene::SetUp();
         Frames(12);  // a fresh level: the player steps out of the arrival portal first
         Player().GetTransform().SetPosition(engine::Vec3(0));
         engine::Log::Clear();

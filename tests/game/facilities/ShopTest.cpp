@@ -22,19 +22,14 @@ using ::testing::ElementsAre;
 using Status = Facility::Status;
 using Type = Resource::Type;
 
-class ShopTest : public FacilityLevel {
+class ShopTest : public FacilityScene {
   protected:
-    void SetUp() override {
-        FacilityLevel::SetUp();
-        Load("Shop");
-    }
+    ShopTest() : FacilityScene("Shop") {}
     Facility_CargoShip& Ship() { return Get<Facility_CargoShip>("Ship"); }
     Facility_Igloo& Igloo() { return Get<Facility_Igloo>("Igloo"); }
     Facility_TentCamp& Tent() { return Get<Facility_TentCamp>("Tent"); }
     FacilityHolder& Area(const std::string& f) { return Get<FacilityHolder>(f + "/Area"); }
     std::string Label(const std::string& path) { return Get<engine::Text>(path).text; }
-    /// Runs whole seconds at 0.25 s a frame (exact in binary, so ticks land on whole seconds).
-    void Seconds(int s) { FramesOf(4 * s, 0.25f); }
 };
 
 // --- Cargo ship ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"

@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderCapture.h"
 #include "game/GameTest.h"
-#include "game/core/Utils.h"
+#include "game/support/UtilsCapture.h"
 
 namespace game::test {
 namespace {
@@ -45,11 +45,12 @@ TEST_F(UtilsCaptureTest, ScreenshotDrawsOnWhiteIntoTheTargetAndRestoresTheCamera
     cam->clearFlags = engine::Camera::ClearFlags::Skybox;
     recorder.fill = {1, 0, 0, 1};
 
-    const std::filesystem::path file = Utils::Screenshot();
+    const std::filesystem::path file = UtilsCapture::Screenshot();
 
     ASSERT_EQ(recorder.Calls().size(), 1u);
     const auto& call = recorder.Calls()[0];
-    const auto target = engine::AssetDatabase::Find<engine::RenderTarget>(Utils::kScreenshotTarget);
+    const auto target =
+        engine::AssetDatabase::Find<engine::RenderTarget>(UtilsCapture::kScreenshotTarget);
     ASSERT_TRUE(target);
     EXPECT_EQ(call.width, target->width);
     EXPECT_EQ(call.height, target->height);
@@ -70,7 +71,7 @@ TEST_F(UtilsCaptureTest, ScreenshotDrawsOnWhiteIntoTheTargetAndRestoresTheCamera
 
     // A later shot of the same scene replaces the file.
     recorder.fill = {0, 0, 1, 1};
-    EXPECT_EQ(Utils::Screenshot(), file);
+    EXPECT_EQ(UtilsCapture::Screenshot(), file);
     png = engine::Texture2D::Load(file, error);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->GetPixel(5, 5), engine::Vec4(0, 0, 1, 1));
@@ -79,7 +80,7 @@ TEST_F(UtilsCaptureTest, ScreenshotDrawsOnWhiteIntoTheTargetAndRestoresTheCamera
 TEST_F(UtilsCaptureTest, ScreenshotZoomShootsFromCloserAndMovesBack) {
     const Vec3 start = cam->GetTransform().Position();
     const Vec3 forward = cam->GetTransform().Forward();
-    Utils::ScreenshotZoom(4);
+    UtilsCapture::ScreenshotZoom(4);
     ASSERT_EQ(recorder.Calls().size(), 1u);
     const Vec3 shotFrom = recorder.Calls()[0].cameraPosition;
     EXPECT_NEAR(glm::distance(shotFrom, start + forward * 4.0f), 0, 1e-4f);
@@ -88,18 +89,18 @@ TEST_F(UtilsCaptureTest, ScreenshotZoomShootsFromCloserAndMovesBack) {
 
 TEST_F(UtilsCaptureTest, FailuresWriteNothingAndSayWhy) {
     recorder.failure = "driver lost";
-    EXPECT_TRUE(Utils::Screenshot().empty());
+    EXPECT_TRUE(UtilsCapture::Screenshot().empty());
     EXPECT_FALSE(std::filesystem::exists(data.path / "Textures/ScreenShots/Level1.png"));
     EXPECT_EQ(cam->clearFlags, engine::Camera::ClearFlags::Skybox)
         << "restored after a failed draw too";
 
     engine::RenderCapture::SetCurrent(nullptr);
-    EXPECT_TRUE(Utils::Screenshot().empty());
+    EXPECT_TRUE(UtilsCapture::Screenshot().empty());
 
     engine::RenderCapture::SetCurrent(&recorder);
     recorder.failure.clear();
     cam->GetObject().tag = "Untagged";
-    EXPECT_TRUE(Utils::Screenshot().empty());
+    EXPECT_TRUE(UtilsCapture::Screenshot().empty());
     const auto& lines = engine::Log::Lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_NE(lines[lines.size() - 3].find("driver lost"), std::string::npos);
@@ -111,7 +112,7 @@ TEST_F(UtilsCaptureTest, SceneNamesCannotLeaveTheScreenshotFolder) {
     NewScene("../../escape");
     cam = Scene().CreateObject("Main Camera")->AddComponent<engine::Camera>();
     cam->GetObject().tag = "MainCamera";
-    const std::filesystem::path file = Utils::Screenshot();
+    const std::filesystem::path file = UtilsCapture::Screenshot();
     EXPECT_EQ(file.parent_path(), data.path / "Textures/ScreenShots");
     EXPECT_TRUE(std::filesystem::exists(file));
 }

@@ -18,11 +18,11 @@ using ::testing::Contains;
 using ::testing::Not;
 
 // The upgrade panel sits hidden in the igloo; the tests open it as the igloo would.
-class UpgradesTest : public FacilityLevel {
+class UpgradesTest : public FacilityScene {
   protected:
+    UpgradesTest() : FacilityScene("Shop") {}
     void SetUp() override {
-        FacilityLevel::SetUp();
-        Load("Shop");
+        FacilityScene::SetUp();
         Obj("Igloo/Panel").SetActive(true);
         Frames(1);  // the panel's first-frame step shows the labels
         up = &Get<Upgrades>("Igloo/Panel");

@@ -1,0 +1,89 @@
+// The game's shipped data read by the engine's own loaders: every scene and template under
+// assets/ validates, and Level1 holds the render data a level needs. These need the game's
+// components registered, so they live beside the game's tests, not in the engine's.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/Validator.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/terrain/Terrain.h"
+
+namespace game::test {
+namespace {
+
+using namespace engine;
+using ::testing::IsEmpty;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (auto& l : lines) out += "\n  " + l;
+    return out;
+}
+
+class ValidatorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::ResetForTests();
+        Log::SetStderr(false);
+        Time::ResetForTests();
+        Input::ResetForTests();
+    }
+    void TearDown() override {
+        AssetDatabase::ResetForTests();
+        Log::ResetForTests();
+        Time::ResetForTests();
+        Input::ResetForTests();
+    }
+};
+
+// The game's own data: every scene and template under assets/ must load cleanly.
+TEST_F(ValidatorTest, ShippedAssetsValidate) {
+    const ValidationReport report = Validator::ValidateAll(FROSTMINE_DEFAULT_ASSETS);
+    EXPECT_THAT(report.errors, IsEmpty()) << Joined(report.errors);
+}
+
+TEST(RenderDataTest, Level1HasGroundSeaSunSkyAndScenery) {
+    AssetDatabase::ResetForTests();
+    Log::ResetForTests();
+    Log::SetStderr(false);
+    std::string error;
+    std::unique_ptr<Scene> scene = SceneLoader::Source()("Level1", error);
+    ASSERT_TRUE(scene) << error;
+    const Light* sun = Light::Sun(*scene);
+    ASSERT_TRUE(sun);
+    EXPECT_LT(sun->Direction().y, -0.3f) << "the sun shines down";
+    ASSERT_TRUE(Environment::Of(*scene)) << "the level's theme gives its sky and fog";
+    const SceneObject* islandObject = scene->Find("HomeIsland");
+    ASSERT_TRUE(islandObject);
+    const Terrain* island = islandObject->GetComponent<Terrain>();
+    ASSERT_TRUE(island);
+    EXPECT_EQ(island->DataError(), "");
+    EXPECT_NEAR(island->SampleHeight({0, 0, -4}), 0, 1e-2f) << "the walkable ground is at height 0";
+    EXPECT_NEAR(island->SampleHeight({5, 0, 5}), 0, 1e-2f);
+    EXPECT_LT(island->SampleHeight({0, 0, -30}), -1.5f) << "beyond the coast lies the sea bed";
+    EXPECT_LT(island->SampleHeight({30, 0, 5}), -1.5f);
+    ASSERT_TRUE(island->materialTemplate);
+    EXPECT_EQ(island->materialTemplate.name, "snow") << "footprints show on it";
+    const SceneObject* sea = scene->Find("Sea");
+    ASSERT_TRUE(sea);
+    EXPECT_GT(sea->GetTransform().Position().y, island->SampleHeight({0, 0, -30}));
+    EXPECT_GE(scene->FindObjectsOfType<MeshRenderer>().size(), 100u) << "models and scenery";
+    EXPECT_TRUE(AssetDatabase::Find<RenderTarget>("Textures/screenshot_texture"));
+    for (const std::string& e : AssetDatabase::CatalogueErrors()) ADD_FAILURE() << e;
+}
+
+}  // namespace
+}  // namespace game::test
