@@ -7,6 +7,7 @@
 #include "engine/platform/Haptics.h"
 #include "game/core/Utils.h"
 #include "game/support/HapticAndroid.h"
+#include "game/support/TaskManager.h"
 #include "tests/game/GameTest.h"
 
 namespace game::test {
