@@ -32,6 +32,6 @@ class ProcessState {
 #define FM_PROCESS_STATE_CONCAT2(a, b) a##b
 #define FM_PROCESS_STATE_CONCAT(a, b) FM_PROCESS_STATE_CONCAT2(a, b)
 /// Registers `resetFn` for `owner` when the program starts.
-#define FM_PROCESS_STATE(owner, resetFn)                                          \
-    static const bool FM_PROCESS_STATE_CONCAT(fmProcessState_, __LINE__) =        \
+#define FM_PROCESS_STATE(owner, resetFn)                                   \
+    static const bool FM_PROCESS_STATE_CONCAT(fmProcessState_, __LINE__) = \
         ::engine::ProcessState::Register(owner, resetFn)

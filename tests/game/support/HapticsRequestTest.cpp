@@ -80,12 +80,11 @@ TEST_F(HapticsRequestTest, StylesAndPulseCountsByType) {
     for (const auto& c : cases) {
         SCOPED_TRACE((c.notification ? "notification " : "impact ") + std::to_string(c.type));
         NewScene();
-        TaskManager::singleton.Reset();
         engine::Haptics::Headless().Clear();
         view.pulses.clear();
 
         c.notification ? Utils::HapticNotification(c.type) : Utils::HapticImpact(c.type);
-        EXPECT_EQ(bool(TaskManager::singleton), c.pulses > 0) << "a task only for a real request";
+        EXPECT_EQ(TaskManager::Of(Scene()) != nullptr, c.pulses > 0) << "a task only for a real request";
         Run(1);
         EXPECT_EQ(PluginCalls(), c.plugin);
         EXPECT_EQ(view.pulses.size(), c.pulses);
@@ -95,7 +94,7 @@ TEST_F(HapticsRequestTest, StylesAndPulseCountsByType) {
 TEST_F(HapticsRequestTest, ToggleOffStillAsksThePluginButNeverTouchesTheView) {
     engine::Settings::SetInt("ToggleHaptic", 0);
     Utils::HapticImpact(2);
-    EXPECT_TRUE(TaskManager::singleton) << "the task still runs";
+    EXPECT_NE(TaskManager::Of(Scene()), nullptr) << "the task still runs";
     Run(1);
     EXPECT_THAT(PluginCalls(), ElementsAre("impact Heavy"));
     EXPECT_TRUE(view.pulses.empty());
