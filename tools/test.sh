@@ -4,9 +4,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+# Compiled objects are kept by ccache outside the clone: a fresh clone on the same machine
+# compiles only what changed.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 # Warnings fail the test command (a developer build configured without it only shows them).
 export FROSTMINE_WERROR=ON
-cmake --preset release -DFROSTMINE_WERROR=ON >/dev/null
+cmake --preset release -DFROSTMINE_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 # The shared screen templates are written by their generator: they must be up to date.
@@ -19,7 +26,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash tools/xsession.sh
 # The save file, the settings and the files around them are outside input: their readers,
 # mappings, checks and save/load tests also run under the address and undefined-behaviour
 # sanitizers.
-cmake --preset asan -DFROSTMINE_WERROR=ON >/dev/null
+cmake --preset asan -DFROSTMINE_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build --preset asan -j "$jobs" --target fm_engine_tests fm_tests
 asan_filter='Nrbf*:DirectWriter*:SaveFixture*:SaveDataCodec*:SaveFile*:SaveLoad*:SaveCommand*:SaveState*:SaveChecks*:StoredSettings*:Files*:Settings*:FolderLock*'
 for tests in fm_engine_tests fm_tests; do

@@ -14,6 +14,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Validator.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AssetsFolder.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
@@ -37,7 +38,7 @@ class ValidatorTest : public ::testing::Test {};
 
 // The game's own data: every scene and template under assets/ must load cleanly.
 TEST_F(ValidatorTest, ShippedAssetsValidate) {
-    const ValidationReport report = Validator::ValidateAll(FROSTMINE_DEFAULT_ASSETS);
+    const ValidationReport report = Validator::ValidateAll(AssetsFolder::ForThisBinary().sourceAssets);
     EXPECT_THAT(report.errors, IsEmpty()) << Joined(report.errors);
 }
 
