@@ -9,6 +9,7 @@
 #include "game/support/HapticAndroid.h"
 #include "game/support/TaskManager.h"
 #include "tests/game/GameTest.h"
+#include "tests/kit/FreshProcess.h"
 
 namespace game::test {
 namespace {
@@ -114,6 +115,20 @@ TEST_F(HapticsRequestTest, PlatformWithoutViewPlaysNoPulse) {
     engine::Haptics::SetView(nullptr);
     EXPECT_FALSE(HapticAndroid::HapticFeedback());
     EXPECT_TRUE(engine::Haptics::Headless().Calls().empty());
+}
+
+// The manager keeps the platform's view it found first; the one process reset must drop it (the
+// game registers that), or a later test would pulse a view that is gone.
+TEST_F(HapticsRequestTest, ANewProcessFindsThePlatformsViewAgain) {
+    ASSERT_TRUE(HapticAndroid::HapticFeedback());
+    ASSERT_EQ(view.pulses.size(), 1u);
+
+    kit::FreshProcess();
+    TimedView next;
+    engine::Haptics::SetView(&next);
+    EXPECT_TRUE(HapticAndroid::HapticFeedback());
+    EXPECT_EQ(next.pulses.size(), 1u);
+    EXPECT_EQ(view.pulses.size(), 1u) << "the first view is not touched again";
 }
 
 }  // namespace
