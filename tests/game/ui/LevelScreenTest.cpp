@@ -46,9 +46,6 @@ class LevelScreenTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        CameraRig::ResetForTests();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
         engine.SetSceneSource([this](const std::string& name, std::string& error) {
             ++loads;
             std::vector<std::string> errors;
@@ -56,11 +53,6 @@ class LevelScreenTest : public GameTest {
             for (auto& e : errors) error += e + "\n";
             return scene;
         });
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
     }
     /// Level1 started, with the arrival over.
     void Start(int counter = 1) {
