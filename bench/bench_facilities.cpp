@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FreshProcess.h"
 #include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -34,8 +35,7 @@ struct Level {
     game::IdleEngine* manager = nullptr;
 
     explicit Level(int count) {
-        engine::Time::ResetForTests();
-        engine::Log::SetStderr(false);
+        bench::FreshProcess();
         engine::Log::SetLevel(engine::Log::Level::Error);
         auto scene = std::make_unique<engine::Scene>("BenchFacilities");
         {

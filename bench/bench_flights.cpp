@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FreshProcess.h"
 #include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -27,8 +28,7 @@ struct Sky {
     engine::SceneObject* destination = nullptr;
 
     explicit Sky(int flights) {
-        engine::Time::ResetForTests();
-        engine::Log::SetStderr(false);
+        bench::FreshProcess();
         engine.SetScene(std::make_unique<engine::Scene>("Flights"));
         engine::Scene& s = *engine.ActiveScene();
         pb = s.CreateObject("Flights")->AddComponent<game::PlayBezier>();

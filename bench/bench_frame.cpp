@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FreshProcess.h"
 #include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -33,8 +34,7 @@ struct World {
     std::vector<engine::Component*> ticks;
 
     World() {
-        engine::Time::ResetForTests();
-        engine::Log::SetStderr(false);
+        bench::FreshProcess();
         auto s = std::make_unique<engine::Scene>("Bench");
         for (int i = 0; i < kBehaviours; ++i)
             ticks.push_back(s->CreateObject("Object" + std::to_string(i))->AddComponent<Tick>());

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FreshProcess.h"
 #include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -28,8 +29,7 @@ struct Level {
     engine::Scene* scene = nullptr;
 
     explicit Level(float side) {
-        engine::Time::ResetForTests();
-        engine::Log::SetStderr(false);
+        bench::FreshProcess();
         engine.SetScene(std::make_unique<engine::Scene>("Bench"));
         scene = engine.ActiveScene();
         Box("Floor", Vec3(0, -0.5f, 0), Vec3(side, 1, side), true);

@@ -18,6 +18,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FreshProcess.h"
 #include "bench/support/Goals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -52,8 +53,7 @@ struct Level {
     Counter* counter = nullptr;
 
     explicit Level(bool listen) {
-        engine::Time::ResetForTests();
-        engine::Log::SetStderr(false);
+        bench::FreshProcess();
         auto s = std::make_unique<engine::Scene>("Bench");
         auto box = [&](const std::string& name, const Vec3& pos, const Vec3& size, bool trigger) {
             engine::SceneObject* o = s->CreateObject(name);

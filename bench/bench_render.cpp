@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/FreshProcess.h"
 #include "bench/support/Goals.h"
 
 #include "engine/core/Engine.h"
@@ -26,8 +27,7 @@ struct Level {
     engine::Engine engine{engine::SceneLoader::Source()};
     bool ok = false;
     Level() {
-        engine::Log::SetStderr(false);
-        engine::Time::ResetForTests();
+        bench::FreshProcess();
         engine::Screen::SetSize(1280, 720);
         std::string error;
         ok = engine.LoadSceneNow("Level1", error);

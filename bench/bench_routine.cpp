@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FreshProcess.h"
 #include "bench/support/Goals.h"
 #include "bench/support/OpaqueStep.h"
 #include "engine/core/Engine.h"
@@ -54,7 +55,7 @@ BENCHMARK(BM_VirtualCall);
 
 // 1,000 sequences owned by components of a running scene, each waiting a frame at a time.
 void BM_SchedulerResume(benchmark::State& state) {
-    engine::Time::ResetForTests();
+    bench::FreshProcess();
     engine::Engine eng;
     auto s = std::make_unique<engine::Scene>("Bench");
     std::vector<engine::Component*> owners;

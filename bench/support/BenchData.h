@@ -7,11 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/FreshProcess.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Haptics.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 
 namespace bench {
@@ -26,17 +25,16 @@ struct BenchData {
 
     /// `name` names the folder under the system's temporary folder.
     explicit BenchData(const std::string& name) : dir(std::filesystem::temp_directory_path() / name) {
+        FreshProcess();
         std::filesystem::remove_all(dir);
         engine::DataFolder::SetOverride(dir);
         engine::DataFolder::EnsureExists();
         engine::Settings::Open(dir);
-        engine::Log::SetStderr(false);
         engine::AudioDevice::SetCurrent(&audio);
         engine::Haptics::SetView(&engine::Haptics::Headless());
     }
     ~BenchData() {
-        engine::AudioDevice::SetCurrent(nullptr);
-        engine::Input::ResetForTests();
+        FreshProcess();
         std::filesystem::remove_all(dir);
     }
     BenchData(const BenchData&) = delete;

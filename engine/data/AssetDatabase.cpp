@@ -334,7 +334,11 @@ void AssetDatabase::SetLogErrors(bool on) {
 }
 
 void AssetDatabase::ResetForTests() {
-    S().root = Normalised(FROSTMINE_DEFAULT_ASSETS);
+    // What was read from the default folder is still true of it: kept, so each test does not
+    // parse the shipped catalogue and templates again.
+    const fs::path defaultRoot = Normalised(FROSTMINE_DEFAULT_ASSETS);
+    if (S().root == defaultRoot && S().logErrors) return;
+    S().root = defaultRoot;
     S().logErrors = true;
     Forget();
 }

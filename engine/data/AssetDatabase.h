@@ -62,7 +62,8 @@ class AssetDatabase {
     /// and the path below it), or the path as given when it lies outside the assets folder.
     static std::string DisplayPath(const std::filesystem::path& file);
 
-    /// Back to the default folder, everything forgotten.
+    /// Back to the default folder; what another folder gave is forgotten (what the default
+    /// folder gave is kept, as it is still true).
     static void ResetForTests();
 
   private:

@@ -40,7 +40,7 @@ struct Hasher {
             Word(w);
         }
         uint64_t tail = 0;
-        std::memcpy(&tail, p, n);
+        if (n) std::memcpy(&tail, p, n);  // an empty list may have no storage at all
         Word(tail ^ (uint64_t{n} << 56));
     }
 };

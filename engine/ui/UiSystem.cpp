@@ -12,11 +12,12 @@ namespace engine {
 
 namespace {
 
-// Which control each pointer went down on (none when it went down elsewhere).
-std::vector<std::pair<int, Handle<Selectable>>>& Pressed() {
-    static std::vector<std::pair<int, Handle<Selectable>>> pressed;
-    return pressed;
-}
+// Which control each pointer went down on (none when it went down elsewhere): the scene's own,
+// so a pointer held over a scene load presses nothing in the next scene.
+struct PressedControls : SceneSystem {
+    explicit PressedControls(Scene&) {}
+    std::vector<std::pair<int, Handle<Selectable>>> pressed;
+};
 
 void WalkShown(SceneObject& o, const auto& visit) {
     if (!o.ActiveInHierarchy()) return;
@@ -73,7 +74,7 @@ bool UiSystem::ClickPath(Scene& scene, std::string_view objectPath, std::string&
 }
 
 bool UiSystem::DispatchPointer(Scene& scene, const Input::PointerEvent& event) {
-    auto& pressed = Pressed();
+    auto& pressed = scene.System<PressedControls>().pressed;
     auto it = std::find_if(pressed.begin(), pressed.end(),
                            [&](const auto& p) { return p.first == event.id; });
     const Vec2 at(event.x, event.y);
@@ -109,13 +110,11 @@ void UiSystem::CollectGraphics(Scene& scene, std::vector<Graphic*>& out) {
 }
 
 bool UiSystem::IsPressed(const Selectable& control) {
-    for (const auto& [id, s] : Pressed())
+    const auto* held = control.GetScene().FindSystem<PressedControls>();
+    if (!held) return false;
+    for (const auto& [id, s] : held->pressed)
         if (s.Get() == &control) return true;
     return false;
-}
-
-void UiSystem::ResetForTests() {
-    Pressed().clear();
 }
 
 }  // namespace engine

@@ -30,12 +30,11 @@ class UiSystem {
     /// clicks it (per pointer id). Returns true when the event belongs to the UI (it pressed,
     /// moved or released a control), so the on-screen joystick should ignore it.
     static bool DispatchPointer(Scene& scene, const Input::PointerEvent& event);
-    /// True while a pointer that went down on `control` is still down (drawn pressed).
+    /// True while a pointer that went down on `control` is still down (drawn pressed). What
+    /// each pointer pressed is kept by the scene.
     static bool IsPressed(const Selectable& control);
     /// Every enabled image and text in draw order (for the renderer); `out` is cleared first.
     static void CollectGraphics(Scene& scene, std::vector<Graphic*>& out);
-    /// Forgets pressed controls.
-    static void ResetForTests();
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ void BezierUsage::Update() {
     t += engine::Time::DeltaTime();
     if (t <= 0.5f) return;
     t -= 0.5f;
-    PlayBezier* pb = PlayBezier::i.Get();
+    PlayBezier* pb = PlayBezier::Of(GetScene());
     if (!start || !finish || !prefab || !pb) {
         if (!warned)
             engine::Log::Warning(

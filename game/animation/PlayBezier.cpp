@@ -1,6 +1,7 @@
 #include "game/animation/PlayBezier.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "game/player/Cart.h"
@@ -11,8 +12,12 @@ namespace game {
 
 FM_REGISTER_COMPONENT(PlayBezier);
 
+PlayBezier* PlayBezier::Of(const engine::Scene& scene) {
+    return engine::SceneInstance<PlayBezier>::Of(scene);
+}
+
 void PlayBezier::Awake() {
-    i = this;
+    engine::SceneInstance<PlayBezier>::Claim(*this);
 }
 
 void PlayBezier::Update() {

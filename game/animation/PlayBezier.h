@@ -1,5 +1,5 @@
 // PlayBezier: runs every flight in progress of its scene (one component per scene, reached
-// through PlayBezier::i). Each frame every flight is ticked; each flight that reached its end
+// through PlayBezier::Of(scene)). Each frame every flight is ticked; each flight that reached its end
 // or lost its destination is then reported once through `myEvent` with `curItem` set to it,
 // in the order the flights were added, and dropped. CommitCollect and SimpleDestroy are the
 // completion operations the scene wires onto that hook.
@@ -19,10 +19,10 @@ class PlayBezier : public engine::Component {
   public:
     /// Invoked once per ending flight, with curItem set to it.
     engine::EventHook myEvent;
-    /// The scene's PlayBezier (the one created last); none when there is none.
-    static inline engine::Handle<PlayBezier> i;
+    /// The scene's PlayBezier (the one woken last); nullptr when there is none.
+    static PlayBezier* Of(const engine::Scene& scene);
 
-    /// Becomes PlayBezier::i.
+    /// Becomes its scene's PlayBezier.
     void Awake() override;
     /// UpdateAnim.
     void Update() override;

@@ -112,7 +112,7 @@ void IdleEngine::Save() {
             // The train as it settles, so that the restart carries what the wallet holds: a
             // piece in the air counts in the cart it flies to, and gems a payment has already
             // taken from the wallet (while the ship's coin still flies) are off the end.
-            const PlayBezier* flights = PlayBezier::i.Get();
+            const PlayBezier* flights = PlayBezier::Of(GetScene());
             int carried = 0;
             for (engine::Transform* child : holder->GetTransform().Children()) {
                 if (child->GetObject().IsDestroyPending()) continue;  // a spend took it

@@ -99,12 +99,9 @@ class Utils {
 
     // --- Collections and log dumps --------------------------------------------------------------
 
-    /// The process-wide generator behind Shuffle, made once with its default seed.
-    static inline engine::SystemRandom rnd;
-
-    /// A new list with the elements of `source` in random order (one draw of `rnd` per element,
-    /// as a sort key; equal keys keep their source order). `source` is unchanged.
-    static std::vector<int> Shuffle(const std::vector<int>& source);
+    /// A new list with the elements of `source` in random order (one draw of the caller's `rnd`
+    /// per element, as a sort key; equal keys keep their source order). `source` is unchanged.
+    static std::vector<int> Shuffle(const std::vector<int>& source, engine::SystemRandom& rnd);
 
     /// Logs `header` then "Name: count, " for every wallet entry in order, as one line.
     static void DebugResource(const ResourceMap& resources, std::string_view header);

@@ -130,7 +130,7 @@ bool PlayerCTRL::CarryGem(engine::SceneObject& gem, const Resource* credit) {
     if (auto* collider = gem.GetComponent<engine::Collider>()) collider->isTrigger = true;
 
     engine::Transform* cart = LastCart();
-    PlayBezier* flights = PlayBezier::i.Get();
+    PlayBezier* flights = PlayBezier::Of(GetScene());
     if (!cart || !flights) return false;
     const float d = glm::length(cart->Position() - GetTransform().Position());
     flights->AddAnim(gem, cart->GetObject(), ArcHeight(d));

@@ -59,7 +59,7 @@ engine::Routine PlayerCTRL::SpendCoroutine(int m, bool /*commit*/) {
     // pieces flying to them together hold what the wallet holds. Gems still owed were paid
     // while in the air: those flights end here, newest (last cart) first. A cart that still
     // waits for a piece stays, so the piece lands and the wallet and the carts agree.
-    PlayBezier* flights = PlayBezier::i.Get();
+    PlayBezier* flights = PlayBezier::Of(GetScene());
     for (Cart* cart : list) {
         while (m > 0 && flights && flights->CancelFlightTo(cart->GetTransform())) --m;
     }

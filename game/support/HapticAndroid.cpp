@@ -1,5 +1,6 @@
 #include "game/support/HapticAndroid.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
@@ -8,6 +9,8 @@
 namespace game {
 
 FM_REGISTER_COMPONENT(HapticAndroid);
+// The manager holds the platform's view, which a new process looks up again.
+FM_PROCESS_STATE("game/support HapticAndroid manager", &HapticAndroid::ResetForTests);
 
 HapticAndroid::HapticFeedbackManager::HapticFeedbackManager()
     : HapticFeedbackConstantsKey(engine::HapticView::Constant("VIRTUAL_KEY")),

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
 
@@ -12,16 +13,20 @@ namespace game {
 
 FM_REGISTER_COMPONENT(TaskManager);
 
+TaskManager* TaskManager::Of(const engine::Scene& scene) {
+    return engine::SceneInstance<TaskManager>::Of(scene);
+}
+
 TaskManager* TaskManager::Runner(bool reportMissing) {
-    if (TaskManager* live = singleton.Get()) return live;
     engine::Scene* scene = engine::SceneManager::ActiveScene();
     if (!scene) {
         if (reportMissing) engine::Log::Error("TaskManager: no active scene to run tasks in");
         return nullptr;
     }
-    engine::SceneObject* obj = scene->CreateObject("TaskManager");
-    singleton = obj->AddComponent<TaskManager>();
-    return singleton.Get();
+    if (TaskManager* live = Of(*scene)) return live;
+    auto* made = scene->CreateObject("TaskManager")->AddComponent<TaskManager>();
+    engine::SceneInstance<TaskManager>::Claim(*made);
+    return made;
 }
 
 std::shared_ptr<TaskManager::TaskState> TaskManager::CreateTask(engine::Routine coroutine) {

@@ -51,8 +51,8 @@ public:
         bool stopped = false;
     };
 
-    /// The runner in use; none before the first task and after its scene went away.
-    static inline engine::Handle<TaskManager> singleton;
+    /// The runner of `scene`; nullptr before its first task.
+    static TaskManager* Of(const engine::Scene& scene);
 
     /// A new idle task over `coroutine`, making the runner in the active scene when there is
     /// none (the handle test: a destroyed runner counts as none).

@@ -6,7 +6,7 @@
 
 namespace game {
 
-std::vector<int> Utils::Shuffle(const std::vector<int>& source) {
+std::vector<int> Utils::Shuffle(const std::vector<int>& source, engine::SystemRandom& rnd) {
     std::vector<int> keys;
     keys.reserve(source.size());
     for (size_t i = 0; i < source.size(); ++i) keys.push_back(rnd.Next());

@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/RegisterComponent.h"
@@ -24,6 +25,9 @@ const CameraRig::Tally& CameraRig::ProcessTally() {
 void CameraRig::ResetForTests() {
     tally_ = Tally{};
 }
+
+// The run's tally is reported once at its end; a new run starts from none.
+FM_PROCESS_STATE("game/ui CameraRig tally", &CameraRig::ResetForTests);
 
 namespace {
 

@@ -1,6 +1,6 @@
-// Helpers for the app tests: a fixture with clean process-wide services and a temporary data
-// folder, App::Run driven in-process with scenes built in code, and a Probe component that
-// writes down what each frame saw.
+// Helpers for the app tests: a fixture with a temporary data folder (over the clean process
+// state every test starts with), App::Run driven in-process with scenes built in code, and a
+// Probe component that writes down what each frame saw.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +26,7 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/TempFolder.h"
+#include "tests/kit/FreshProcess.h"
 
 namespace app::test {
 
@@ -95,26 +96,11 @@ public:
 
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        using namespace engine;
-        Time::ResetForTests();
-        Application::ResetForTests();
-        Input::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
-        Settings::ResetForTests();
-        DataFolder::ResetForTests();
-        AudioDevice::ResetForTests();
-        Haptics::ResetForTests();
-        Random::ResetForTests();
-        Probe::journal = &journal;
-    }
-    void TearDown() override {
-        Probe::journal = nullptr;
-        engine::Settings::ResetForTests();
-        engine::DataFolder::ResetForTests();
-        engine::Log::ResetForTests();
-    }
+    void SetUp() override { Probe::journal = &journal; }
+    void TearDown() override { Probe::journal = nullptr; }
+    /// Between two runs of the program in one test: the second starts as a new process would,
+    /// with only the data folder left from the first.
+    static void NewProcess() { kit::FreshProcess(); }
 
     /// Scenes in code: "Probe" (a Probe), "Fast" (a Probe setting 60 fps), "Hop" (loads
     /// Probe), "HopNowhere" (loads a scene that does not exist), "Noisy" (a Probe and a Noisy).

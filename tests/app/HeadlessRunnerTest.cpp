@@ -25,7 +25,7 @@ TEST_F(HeadlessRunnerTest, StopsAfterFramesOrSecondsOfUnscaledTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        SetUp();
+        NewProcess();
         journal = {};
         std::vector<std::string> args = c.args;
         if (std::find(args.begin(), args.end(), "--scene") == args.end()) args.insert(args.end(), {"--scene", "Probe"});
@@ -51,7 +51,7 @@ TEST_F(HeadlessRunnerTest, PrefsAreStoredInTheDataFolderBeforeTheSceneWakes) {
     EXPECT_EQ(stored["Coin"], 120);
 
     // A later run keeps what is stored and overwrites only what it is told to.
-    SetUp();
+    NewProcess();
     ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--pref", "Coin=5"})), 0) << err.str();
     EXPECT_EQ(journal.levelAtAwake, 6);
     EXPECT_EQ(engine::Settings::GetInt("Coin"), 5);
@@ -79,7 +79,7 @@ TEST_F(HeadlessRunnerTest, StateFileIsWrittenAfterTheQuitStep) {
     EXPECT_NE(std::find(s["log"].begin(), s["log"].end(), "probe quit"), s["log"].end());
 
     engine::test::TempFolder::WriteText(data.path / "saveFile.dat", "x");
-    SetUp();
+    NewProcess();
     ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--state-out", state})), 0) << err.str();
     EXPECT_EQ(ReadJson(state)["saveFileExists"], true);
 }
@@ -106,7 +106,7 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        SetUp();
+        NewProcess();
         EXPECT_EQ(Run(c.args), 1);
         if (c.mentions.empty()) {
             EXPECT_EQ(err.str(), "");

@@ -84,7 +84,7 @@ TEST_F(InputTimelineTest, BadLineExitsTwoNamingFileAndLineBeforeRunning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        SetUp();
+        NewProcess();
         journal = {};
         const std::string timeline = File("bad.jsonl", "{\"t\": 0, \"key\": \"r\"}\n\n" + c.line + "\n");
         EXPECT_EQ(Run(Headless({"--scene", "Probe", "--input", timeline, "--pref", "Level=3"})), 2);

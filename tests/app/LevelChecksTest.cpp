@@ -23,14 +23,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Json = nlohmann::json;
 
-class LevelChecksTest : public AppTest {
-  protected:
-    void TearDown() override {
-        engine::AssetDatabase::ResetForTests();
-        game::CameraRig::ResetForTests();
-        AppTest::TearDown();
-    }
-};
+class LevelChecksTest : public AppTest {};
 
 Json Read(const fs::path& file) {
     std::ifstream in(file);

@@ -117,14 +117,14 @@ TEST_F(SaveStateTest, StateFileCarriesTheDecodedSave) {
     EXPECT_EQ(s["save"], game::SaveDataCodec::ToJson(Record()));
 
     engine::test::TempFolder::WriteText(data.path / "saveFile.dat", "x");
-    SetUp();
+    NewProcess();
     ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--state-out", state})), 0)
         << err.str();
     EXPECT_NE(ReadJson(state)["save"]["error"].get<std::string>().find("not an MS-NRBF stream"),
               std::string::npos);
 
     std::filesystem::remove(data.path / "saveFile.dat");
-    SetUp();
+    NewProcess();
     ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--state-out", state})), 0)
         << err.str();
     EXPECT_FALSE(ReadJson(state).contains("save"));

@@ -18,7 +18,6 @@ using Item = PauseMenu::Item;
 class PauseMenuTest : public ::testing::Test {
   protected:
     void SetUp() override { engine::Settings::Open(data.path); }
-    void TearDown() override { engine::Settings::ResetForTests(); }
     int IndexOf(Item item) {
         const auto& items = PauseMenu::Items();
         return int(std::find(items.begin(), items.end(), item) - items.begin());

@@ -1,6 +1,5 @@
-// GameTest: the fixture of game tests. Each test gets a clean process state (clock, frame
-// rate, stored settings in memory, log, input, audio and haptics recorders, the task runner)
-// and an engine with a fixed frame step.
+// GameTest: the fixture of game tests: a data folder of the test's own and an engine with a
+// fixed frame step, over the clean process state every test starts with.
 #pragma once
 
 #include <memory>
@@ -8,17 +7,16 @@
 
 #include <gtest/gtest.h>
 
+// The services game tests drive and read back.
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Haptics.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Settings.h"
-#include "game/support/HapticAndroid.h"
-#include "game/support/TaskManager.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace game::test {
@@ -27,30 +25,10 @@ class GameTest : public ::testing::Test {
 protected:
     static constexpr float kStep = 1.0f / 30;
 
-    // Saves go to a folder of the test's own, never to the user's data folder.
-    void SetUp() override {
-        ResetProcess();
-        engine::DataFolder::SetOverride(dataFolder.path);
-    }
-    void TearDown() override {
-        engine.SetScene(nullptr);
-        ResetProcess();
-        engine::DataFolder::ClearOverride();
-    }
-
-    static void ResetProcess() {
-        engine::Time::ResetForTests();
-        engine::Application::ResetForTests();
-        engine::Settings::ResetForTests();
-        engine::Log::ResetForTests();
-        engine::Log::SetStderr(false);
-        engine::Input::ResetForTests();
-        engine::AudioDevice::ResetForTests();
-        engine::Haptics::ResetForTests();
-        engine::Random::ResetForTests();
-        HapticAndroid::ResetForTests();
-        TaskManager::singleton.Reset();
-    }
+    // Saves go to a folder of the test's own, never to the user's data folder. The rest of the
+    // process state is fresh for every test (tests/kit/TestMain.cpp).
+    void SetUp() override { engine::DataFolder::SetOverride(dataFolder.path); }
+    void TearDown() override { engine.SetScene(nullptr); }
 
     /// A new running scene, replacing the current one.
     engine::Scene& NewScene(const std::string& name = "Test") {

@@ -32,11 +32,6 @@ std::vector<std::string> PlayShot(int level) {
 
 class LevelShots : public RenderTest {
   protected:
-    void TearDown() override {
-        engine::Settings::ResetForTests();
-        engine::DataFolder::ResetForTests();
-        RenderTest::TearDown();
-    }
     // Runs the game headless from an empty data folder and reads its last frame back.
     engine::Texture2D Shoot(std::vector<std::string> args, const std::string& size = "640x360") {
         engine::AssetDatabase::ResetForTests();

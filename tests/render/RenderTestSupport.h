@@ -28,12 +28,8 @@ class RenderTest : public ::testing::Test {
     }
     void SetUp() override {
         if (!renderer_) GTEST_SKIP() << "no OpenGL context can be made here: " << why_;
-        engine::Log::ResetForTests();
-        engine::Log::SetStderr(false);
-        engine::Time::ResetForTests();
         engine::Screen::SetSize(kWidth, kHeight);
     }
-    void TearDown() override { engine::Screen::ResetForTests(); }
 
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 180;

@@ -23,10 +23,6 @@ class GameReaderTest : public game::test::GameTest {
         engine::DataFolder::SetOverride(data.path);
         engine.SetSceneSource(engine::SceneLoader::Source());
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::DataFolder::ResetForTests();
-    }
     engine::test::TempFolder data;
 };
 

@@ -14,9 +14,6 @@ namespace {
 class AudioSourceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        AudioDevice::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
         engine.SetScene(std::make_unique<Scene>("Sound"));
         source = engine.ActiveScene()->CreateObject("AudioHolder")->AddComponent<AudioSource>();
         clip.name = "levelup";
@@ -25,7 +22,6 @@ class AudioSourceTest : public ::testing::Test {
         data->clip.name = "levelup";
         clip.data = data;
     }
-    void TearDown() override { AudioDevice::ResetForTests(); }
     const std::vector<HeadlessAudioDevice::Play>& Plays() {
         return AudioDevice::Headless().Plays();
     }

@@ -17,13 +17,6 @@ namespace engine::test {
 /// Each test gets its own engine with a clean clock.
 class CoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Time::ResetForTests();
-        Application::ResetForTests();
-        Input::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
-    }
     Scene& NewScene(const std::string& name = "Test") {
         auto s = std::make_unique<Scene>(name);
         pending_ = s.get();

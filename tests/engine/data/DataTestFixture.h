@@ -22,18 +22,8 @@ namespace engine::test {
 class DataTestFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Log::ResetForTests();
-        Log::SetStderr(false);
-        Time::ResetForTests();
-        Input::ResetForTests();
         AssetDatabase::SetRoot(Fixture("basic"));
         LoaderProbe::Events().clear();
-    }
-    void TearDown() override {
-        AssetDatabase::ResetForTests();
-        Log::ResetForTests();
-        Time::ResetForTests();
-        Input::ResetForTests();
     }
 
     static std::filesystem::path Fixture(const std::string& name) {

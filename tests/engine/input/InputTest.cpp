@@ -12,16 +12,6 @@ using ::testing::ElementsAre;
 
 class InputTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Input::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
-    }
-    void TearDown() override {
-        Input::ResetForTests();
-        Log::ResetForTests();
-    }
-
     // Ticks in 0.1 s frames and returns the axis after each.
     static std::vector<float> Frames(const char* axis, int count) {
         std::vector<float> values;

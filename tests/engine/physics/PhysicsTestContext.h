@@ -70,15 +70,9 @@ class ContactRecorder : public Component, public ContactListener {
 class PhysicsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::ResetForTests();
-        Application::ResetForTests();
-        Input::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
         staged_ = std::make_unique<Scene>("Physics");
         building_ = staged_.get();
     }
-    void TearDown() override { Log::ResetForTests(); }
 
     /// The scene under construction before Start, the running one after.
     Scene& S() { return building_ ? *building_ : *engine.ActiveScene(); }

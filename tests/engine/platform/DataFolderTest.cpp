@@ -38,11 +38,7 @@ class EnvVar {
     std::optional<std::string> saved;
 };
 
-class DataFolderTest : public ::testing::Test {
-  protected:
-    void SetUp() override { DataFolder::ResetForTests(); }
-    void TearDown() override { DataFolder::ResetForTests(); }
-};
+class DataFolderTest : public ::testing::Test {};
 
 TEST_F(DataFolderTest, XdgVariablesWinOnlyWhenAbsolute) {
     struct Case {

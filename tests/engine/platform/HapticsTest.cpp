@@ -9,11 +9,7 @@ namespace {
 using ::testing::ElementsAre;
 using Style = HapticStylePlugin;
 
-class HapticsTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Haptics::ResetForTests(); }
-    void TearDown() override { Haptics::ResetForTests(); }
-};
+class HapticsTest : public ::testing::Test {};
 
 TEST_F(HapticsTest, PlatformConstantsByName) {
     EXPECT_EQ(HapticView::Constant("VIRTUAL_KEY"), 1);

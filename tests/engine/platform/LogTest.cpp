@@ -10,11 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class LogTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Log::ResetForTests(); }
-    void TearDown() override { Log::ResetForTests(); }
-};
+class LogTest : public ::testing::Test {};
 
 TEST_F(LogTest, KeepsPlainSingleLinesAtOrAboveTheThreshold) {
     Log::SetStderr(false);
@@ -32,6 +28,7 @@ TEST_F(LogTest, KeepsPlainSingleLinesAtOrAboveTheThreshold) {
 }
 
 TEST_F(LogTest, StderrEchoesOnlyProblemsByDefault) {
+    Log::ResetForTests();  // the log as the program starts it (the test kit quiets it)
     ::testing::internal::CaptureStderr();
     Log::Info("chatter");
     Log::Warning("problem");

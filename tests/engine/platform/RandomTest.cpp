@@ -9,11 +9,7 @@
 namespace engine {
 namespace {
 
-class RandomTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Random::ResetForTests(); }
-    void TearDown() override { Random::ResetForTests(); }
-};
+class RandomTest : public ::testing::Test {};
 
 TEST_F(RandomTest, DrawsStayInTheirRangesAndCoverThem) {
     std::set<int> seen;

@@ -22,16 +22,6 @@ using ::testing::HasSubstr;
 
 class SettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Settings::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
-    }
-    void TearDown() override {
-        Settings::ResetForTests();
-        Log::ResetForTests();
-    }
-
     // Forgets everything in memory and reads the folder again, as a restarted game would.
     void Reopen() {
         Settings::ResetForTests();

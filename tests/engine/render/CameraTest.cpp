@@ -16,17 +16,12 @@ namespace {
 class CameraTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
-        Screen::ResetForTests();
         engine.SetScene(std::make_unique<Scene>("Cameras"));
         SceneObject* o = scene().CreateObject("Main Camera");
         o->tag = "MainCamera";
         o->GetTransform().SetPosition({0, 0, -10});
         cam = o->AddComponent<Camera>();
     }
-    void TearDown() override { Screen::ResetForTests(); }
     Scene& scene() { return *engine.ActiveScene(); }
 
     Engine engine;

@@ -35,9 +35,6 @@ class TweenTest : public ::testing::Test {
     static constexpr float kDt = 0.25f;  // exact in binary, so elapsed time adds up exactly
 
     void SetUp() override {
-        Time::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
         engine.SetScene(std::make_unique<Scene>("Tweens"));
         object = scene().CreateObject("Cube");
         hook = object->AddComponent<Hook>();

@@ -23,20 +23,10 @@ namespace engine::test {
 class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::ResetForTests();
-        Input::ResetForTests();
-        Log::ResetForTests();
-        Log::SetStderr(false);
-        Screen::ResetForTests();
         Screen::SetSize(1920, 1080);
-        UiSystem::ResetForTests();
         engine.SetScene(std::make_unique<Scene>("Ui"));
         canvasObject = scene().CreateObject("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
-    }
-    void TearDown() override {
-        Screen::ResetForTests();
-        UiSystem::ResetForTests();
     }
 
     Scene& scene() { return *engine.ActiveScene(); }

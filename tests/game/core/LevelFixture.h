@@ -51,10 +51,6 @@ protected:
             return Make(name);
         });
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-    }
 
     static engine::AssetRef<engine::Sprite> SpriteOf(Type t) {
         const std::string name = t == Type::Coin ? "coin" : "gem";

@@ -49,10 +49,6 @@ class FacilityLevel : public GameTest {
         engine::AssetDatabase::SetRoot(std::string(FROSTMINE_TEST_FIXTURES) + "/facilities");
         engine.SetSceneSource(engine::SceneLoader::Source());
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-    }
 
     /// Loads and starts a fixture scene (creation and first-frame steps run here).
     void Load(const std::string& name) {

@@ -22,10 +22,6 @@ const std::filesystem::path kLinks = std::filesystem::path(FROSTMINE_TEST_FIXTUR
 
 class SceneLinksTest : public GameTest {
   protected:
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-    }
     /// The validate lines about one scene file.
     std::vector<std::string> ErrorsOf(const std::string& file) {
         std::vector<std::string> out;

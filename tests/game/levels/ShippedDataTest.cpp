@@ -34,21 +34,7 @@ std::string Joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-class ValidatorTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Log::ResetForTests();
-        Log::SetStderr(false);
-        Time::ResetForTests();
-        Input::ResetForTests();
-    }
-    void TearDown() override {
-        AssetDatabase::ResetForTests();
-        Log::ResetForTests();
-        Time::ResetForTests();
-        Input::ResetForTests();
-    }
-};
+class ValidatorTest : public ::testing::Test {};
 
 // The game's own data: every scene and template under assets/ must load cleanly.
 TEST_F(ValidatorTest, ShippedAssetsValidate) {

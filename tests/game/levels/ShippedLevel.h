@@ -15,14 +15,7 @@ class ShippedLevel : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
         engine.SetSceneSource(engine::SceneLoader::Source());
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
     }
     /// Loads and starts a shipped scene ("Level1", ...), which must load cleanly.
     void LoadScene(const std::string& name) {

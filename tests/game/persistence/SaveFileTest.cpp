@@ -33,13 +33,6 @@ class SaveFileTest : public ::testing::Test {
     engine::test::TempFolder data;
     void SetUp() override {
         engine::DataFolder::SetOverride(data.path);
-        engine::Log::ResetForTests();
-        engine::Log::SetStderr(false);
-    }
-    void TearDown() override {
-        engine::Files::SetWriteFaultForTests(nullptr);
-        engine::DataFolder::ClearOverride();
-        engine::Log::ResetForTests();
     }
 
     static saveData Record(int coins, int carts) {

@@ -16,18 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class StoredSettingsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        engine::Settings::ResetForTests();
-        engine::Log::ResetForTests();
-        engine::Log::SetStderr(false);
-    }
-    void TearDown() override {
-        engine::Settings::ResetForTests();
-        engine::Log::ResetForTests();
-    }
-};
+class StoredSettingsTest : public ::testing::Test {};
 
 TEST_F(StoredSettingsTest, ValuesOutsideTheirRangeAreReadAsItsNearestEnd) {
     struct Case {

@@ -98,7 +98,7 @@ TEST_F(Level1PlayerTest, AMinedGemFliesIntoTheLastCartThroughTheScenesHook) {
     engine::SceneObject* gem =
         engine::Instantiate(Scene(), Id().collectedGem, Vec3(3, 1, 3), engine::Quat(1, 0, 0, 0));
     ASSERT_NE(gem, nullptr);
-    PlayBezier::i->AddAnim(*gem, *cart, 3);
+    PlayBezier::Of(Scene())->AddAnim(*gem, *cart, 3);
     Run(1.2);
     EXPECT_EQ(cart->GetComponent<Cart>()->GemCount(), 1);
     EXPECT_FALSE(gem->ActiveSelf());

@@ -30,18 +30,12 @@ class PlayerFixture : public GameTest {
         GameTest::SetUp();
         engine::AssetDatabase::SetRoot(std::filesystem::path(FROSTMINE_TEST_FIXTURES) / "data" /
                                        "player");
-        engine::UiSystem::ResetForTests();
         engine.SetSceneSource([](const std::string& name, std::string& error) {
             std::vector<std::string> errors;
             auto scene = engine::SceneLoader::Load(name, errors);
             for (auto& e : errors) error += e + "\n";
             return errors.empty() ? std::move(scene) : nullptr;
         });
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
     }
 
     /// Loads a fixture scene (which must load cleanly) and lets the player settle on the

@@ -50,10 +50,6 @@ class ContactTriggersTest : public GameTest {
         engine::test::TempFolder::WriteText(assets / "assets.json", "{}");
         engine::AssetDatabase::SetRoot(assets.path);
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-    }
 
     /// Loads a scene of a probe, the player (layer Player, far off), a crate (layer Crate, far
     /// off, kinematic) and an area at the origin carrying `areaComponents`.

@@ -98,16 +98,15 @@ TEST_F(ExtensionsTest, GetComponentInRealChildrenSkipsSelfAndHiddenChildren) {
 
 TEST_F(ExtensionsTest, ShuffleGivesANewPermutationAndLeavesTheSource) {
     const std::vector<int> source{5, 1, 4, 1, 3, 9, 2, 6};
-    std::vector<int> shuffled = Utils::Shuffle(source);
+    engine::SystemRandom rnd;
+    std::vector<int> shuffled = Utils::Shuffle(source, rnd);
     EXPECT_THAT(source, ElementsAre(5, 1, 4, 1, 3, 9, 2, 6));
     EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), source.begin(), source.end()));
-    EXPECT_TRUE(Utils::Shuffle({}).empty());
+    EXPECT_TRUE(Utils::Shuffle({}, rnd).empty());
 
-    // Same generator state, same order: the keys come from Utils::rnd alone.
-    Utils::rnd = engine::SystemRandom(42);
-    auto first = Utils::Shuffle(source);
-    Utils::rnd = engine::SystemRandom(42);
-    EXPECT_EQ(Utils::Shuffle(source), first);
+    // Same generator state, same order: the keys come from the caller's generator alone.
+    engine::SystemRandom a(42), b(42);
+    EXPECT_EQ(Utils::Shuffle(source, a), Utils::Shuffle(source, b));
 }
 
 TEST_F(ExtensionsTest, DebugLinesJoinHeaderAndEntriesWithTrailingSeparator) {

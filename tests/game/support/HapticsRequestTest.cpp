@@ -7,7 +7,9 @@
 #include "engine/platform/Haptics.h"
 #include "game/core/Utils.h"
 #include "game/support/HapticAndroid.h"
+#include "game/support/TaskManager.h"
 #include "tests/game/GameTest.h"
+#include "tests/kit/FreshProcess.h"
 
 namespace game::test {
 namespace {
@@ -79,12 +81,11 @@ TEST_F(HapticsRequestTest, StylesAndPulseCountsByType) {
     for (const auto& c : cases) {
         SCOPED_TRACE((c.notification ? "notification " : "impact ") + std::to_string(c.type));
         NewScene();
-        TaskManager::singleton.Reset();
         engine::Haptics::Headless().Clear();
         view.pulses.clear();
 
         c.notification ? Utils::HapticNotification(c.type) : Utils::HapticImpact(c.type);
-        EXPECT_EQ(bool(TaskManager::singleton), c.pulses > 0) << "a task only for a real request";
+        EXPECT_EQ(TaskManager::Of(Scene()) != nullptr, c.pulses > 0) << "a task only for a real request";
         Run(1);
         EXPECT_EQ(PluginCalls(), c.plugin);
         EXPECT_EQ(view.pulses.size(), c.pulses);
@@ -94,7 +95,7 @@ TEST_F(HapticsRequestTest, StylesAndPulseCountsByType) {
 TEST_F(HapticsRequestTest, ToggleOffStillAsksThePluginButNeverTouchesTheView) {
     engine::Settings::SetInt("ToggleHaptic", 0);
     Utils::HapticImpact(2);
-    EXPECT_TRUE(TaskManager::singleton) << "the task still runs";
+    EXPECT_NE(TaskManager::Of(Scene()), nullptr) << "the task still runs";
     Run(1);
     EXPECT_THAT(PluginCalls(), ElementsAre("impact Heavy"));
     EXPECT_TRUE(view.pulses.empty());
@@ -114,6 +115,20 @@ TEST_F(HapticsRequestTest, PlatformWithoutViewPlaysNoPulse) {
     engine::Haptics::SetView(nullptr);
     EXPECT_FALSE(HapticAndroid::HapticFeedback());
     EXPECT_TRUE(engine::Haptics::Headless().Calls().empty());
+}
+
+// The manager keeps the platform's view it found first; the one process reset must drop it (the
+// game registers that), or a later test would pulse a view that is gone.
+TEST_F(HapticsRequestTest, ANewProcessFindsThePlatformsViewAgain) {
+    ASSERT_TRUE(HapticAndroid::HapticFeedback());
+    ASSERT_EQ(view.pulses.size(), 1u);
+
+    kit::FreshProcess();
+    TimedView next;
+    engine::Haptics::SetView(&next);
+    EXPECT_TRUE(HapticAndroid::HapticFeedback());
+    EXPECT_EQ(next.pulses.size(), 1u);
+    EXPECT_EQ(view.pulses.size(), 1u) << "the first view is not touched again";
 }
 
 }  // namespace

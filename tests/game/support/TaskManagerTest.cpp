@@ -105,22 +105,22 @@ TEST_F(TaskManagerTest, PauseBeforeStartHoldsUntilUnpause) {
 }
 
 TEST_F(TaskManagerTest, RunnerIsMadeOnDemandAndGoesWithItsScene) {
-    EXPECT_FALSE(TaskManager::singleton) << "no runner before the first task";
+    EXPECT_EQ(TaskManager::Of(Scene()), nullptr) << "no runner before the first task";
     int stepsA = 0;
     CoTask first(Inner(stepsA, 5), true);
     Listen(first);
-    ASSERT_TRUE(TaskManager::singleton);
-    EXPECT_EQ(&TaskManager::singleton->GetObject(), Scene().Find("TaskManager"));
+    ASSERT_NE(TaskManager::Of(Scene()), nullptr);
+    EXPECT_EQ(&TaskManager::Of(Scene())->GetObject(), Scene().Find("TaskManager"));
     CoTask second(engine::Routine{}, true);
     EXPECT_EQ(Scene().ObjectCount(), 1u) << "one runner serves every task";
     Frames(1);
 
     NewScene("B");
-    EXPECT_FALSE(TaskManager::singleton) << "the runner went with scene A";
+    EXPECT_EQ(TaskManager::Of(Scene()), nullptr) << "the runner went with scene A";
     int stepsB = 0;
     CoTask third(Inner(stepsB, 0), true);
-    ASSERT_TRUE(TaskManager::singleton);
-    EXPECT_NE(Scene().Find("TaskManager"), nullptr);
+    ASSERT_NE(TaskManager::Of(Scene()), nullptr);
+    EXPECT_EQ(&TaskManager::Of(Scene())->GetObject(), Scene().Find("TaskManager"));
     Run(6);
     EXPECT_EQ(stepsB, 2);
     EXPECT_EQ(stepsA, 1) << "tasks of an unloaded runner are not resumed";

@@ -21,18 +21,12 @@ class UtilsCaptureTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         engine::DataFolder::SetOverride(data.path);
-        engine::AssetDatabase::ResetForTests();  // the game's catalogue has the render target
         engine::RenderCapture::SetCurrent(&recorder);
         engine::Scene& s = NewScene("Level1");
         cam = s.CreateObject("Main Camera")->AddComponent<engine::Camera>();
         cam->GetObject().tag = "MainCamera";
         cam->GetTransform().SetPosition({0, 10, -10});
         cam->GetTransform().SetEulerAngles({45, 0, 0});
-    }
-    void TearDown() override {
-        engine::RenderCapture::SetCurrent(nullptr);
-        engine::DataFolder::ResetForTests();
-        GameTest::TearDown();
     }
 
     engine::test::TempFolder data;

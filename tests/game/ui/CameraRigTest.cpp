@@ -19,11 +19,6 @@ using engine::Vec3;
 
 class CameraRigTest : public GameTest {
   protected:
-    void TearDown() override {
-        engine::Screen::ResetForTests();
-        CameraRig::ResetForTests();
-        GameTest::TearDown();
-    }
     /// A rig at the origin with the camera 12 up and 11.5 back, pitched 45 degrees, following
     /// a plain object standing at `at`.
     void Make(Vec3 at = Vec3(0)) {

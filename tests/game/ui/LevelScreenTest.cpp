@@ -47,9 +47,6 @@ class LevelScreenTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        CameraRig::ResetForTests();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
         engine.SetSceneSource([this](const std::string& name, std::string& error) {
             ++loads;
             std::vector<std::string> errors;
@@ -57,11 +54,6 @@ class LevelScreenTest : public GameTest {
             for (auto& e : errors) error += e + "\n";
             return scene;
         });
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::AssetDatabase::ResetForTests();
-        engine::UiSystem::ResetForTests();
     }
     /// Level1 started, with the arrival over.
     void Start(int counter = 1) {
