@@ -14,7 +14,7 @@ struct Entry {
 };
 
 struct State {
-    std::deque<Entry> entries;  // oldest first
+    std::deque<Entry> entries;  // the one unused longest first
     uint64_t builds = 0;
     uint64_t hits = 0;
 };
@@ -68,11 +68,15 @@ bool NavMeshCache::Build(const NavMeshBuilder::Geometry& geometry,
                          std::string& error) {
     State& cache = Cache();
     const uint64_t sum = Checksum(geometry, settings);
-    for (const Entry& e : cache.entries)
-        if (e.checksum == sum && e.vertices == geometry.vertices.size() &&
-            e.triangles == geometry.TriangleCount()) {
+    for (auto e = cache.entries.begin(); e != cache.entries.end(); ++e)
+        if (e->checksum == sum && e->vertices == geometry.vertices.size() &&
+            e->triangles == geometry.TriangleCount()) {
             ++cache.hits;
-            tileData = e.tile;
+            tileData = e->tile;
+            // Used last: it goes last.
+            Entry used = std::move(*e);
+            cache.entries.erase(e);
+            cache.entries.push_back(std::move(used));
             return true;
         }
     auto tile = std::make_shared<std::vector<uint8_t>>();

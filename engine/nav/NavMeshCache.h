@@ -3,7 +3,9 @@
 // built once, on its first load, and every later start of the level (a restart, the next round
 // of the level sequence, a bridge opening again) takes the kept tile instead of running Recast.
 // NavMeshBuilder is a pure function of its input, so a kept tile is exactly what a new build
-// would make. A handful of tiles are kept (the oldest goes first); main thread only.
+// would make. Tiles are small (about 10 KB for a level), so enough are kept for every state of
+// every level (each bridge open or shut): a game cycling through more states than are kept
+// would miss on every start. The one unused longest goes first; main thread only.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,7 @@ namespace engine {
 class NavMeshCache {
   public:
     /// Tiles kept at most.
-    static constexpr size_t kCapacity = 16;
+    static constexpr size_t kCapacity = 64;
 
     /// Checksum of the geometry and settings a build reads.
     static uint64_t Checksum(const NavMeshBuilder::Geometry& geometry,

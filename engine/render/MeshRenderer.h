@@ -4,6 +4,7 @@
 // space, from the mesh's box moved by the object's transform.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/data/Assets.h"
@@ -44,13 +45,33 @@ class MeshRenderer : public Renderer {
     /// Draws `m` from now on (nullptr goes back to the primitive). Mesh data is never changed in
     /// place: assign a changed copy, so every user of the old one keeps a consistent mesh.
     void SetSharedMesh(std::shared_ptr<const Mesh> m) { own_ = std::move(m); }
-    /// The world-space box around the mesh.
+    /// The world-space box around the mesh. Kept until the mesh or the object's world
+    /// placement changes (a scenery check asks every renderer every frame).
     Bounds WorldBounds() const;
     /// The colour drawn: the material's (white without one) times the tint.
     Vec4 Color() const { return (material.data ? material->color : Vec4(1)) * color; }
 
   private:
     std::shared_ptr<const Mesh> own_;
+
+    // The boxes last worked out, for the mesh they were taken from (held, so its address
+    // cannot come back as another mesh) and the transform's world version at the time. A
+    // copied renderer starts without: its transform's versions are not this one's.
+    struct KeptBounds {
+        KeptBounds() = default;
+        KeptBounds(const KeptBounds&) {}
+        KeptBounds& operator=(const KeptBounds&) {
+            known = false;
+            own.reset();
+            return *this;
+        }
+        bool known = false;
+        std::shared_ptr<const Mesh> own;
+        PrimitiveType mesh = PrimitiveType::Box;
+        uint32_t worldVersion = 0;
+        Bounds local, world;
+    };
+    mutable KeptBounds kept_;
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 FM_REGISTER_COMPONENT(RectTransform);
 
 Canvas* RectTransform::DrivingCanvas() const {
-    Canvas* c = GetComponent<Canvas>();
+    Canvas* c = ownCanvas_.Of(GetObject());
     return c && c->IsRootCanvas() ? c : nullptr;
 }
 
@@ -27,11 +27,11 @@ RectTransform::Span RectTransform::ParentSpan() const {
     // A loose element lays itself out on the screen, with the origin at the bottom left.
     if (!p) return {Vec2(0), Screen::Size()};
     const SceneObject& po = p->GetObject();
-    if (const auto* prt = po.GetComponent<RectTransform>()) {
+    if (const auto* prt = parentRect_.Of(po)) {
         const Rect r = prt->LocalRect();
         return {r.Min(), r.Size()};
     }
-    if (const auto* pc = po.GetComponent<Canvas>()) {
+    if (const auto* pc = parentCanvas_.Of(po)) {
         const Vec2 s = pc->Size();
         return {-0.5f * s, s};
     }
@@ -72,11 +72,13 @@ void RectTransform::Sync() {
     // The nearest laid-out ancestor (which syncs its own chain) or the root canvas above.
     for (Transform* p = GetTransform().Parent(); p; p = p->Parent()) {
         SceneObject& po = p->GetObject();
-        if (auto* prt = po.GetComponent<RectTransform>()) {
+        // The parent is asked every time: its answers are kept.
+        const bool parent = p == GetTransform().Parent();
+        if (auto* prt = parent ? parentRect_.Of(po) : po.GetComponent<RectTransform>()) {
             prt->Sync();
             break;
         }
-        if (auto* c = po.GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+        if (auto* c = parent ? parentCanvas_.Of(po) : po.GetComponent<Canvas>(); c && c->IsRootCanvas()) {
             c->SyncTransform();
             break;
         }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/KeptComponent.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
 
@@ -73,6 +74,10 @@ class RectTransform : public Component {
     };
     Span ParentSpan() const;
     Canvas* DrivingCanvas() const;  // a root canvas on this object drives this rect
+    // Every measure asks for these: kept while the objects' components stay the same.
+    KeptComponent<Canvas> ownCanvas_;
+    KeptComponent<RectTransform> parentRect_;
+    KeptComponent<Canvas> parentCanvas_;
 
     static inline uint64_t pass_ = 0;   // the open layout pass, 0 when none
     static inline uint64_t passes_ = 0;  // passes opened so far

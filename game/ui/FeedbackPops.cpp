@@ -73,9 +73,12 @@ void FeedbackPops::Spawn(Resource::Type type, int amount, double now) {
             it->born = now;
             return;
         }
-    if (!popPrefab) return;
-    engine::SceneObject* ui = engine::Instantiate(popPrefab, &GetTransform());
-    if (!ui) return;
+    engine::SceneObject* ui = TakeSpare(type);
+    if (!ui) {
+        if (!popPrefab) return;
+        ui = engine::Instantiate(popPrefab, &GetTransform());
+        if (!ui) return;
+    }
     Pop p;
     p.ui = ui;
     p.type = type;
@@ -90,6 +93,22 @@ void FeedbackPops::Spawn(Resource::Type type, int amount, double now) {
     pops_.push_back(p);
 }
 
+engine::SceneObject* FeedbackPops::TakeSpare(Resource::Type type) {
+    auto it = spare_.find(type);
+    if (it == spare_.end()) return nullptr;
+    auto& spare = it->second;
+    while (!spare.empty()) {
+        engine::SceneObject* ui = spare.back().Get();
+        spare.pop_back();
+        if (!ui || ui->IsDestroyPending() || ui->GetTransform().Parent() != &GetTransform())
+            continue;  // taken away meanwhile
+        ui->GetTransform().SetAsLastSibling();  // drawn over the older pops, as a new one
+        ui->SetActive(true);
+        return ui;
+    }
+    return nullptr;
+}
+
 void FeedbackPops::Animate(double now) {
     if (!camera_.Get() && !pops_.empty()) camera_ = engine::Camera::Main(GetScene());
     const engine::Camera* cam = camera_.Get();
@@ -100,7 +119,8 @@ void FeedbackPops::Animate(double now) {
         if (!ui) continue;
         const float age = float(now - p.born);
         if (age >= seconds || !cam) {
-            GetScene().Destroy(ui);
+            ui->SetActive(false);
+            spare_[p.type].push_back(p.ui);
             p.ui = {};
             continue;
         }
@@ -123,21 +143,19 @@ void FeedbackPops::Animate(double now) {
     // The dashboard entries' pulse.
     const IdleEngine* id = id_.Get();
     if (!id) return;
-    for (auto it = pulses_.begin(); it != pulses_.end();) {
-        const auto* entry = id->resourceUIs.Find(it->first);
+    for (auto& [type, pulse] : pulses_) {
+        if (!pulse.on) continue;
+        const auto* entry = id->resourceUIs.Find(type);
         engine::SceneObject* o = entry ? entry->Get() : nullptr;
-        const float age = float(now - it->second.start);
+        const float age = float(now - pulse.start);
         if (o) {
             const float k =
                 age < kPulseSeconds ? std::sin(3.14159265f * age / kPulseSeconds) : 0.0f;
-            const Vec3 s = it->second.scale;
+            const Vec3 s = pulse.scale;
             o->GetTransform().SetLocalScale(
                 Vec3(s.x * (1 + kPulseScale * k), s.y * (1 + kPulseScale * k), s.z));
         }
-        if (!o || age >= kPulseSeconds)
-            it = pulses_.erase(it);
-        else
-            ++it;
+        if (!o || age >= kPulseSeconds) pulse.on = false;
     }
 }
 
@@ -149,13 +167,14 @@ void FeedbackPops::LateUpdate() {
         const auto it = last_.find(type);
         if (primed_ && it != last_.end() && n > it->second) {
             Spawn(type, n - it->second, now);
-            auto [pulse, fresh] = pulses_.try_emplace(type);
-            if (fresh) {  // not pulsing: the entry's own scale is the one to keep
+            Pulse& pulse = pulses_[type];
+            if (!pulse.on) {  // not pulsing: the entry's own scale is the one to keep
                 const auto* entry = id->resourceUIs.Find(type);
                 if (const engine::SceneObject* o = entry ? entry->Get() : nullptr)
-                    pulse->second.scale = o->GetTransform().LocalScale();
+                    pulse.scale = o->GetTransform().LocalScale();
             }
-            pulse->second.start = now;
+            pulse.on = true;
+            pulse.start = now;
         }
         last_[type] = n;
     }

@@ -2,8 +2,8 @@
 // a "+3" with the resource's icon rises and fades over the place it came from (the area of the
 // crystal being mined or of the ship being traded with, else the player), and the dashboard
 // entry of that resource gives a short pulse. Gains that come in quick succession (a crystal's
-// pieces, a tenth of a second apart) add up in one pop. Sounds and haptics stay with the
-// facilities that give them.
+// pieces, a tenth of a second apart) add up in one pop. Faded pops are kept hidden and shown
+// again for later gains. Sounds and haptics stay with the facilities that give them.
 #pragma once
 
 #include <map>
@@ -61,17 +61,23 @@ class FeedbackPops : public engine::Component {
     };
     engine::Vec3 SourceOf(Resource::Type type) const;
     void Spawn(Resource::Type type, int amount, double now);
+    /// A faded pop of this kind shown again, or nullptr when none is kept.
+    engine::SceneObject* TakeSpare(Resource::Type type);
     void Animate(double now);
 
     engine::Handle<IdleEngine> id_;
     engine::Handle<engine::Camera> camera_;
     std::map<Resource::Type, int> last_;
     struct Pulse {
+        bool on = false;  // kept when done, so a later pulse needs no new entry
         double start = 0;
         engine::Vec3 scale{1};  // the entry's own scale
     };
     std::map<Resource::Type, Pulse> pulses_;
     std::vector<Pop> pops_;
+    /// Pops that have faded, hidden, by kind (the icon stays right): the next gain of that kind
+    /// shows one again instead of building a new one, so a busy level builds none.
+    std::map<Resource::Type, std::vector<engine::Handle<engine::SceneObject>>> spare_;
     std::vector<engine::Graphic*> graphics_;  // one pop's pictures, reused every frame
     bool primed_ = false;
 };

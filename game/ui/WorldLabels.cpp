@@ -360,6 +360,8 @@ void WorldLabels::CollectBlocked(const engine::Canvas& own) {
         }
     }
     blocked_.clear();
+    // Measuring moves nothing's size: each rectangle up the chains is worked out once.
+    const engine::RectTransform::LayoutPass pass;
     for (const auto& h : avoid)
         if (const engine::RectTransform* rt = h.Get(); rt && rt->GetObject().ActiveInHierarchy())
             blocked_.push_back(rt->ScreenRect());

@@ -400,6 +400,33 @@ TEST_F(NavMeshTest, TheSameSourcesTakeTheKeptTile) {
     EXPECT_EQ(kept.status, fresh.status);
 }
 
+TEST(NavMeshCacheTest, ATileInUseOutlivesOnesUnusedLonger) {
+    NavMeshCache::Clear();
+    // Floors of different sizes: one tile each.
+    auto floor = [](int i) {
+        NavMeshBuilder::Geometry g;
+        const float e = 4.0f + 0.25f * static_cast<float>(i);
+        g.AddTriangle({-e, 0, -e}, {e, 0, -e}, {e, 0, e}, true);
+        g.AddTriangle({-e, 0, -e}, {e, 0, e}, {-e, 0, e}, true);
+        return g;
+    };
+    auto ask = [&](int i) {
+        std::shared_ptr<const std::vector<uint8_t>> tile;
+        std::string error;
+        EXPECT_TRUE(NavMeshCache::Build(floor(i), NavMeshBuilder::Settings{}, tile, error)) << error;
+    };
+    const int full = static_cast<int>(NavMeshCache::kCapacity);
+    for (int i = 0; i < full; ++i) ask(i);
+    ask(0);
+    EXPECT_EQ(NavMeshCache::Hits(), 1u);
+    ask(full);  // one over: the tile unused longest (1) goes, not 0 which was just used
+    ask(0);
+    EXPECT_EQ(NavMeshCache::Hits(), 2u);
+    ask(1);
+    EXPECT_EQ(NavMeshCache::Builds(), static_cast<uint64_t>(full) + 2);
+    EXPECT_EQ(NavMeshCache::Size(), NavMeshCache::kCapacity);
+}
+
 TEST_F(NavMeshTest, BadNavigationDataIsRefusedAtLoadNamingTheObject) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("fm_navbad_" + std::to_string(::getpid()));

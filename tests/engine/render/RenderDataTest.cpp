@@ -94,6 +94,21 @@ TEST(MeshRendererTest, WorldBoundsFollowTheTransformAndAnOwnMesh) {
     EXPECT_EQ(r->SharedMesh(), PrimitiveMesh::Get(PrimitiveType::Box));
 }
 
+TEST(MeshRendererTest, KeptWorldBoundsFollowAParentMoveAndAnotherPrimitive) {
+    Scene scene("s");
+    SceneObject* parent = scene.CreateObject("parent");
+    SceneObject* o = scene.CreateObject("o");
+    o->GetTransform().SetParent(&parent->GetTransform(), false);
+    auto* r = o->AddComponent<MeshRenderer>();
+    EXPECT_EQ(r->WorldBounds().center, Vec3(0));
+    parent->GetTransform().SetPosition({5, 0, 0});
+    EXPECT_EQ(r->WorldBounds().center, Vec3(5, 0, 0)) << "the parent moved after a read";
+    const Vec3 box = r->WorldBounds().size;
+    r->mesh = PrimitiveType::Plane;
+    EXPECT_NE(r->WorldBounds().size, box) << "another primitive, same placement";
+    EXPECT_EQ(r->WorldBounds().size, PrimitiveMesh::Get(PrimitiveType::Plane)->GetBounds().size);
+}
+
 TEST(EnvironmentTest, TheSceneTakesItsFirstEnabledOneAndFogMustEndAfterItStarts) {
     Scene scene("s");
     EXPECT_EQ(Environment::Of(scene), nullptr) << "the renderer's defaults then";

@@ -10,6 +10,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/IdleEngine.h"
@@ -293,6 +294,16 @@ TEST_F(LevelScreenTest, GainsPopWhereTheyCameFromAndPulseTheirEntry) {
     Id().resources[Type::Coin] -= 4;  // spending pops nothing
     Frames(2);
     EXPECT_TRUE(pops.ShownTexts().empty());
+    // A faded pop is shown again for a later gain of its kind, with its kind's icon.
+    const int built = pops.GetTransform().ChildCount();
+    Id().resources[Type::Gem] += 2;
+    Frames(1);
+    EXPECT_THAT(pops.ShownTexts(), ::testing::ElementsAre("+2"));
+    EXPECT_EQ(pops.GetTransform().ChildCount(), built) << "no new pop built";
+    const engine::Transform* shown = pops.GetTransform().GetChild(built - 1);
+    ASSERT_TRUE(shown->GetObject().ActiveSelf()) << "drawn last, over the older pops";
+    const auto* icon = shown->Find("Icon")->GetObject().GetComponent<engine::Image>();
+    EXPECT_EQ(icon->sprite.data, Id().resourceImages.Find(Type::Gem)->data);
 }
 
 TEST_F(LevelScreenTest, APadLightsUpWhileItsFacilityTakesPaymentsAndGoesBack) {
