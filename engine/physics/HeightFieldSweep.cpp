@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 namespace engine {
@@ -24,8 +24,8 @@ struct Bridge : btTriangleConvexcastCallback {
           result(result),
           field(field) {}
 
-    btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction,
-                       int part, int triangle) override {
+    btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int part,
+                       int triangle) override {
         btCollisionWorld::LocalShapeInfo info;
         info.m_shapePart = part;
         info.m_triangleIndex = triangle;

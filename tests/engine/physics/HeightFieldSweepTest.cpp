@@ -1,6 +1,7 @@
 // The culled height-field sweep against Bullet's own concave sweep of the same field: over
 // flat ground, slopes, a sharp step, the field's edge, small and large capsules and a small
 // sphere, moving down, up, sideways and slanted, both report the same hit (or none) exactly.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,16 +43,16 @@ struct Field {
         shape->setLocalScaling(btVector3(0.8f, 1, 0.675f));
         object.setCollisionShape(shape.get());
         // Bullet centres the grid: put its corner at the origin, as the game does.
-        object.setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                             btVector3(3.2f, (lo + hi) / 2, 2.7f)));
+        object.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(3.2f, (lo + hi) / 2, 2.7f)));
     }
 };
 
 struct Case {
     const char* name;
     const char* ground;
-    float radius;  // 0: a 0.05 sphere
-    btVector3 from, to;
+    float radius;        // 0: a 0.05 sphere, else an upright capsule 1.8 tall
+    btVector3 from, to;  // the shape's bottom
 };
 
 struct Result {
@@ -60,54 +61,61 @@ struct Result {
     btVector3 point, normal;
 };
 
-Result Ours(const btConvexShape& cast, const Case& c, Field& f) {
-    btCollisionWorld::ClosestConvexResultCallback cb(c.from, c.to);
-    SweepHeightField(cast, btTransform(btQuaternion::getIdentity(), c.from),
-                     btTransform(btQuaternion::getIdentity(), c.to), f.object, *f.shape, cb);
+Result Ours(const btConvexShape& cast, const btVector3& from, const btVector3& to, Field& f) {
+    btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+    SweepHeightField(cast, btTransform(btQuaternion::getIdentity(), from),
+                     btTransform(btQuaternion::getIdentity(), to), f.object, *f.shape, cb);
     return {cb.hasHit(), cb.m_closestHitFraction, cb.m_hitPointWorld, cb.m_hitNormalWorld};
 }
 
-Result Bullets(const btConvexShape& cast, const Case& c, Field& f) {
-    btCollisionWorld::ClosestConvexResultCallback cb(c.from, c.to);
-    btCollisionWorld::objectQuerySingle(&cast, btTransform(btQuaternion::getIdentity(), c.from),
-                                        btTransform(btQuaternion::getIdentity(), c.to),
-                                        &f.object, f.shape.get(), f.object.getWorldTransform(),
-                                        cb, 0);
+Result Bullets(const btConvexShape& cast, const btVector3& from, const btVector3& to, Field& f) {
+    btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+    btCollisionWorld::objectQuerySingle(&cast, btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), &f.object,
+                                        f.shape.get(), f.object.getWorldTransform(), cb, 0);
     return {cb.hasHit(), cb.m_closestHitFraction, cb.m_hitPointWorld, cb.m_hitNormalWorld};
 }
 
 TEST(HeightFieldSweep, SameHitsAsBulletsConcaveSweep) {
-    // Ground at 1 (2.2 on the slope's far side, 1.6 beyond the step at x = 3.2).
+    // Ground at 1 (up to 2.6 on the slope's far side, 1.6 beyond the step at x = 3.2).
+    // Points are where the shape's bottom starts and ends.
     const Case cases[] = {
-        {"flat, landing", "flat", 0.4f, {1.5f, 2.0f, 1.5f}, {1.5f, 1.0f, 1.5f}},
-        {"flat, resting then lifted", "flat", 0.4f, {1.5f, 1.41f, 1.5f}, {1.5f, 1.8f, 1.5f}},
-        {"flat, sideways just above", "flat", 0.4f, {1.0f, 1.42f, 1.0f}, {1.3f, 1.42f, 1.2f}},
-        {"flat, sideways into it", "flat", 0.4f, {1.0f, 1.6f, 1.0f}, {2.0f, 1.2f, 1.4f}},
-        {"flat, on a cell corner", "flat", 0.4f, {1.6f, 2.0f, 1.35f}, {1.6f, 1.3f, 1.35f}},
+        {"flat, landing", "flat", 0.4f, {1.5f, 2.0f, 1.5f}, {1.5f, 0.5f, 1.5f}},
+        {"flat, stopping a hair above", "flat", 0.4f, {1.5f, 1.5f, 1.5f}, {1.5f, 1.0005f, 1.5f}},
+        {"slope, stopping a hair off it", "slope", 0.4f, {4.0f, 1.6f, 2.0f}, {3.6f, 1.2004f, 2.0f}},
+        {"flat, resting then lifted", "flat", 0.4f, {1.5f, 1.0005f, 1.5f}, {1.5f, 1.4f, 1.5f}},
+        {"flat, sideways grazing", "flat", 0.4f, {1.0f, 1.0005f, 1.0f}, {1.3f, 1.0005f, 1.2f}},
+        {"flat, sideways just above", "flat", 0.4f, {1.0f, 1.02f, 1.0f}, {1.3f, 1.02f, 1.2f}},
+        {"flat, slanting into it", "flat", 0.4f, {1.0f, 1.2f, 1.0f}, {2.0f, 0.8f, 1.4f}},
+        {"flat, on a cell corner", "flat", 0.4f, {1.6f, 1.5f, 1.35f}, {1.6f, 0.9f, 1.35f}},
         {"slope, landing", "slope", 0.4f, {4.5f, 3.0f, 2.0f}, {4.5f, 1.0f, 2.0f}},
-        {"slope, walking up", "slope", 0.4f, {2.8f, 1.45f, 2.0f}, {3.6f, 1.45f, 2.0f}},
-        {"slope, walking down", "slope", 0.4f, {5.0f, 2.2f, 2.0f}, {4.2f, 2.2f, 2.0f}},
-        {"step, walking into it", "step", 0.4f, {2.4f, 1.5f, 2.0f}, {3.6f, 1.5f, 2.0f}},
-        {"step, landing on its edge", "step", 0.4f, {3.3f, 2.5f, 2.0f}, {3.3f, 1.2f, 2.0f}},
-        {"step, probe past its edge", "step", 0.0f, {3.35f, 1.8f, 2.0f}, {3.35f, 1.55f, 2.0f}},
-        {"edge of the field, half off", "flat", 0.4f, {-0.2f, 2.0f, 1.0f}, {-0.2f, 1.0f, 1.0f}},
-        {"edge of the field, walking off", "flat", 0.4f, {6.2f, 1.43f, 3.0f}, {7.0f, 1.3f, 3.0f}},
+        {"slope, walking up", "slope", 0.4f, {2.8f, 1.05f, 2.0f}, {3.6f, 1.05f, 2.0f}},
+        {"slope, walking down", "slope", 0.4f, {5.0f, 1.9f, 2.0f}, {4.2f, 1.9f, 2.0f}},
+        {"step, walking into it", "step", 0.4f, {2.4f, 1.1f, 2.0f}, {3.6f, 1.1f, 2.0f}},
+        {"step, landing on its edge", "step", 0.4f, {3.3f, 2.0f, 2.0f}, {3.3f, 1.2f, 2.0f}},
+        {"step, probe past its edge", "step", 0.0f, {3.35f, 1.75f, 2.0f}, {3.35f, 1.5f, 2.0f}},
+        {"edge of the field, half off", "flat", 0.4f, {-0.2f, 1.5f, 1.0f}, {-0.2f, 0.8f, 1.0f}},
+        {"edge of the field, walking off", "flat", 0.4f, {6.2f, 1.001f, 3.0f}, {7.0f, 0.9f, 3.0f}},
         {"outside the field", "flat", 0.4f, {-1.0f, 2.0f, 1.0f}, {-1.0f, 0.5f, 1.0f}},
-        {"thin capsule", "slope", 0.05f, {3.3f, 2.0f, 1.0f}, {3.3f, 0.9f, 1.2f}},
-        {"wide capsule", "step", 1.5f, {2.0f, 3.0f, 2.0f}, {2.5f, 1.5f, 2.0f}},
-        {"from below, rising", "flat", 0.4f, {1.5f, 0.0f, 1.5f}, {1.5f, 2.0f, 1.5f}},
+        {"thin capsule", "slope", 0.05f, {3.3f, 1.5f, 1.0f}, {3.3f, 0.9f, 1.2f}},
+        {"wide capsule", "step", 1.5f, {2.0f, 2.0f, 2.0f}, {2.5f, 1.2f, 2.0f}},
+        {"from below, rising", "flat", 0.4f, {1.5f, -1.0f, 1.5f}, {1.5f, 0.5f, 1.5f}},
     };
     int hits = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Field field(c.ground);
         std::unique_ptr<btConvexShape> cast;
-        if (c.radius > 0)
+        float half = 0.05f;
+        if (c.radius > 0) {
             cast = std::make_unique<btCapsuleShape>(c.radius, std::max(0.0f, 1.8f - 2 * c.radius));
-        else
+            half = std::max(0.9f, c.radius);
+        } else {
             cast = std::make_unique<btSphereShape>(0.05f);
-        const Result ours = Ours(*cast, c, field);
-        const Result bullets = Bullets(*cast, c, field);
+        }
+        const btVector3 from = c.from + btVector3(0, half, 0), to = c.to + btVector3(0, half, 0);
+        const Result ours = Ours(*cast, from, to, field);
+        const Result bullets = Bullets(*cast, from, to, field);
         ASSERT_EQ(ours.hit, bullets.hit);
         if (!ours.hit) continue;
         ++hits;
