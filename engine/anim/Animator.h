@@ -12,7 +12,7 @@
 namespace engine {
 
 class Animator : public Component {
-public:
+  public:
     struct Parameter {
         std::string name;
         bool isBool = false;
@@ -35,13 +35,20 @@ public:
         return p ? p->value : 0.0f;
     }
 
+    /// Where a parameter stands in `parameters` (the first of that name), -1 when none: for
+    /// readers that look a name up once and read it by place every frame.
+    int IndexOf(std::string_view name) const {
+        const Parameter* p = Find(name);
+        return p ? static_cast<int>(p - parameters.data()) : -1;
+    }
+
     template <class B>
     static void Reflect(B& b) {
         b.Field("parameters", &Animator::parameters);
         b.Field("speed", &Animator::speed);
     }
 
-private:
+  private:
     const Parameter* Find(std::string_view name) const;
     Parameter* FindFor(std::string_view name, bool wantBool, const char* op);
 };

@@ -86,20 +86,42 @@ void PoseRig::Start() {
     }
 }
 
+void PoseRig::LookUpParameters(const Animator* anim) {
+    const void* list = anim ? anim->parameters.data() : nullptr;
+    const size_t count = anim ? anim->parameters.size() : 0;
+    if (lookups_.size() == clips.size() && anim == lookedUpIn_ && list == lookedUpList_ &&
+        count == lookedUpCount_)
+        return;
+    lookups_.assign(clips.size(), {});
+    for (size_t i = 0; anim && i < clips.size(); ++i) {
+        if (!clips[i].parameter.empty()) lookups_[i].weight = anim->IndexOf(clips[i].parameter);
+        if (!clips[i].speedParameter.empty())
+            lookups_[i].speed = anim->IndexOf(clips[i].speedParameter);
+    }
+    lookedUpIn_ = anim;
+    lookedUpList_ = list;
+    lookedUpCount_ = count;
+}
+
 void PoseRig::LateUpdate() {
     const Animator* anim = GetObject().GetComponent<Animator>();
+    LookUpParameters(anim);
+    // An unknown name reads as 0, as Animator::Value does.
+    auto value = [&](int index) {
+        return index < 0 ? 0.0f : anim->parameters[size_t(index)].value;
+    };
     const float dt = Time::DeltaTime();
     for (Bone& b : bones_) b.turn = b.move = Vec3(0);
     for (size_t i = 0; i < clips.size() && i < weights_.size(); ++i) {
         const Clip& c = clips[i];
         if (!(c.period > 0)) continue;  // refused at load; a rig built in code may still have it
+        const Lookup& at = lookups_[i];
         const float target = c.parameter.empty() ? 1.0f
-                             : anim              ? std::clamp(anim->Value(c.parameter), 0.0f, 1.0f)
+                             : anim              ? std::clamp(value(at.weight), 0.0f, 1.0f)
                                                  : 0.0f;
         weights_[i] += (target - weights_[i]) * std::min(1.0f, c.blend * dt);
-        const float pace = c.speedParameter.empty() || !anim
-                               ? 1.0f
-                               : std::max(anim->Value(c.speedParameter), 0.0f);
+        const float pace =
+            c.speedParameter.empty() || !anim ? 1.0f : std::max(value(at.speed), 0.0f);
         cycles_[i] = std::fmod(cycles_[i] + double(dt * pace / c.period), 1000.0);
         const float w = weights_[i];
         for (size_t k = 0; k < c.channels.size(); ++k) {

@@ -20,6 +20,8 @@
 
 namespace engine {
 
+class Animator;
+
 class Transform;
 
 class PoseRig : public Component {
@@ -79,6 +81,16 @@ class PoseRig : public Component {
     std::vector<std::vector<int>> channelBone_;  // per clip, per channel: index into bones_
     std::vector<float> weights_;
     std::vector<double> cycles_;  // per clip: periods run so far
+    /// Per clip, where its weight and speed parameters stand in the Animator's list (-1: none).
+    /// Looked up by name again only when the Animator or its parameter list changes.
+    struct Lookup {
+        int weight = -1, speed = -1;
+    };
+    std::vector<Lookup> lookups_;
+    const Animator* lookedUpIn_ = nullptr;
+    const void* lookedUpList_ = nullptr;
+    size_t lookedUpCount_ = 0;
+    void LookUpParameters(const Animator* anim);
 };
 
 }  // namespace engine

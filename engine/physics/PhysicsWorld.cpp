@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/HeightFieldSweep.h"
 #include "engine/physics/PhysicsState.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
@@ -742,19 +745,32 @@ bool InHierarchy(const Collider& c, const SceneObject* root) {
 }
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const PhysicsWorld& w, const btVector3& from, const btVector3& to,
-                  const SceneObject* ignore)
-        : ClosestConvexResultCallback(from, to),
+    SweepCallback(const PhysicsWorld& w, const btConvexShape& cast, const btTransform& from,
+                  const btTransform& to, const SceneObject* ignore)
+        : ClosestConvexResultCallback(from.getOrigin(), to.getOrigin()),
           world(w),
           ignore(ignore),
-          dir((to - from).normalized()) {}
+          cast(&cast),
+          from(from),
+          to(to),
+          dir((to.getOrigin() - from.getOrigin()).normalized()) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* t = TagOf(o);
         if (!t || t->trigger || t->empty) return false;
         if (t->collider && InHierarchy(*t->collider, ignore)) return false;
         if (t->body && ignore && t->body->GetTransform().IsChildOf(ignore->GetTransform()))
             return false;
+        if (o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+            // Swept here, in the place Bullet would sweep it, casting only the triangles in
+            // reach (Bullet then skips it).
+            auto& self = const_cast<SweepCallback&>(*this);
+            SweepHeightField(*cast, from, to, *o,
+                             static_cast<const btHeightfieldTerrainShape&>(*o->getCollisionShape()),
+                             self);
+            return false;
+        }
         return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
@@ -772,6 +788,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
     const PhysicsWorld& world;
     const SceneObject* ignore;
+    const btConvexShape* cast;
+    btTransform from, to;
     btVector3 dir;
     Collider* hitCollider = nullptr;
 };
@@ -850,8 +868,8 @@ bool PhysicsWorld::SweepConvex(const btConvexShape& shape, const Vec3& from, con
     SyncStructure();
     const btVector3 a = ToBt(from), b = ToBt(to);
     if ((b - a).length2() < 1e-12f) return false;
-    SweepCallback cb(*this, a, b, ignore);
     const btTransform ta(btQuaternion::getIdentity(), a), tb(btQuaternion::getIdentity(), b);
+    SweepCallback cb(*this, shape, ta, tb, ignore);
     world_->convexSweepTest(&shape, ta, tb, cb, 0);
     if (!cb.hasHit() || !cb.hitCollider) return false;
     hit.collider = cb.hitCollider;

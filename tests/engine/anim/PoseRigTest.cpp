@@ -1,6 +1,7 @@
 // PoseRig: parts of a character follow the clips its Animator's parameters weigh in: nothing
 // moves at rest, a walk swings a leg once the speed is up, a dig that overrides takes the arm over
-// from the walk, the pace follows a speed parameter, and bad rig data is named at load.
+// from the walk, the pace follows a speed parameter, parameters are followed by name when the
+// Animator's list changes, and bad rig data is named at load.
 #include "../core/CoreTestScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/PoseRig.h"
@@ -102,6 +103,25 @@ TEST_F(PoseRigTest, AClipsPaceFollowsItsSpeedParameter) {
     Frames(15);  // half a second: a quarter of the slow ramp, half of the doubled one
     EXPECT_NEAR(leg->LocalPosition().y - 1, -0.5f, 0.05f);
     EXPECT_NEAR(arm->LocalPosition().y - 1, 0.0f, 0.05f);
+}
+
+TEST_F(PoseRigTest, ParametersAreFollowedByNameWhenTheListChanges) {
+    PoseRig::Channel swing{"Leg", {}, {30, 0, 0}, {}, 0};
+    Build({MakeClip("walk", "Speed", {swing})});
+    anim->SetFloat("Speed", 1);
+    Frames(30);
+    EXPECT_NEAR(rig->Weight(0), 1, 1e-3f);
+    // The list rebuilt with "Speed" elsewhere (at 0) and another parameter where it stood.
+    anim->parameters = {{"Dig", true, 1}, {"Speed", false, 0}};
+    Frames(30);
+    EXPECT_NEAR(rig->Weight(0), 0, 1e-3f) << "still reads Speed, not what took its place";
+    anim->parameters.erase(anim->parameters.begin() + 1);  // no "Speed" at all: reads as 0
+    anim->parameters.push_back({"Speed", false, 1});
+    Frames(30);
+    EXPECT_NEAR(rig->Weight(0), 1, 1e-3f);
+    anim->parameters.pop_back();
+    Frames(30);
+    EXPECT_NEAR(rig->Weight(0), 0, 1e-3f) << "an unknown name reads as 0";
 }
 
 TEST(PoseRigWaveTest, WavesOverOnePeriod) {
