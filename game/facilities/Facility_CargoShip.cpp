@@ -157,7 +157,8 @@ engine::SceneObject* Facility_CargoShip::TakeCoinImage(engine::Canvas& canvas) {
         kept->SetActive(true);
         return kept;
     }
-    engine::SceneObject* made = engine::Instantiate(GetScene(), imagePrefab, &canvas.GetTransform());
+    engine::SceneObject* made =
+        engine::Instantiate(GetScene(), imagePrefab, &canvas.GetTransform());
     if (made)
         if (auto* rt = made->GetComponent<engine::RectTransform>()) coinImageSize = rt->sizeDelta;
     return made;
