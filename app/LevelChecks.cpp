@@ -33,7 +33,7 @@
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/ui/ConfirmDialog.h"
-#include "game/ui/FacilityInfo.h"
+#include "game/facilities/FacilityInfo.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
 #include "game/ui/TogglePanel.h"

@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/FreshProcess.h"
+#include "bench/support/BenchData.h"
 #include "bench/support/Goals.h"
 
 #include "engine/core/Engine.h"
@@ -24,10 +24,11 @@
 namespace {
 
 struct Level {
+    // A data folder of its own: the level saves as it plays, never into the player's folder.
+    bench::BenchData data{"frostmine-bench-render"};
     engine::Engine engine{engine::SceneLoader::Source()};
     bool ok = false;
     Level() {
-        bench::FreshProcess();
         engine::Screen::SetSize(1280, 720);
         std::string error;
         ok = engine.LoadSceneNow("Level1", error);

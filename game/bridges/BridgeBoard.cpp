@@ -4,6 +4,7 @@
 
 #include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -14,6 +15,16 @@ FacilityProfile BridgeBoard::Profile() const {
     p.built = cost > 0 && p.paid >= cost;
     p.answering = enableConstruct;
     return p;
+}
+
+FacilityInfo BridgeBoard::ScreenInfo() const {
+    FacilityInfo i = FacilityInfo::Start(*this);
+    i.kind = FacilityInfo::Kind::BoardBridge;
+    i.paid = cost - RemainCost();
+    i.total = cost;
+    i.done = RemainCost() <= 0;
+    i.engaged = enableConstruct;
+    return i;
 }
 
 namespace {

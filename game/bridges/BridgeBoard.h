@@ -29,6 +29,7 @@ class BridgeBoard : public Facility {
     /// A bridge paid in bites while the player stays; built once everything is paid (its
     /// status never changes).
     FacilityProfile Profile() const override;
+    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {

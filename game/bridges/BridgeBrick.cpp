@@ -7,6 +7,7 @@
 #include "game/bridges/Brick.h"
 #include "game/core/IdleEngine.h"
 #include "game/support/CoTask.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -18,6 +19,15 @@ FacilityProfile BridgeBrick::Profile() const {
     // frame; what was paid is the truth.
     p.built = cost > 0 && paidCost >= cost;
     return p;
+}
+
+FacilityInfo BridgeBrick::ScreenInfo() const {
+    FacilityInfo i = FacilityInfo::Start(*this);
+    i.kind = FacilityInfo::Kind::BrickBridge;
+    i.paid = paidCost;
+    i.total = cost;
+    i.done = paidCost >= cost || GetStatus() != Status::Constructing;
+    return i;
 }
 
 void BridgeBrick::RestoreProgress(int paid, IdleEngine& manager) {

@@ -49,6 +49,7 @@ class BridgeBrick : public Facility {
 
     /// A bridge paid gem by gem; built once everything is paid.
     FacilityProfile Profile() const override;
+    FacilityInfo ScreenInfo() const override;
     /// Saved per bridge, by its object's instance id.
     SaveSlot ProgressSlot() const override { return {nullptr, true}; }
     int MostSavedProgress() const override { return cost; }

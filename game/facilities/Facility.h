@@ -27,6 +27,7 @@ namespace game {
 
 class IdleEngine;
 class PlayerCTRL;
+struct FacilityInfo;
 
 class Facility : public engine::Component, public FacilityKinds {
   public:
@@ -79,6 +80,9 @@ class Facility : public engine::Component, public FacilityKinds {
     /// What the facility is for, its price and progress (see FacilityProfile). Base: no role,
     /// the remaining cost paid all at once, built once no longer constructing.
     virtual FacilityProfile Profile() const;
+    /// What the screen tells of it (world label, pad light, guidance; see FacilityInfo). Base:
+    /// read from Profile(), so a new kind shows its price and progress without more code.
+    virtual FacilityInfo ScreenInfo() const;
     /// Where the save keeps this facility's progress (PaidAmount()); base: not saved.
     virtual SaveSlot ProgressSlot() const { return {}; }
     /// The most progress a save file may give back (the price, or what a last step may pay

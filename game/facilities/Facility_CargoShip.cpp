@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/IdleEngine.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -21,6 +22,12 @@ FacilityProfile Facility_CargoShip::Profile() const {
     FacilityProfile p = Facility::Profile();
     p.role = FacilityProfile::Role::Exchange;
     return p;
+}
+
+FacilityInfo Facility_CargoShip::ScreenInfo() const {
+    FacilityInfo i = FacilityInfo::Start(*this);
+    i.kind = FacilityInfo::Kind::CargoShip;
+    return i;
 }
 
 void Facility_CargoShip::Awake() {

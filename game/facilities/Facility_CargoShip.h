@@ -63,6 +63,7 @@ class Facility_CargoShip : public Facility {
 
     /// Where gems become coins.
     FacilityProfile Profile() const override;
+    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {

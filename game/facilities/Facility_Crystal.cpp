@@ -10,6 +10,7 @@
 #include "game/core/IdleEngine.h"
 #include "game/facilities/PlayerLink.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -20,6 +21,13 @@ FacilityProfile Facility_Crystal::Profile() const {
     const IdleEngine* manager = Id();
     if (manager && manager->autoCollect) p.role = FacilityProfile::Role::Mine;
     return p;
+}
+
+FacilityInfo Facility_Crystal::ScreenInfo() const {
+    // A crystal that throws its gems out, whether or not they are collected for the player.
+    FacilityInfo i = FacilityInfo::Start(*this);
+    i.kind = FacilityInfo::Kind::Thrower;
+    return i;
 }
 
 float Facility_Crystal::CompassAngle(engine::Vec3 from, engine::Vec3 to) {

@@ -23,6 +23,7 @@ class Facility_Crystal : public Facility {
     /// A mine only when the game manager's auto-collect makes its throws collect themselves;
     /// loose gems lying about are not what a player comes for.
     FacilityProfile Profile() const override;
+    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {

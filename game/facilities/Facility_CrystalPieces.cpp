@@ -8,6 +8,7 @@
 #include "engine/platform/Random.h"
 #include "game/facilities/FacilityArea.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -17,6 +18,12 @@ FacilityProfile Facility_CrystalPieces::Profile() const {
     FacilityProfile p = Facility::Profile();
     p.role = FacilityProfile::Role::Mine;
     return p;
+}
+
+FacilityInfo Facility_CrystalPieces::ScreenInfo() const {
+    FacilityInfo i = FacilityInfo::Start(*this);
+    i.kind = FacilityInfo::Kind::Crystal;
+    return i;
 }
 
 namespace {

@@ -25,6 +25,7 @@ class Facility_CrystalPieces : public Facility {
 
     /// A mine: its pieces fly into the player's carts.
     FacilityProfile Profile() const override;
+    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {

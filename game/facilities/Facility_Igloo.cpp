@@ -6,6 +6,8 @@
 #include "game/facilities/FacilityArea.h"
 #include "game/persistence/saveData.h"
 #include "game/upgrades/Upgrades.h"
+#include "game/facilities/FacilityInfo.h"
+#include "engine/ui/Canvas.h"
 
 namespace game {
 
@@ -18,6 +20,20 @@ FacilityProfile Facility_Igloo::Profile() const {
         p.answering = panel && panel->GetObject().ActiveInHierarchy();
     }
     return p;
+}
+
+FacilityInfo Facility_Igloo::ScreenInfo() const {
+    FacilityInfo i = FacilityInfo::Start(*this);
+    i.kind = FacilityInfo::Kind::Igloo;
+    i.paid = paidCost;
+    i.total = cost;
+    i.done = GetStatus() != Status::Constructing;
+    if (i.done) {
+        // A finished igloo answers with its upgrade panel.
+        const engine::Canvas* panel = UpgradeCanvas();
+        i.engaged = panel && panel->GetObject().ActiveInHierarchy();
+    }
+    return i;
 }
 
 SaveSlot Facility_Igloo::ProgressSlot() const {

@@ -9,6 +9,7 @@
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
 #include "game/persistence/saveData.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -16,6 +17,16 @@ FM_REGISTER_COMPONENT(Facility_TentCamp);
 
 FacilityProfile Facility_TentCamp::Profile() const {
     return StepwiseProfile(FacilityProfile::Role::Portal, paidCost, coinCost);
+}
+
+FacilityInfo Facility_TentCamp::ScreenInfo() const {
+    FacilityInfo i = FacilityInfo::Start(*this);
+    i.kind = FacilityInfo::Kind::TentCamp;
+    i.takes = Resource::Type::Coin;
+    i.paid = paidCost;
+    i.total = coinCost;
+    i.done = portalOpen;
+    return i;
 }
 
 SaveSlot Facility_TentCamp::ProgressSlot() const {

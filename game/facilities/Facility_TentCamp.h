@@ -40,6 +40,7 @@ class Facility_TentCamp : public Facility {
 
     /// The way out: coins paid step by step by its operation ticks.
     FacilityProfile Profile() const override;
+    FacilityInfo ScreenInfo() const override;
     /// Saved in the record's own tentPaidCost.
     SaveSlot ProgressSlot() const override;
     /// A last step may take up to stepCost - 1 coins more than the price (105/100).

@@ -17,7 +17,7 @@
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
 #include "game/player/PlayerCTRL.h"
-#include "game/ui/FacilityInfo.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/ui/FacilityInfo.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 

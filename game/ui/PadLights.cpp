@@ -9,7 +9,7 @@
 #include "engine/data/RegisterComponent.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/facilities/Facility.h"
-#include "game/ui/FacilityInfo.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 

@@ -21,7 +21,7 @@
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/player/PlayerCTRL.h"
-#include "game/ui/FacilityInfo.h"
+#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 

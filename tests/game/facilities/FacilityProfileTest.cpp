@@ -1,6 +1,7 @@
 // A kind of facility the game has never seen, written in its own files only: it describes
 // itself (role, price, progress, where the save keeps it), and the game manager's save and
-// load and the autoplay bot handle it without naming it.
+// load, the autoplay bot and the screen (labels, pad lights, guidance) handle it without
+// naming it.
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "engine/data/RegisterComponent.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
+#include "game/facilities/FacilityInfo.h"
 #include "game/persistence/SaveFile.h"
 #include "tests/game/GameTest.h"
 
@@ -80,6 +82,16 @@ TEST_F(FacilityProfileTest, ANewKindIsSavedRestoredAndSeenByTheBotThroughItsProf
     EXPECT_EQ(s.facilities[0].Outstanding(), 2);
     EXPECT_FALSE(s.facilities[0].Built());
     EXPECT_TRUE(s.facilities[1].Built());
+
+    // The screen tells it as a bridge paid in steps: its label shows 3/5, the guidance sees
+    // 2 gems still to pay; the finished one has nothing left.
+    const FacilityInfo a = FacilityInfo::Of(Beacon("BeaconA"));
+    EXPECT_TRUE(a.IsBridge());
+    EXPECT_EQ(a.takes, Resource::Type::Gem);
+    EXPECT_EQ(a.paid, 3);
+    EXPECT_EQ(a.total, 5);
+    EXPECT_EQ(a.Outstanding(), 2);
+    EXPECT_TRUE(FacilityInfo::Of(Beacon("BeaconB")).done);
 }
 
 // The bot reads from what the scene keeps: a facility placed during play shows up in the next

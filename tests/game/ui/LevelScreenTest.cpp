@@ -19,7 +19,7 @@
 #include "game/facilities/Facility_Igloo.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/ui/CameraRig.h"
-#include "game/ui/FacilityInfo.h"
+#include "game/facilities/FacilityInfo.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
 #include "game/ui/PadLights.h"

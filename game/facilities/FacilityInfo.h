@@ -1,7 +1,7 @@
-// FacilityInfo: what the screen tells of one facility, read from the facility itself: its kind,
-// what paying it takes, how much is paid of how much, whether it is done, and whether it answers
-// the player standing in its area now. The world labels, the pad lights and the guidance read
-// facilities through it, so each kind is told apart in one place.
+// FacilityInfo: what the screen tells of one facility: its kind, what paying it takes, how much
+// is paid of how much, whether it is done, and whether it answers the player standing in its
+// area now. Each facility class says it (Facility::ScreenInfo, by default from its Profile());
+// the world labels, the pad lights and the guidance read facilities only through it.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -37,6 +37,10 @@ struct FacilityInfo {
     bool engaged = false;
 
     static FacilityInfo Of(const Facility& f);
+    /// What every kind starts from: nothing paid, engaged as the facility's status says.
+    static FacilityInfo Start(const Facility& f);
+    /// A price paid in one go on the tap (its gems, or its coins when it takes only coins).
+    static FacilityInfo AllAtOnce(const Facility& f, Kind kind);
     /// Where the player stands to use it: its interaction circle when shown, else its object.
     static engine::Vec3 AreaOf(const Facility& f);
 
