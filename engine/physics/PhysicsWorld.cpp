@@ -11,6 +11,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/HeightFieldSweep.h"
@@ -98,6 +99,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
                                                        solver_.get(), config_.get())),
       contacts_(std::make_unique<ContactTracker>(*this)),
       childProbe_(std::make_unique<btCollisionObject>()) {
+    static_cast<void>(BulletMemory::Installed());  // links the recycling of Bullet's memory in
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dispatcher_->setNearCallback(NearCallback);

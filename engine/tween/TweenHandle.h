@@ -2,6 +2,7 @@
 // ends, is killed or its scene goes, the handle reports not playing and ignores changes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,8 +27,13 @@ class TweenHandle {
 
   private:
     friend class TweenManager;
-    explicit TweenHandle(std::weak_ptr<TweenManager::Record> record) : record_(std::move(record)) {}
+    TweenHandle(std::weak_ptr<TweenManager::Record> record, uint32_t generation)
+        : record_(std::move(record)), generation_(generation) {}
+    // The record while it still holds this handle's tween (records are reused), else null.
+    std::shared_ptr<TweenManager::Record> Live() const;
+
     std::weak_ptr<TweenManager::Record> record_;
+    uint32_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -93,9 +93,18 @@ TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
 TweenHandle TweenManager::Add(Record record) {
-    auto owned = std::make_shared<Record>(std::move(record));
+    std::shared_ptr<Record> owned;
+    if (spare_.empty()) {
+        owned = std::make_shared<Record>(std::move(record));
+    } else {
+        owned = std::move(spare_.back());
+        spare_.pop_back();
+        const uint32_t generation = owned->generation + 1;  // old handles to it go stale
+        *owned = std::move(record);
+        owned->generation = generation;
+    }
     records_.push_back(owned);
-    return TweenHandle(owned);
+    return TweenHandle(owned, owned->generation);
 }
 
 void TweenManager::Tick(float dt) {
@@ -130,8 +139,21 @@ void TweenManager::Tick(float dt) {
         }
     }
     ticking_ = false;
-    std::erase_if(records_,
-                  [](const std::shared_ptr<Record>& r) { return r->killed || r->finished; });
+    // Ended records move to the spares in place (no scratch buffer); a callback they still
+    // hold goes now, as it went with the record before.
+    size_t kept = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        std::shared_ptr<Record>& r = records_[i];
+        if (r->killed || r->finished) {
+            r->onComplete = nullptr;
+            r->target = nullptr;
+            spare_.push_back(std::move(r));
+        } else {
+            if (kept != i) records_[kept] = std::move(r);
+            ++kept;
+        }
+    }
+    records_.resize(kept);
 }
 
 void TweenManager::Clear() {

@@ -1,5 +1,8 @@
 // TweenManager: the running tweens of one scene, advanced once per frame after the timed
 // sequences. The tween API itself is in Tween.h; handles to single tweens in TweenHandle.h.
+// Ended records are kept and reused by later tweens (a generation tells a handle whether its
+// record still holds its tween), so a scene that starts tweens all the time settles to no
+// allocation.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +45,7 @@ class TweenManager {
             false;  // by Kill(), by its target going away or by Clear(): no completion call
         bool finished = false;
         std::function<void()> onComplete;
+        uint32_t generation = 0;  // set by the manager: one more each time the record is reused
 
         /// Target still there and not about to be destroyed.
         bool TargetAlive() const;
@@ -68,6 +72,7 @@ class TweenManager {
 
   private:
     std::vector<std::shared_ptr<Record>> records_;
+    std::vector<std::shared_ptr<Record>> spare_;  // ended records, for the next Add
     bool ticking_ = false;
 };
 

@@ -46,7 +46,7 @@ void BridgeBoard::Construct() {
     const int a = std::min(gems ? *gems : 0, remainCost);
     if (a <= 0) return;
     remainCost -= a;
-    manager->Consume({{Resource::Type::Gem, a}});
+    manager->Consume(Resource::Type::Gem, a);
     StartSpend(a);
     ShowBoard(remainCost);
 }

@@ -83,8 +83,8 @@ class IdleEngine : public engine::Component {
     /// Level start: target frame rate 30, dashboard built, Load(), dashboard refreshed, level
     /// label shown.
     void Start() override;
-    /// Debug keys: "r" reloads the scene, "t" saves and reloads it, "space" freezes or releases time,
-    /// "c" adds a cart.
+    /// Debug keys: "r" reloads the scene, "t" saves and reloads it, "space" freezes or releases
+    /// time, "c" adds a cart.
     void Update() override;
     /// Focus lost: Save(). Nothing when focus comes back.
     void OnApplicationFocus(bool focus) override;
@@ -107,6 +107,11 @@ class IdleEngine : public engine::Component {
     /// Pays `expense` when the wallet covers every entry (checked before any change), then
     /// refreshes the dashboard. False, with nothing changed, otherwise.
     bool Consume(const ResourceMap& expense);
+    /// Consume of the one-entry expense {type: amount}, without building a map (payment steps
+    /// run every tick and must not allocate).
+    bool Consume(Resource::Type type, int amount) {
+        return Exchange({type, amount}, std::nullopt, false);
+    }
     /// Pays `rIn` and receives `rOut` when the wallet covers `rIn`. A dry run only answers
     /// whether it would; a real exchange refreshes the dashboard and always succeeds.
     bool Exchange(ResourceAmount rIn, std::optional<ResourceAmount> rOut, bool dryrun);

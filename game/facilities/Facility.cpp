@@ -58,7 +58,7 @@ int Facility::PayStep(Resource::Type type, int step, int room, int& paid) {
     if (a <= 0) return 0;
     Utils::HapticImpact(0);
     paid += a;
-    manager->Consume({{type, a}});
+    manager->Consume(type, a);
     return a;
 }
 

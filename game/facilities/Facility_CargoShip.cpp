@@ -128,20 +128,13 @@ engine::Routine Facility_CargoShip::CollectCoroutine() {
     engine::Canvas* canvas = idCanvas.Get();
     engine::Camera* camera = cam.Get();
     if (imagePrefab && canvas && camera) {
-        image = engine::Instantiate(GetScene(), imagePrefab, &canvas->GetTransform());
+        image = TakeCoinImage(*canvas);
         if (image) {
             const engine::Vec3 screen = camera->WorldToScreenPoint(GetTransform().Position());
             image->GetTransform().SetPosition(engine::Vec3(screen.x, screen.y, 0));
         }
     }
-    engine::Image* target = nullptr;
-    if (const auto* entry = manager->resourceUIs.Find(type))
-        if (engine::SceneObject* e = entry->Get())
-            for (engine::Image* img : e->GetComponentsInChildren<engine::Image>(false))
-                if (img->GetObject().tag == IdleEngine::kDashBoardImageTag) {
-                    target = img;
-                    break;
-                }
+    engine::Image* target = DashboardImage(*manager);
     if (image && target) {
         auto* from = image->GetComponent<engine::RectTransform>();
         auto* to = target->GetComponent<engine::RectTransform>();
@@ -151,8 +144,41 @@ engine::Routine Facility_CargoShip::CollectCoroutine() {
         if (from && to) size = engine::Tween::Size(*from, to->sizeDelta, 0.5f);
         while (move.IsPlaying() || size.IsPlaying()) co_yield engine::Wait::Seconds(0.1f);
     }
-    if (image) GetScene().Destroy(image);
+    if (image) {
+        // Gone as a destroyed copy would be, and kept for the next exchange.
+        image->SetActive(false);
+        coinImages.push_back(image);
+    }
     if (exchanged) StartSpend(paid.second);
+}
+
+engine::SceneObject* Facility_CargoShip::TakeCoinImage(engine::Canvas& canvas) {
+    while (!coinImages.empty()) {
+        engine::SceneObject* kept = coinImages.back().Get();
+        coinImages.pop_back();
+        if (!kept || kept->IsDestroyPending() ||
+            kept->GetTransform().Parent() != &canvas.GetTransform())
+            continue;  // gone, or moved elsewhere by someone else
+        kept->GetTransform().SetAsLastSibling();
+        if (auto* rt = kept->GetComponent<engine::RectTransform>()) rt->sizeDelta = coinImageSize;
+        kept->SetActive(true);
+        return kept;
+    }
+    engine::SceneObject* made =
+        engine::Instantiate(GetScene(), imagePrefab, &canvas.GetTransform());
+    if (made)
+        if (auto* rt = made->GetComponent<engine::RectTransform>()) coinImageSize = rt->sizeDelta;
+    return made;
+}
+
+engine::Image* Facility_CargoShip::DashboardImage(const IdleEngine& manager) {
+    const auto* entry = manager.resourceUIs.Find(type);
+    engine::SceneObject* e = entry ? entry->Get() : nullptr;
+    if (!e) return nullptr;
+    e->GetComponentsInChildren<engine::Image>(scratchImages, false);
+    for (engine::Image* img : scratchImages)
+        if (img->GetObject().tag == IdleEngine::kDashBoardImageTag) return img;
+    return nullptr;
 }
 
 }  // namespace game

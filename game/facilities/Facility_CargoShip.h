@@ -2,12 +2,15 @@
 // operation tick takes `resourceIn` from the wallet and gives `resourceOut`, flies a coin image
 // from the ship to the dashboard, and then takes the traded gem objects off the cart train.
 // The exchange-rate upgrade (the game manager's exchangeReduction) first lowers the input down
-// to one, then raises the output. Two labels at the ship show the current rate.
+// to one, then raises the output. Two labels at the ship show the current rate. The coin images
+// are kept for reuse: one that has landed is hidden and flies again at a later exchange, so a
+// trading ship settles to no allocation.
 #pragma once
 
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ambient/AudioHolder.h"
 #include "game/facilities/Facility.h"
@@ -82,10 +85,18 @@ class Facility_CargoShip : public Facility {
   private:
     engine::Routine CollectCoroutine();
     void PlayCoinSound();
+    // A coin image on `canvas` as a fresh copy of the template would be: a kept one shown again
+    // (last among its siblings, at the template's size) or a new copy.
+    engine::SceneObject* TakeCoinImage(engine::Canvas& canvas);
+    // The dashboard image the coin flies to, or nullptr.
+    engine::Image* DashboardImage(const IdleEngine& manager);
 
     engine::Handle<engine::Canvas> idCanvas;
     engine::Handle<engine::Camera> cam;
     engine::Handle<AudioHolder> ah;
+    std::vector<engine::Handle<engine::SceneObject>> coinImages;  // landed and hidden
+    engine::Vec2 coinImageSize{0};  // a fresh copy's sizeDelta (the flight changes it)
+    std::vector<engine::Image*> scratchImages;
 };
 
 }  // namespace game

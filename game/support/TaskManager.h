@@ -14,9 +14,9 @@
 namespace game {
 
 class TaskManager : public engine::Component {
-public:
+  public:
     class TaskState : public std::enable_shared_from_this<TaskState> {
-    public:
+      public:
         /// Told once per run whether the task was stopped (true) or ended by itself (false).
         using FinishedHandler = std::function<void(bool manual)>;
 
@@ -40,7 +40,7 @@ public:
         void Pause() { paused = true; }
         void Unpause() { paused = false; }
 
-    private:
+      private:
         // Drives the inner sequence step by step; keeps the state alive while it runs.
         static engine::Routine CallWrapper(std::shared_ptr<TaskState> self);
 
@@ -58,8 +58,8 @@ public:
     /// none (the handle test: a destroyed runner counts as none).
     static std::shared_ptr<TaskState> CreateTask(engine::Routine coroutine);
 
-private:
-    // The live runner, made when missing; nullptr when no scene is active.
+    /// The active scene's live runner, made when missing; nullptr when no scene is active
+    /// (logged when `reportMissing`). For sequences that need no task state of their own.
     static TaskManager* Runner(bool reportMissing);
 };
 

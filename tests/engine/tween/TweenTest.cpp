@@ -246,6 +246,34 @@ TEST_F(TweenTest, KillStopsWhereItIsAndSceneUnloadEndsTweens) {
     Frames(1);
 }
 
+// Ended records are reused by later tweens: a handle to an ended tween must stay ended and
+// never steer the tween that took its record over.
+TEST_F(TweenTest, AnEndedTweensHandleNeverReachesALaterTween) {
+    t().SetPosition({0, 0, 0});
+    int firstDone = 0, laterDone = 0;
+    TweenHandle first = Tween::Move(t(), {1, 0, 0}, 0.25f).OnComplete([&] { ++firstDone; });
+    TweenHandle killed = Tween::Scale(t(), {3, 3, 3}, 1.0f);
+    killed.Kill();
+    Frames(2);  // both ended and swept
+    ASSERT_EQ(firstDone, 1);
+
+    TweenHandle later = Tween::Move(t(), {5, 0, 0}, 0.5f).SetEase(Ease::Linear);
+    TweenHandle alsoLater = Tween::Scale(t(), {2, 2, 2}, 0.5f).OnComplete([&] { ++laterDone; });
+    for (TweenHandle* stale : {&first, &killed}) {
+        EXPECT_FALSE(stale->IsPlaying());
+        stale->SetEase(Ease::OutQuad).OnComplete([&] { ADD_FAILURE() << "a stale callback ran"; });
+        stale->Kill();
+    }
+    EXPECT_TRUE(later.IsPlaying());
+    EXPECT_TRUE(alsoLater.IsPlaying());
+    Frames(1);
+    EXPECT_NEAR(t().Position().x, 3.0f, 1e-5f) << "still linear, half way from 1 to 5";
+    Frames(1);
+    EXPECT_EQ(t().Position(), Vec3(5, 0, 0));
+    EXPECT_EQ(t().LocalScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(laterDone, 1);
+}
+
 TEST_F(TweenTest, CompletionCallbackMayChainTheNextTween) {
     // The chained tween is created inside the tween phase; it starts one frame later.
     t().SetPosition({0, 0, 0});

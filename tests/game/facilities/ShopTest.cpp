@@ -76,10 +76,21 @@ TEST_F(ShopTest, ShipTradesWhileThePlayerStaysAndOnlyWhatTheWalletCovers) {
               icon.GetObject().GetComponent<engine::RectTransform>()->sizeDelta)
         << "at its size";
     FramesOf(1, 0.25f);  // the flight's 0.1 s wait sees the tweens stopped
-    EXPECT_NE(canvas.Children().back()->GetObject().name, "CoinImage") << "gone once it arrived";
+    // Coin images on the canvas: {all of them, those shown}.
+    auto coinImages = [&] {
+        std::pair<int, int> n{0, 0};
+        for (const engine::Transform* c : canvas.Children())
+            if (c->GetObject().name == "CoinImage") {
+                ++n.first;
+                n.second += c->GetObject().ActiveSelf() ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_EQ(coinImages().second, 0) << "gone once it arrived";
     Seconds(5);  // the last of these frames ticks; its trade waits a frame
     EXPECT_EQ(Wallet(Type::Gem), 5) << "two trades, then too few gems";
     EXPECT_EQ(Wallet(Type::Coin), 10);
+    EXPECT_EQ(coinImages(), std::pair(1, 0)) << "the second trade's coin was the first one, kept";
     SetWallet(10, 20);
     Area("Ship").TapStopParent();
     EXPECT_FALSE(Ship().enableOperate);
