@@ -391,6 +391,13 @@ void WorldLabels::LateUpdate() {
     const float scale = canvas->ScaleFactor();
     const Rect screen{0, 0, float(cam->PixelWidth()), float(cam->PixelHeight())};
     const float seconds = engine::Time::DeltaTime();
+    const engine::Transform& eye = cam->GetTransform();
+    const View view{eye.Position(), eye.Rotation(), cam->fieldOfView, cam->PixelWidth(),
+                    cam->PixelHeight()};
+    if (viewVersion_ == 0 || !(view == view_)) {
+        view_ = view;
+        ++viewVersion_;
+    }
 
     std::vector<Content>& contents = contents_;
     std::vector<size_t>& order = order_;
@@ -406,7 +413,13 @@ void WorldLabels::LateUpdate() {
             hide(l);
             continue;
         }
-        points[i] = cam->WorldToScreenPoint(anchor->Position() + l.lift);
+        const Vec3 world = anchor->Position() + l.lift;
+        if (l.projectedView != viewVersion_ || l.projectedFrom != world) {
+            l.projectedView = viewVersion_;
+            l.projectedFrom = world;
+            l.projected = cam->WorldToScreenPoint(world);
+        }
+        points[i] = l.projected;
         const Vec3& s = points[i];
         if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.width || s.y > screen.height) {
             hide(l);
