@@ -321,12 +321,17 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
             c.active ? 1.35f + 0.15f * std::sin(float(engine::Time::Now()) * 8.0f) : 1.0f;
         bg->color = Vec4(pulse, pulse, pulse, 1);
     }
-    engine::RectTransform* barRt = Part(*ui, "Bar");
+    if (l.barsOf.Get() != ui || !l.bar.Get() || !l.barFill.Get()) {
+        l.barsOf = ui;
+        l.bar = Part(*ui, "Bar");
+        l.barFill = Part(*ui, "Bar/Fill");
+    }
+    engine::RectTransform* barRt = l.bar.Get();
     if (barRt) barRt->GetObject().SetActive(bar);
     if (bar) {
         l.fill =
             l.fill < 0 ? c.bar : l.fill + (c.bar - l.fill) * std::min(1.0f, kFillRate * seconds);
-        if (engine::RectTransform* f = Part(*ui, "Bar/Fill")) {
+        if (engine::RectTransform* f = l.barFill.Get()) {
             const float full = w - 24;
             f->sizeDelta = {std::max(0.0f, full * std::clamp(l.fill, 0.0f, 1.0f)), 0};
             if (auto* img = f->GetObject().GetComponent<engine::Image>())

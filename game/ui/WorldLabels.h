@@ -112,6 +112,9 @@ class WorldLabels : public engine::Component {
         // Where its world point fell on the screen, for the view and point it was worked out
         // from: a still camera over a still anchor projects nothing again.
         uint64_t projectedView = 0;
+        // Its bar and the bar's fill, found by name in `barsOf` (looked up again once gone).
+        engine::Handle<engine::SceneObject> barsOf;
+        engine::Handle<engine::RectTransform> bar, barFill;
         engine::Vec3 projectedFrom{0}, projected{0};
     };
     // What the camera's projection is worked out from; a change starts a new view.
