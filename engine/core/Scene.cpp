@@ -70,6 +70,7 @@ void Scene::ListByClass(Component& c) {
     list.items.push_back(&c);
     ++list.version;
     ++componentsVersion_;
+    ++treeVersion_;
 }
 
 void Scene::UnlistByClass(Component& c) {
@@ -82,6 +83,7 @@ void Scene::UnlistByClass(Component& c) {
     c.classSlot_ = -1;
     ++list.version;
     ++componentsVersion_;
+    ++treeVersion_;
 }
 
 void Scene::WakeComponent(Component& c) {
@@ -318,6 +320,7 @@ void Scene::FlushDestroyed() {
                 if (!rootHandle) continue;
                 auto& siblings = so->transform_->SiblingList();
                 std::erase(siblings, so->transform_);
+                ++treeVersion_;
                 subtree.clear();
                 so->ForEachInHierarchy([&](SceneObject& x) { subtree.push_back(&x); });
                 for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -341,6 +344,7 @@ void Scene::FlushDestroyed() {
                 if (it != list.end()) {
                     list.erase(it);
                     ++owner.componentsVersion_;
+                    ++treeVersion_;
                 }
             }
         }

@@ -101,6 +101,10 @@ public:
     }
     /// Changes whenever any component is added to the scene or deleted from it.
     uint64_t ComponentsVersion() const { return componentsVersion_; }
+    /// Changes whenever the shown tree may look different: a component added or deleted, an
+    /// object shown or hidden, re-parented or moved among its siblings. A walk over the tree can
+    /// keep what it found until this moves.
+    uint64_t TreeVersion() const { return treeVersion_; }
     /// Changes whenever a component of the type is added to the scene or deleted from it, so a
     /// reader can keep what it found (handles, a list in hierarchy order) until this moves.
     /// Showing, hiding and re-parenting do not count. Costs a few loads per class that is a T.
@@ -235,6 +239,7 @@ private:
     std::vector<TypeId> systemTypes_;                    // exact type of each system
     std::vector<ClassList> byClass_;                     // by ComponentClass index
     uint64_t componentsVersion_ = 0;                     // additions and deletions, all classes
+    uint64_t treeVersion_ = 0;                           // see TreeVersion()
     uint64_t classesSeen_ = 0;  // class lists that went from empty to not empty
     mutable std::vector<TypeQuery> queries_;             // by TypeId
     mutable std::vector<std::unique_ptr<OrderedBase>> ordered_;  // by TypeId

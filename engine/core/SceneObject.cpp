@@ -32,6 +32,7 @@ void SceneObject::RefreshActiveInHierarchy() {
     const Transform* parent = transform_->Parent();
     const bool now = activeSelf_ && (!parent || parent->GetObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
+    ++scene_->treeVersion_;
     // Flip the whole subtree first, then run the steps, so callbacks see a settled hierarchy.
     // The changed objects go on the scene's scratch stack (callbacks may show or hide more,
     // which stacks above this call's part), reached by index, by handle: no allocation once

@@ -82,6 +82,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = parent;
     SiblingList().push_back(this);
+    ++GetObject().GetScene().treeVersion_;
     Touch();
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -101,6 +102,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     auto& list = SiblingList();
+    ++GetObject().GetScene().treeVersion_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
@@ -108,6 +110,7 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() {
     auto& list = SiblingList();
+    ++GetObject().GetScene().treeVersion_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     list.push_back(this);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Reflect.h"
@@ -71,12 +72,12 @@ void Canvas::SyncTransform() {
 }
 
 namespace {
-void SyncBelow(Transform& t) {
+void ListBelow(const Transform& t, std::vector<RectTransform*>& out) {
     for (Transform* child : t.Children()) {
         SceneObject& o = child->GetObject();
         if (!o.ActiveInHierarchy()) continue;
-        if (auto* rt = o.GetComponent<RectTransform>()) rt->SyncSelf();
-        SyncBelow(*child);
+        if (auto* rt = o.GetComponent<RectTransform>()) out.push_back(rt);
+        ListBelow(*child, out);
     }
 }
 }  // namespace
@@ -85,7 +86,14 @@ void Canvas::SyncTree() {
     const RectTransform::LayoutPass pass;  // sizes stand still while the tree is walked
     SyncTransform();
     if (auto* own = GetComponent<RectTransform>()) own->Sync();
-    SyncBelow(GetTransform());
+    // Syncing shows, hides and re-parents nothing, so the list stays true during the walk.
+    const uint64_t tree = GetScene().TreeVersion();
+    if (tree != shownTree_) {
+        shownTree_ = tree;
+        shown_.clear();
+        ListBelow(GetTransform(), shown_);
+    }
+    for (RectTransform* rt : shown_) rt->SyncSelf();
 }
 
 }  // namespace engine

@@ -5,11 +5,16 @@
 // A canvas under another canvas is laid out like any other element.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
+
+class RectTransform;
 
 class Canvas : public Component {
   public:
@@ -39,6 +44,7 @@ class Canvas : public Component {
     /// UI calls it whenever it measures, so a screen resize shows at once.
     void SyncTransform();
     /// SyncTransform, then brings every shown RectTransform below up to date, parents first.
+    /// The shown elements are listed once and walked again only when the tree changes.
     void SyncTree();
 
     void Awake() override { SyncTransform(); }
@@ -47,6 +53,9 @@ class Canvas : public Component {
 
   private:
     mutable bool warnedBadReference_ = false;
+    // The shown RectTransforms below, parents first, as of the scene's tree version below.
+    std::vector<RectTransform*> shown_;
+    uint64_t shownTree_ = ~uint64_t{0};
     // ScaleFactor's last answer and what it was worked out from.
     mutable Vec3 factorInputs_{-1};
     mutable Vec2 factorScreen_{-1};

@@ -69,11 +69,18 @@ void ClearView::LateUpdate() {
         if (watching && r->IsEnabled() && r->GetObject().ActiveInHierarchy()) {
             const engine::Bounds box = r->WorldBounds();
             const Vec3 lo = box.Min() - Vec3(kMargin), hi = box.Max() + Vec3(kMargin);
-            for (const float h : kSightHeights)
-                if (SegmentCrossesBox(eye, feet + Vec3(0, h, 0), lo, hi)) {
-                    inWay = true;
-                    break;
-                }
+            if (p.looked && p.lo == lo && p.hi == hi && p.eye == eye && p.feet == feet) {
+                inWay = p.inWay;
+            } else {
+                for (const float h : kSightHeights)
+                    if (SegmentCrossesBox(eye, feet + Vec3(0, h, 0), lo, hi)) {
+                        inWay = true;
+                        break;
+                    }
+                p.looked = true;
+                p.inWay = inWay;
+                p.lo = lo, p.hi = hi, p.eye = eye, p.feet = feet;
+            }
         }
         const float before = p.fade;
         p.fade = std::clamp(p.fade + (inWay ? step : -step), 0.0f, 1.0f);

@@ -59,6 +59,10 @@ class ClearView : public engine::Component {
         engine::Handle<engine::MeshRenderer> renderer;
         float alpha = 1;  // its own opacity, from the scene data
         float fade = 0;   // 0 shown as it is .. 1 faded
+        // The last look: the box and sight line it was made for, and what it found. The same
+        // box, eye and feet again give the same answer without testing the lines.
+        bool looked = false, inWay = false;
+        engine::Vec3 lo{0}, hi{0}, eye{0}, feet{0};
     };
     std::vector<Part> parts_;
     engine::Handle<PlayerCTRL> player_;

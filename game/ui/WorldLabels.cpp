@@ -321,12 +321,17 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
             c.active ? 1.35f + 0.15f * std::sin(float(engine::Time::Now()) * 8.0f) : 1.0f;
         bg->color = Vec4(pulse, pulse, pulse, 1);
     }
-    engine::RectTransform* barRt = Part(*ui, "Bar");
+    if (l.barsOf.Get() != ui || !l.bar.Get() || !l.barFill.Get()) {
+        l.barsOf = ui;
+        l.bar = Part(*ui, "Bar");
+        l.barFill = Part(*ui, "Bar/Fill");
+    }
+    engine::RectTransform* barRt = l.bar.Get();
     if (barRt) barRt->GetObject().SetActive(bar);
     if (bar) {
         l.fill =
             l.fill < 0 ? c.bar : l.fill + (c.bar - l.fill) * std::min(1.0f, kFillRate * seconds);
-        if (engine::RectTransform* f = Part(*ui, "Bar/Fill")) {
+        if (engine::RectTransform* f = l.barFill.Get()) {
             const float full = w - 24;
             f->sizeDelta = {std::max(0.0f, full * std::clamp(l.fill, 0.0f, 1.0f)), 0};
             if (auto* img = f->GetObject().GetComponent<engine::Image>())
@@ -391,6 +396,13 @@ void WorldLabels::LateUpdate() {
     const float scale = canvas->ScaleFactor();
     const Rect screen{0, 0, float(cam->PixelWidth()), float(cam->PixelHeight())};
     const float seconds = engine::Time::DeltaTime();
+    const engine::Transform& eye = cam->GetTransform();
+    const View view{eye.Position(), eye.Rotation(), cam->fieldOfView, cam->PixelWidth(),
+                    cam->PixelHeight()};
+    if (viewVersion_ == 0 || !(view == view_)) {
+        view_ = view;
+        ++viewVersion_;
+    }
 
     std::vector<Content>& contents = contents_;
     std::vector<size_t>& order = order_;
@@ -406,7 +418,13 @@ void WorldLabels::LateUpdate() {
             hide(l);
             continue;
         }
-        points[i] = cam->WorldToScreenPoint(anchor->Position() + l.lift);
+        const Vec3 world = anchor->Position() + l.lift;
+        if (l.projectedView != viewVersion_ || l.projectedFrom != world) {
+            l.projectedView = viewVersion_;
+            l.projectedFrom = world;
+            l.projected = cam->WorldToScreenPoint(world);
+        }
+        points[i] = l.projected;
         const Vec3& s = points[i];
         if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.width || s.y > screen.height) {
             hide(l);

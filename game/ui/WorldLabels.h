@@ -109,6 +109,21 @@ class WorldLabels : public engine::Component {
         std::optional<Resource::Type> laidIcon, laidIcon2;
         bool laidArrow = false, laidBar = false;
         float laidWidth = 0;
+        // Where its world point fell on the screen, for the view and point it was worked out
+        // from: a still camera over a still anchor projects nothing again.
+        uint64_t projectedView = 0;
+        // Its bar and the bar's fill, found by name in `barsOf` (looked up again once gone).
+        engine::Handle<engine::SceneObject> barsOf;
+        engine::Handle<engine::RectTransform> bar, barFill;
+        engine::Vec3 projectedFrom{0}, projected{0};
+    };
+    // What the camera's projection is worked out from; a change starts a new view.
+    struct View {
+        engine::Vec3 position{0};
+        engine::Quat rotation{1, 0, 0, 0};
+        float fieldOfView = 0;
+        int width = 0, height = 0;
+        bool operator==(const View&) const = default;
     };
     // What a label says this frame.
     struct Content {
@@ -131,6 +146,8 @@ class WorldLabels : public engine::Component {
     std::vector<engine::Handle<engine::RectTransform>> controls_, covers_;
     bool coversFound_ = false;
     engine::Handle<engine::Camera> camera_;
+    View view_;
+    uint64_t viewVersion_ = 0;  // 0: none seen yet
     std::shared_ptr<engine::Font> font_;
     // Reused from frame to frame.
     std::vector<Content> contents_;

@@ -150,5 +150,35 @@ TEST_F(RectTransformTest, CanvasUnderAWorldObjectStillCoversTheScreen) {
     ExpectRect(rt->ScreenRect(), 860, 490, 200, 100, "button on a panel under a world object");
 }
 
+// The canvas lists its shown elements once; whatever changes the tree must reach the next
+// frame's layout (read from the Transforms, which only the canvas's walk moves here).
+TEST_F(RectTransformTest, CanvasLayoutFollowsElementsShownAddedAndMoved) {
+    RectTransform* panel = Element("Panel", {100, 0}, {200, 200});
+    RectTransform* hidden = Element("Hidden", {0, 0}, {10, 10});
+    hidden->GetObject().SetActive(false);
+    Frames(1);
+    auto local = [](const RectTransform* rt) { return Vec2(rt->GetTransform().LocalPosition()); };
+    EXPECT_EQ(local(panel), Vec2(100, 0));
+
+    hidden->anchoredPosition = {5, 7};
+    hidden->GetObject().SetActive(true);
+    RectTransform* added = Element("Added", {0, 0}, {20, 20});
+    added->anchorMin = added->anchorMax = {0, 0};
+    added->anchoredPosition = {3, 4};
+    Frames(1);
+    EXPECT_EQ(local(hidden), Vec2(5, 7)) << "shown since the last frame";
+    EXPECT_EQ(local(added), Vec2(-960 + 3, -540 + 4)) << "added since the last frame";
+
+    // Under the panel, anchored to its bottom-left corner.
+    added->GetTransform().SetParent(&panel->GetTransform(), false);
+    added->anchoredPosition = {1, 2};
+    Frames(1);
+    EXPECT_EQ(local(added), Vec2(-100 + 1, -100 + 2)) << "moved under another element";
+
+    panel->sizeDelta = {400, 400};
+    Frames(1);
+    EXPECT_EQ(local(added), Vec2(-200 + 1, -200 + 2)) << "its parent resized";
+}
+
 }  // namespace
 }  // namespace engine

@@ -57,6 +57,11 @@ TEST_F(ClearViewTest, WhatStandsInTheWayFadesAndComesBack) {
     Run(0.5);
     EXPECT_FLOAT_EQ(trees[0]->color.a, 1);
     EXPECT_EQ(view->Faded(), 0);
+
+    // Camera and player still, a tree moved into the line: it fades all the same.
+    trees[1]->GetTransform().SetPosition(Vec3(-6, 2, -2));
+    Run(0.5);
+    EXPECT_NEAR(trees[1]->color.a, view->fadedAlpha, 1e-4f) << "moved into the way";
 }
 
 TEST_F(ClearViewTest, SegmentAndBox) {

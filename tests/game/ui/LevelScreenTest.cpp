@@ -9,17 +9,18 @@
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/IdleEngine.h"
+#include "game/facilities/FacilityInfo.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_CrystalPieces.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/ui/CameraRig.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
 #include "game/ui/PadLights.h"
@@ -216,6 +217,32 @@ TEST_F(LevelScreenTest, TheIglooLabelFollowsItsPaymentsAndFullCartsSaySo) {
     Frames(2);
     ASSERT_TRUE(Labels().count("Player"));
     EXPECT_EQ(Labels()["Player"].value, "Carts full");
+}
+
+// A label stands over its world point the very frame the view or the point moves.
+TEST_F(LevelScreenTest, WorldLabelsFollowTheCameraAndTheirAnchorAtOnce) {
+    Start();
+    auto* labels = Scene().FindObjectOfType<WorldLabels>();
+    auto* cam = engine::Camera::Main(Scene());
+    ASSERT_TRUE(cam);
+    auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
+    auto expectOverIgloo = [&](const char* what) {
+        SCOPED_TRACE(what);
+        Vec3 point(0);
+        for (const auto& a : labels->Anchors())
+            if (a.owner == igloo->GetObject().Path()) point = a.point;
+        ASSERT_TRUE(Labels().count("Igloo"));
+        const Rect r = Labels()["Igloo"].rect;
+        EXPECT_NEAR(r.x + r.width * 0.5f, cam->WorldToScreenPoint(point).x, 0.5f);
+    };
+    Frames(1);
+    expectOverIgloo("at rest");
+    cam->fieldOfView *= 0.9f;
+    Frames(1);
+    expectOverIgloo("narrower view");
+    igloo->GetTransform().SetPosition(igloo->GetTransform().Position() + Vec3(1, 0, 0));
+    Frames(1);
+    expectOverIgloo("moved igloo");
 }
 
 TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFull) {
