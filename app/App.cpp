@@ -25,7 +25,8 @@ namespace app {
 namespace {
 
 // A headless run that wants a picture gets an offscreen renderer for the length of the run.
-int RunHeadless(const Options& options, engine::Engine::SceneSource scenes, std::ostream& out, std::ostream& err) {
+int RunHeadless(const Options& options, engine::Engine::SceneSource scenes, std::ostream& out,
+                std::ostream& err) {
 #ifdef FROSTMINE_HAS_FRONTEND
     std::unique_ptr<frontend::OffscreenRenderer> offscreen;
     engine::RenderCapture* previous = engine::RenderCapture::Current();
@@ -90,13 +91,15 @@ int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::o
 
 // Where the game's assets are read from, for the modes that read them: --assets when given,
 // else the folder this binary finds beside itself (or, with no search, what the caller set).
-bool UseAssetsFolder(const Options& options, const std::optional<engine::AssetsFolder::Search>& search,
-                     std::ostream& err) {
-    const bool needed = options.mode == Options::Mode::Window || options.mode == Options::Mode::Headless ||
+bool UseAssetsFolder(const Options& options,
+                     const std::optional<engine::AssetsFolder::Search>& search, std::ostream& err) {
+    const bool needed = options.mode == Options::Mode::Window ||
+                        options.mode == Options::Mode::Headless ||
                         (options.mode == Options::Mode::Validate && options.validateDir.empty());
     if (!needed || (options.assetsDir.empty() && !search)) return true;
     std::string error;
-    const auto folder = engine::AssetsFolder::Find(options.assetsDir, search.value_or(engine::AssetsFolder::Search{}), error);
+    const auto folder = engine::AssetsFolder::Find(
+        options.assetsDir, search.value_or(engine::AssetsFolder::Search{}), error);
     if (!folder) {
         GameSession::ReportError(err, error);
         return false;
@@ -108,7 +111,8 @@ bool UseAssetsFolder(const Options& options, const std::optional<engine::AssetsF
 }  // namespace
 
 int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-             engine::Engine::SceneSource scenes, const std::optional<engine::AssetsFolder::Search>& assets) {
+             engine::Engine::SceneSource scenes,
+             const std::optional<engine::AssetsFolder::Search>& assets) {
     CommandLine::Result parsed = CommandLine::Parse(argc, argv, out, err);
     if (!parsed.options) return parsed.exitCode;
     const Options& options = *parsed.options;
@@ -118,13 +122,18 @@ int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream&
     // Whatever the game throws ends the run with one line, never a crash.
     try {
         switch (options.mode) {
-            case Options::Mode::Validate: return ValidateCommand::Run(options.validateDir, out, err);
-            case Options::Mode::SaveDump: return SaveCommand::Dump(options.saveFile, out, err);
-            case Options::Mode::SaveCheck: return SaveCommand::Check(options.saveFile, out, err);
+            case Options::Mode::Validate:
+                return ValidateCommand::Run(options.validateDir, out, err);
+            case Options::Mode::SaveDump:
+                return SaveCommand::Dump(options.saveFile, out, err);
+            case Options::Mode::SaveCheck:
+                return SaveCommand::Check(options.saveFile, out, err);
             case Options::Mode::Headless:
-                return RunHeadless(options, scenes ? std::move(scenes) : GameSession::GameScenes(), out, err);
+                return RunHeadless(options, scenes ? std::move(scenes) : GameSession::GameScenes(),
+                                   out, err);
             case Options::Mode::Window:
-                return RunWindow(options, scenes ? std::move(scenes) : GameSession::GameScenes(), err);
+                return RunWindow(options, scenes ? std::move(scenes) : GameSession::GameScenes(),
+                                 err);
         }
     } catch (const std::exception& e) {
         err << "frostmine: error: " << e.what() << "\n";

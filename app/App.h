@@ -11,7 +11,7 @@
 namespace app {
 
 class App {
-public:
+  public:
     /// Runs the program for `argv` and returns its exit code. `scenes` replaces the game's own
     /// scene files (tests pass scenes built in code); messages go to `out` and `err`.
     /// `assets` says where to look for the assets folder (main passes the binary's own search);

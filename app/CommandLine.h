@@ -33,10 +33,10 @@ struct Options {
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> stateOut;
     std::optional<std::filesystem::path> screenshot;  // headless: PNG of the last frame
-    int width = 1280;  // window or headless screen size in pixels
+    int width = 1280;                                 // window or headless screen size in pixels
     int height = 720;
     bool fullscreen = false;
-    bool autoplay = false;  // headless: the autoplay bot plays
+    bool autoplay = false;       // headless: the autoplay bot plays
     bool autoplayGuide = false;  // --autoplay=guide: the bot follows only the guidance marker
     engine::Log::Level logLevel = engine::Log::Level::Info;
     std::filesystem::path validateDir;  // empty: the game's own assets folder
@@ -48,7 +48,7 @@ struct Options {
 };
 
 class CommandLine {
-public:
+  public:
     /// Outcome of a parse: options to run with, or an exit code (help, version, bad arguments).
     struct Result {
         std::optional<Options> options;
@@ -63,11 +63,13 @@ public:
     static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
     /// Reads "WxH" (each 1..16384, e.g. "1280x720"); false with `error` otherwise.
-    static bool ParseResolution(const std::string& text, int& width, int& height, std::string& error);
+    static bool ParseResolution(const std::string& text, int& width, int& height,
+                                std::string& error);
     /// Reads "KEY=INT" (a 32-bit integer, nothing after it, inside the key's range when the game
     /// knows the key: Level 1 and up, Coin 0 and up, upgrade levels up to their tables); false
     /// with `error` otherwise.
-    static bool ParsePref(const std::string& text, std::pair<std::string, int>& pref, std::string& error);
+    static bool ParsePref(const std::string& text, std::pair<std::string, int>& pref,
+                          std::string& error);
     /// Reads a whole number of frames, 0..Options::kMaxFrames; false with `error` otherwise.
     static bool ParseFrames(const std::string& text, int64_t& frames, std::string& error);
 };

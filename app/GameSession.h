@@ -11,7 +11,7 @@
 namespace app {
 
 class GameSession {
-public:
+  public:
     /// Points the data folder at --data-dir (when given), creates it, opens the stored settings
     /// there and writes every --pref. False with a one-line `error` when the folder is unusable.
     static bool OpenDataFolder(const Options& options, std::string& error);

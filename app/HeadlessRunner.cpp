@@ -5,10 +5,10 @@
 #include <ostream>
 
 #include "app/GameSession.h"
-#include "app/autoplay/AutoplayBot.h"
-#include "app/autoplay/GuideBot.h"
 #include "app/InputTimeline.h"
 #include "app/StateWriter.h"
+#include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/GuideBot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
@@ -26,8 +26,8 @@ constexpr double kTimeTolerance = 1e-5;
 
 }  // namespace
 
-int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource source, std::ostream& out,
-                        std::ostream& err) {
+int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource source,
+                        std::ostream& out, std::ostream& err) {
     using namespace engine;
 
     // A bad timeline is a usage error: say so before anything runs or is written.
@@ -84,7 +84,8 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     bool loadFailed = false;
     for (;;) {
         const double elapsed = Time::UnscaledNow() - start;
-        if (options.seconds ? elapsed >= *options.seconds - kTimeTolerance : frames >= frameLimit) break;
+        if (options.seconds ? elapsed >= *options.seconds - kTimeTolerance : frames >= frameLimit)
+            break;
         const float dt = 1.0f / static_cast<float>(Application::EffectiveFrameRate());
         if (bot) bot->BeforeFrame(eng, Time::UnscaledNow());
         if (guided) guided->BeforeFrame(eng, Time::UnscaledNow());
@@ -98,7 +99,8 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
         }
     }
     bool shotFailed = false;
-    if (options.screenshot) shotFailed = !WriteScreenshot(eng, *options.screenshot, options.width, options.height, err);
+    if (options.screenshot)
+        shotFailed = !WriteScreenshot(eng, *options.screenshot, options.width, options.height, err);
     eng.Quit();
     if (bot) bot->Finish(Time::UnscaledNow());
     if (guided) guided->Finish(Time::UnscaledNow());
@@ -121,8 +123,8 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     return loadFailed || shotFailed ? 1 : 0;
 }
 
-bool HeadlessRunner::WriteScreenshot(engine::Engine& eng, const std::filesystem::path& file, int width, int height,
-                                     std::ostream& err) {
+bool HeadlessRunner::WriteScreenshot(engine::Engine& eng, const std::filesystem::path& file,
+                                     int width, int height, std::ostream& err) {
     using namespace engine;
     Scene* scene = eng.ActiveScene();
     RenderCapture::Request request;

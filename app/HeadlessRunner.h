@@ -13,15 +13,16 @@
 namespace app {
 
 class HeadlessRunner {
-public:
+  public:
     /// Runs `options` with scenes from `source`. Returns the exit code: 0 after a full run,
     /// 1 when the data folder, a scene or the state file fails, kUsageError for a bad timeline
     /// (checked before anything runs). Problems are one line each on `err`.
-    static int Run(const Options& options, engine::Engine::SceneSource source, std::ostream& out, std::ostream& err);
+    static int Run(const Options& options, engine::Engine::SceneSource source, std::ostream& out,
+                   std::ostream& err);
     /// Draws the active scene through its main camera, UI included, with the installed
     /// RenderCapture and writes it as a PNG; false with one line on `err` when it cannot.
-    static bool WriteScreenshot(engine::Engine& eng, const std::filesystem::path& file, int width, int height,
-                                std::ostream& err);
+    static bool WriteScreenshot(engine::Engine& eng, const std::filesystem::path& file, int width,
+                                int height, std::ostream& err);
 };
 
 }  // namespace app

@@ -17,11 +17,11 @@
 namespace app {
 
 class InputTimeline {
-public:
+  public:
     /// One scripted action.
     struct Action {
         enum class Kind { Axis, Key, Click, Joystick, Focus, Pause };
-        double t = 0;        // unscaled seconds
+        double t = 0;  // unscaled seconds
         Kind kind = Kind::Key;
         std::string name;    // axis name, key name or UI object path
         float x = 0, y = 0;  // axis value in x; joystick direction in x, y
@@ -32,7 +32,8 @@ public:
     /// Reads `file`; nullopt with `error` ("FILE:LINE: reason") on the first bad line.
     static std::optional<InputTimeline> Load(const std::filesystem::path& file, std::string& error);
     /// Reads JSON lines from `text`; `source` names it in errors.
-    static std::optional<InputTimeline> Parse(std::string_view text, const std::string& source, std::string& error);
+    static std::optional<InputTimeline> Parse(std::string_view text, const std::string& source,
+                                              std::string& error);
 
     /// Applies, in time order (file order for equal times), every action not yet applied whose
     /// time is at or before `frameTime`, the unscaled time of the frame about to run.
@@ -42,7 +43,7 @@ public:
     /// Actions not yet applied.
     size_t Remaining() const { return actions_.size() - next_; }
 
-private:
+  private:
     void Apply(const Action& a, engine::Engine& eng);
 
     std::vector<Action> actions_;  // sorted by time, stable

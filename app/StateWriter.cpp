@@ -42,8 +42,10 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
     return out;
 }
 
-bool StateWriter::Write(const std::filesystem::path& file, const nlohmann::json& state, std::string& error) {
-    const engine::Files::Result r = engine::Files::WriteAllBytesAtomic(file, state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+bool StateWriter::Write(const std::filesystem::path& file, const nlohmann::json& state,
+                        std::string& error) {
+    const engine::Files::Result r = engine::Files::WriteAllBytesAtomic(
+        file, state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (!r) error = "cannot write the state file: " + r.error;
     return r.ok;
 }

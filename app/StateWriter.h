@@ -13,7 +13,7 @@
 namespace app {
 
 class StateWriter {
-public:
+  public:
     /// The summary now: engine::StateReport::Build() with the app's own keys on top (`scene`,
     /// `frames`, `time`, `unscaledTime`, `timeScale`, `settings`, `log`, `sounds`, `haptics`,
     /// `saveFileExists`, `scenesLoaded`). `frames` is the number of frames the run took;
@@ -21,7 +21,8 @@ public:
     static nlohmann::json Build(const std::string& sceneName, int64_t frames,
                                 const std::vector<std::string>& scenesLoaded = {});
     /// Writes `state` to `file` atomically; false with a one-line `error` when it cannot.
-    static bool Write(const std::filesystem::path& file, const nlohmann::json& state, std::string& error);
+    static bool Write(const std::filesystem::path& file, const nlohmann::json& state,
+                      std::string& error);
 };
 
 }  // namespace app

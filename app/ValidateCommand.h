@@ -10,7 +10,7 @@
 namespace app {
 
 class ValidateCommand {
-public:
+  public:
     /// Checks `assetsDir` (empty: the game's own assets). Every error is one line on `err` and
     /// the exit code is 1; with none, one summary line on `out` and exit code 0.
     static int Run(const std::filesystem::path& assetsDir, std::ostream& out, std::ostream& err);

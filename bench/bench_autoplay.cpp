@@ -23,8 +23,9 @@ void BM_Autoplay7200s(benchmark::State& state) {
         bench::BenchData data("frostmine-bench-autoplay");
         const std::string dir = data.dir.string();
         const std::string seconds = std::to_string(static_cast<int>(kSeconds));
-        const char* argv[] = {"frostmine", "--headless", "--autoplay", "--seconds", seconds.c_str(),
-                              "--data-dir", dir.c_str(), "--log-level", "error"};
+        const char* argv[] = {"frostmine", "--headless",    "--autoplay",
+                              "--seconds", seconds.c_str(), "--data-dir",
+                              dir.c_str(), "--log-level",   "error"};
         std::ostringstream out, err;
         const auto start = std::chrono::steady_clock::now();
         const int code = app::App::Run(static_cast<int>(std::size(argv)), argv, out, err);
@@ -33,7 +34,8 @@ void BM_Autoplay7200s(benchmark::State& state) {
         if (code != 0) return state.SkipWithError(("the run failed: " + err.str()).c_str());
         state.counters["ratio"] = kSeconds / wall;
         int levels = 0;
-        for (size_t at = 0; (at = out.str().find("autoplay: level ", at)) != std::string::npos; ++at)
+        for (size_t at = 0; (at = out.str().find("autoplay: level ", at)) != std::string::npos;
+             ++at)
             ++levels;
         state.counters["levels"] = levels;
     }

@@ -10,8 +10,8 @@
 
 #include "app/GameSession.h"
 #include "bench/support/AllocationCounter.h"
-#include "bench/support/Goals.h"
 #include "bench/support/BenchData.h"
+#include "bench/support/Goals.h"
 #include "bench/support/LevelSetup.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -105,7 +105,8 @@ FM_BENCH_GOALS {
         bench::CounterAtMost(b, "allocs/frame", 0);
     }
     bench::RatioAtMost("BM_WalkingWithCarts/10000", "BM_WalkingWithCarts/100", 2, bench::Per::Item);
-    for (const char* b : {"BM_TraceChain/1000/30", "BM_TraceChain/1000/300", "BM_TraceChain/10000/30"})
+    for (const char* b :
+         {"BM_TraceChain/1000/30", "BM_TraceChain/1000/300", "BM_TraceChain/10000/30"})
         bench::CounterAtMost(b, "allocs/step", 0);
     bench::RatioAtMost("BM_TraceChain/1000/300", "BM_TraceChain/1000/30", 2, bench::Per::Item);
     bench::RatioAtMost("BM_TraceChain/10000/30", "BM_TraceChain/1000/30", 2, bench::Per::Item);

@@ -23,7 +23,7 @@ constexpr int kBehaviours = 10000;
 
 // The cheapest possible script: what is left is the cost of calling it.
 class Tick : public engine::Component {
-public:
+  public:
     int count = 0;
     [[gnu::noinline]] void Update() override { ++count; }
 };

@@ -40,7 +40,7 @@ namespace {
 constexpr float kStep = 1.0f / 30;
 constexpr int kBusyCarts = 100;
 constexpr int kGemsPerCart = 150;  // what the payments take off the train for a minute of play
-constexpr int kWalletGems = 10;   // the wallet's gems before every frame (a board bridge takes all)
+constexpr int kWalletGems = 10;  // the wallet's gems before every frame (a board bridge takes all)
 constexpr int kHuge = 1000000000;
 
 struct Level1 {
@@ -79,8 +79,12 @@ void NavAtStart(benchmark::State& state, bool cold) {
         if (!nav.Build()) return state.SkipWithError("Level1's navigation mesh did not build");
     }
 }
-void BM_Level1NavAtStart(benchmark::State& state) { NavAtStart(state, false); }
-void BM_Level1NavBuildCold(benchmark::State& state) { NavAtStart(state, true); }
+void BM_Level1NavAtStart(benchmark::State& state) {
+    NavAtStart(state, false);
+}
+void BM_Level1NavBuildCold(benchmark::State& state) {
+    NavAtStart(state, true);
+}
 BENCHMARK(BM_Level1NavAtStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level1NavBuildCold)->Unit(benchmark::kMillisecond);
 
@@ -90,7 +94,8 @@ void BM_Level1SteadyFrame(benchmark::State& state) {
     // Let one-off work (first frames, the arrival, the first wind sounds) settle.
     for (int i = 0; i < 300; ++i) level.eng.Frame(kStep);
     for (auto _ : state) level.eng.Frame(kStep);
-    state.counters["allocs/frame"] = bench::AllocationsPerCall(300, [&] { level.eng.Frame(kStep); });
+    state.counters["allocs/frame"] =
+        bench::AllocationsPerCall(300, [&] { level.eng.Frame(kStep); });
 }
 BENCHMARK(BM_Level1SteadyFrame);
 
@@ -111,7 +116,8 @@ struct Busy : Level1 {
         player = s.FindObjectOfType<game::PlayerCTRL>();
         manager = s.FindObjectOfType<game::IdleEngine>();
         physics = s.FindSystem<engine::PhysicsWorld>();
-        if (!player || !manager || !physics) return why = "Level1 lacks its player or manager", false;
+        if (!player || !manager || !physics)
+            return why = "Level1 lacks its player or manager", false;
         player->cartCapacity = 100;  // the train never counts as full
         player->maxCart = kBusyCarts * 2;
         if (!bench::AddCartsOnGround(*player, kBusyCarts, kGemsPerCart, why)) return false;
@@ -122,7 +128,8 @@ struct Busy : Level1 {
             if (auto* board = dynamic_cast<game::BridgeBoard*>(f)) board->cost = kHuge;
             facilities.push_back(f);
         }
-        for (int i = 0; i < 600; ++i) Frame();  // flights, trades and pools reach their steady state
+        for (int i = 0; i < 600; ++i)
+            Frame();  // flights, trades and pools reach their steady state
         return true;
     }
     // One frame: the player walks back and forth (2 s each way) through the crystal's area,
@@ -148,10 +155,12 @@ void BM_Level1BusyFrame(benchmark::State& state) {
         busy.Frame();
         ++frames;
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const engine::PhysicsWorld::Stats after = busy.physics->GetStats();
     const double n = static_cast<double>(frames);
-    state.counters["logicUs/frame"] = (wall - (after.bulletSeconds - before.bulletSeconds)) / n * 1e6;
+    state.counters["logicUs/frame"] =
+        (wall - (after.bulletSeconds - before.bulletSeconds)) / n * 1e6;
     state.counters["bulletUs/frame"] = (after.bulletSeconds - before.bulletSeconds) / n * 1e6;
     state.counters["enters/frame"] = static_cast<double>(after.enters - before.enters) / n;
     state.counters["stays/frame"] = static_cast<double>(after.stays - before.stays) / n;

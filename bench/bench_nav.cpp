@@ -58,8 +58,12 @@ void NavBuild(benchmark::State& state, bool cold) {
         std::to_string(level.World().Mesh().CalculateTriangulation().indices.size() / 3) +
         " triangles");
 }
-void BM_NavBuild(benchmark::State& state) { NavBuild(state, true); }
-void BM_NavBuildCached(benchmark::State& state) { NavBuild(state, false); }
+void BM_NavBuild(benchmark::State& state) {
+    NavBuild(state, true);
+}
+void BM_NavBuildCached(benchmark::State& state) {
+    NavBuild(state, false);
+}
 BENCHMARK(BM_NavBuild)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavBuildCached)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -107,7 +111,8 @@ void BM_NavCrowdFrame(benchmark::State& state) {
     for (int f = 0; f < 30; ++f) level.engine.Frame(1.0f / 30);  // paths found, walking
     for (auto _ : state) level.engine.Frame(1.0f / 30);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["allocs/frame"] = bench::AllocationsPerCall(30, [&] { level.engine.Frame(1.0f / 30); });
+    state.counters["allocs/frame"] =
+        bench::AllocationsPerCall(30, [&] { level.engine.Frame(1.0f / 30); });
 }
 BENCHMARK(BM_NavCrowdFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(256);
 

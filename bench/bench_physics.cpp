@@ -277,10 +277,11 @@ FM_BENCH_GOALS {
     // contact's tracking and delivery within 3x of a step without it, an overlap query within
     // 2x of the bare contact test it wraps; none of them allocates.
     bench::RatioAtMost("BM_ControllerMove", "BM_BareThreePasses", 2, bench::Per::Iteration);
-    bench::RatioAtMost("BM_StepWithTriggerEvents", "BM_StepWithoutContact", 3, bench::Per::Iteration);
+    bench::RatioAtMost("BM_StepWithTriggerEvents", "BM_StepWithoutContact", 3,
+                       bench::Per::Iteration);
     bench::RatioAtMost("BM_OverlapSphere", "BM_BareOverlapSphere", 2, bench::Per::Iteration);
-    for (const char* b : {"BM_ControllerMove", "BM_StepWithTriggerEvents", "BM_StepWithoutListeners",
-                          "BM_StepWithoutContact", "BM_OverlapSphere"})
+    for (const char* b : {"BM_ControllerMove", "BM_StepWithTriggerEvents",
+                          "BM_StepWithoutListeners", "BM_StepWithoutContact", "BM_OverlapSphere"})
         bench::CounterAtMost(b, "allocs/call", 0);
 }
 

@@ -35,8 +35,8 @@ void PauseMenu::Open() {
 }
 
 const std::vector<PauseMenu::Item>& PauseMenu::Items() {
-    static const std::vector<Item> items = {Item::Resume,     Item::Sound, Item::Haptics,
-                                            Item::Hints,      Item::Fullscreen, Item::Quit};
+    static const std::vector<Item> items = {Item::Resume, Item::Sound,      Item::Haptics,
+                                            Item::Hints,  Item::Fullscreen, Item::Quit};
     return items;
 }
 

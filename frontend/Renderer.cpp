@@ -86,7 +86,8 @@ void Renderer::DrawUi(engine::Scene& scene) {
             float rim = 0;
             if (!tex && !fullScreen) {
                 radius = std::min(16.0f * scale, 0.3f * std::min(r.width, r.height));
-                if (std::min(r.width, r.height) >= 36.0f * scale) rim = std::max(1.5f, 3.0f * scale);
+                if (std::min(r.width, r.height) >= 36.0f * scale)
+                    rim = std::max(1.5f, 3.0f * scale);
             }
             ui_.Rect(r, color, radius, tex, rim);
         } else if (auto* text = dynamic_cast<engine::Text*>(g)) {

@@ -22,9 +22,9 @@
 #include "engine/ui/UiSystem.h"
 #include "frontend/GamepadHaptics.h"
 #include "frontend/PauseMenu.h"
-#include "frontend/UiFocus.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudioDevice.h"
+#include "frontend/UiFocus.h"
 #ifdef __EMSCRIPTEN__
 #include "frontend/web/BrowserLoop.h"
 #include "frontend/web/VibrationHaptics.h"
@@ -228,7 +228,8 @@ struct WindowRunner::State {
         if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_UP)
             focus.Move(*scene, DrawableSize(), -1);
         if (button == SDL_CONTROLLER_BUTTON_A) focus.Press(*scene, DrawableSize());
-        if (button == SDL_CONTROLLER_BUTTON_B) focus.Back(*scene, DrawableSize());  // cancels a question
+        if (button == SDL_CONTROLLER_BUTTON_B)
+            focus.Back(*scene, DrawableSize());  // cancels a question
     }
 
     // Keys for the controls on screen: Tab and Shift+Tab move the focus, Enter presses it;
@@ -464,7 +465,8 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     // Hidden until the renderer works, so a window made again (below) never flashes up.
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!state->window) {
@@ -478,7 +480,8 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
     if (state->window) state->gl = SDL_GL_CreateContext(state->window);
     // A software renderer draws a multisampled window about half as fast: there, a frame on
     // time matters more than smooth edges, so the window is made again without.
-    const char* renderer = state->gl ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+    const char* renderer =
+        state->gl ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
     if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"))) {
         int samples = 0;
         SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
@@ -487,8 +490,9 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
             SDL_DestroyWindow(state->window);
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-            state->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                             config.width, config.height, flags);
+            state->window =
+                SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
             state->gl = state->window ? SDL_GL_CreateContext(state->window) : nullptr;
         }
     }

@@ -15,7 +15,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // FROSTMINE_ASSETS points at the game's assets (tools/fuzz.sh sets it); templates and
     // assets are loaded once and kept, so later inputs measure the loader, not the disk.
-    if (const char* assets = std::getenv("FROSTMINE_ASSETS")) engine::AssetDatabase::SetRoot(assets);
+    if (const char* assets = std::getenv("FROSTMINE_ASSETS"))
+        engine::AssetDatabase::SetRoot(assets);
     engine::Log::SetStderr(false);
     engine::Log::SetLevel(engine::Log::Level::Error);
     return 0;

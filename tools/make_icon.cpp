@@ -58,19 +58,28 @@ bool InsideTile(Point p) {
 
 // A six-sided crystal seen from the front: three body faces, three tip faces, lit from the left,
 // with a dark rim (`rim` wide) so it still reads at 16 pixels. `lean` in degrees, to the right.
-void AddCrystal(std::vector<Shape>& shapes, Point base, float width, float height, float lean, float rim) {
+void AddCrystal(std::vector<Shape>& shapes, Point base, float width, float height, float lean,
+                float rim) {
     const float a = lean * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-    auto at = [&](float x, float y) { return Point{base.x + x * c + y * s, base.y - (-x * s + y * c)}; };
+    auto at = [&](float x, float y) {
+        return Point{base.x + x * c + y * s, base.y - (-x * s + y * c)};
+    };
     const float w = width / 2, third = width / 6, tip = width * 0.85f;
-    shapes.push_back({{at(-w - rim, -rim), at(w + rim, -rim), at(w + rim, height), at(0, height + tip + rim * 1.6f),
-                       at(-w - rim, height)},
+    shapes.push_back({{at(-w - rim, -rim), at(w + rim, -rim), at(w + rim, height),
+                       at(0, height + tip + rim * 1.6f), at(-w - rim, height)},
                       {0.04f, 0.22f, 0.42f}});
-    shapes.push_back({{at(-w, 0), at(-third, 0), at(-third, height), at(-w, height)}, {0.58f, 0.94f, 1.0f}});
-    shapes.push_back({{at(-third, 0), at(third, 0), at(third, height), at(-third, height)}, {0.30f, 0.82f, 0.99f}});
-    shapes.push_back({{at(third, 0), at(w, 0), at(w, height), at(third, height)}, {0.13f, 0.56f, 0.86f}});
-    shapes.push_back({{at(-w, height), at(-third, height), at(0, height + tip)}, {0.82f, 0.99f, 1.0f}});
-    shapes.push_back({{at(-third, height), at(third, height), at(0, height + tip)}, {0.52f, 0.91f, 1.0f}});
-    shapes.push_back({{at(third, height), at(w, height), at(0, height + tip)}, {0.24f, 0.70f, 0.95f}});
+    shapes.push_back(
+        {{at(-w, 0), at(-third, 0), at(-third, height), at(-w, height)}, {0.58f, 0.94f, 1.0f}});
+    shapes.push_back({{at(-third, 0), at(third, 0), at(third, height), at(-third, height)},
+                      {0.30f, 0.82f, 0.99f}});
+    shapes.push_back(
+        {{at(third, 0), at(w, 0), at(w, height), at(third, height)}, {0.13f, 0.56f, 0.86f}});
+    shapes.push_back(
+        {{at(-w, height), at(-third, height), at(0, height + tip)}, {0.82f, 0.99f, 1.0f}});
+    shapes.push_back(
+        {{at(-third, height), at(third, height), at(0, height + tip)}, {0.52f, 0.91f, 1.0f}});
+    shapes.push_back(
+        {{at(third, height), at(w, height), at(0, height + tip)}, {0.24f, 0.70f, 0.95f}});
 }
 
 // The rim stays about a pixel wide at small sizes.
@@ -98,7 +107,8 @@ bool Shade(const std::vector<Shape>& crystals, Point p, Colour& out) {
     if (InsideEllipse({0.52f, 0.82f}, 0.30f, 0.05f, p)) out = {0.70f, 0.80f, 0.90f};  // shadow
     for (const Shape& s : crystals)
         if (InsideConvex(s.corners, p)) out = s.colour;
-    if (InsideEllipse({0.50f, 0.85f}, 0.27f, 0.045f, p)) out = {0.96f, 0.99f, 1.0f};  // snow at their feet
+    if (InsideEllipse({0.50f, 0.85f}, 0.27f, 0.045f, p))
+        out = {0.96f, 0.99f, 1.0f};  // snow at their feet
     // A glint on the big crystal.
     const float gx = std::abs(p.x - 0.455f), gy = std::abs(p.y - 0.52f);
     if (gx * 5 + gy < 0.035f || gx + gy * 5 < 0.035f) out = {1, 1, 1};
@@ -121,7 +131,9 @@ std::vector<unsigned char> Draw(int size) {
                 }
             unsigned char* out = &rgba[(static_cast<size_t>(py) * size + px) * 4];
             const float n = static_cast<float>(ss * ss);
-            auto byte = [](float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+            auto byte = [](float v) {
+                return static_cast<unsigned char>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+            };
             out[0] = a > 0 ? byte(r / a) : 0;
             out[1] = a > 0 ? byte(g / a) : 0;
             out[2] = a > 0 ? byte(b / a) : 0;
@@ -147,7 +159,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         const int n = static_cast<int>(size);
-        const std::filesystem::path dir = outDir / (std::to_string(n) + "x" + std::to_string(n)) / "apps";
+        const std::filesystem::path dir =
+            outDir / (std::to_string(n) + "x" + std::to_string(n)) / "apps";
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         const std::filesystem::path file = dir / (name + ".png");

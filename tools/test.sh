@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+# The C++ layout is clang-format's (.clang-format): a file that differs fails the run early.
+bash tools/format_check.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 # Compiled objects are kept by ccache outside the clone: a fresh clone on the same machine
 # compiles only what changed.

@@ -35,9 +35,7 @@ struct FacilityView {
 
     /// Price still to pay (0 when paid or priceless).
     int Outstanding() const { return total > paid ? total - paid : 0; }
-    bool IsBridge() const {
-        return kind == Kind::Bridge || kind == Kind::SimpleBridge;
-    }
+    bool IsBridge() const { return kind == Kind::Bridge || kind == Kind::SimpleBridge; }
     /// Done building: completed, or (bridges paid step by step) everything paid.
     bool Built() const {
         if (kind == Kind::Bridge) return total > 0 && paid >= total;

@@ -38,14 +38,23 @@ int Count(const game::ResourceMap& m, game::Resource::Type t) {
 // The bot's kind for what a facility says it is; false for roles the bot has no use for.
 bool KindOf(const Profile& p, Kind& kind) {
     switch (p.role) {
-        case Profile::Role::Mine: kind = Kind::Crystal; return true;
-        case Profile::Role::Exchange: kind = Kind::CargoShip; return true;
-        case Profile::Role::Shop: kind = Kind::Igloo; return true;
-        case Profile::Role::Portal: kind = Kind::TentCamp; return true;
+        case Profile::Role::Mine:
+            kind = Kind::Crystal;
+            return true;
+        case Profile::Role::Exchange:
+            kind = Kind::CargoShip;
+            return true;
+        case Profile::Role::Shop:
+            kind = Kind::Igloo;
+            return true;
+        case Profile::Role::Portal:
+            kind = Kind::TentCamp;
+            return true;
         case Profile::Role::Bridge:
             kind = p.payment == Profile::Payment::Stepwise ? Kind::Bridge : Kind::SimpleBridge;
             return true;
-        case Profile::Role::None: break;
+        case Profile::Role::None:
+            break;
     }
     return false;
 }
@@ -76,8 +85,8 @@ void GameReader::Refind(engine::Scene& scene) {
         facilities_.clear();
         for (game::Facility* f : scene.AllOfType<game::Facility>()) {
             auto* holder = f->GetObject().GetComponentInChildren<game::FacilityHolder>(true);
-            facilities_.push_back({f, f->GetObject().Path(),
-                                   holder ? &holder->GetObject() : nullptr});
+            facilities_.push_back(
+                {f, f->GetObject().Path(), holder ? &holder->GetObject() : nullptr});
         }
     }
     const uint64_t panel = scene.VersionOf<game::Facility_Igloo>() +

@@ -4,8 +4,9 @@
 // reader knows no facility class but the three whose screens it reads (ship rate, camp portal,
 // igloo panel). It reads from the lists the scene keeps per type (Scene::AllOfType); what it
 // works out from them (each facility's path and area marker, the panel's buttons) it keeps
-// until the scene's list of that type changes (Scene::VersionOf), so a frame only reads values. Whether each facility can be reached on foot
-// comes from paths over the scene's navigation mesh, refreshed once a second.
+// until the scene's list of that type changes (Scene::VersionOf), so a frame only reads values.
+// Whether each facility can be reached on foot comes from paths over the scene's navigation mesh,
+// refreshed once a second.
 #pragma once
 
 #include <array>

@@ -79,7 +79,9 @@ void* reallocarray(void* p, size_t n, size_t size) {
     }
     return realloc(p, bytes);
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+    __libc_free(p);
+}
 void* memalign(size_t alignment, size_t size) {
     Count();
     return __libc_memalign(alignment, size);
@@ -130,8 +132,12 @@ void* AlignedNewOrThrow(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return NewOrThrow(size); }
-void* operator new[](std::size_t size) { return NewOrThrow(size); }
+void* operator new(std::size_t size) {
+    return NewOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return NewOrThrow(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return NewOrThrow(size);
@@ -161,17 +167,39 @@ void* operator new[](std::size_t size, std::align_val_t align, const std::nothro
 // GCC pairs its builtin new with free() when it inlines these and warns; they do match here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(p);
 }
@@ -199,10 +227,23 @@ std::string CheckAllocationCounter() {
         if (Allocations() == before) missed += std::string(missed.empty() ? "" : ", ") + kind;
     };
     void* volatile p = nullptr;
-    expect("malloc", [&] { p = std::malloc(24); std::free(p); });
-    expect("calloc", [&] { p = std::calloc(3, 8); std::free(p); });
-    expect("realloc", [&] { p = std::realloc(nullptr, 40); p = std::realloc(p, 4000); std::free(p); });
-    expect("aligned_alloc", [&] { p = std::aligned_alloc(64, 128); std::free(p); });
+    expect("malloc", [&] {
+        p = std::malloc(24);
+        std::free(p);
+    });
+    expect("calloc", [&] {
+        p = std::calloc(3, 8);
+        std::free(p);
+    });
+    expect("realloc", [&] {
+        p = std::realloc(nullptr, 40);
+        p = std::realloc(p, 4000);
+        std::free(p);
+    });
+    expect("aligned_alloc", [&] {
+        p = std::aligned_alloc(64, 128);
+        std::free(p);
+    });
     expect("posix_memalign", [&] {
         void* q = nullptr;
         if (posix_memalign(&q, 64, 128) == 0) std::free(q);

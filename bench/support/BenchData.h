@@ -24,7 +24,8 @@ struct BenchData {
     SilentAudio audio;
 
     /// `name` names the folder under the system's temporary folder.
-    explicit BenchData(const std::string& name) : dir(std::filesystem::temp_directory_path() / name) {
+    explicit BenchData(const std::string& name)
+        : dir(std::filesystem::temp_directory_path() / name) {
         FreshProcess();
         std::filesystem::remove_all(dir);
         engine::DataFolder::SetOverride(dir);

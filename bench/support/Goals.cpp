@@ -52,7 +52,8 @@ class Collector : public benchmark::ConsoleReporter {
                 r.nsPerIteration = run.GetAdjustedRealTime() /
                                    benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
             for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
-            if (auto it = run.counters.find("items_per_second"); it != run.counters.end() && it->second.value > 0)
+            if (auto it = run.counters.find("items_per_second");
+                it != run.counters.end() && it->second.value > 0)
                 r.nsPerItem = 1e9 / it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -109,7 +110,9 @@ void RatioAtMost(const std::string& a, const std::string& b, double ratio, Per p
              const double ta = TimeOf(r.at(a), per), tb = TimeOf(r.at(b), per);
              if (ta <= 0 || tb <= 0) return "nothing measured";
              const double x = ta / tb;
-             return x <= ratio ? "" : "ratio " + Number(x) + " (" + Number(ta) + " / " + Number(tb) + ")";
+             return x <= ratio
+                        ? ""
+                        : "ratio " + Number(x) + " (" + Number(ta) + " / " + Number(tb) + ")";
          });
 }
 
@@ -132,7 +135,8 @@ int Main(int argc, char** argv) {
         }
     for (const Entry& e : Entries()) {
         bool ran = true;
-        for (const std::string& n : e.needs) ran = ran && collector.results.count(n) && !collector.results.at(n).error;
+        for (const std::string& n : e.needs)
+            ran = ran && collector.results.count(n) && !collector.results.at(n).error;
         if (!ran) {
             std::printf("goal not run: %s\n", e.description.c_str());
             continue;

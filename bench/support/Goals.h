@@ -49,13 +49,15 @@ int Main(int argc, char** argv);
 
 }  // namespace bench
 
-#define FM_BENCH_GOALS                                   \
-    static void RegisterGoals();                         \
-    static const bool fmGoalsRegistered = [] {           \
-        RegisterGoals();                                 \
-        return true;                                     \
-    }();                                                 \
+#define FM_BENCH_GOALS                         \
+    static void RegisterGoals();               \
+    static const bool fmGoalsRegistered = [] { \
+        RegisterGoals();                       \
+        return true;                           \
+    }();                                       \
     static void RegisterGoals()
 
-#define FM_BENCH_MAIN() \
-    int main(int argc, char** argv) { return bench::Main(argc, argv); }
+#define FM_BENCH_MAIN()                 \
+    int main(int argc, char** argv) {   \
+        return bench::Main(argc, argv); \
+    }

@@ -22,8 +22,8 @@ Animator::Parameter* Animator::FindFor(std::string_view name, bool wantBool, con
         return nullptr;
     }
     if (p->isBool != wantBool) {
-        Log::Warning("Animator on " + GetObject().Path() + ": parameter \"" + std::string(name) + "\" is not a " +
-                     (wantBool ? "bool" : "float"));
+        Log::Warning("Animator on " + GetObject().Path() + ": parameter \"" + std::string(name) +
+                     "\" is not a " + (wantBool ? "bool" : "float"));
         return nullptr;
     }
     return p;

@@ -14,16 +14,22 @@ Component::~Component() {
     if (classSlot_ >= 0) scene.UnlistByClass(*this);
 }
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return object_->GetTransform();
+}
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Scene& Component::GetScene() const {
+    return object_->GetScene();
+}
 
 const std::string& Component::TypeName() const {
     static const std::string unknown = "?";
     return type_ ? type_->name : unknown;
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -46,8 +52,12 @@ RoutineId Component::StartCoroutine(Routine routine) {
     return GetScene().Routines().Start(*this, std::move(routine), Time::Now(), Time::FrameCount());
 }
 
-void Component::StopCoroutine(RoutineId id) { GetScene().Routines().Stop(id); }
+void Component::StopCoroutine(RoutineId id) {
+    GetScene().Routines().Stop(id);
+}
 
-void Component::StopAllCoroutines() { GetScene().Routines().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    GetScene().Routines().StopAll(*this);
+}
 
 }  // namespace engine

@@ -20,7 +20,7 @@ class Scene;
 struct TypeInfo;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     /// The object this component is attached to (always valid while the component lives).
@@ -85,14 +85,14 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     friend class RoutineScheduler;
     SceneObject* object_ = nullptr;
     const ComponentClass* class_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    int classSlot_ = -1;         // place in the scene's list of its class, -1 when not listed
+    int classSlot_ = -1;  // place in the scene's list of its class, -1 when not listed
     int executionOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -40,7 +40,7 @@ TypeId TypeIdOf() {
 }
 
 class ComponentClass {
-public:
+  public:
     /// The record of the concrete class T (no lookup after the first call).
     template <class T>
     static ComponentClass& Of() {
@@ -81,7 +81,7 @@ public:
 
     static constexpr int32_t kNot = INT32_MIN;
 
-private:
+  private:
     friend class TypeRegistry;
     static constexpr int32_t kUnknown = INT32_MIN + 1;
     ComponentClass(std::type_index type, uint32_t index) : type_(type), index_(index) {}

@@ -15,9 +15,10 @@
 namespace engine {
 
 class Engine {
-public:
+  public:
     /// Builds the named scene, or returns nullptr and sets `error`.
-    using SceneSource = std::function<std::unique_ptr<Scene>(const std::string& name, std::string& error)>;
+    using SceneSource =
+        std::function<std::unique_ptr<Scene>(const std::string& name, std::string& error)>;
 
     explicit Engine(SceneSource source = {});
     ~Engine();
@@ -55,7 +56,7 @@ public:
     /// Last error of a deferred scene load, for the caller to report ("" when none).
     const std::string& LastLoadError() const { return lastLoadError_; }
 
-private:
+  private:
     static inline Engine* current_ = nullptr;
     Engine* previous_ = nullptr;
     SceneSource source_;
@@ -67,7 +68,7 @@ private:
 
 /// Scene loading for game code: deferred to the end of the frame, as engines do.
 class SceneManager {
-public:
+  public:
     static void LoadScene(const std::string& name);
     static std::string ActiveSceneName();
     static Scene* ActiveScene();

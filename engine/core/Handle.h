@@ -13,7 +13,7 @@ namespace engine {
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* object) {  // NOLINT: implicit on purpose, like assigning a reference
@@ -23,8 +23,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires std::is_base_of_v<T, U> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     /// The object, or nullptr when none was set or it has been deleted. O(1).
     T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(slot_, generation_)); }
@@ -33,15 +32,13 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
 
     /// Same target (both none counts as equal).
-    bool operator==(const Handle& o) const {
-        return Get() == o.Get();
-    }
+    bool operator==(const Handle& o) const { return Get() == o.Get(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
     void Reset() { slot_ = generation_ = 0; }
     uint32_t Slot() const { return slot_; }
 
-private:
+  private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

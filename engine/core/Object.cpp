@@ -6,9 +6,13 @@
 
 namespace engine {
 
-Object::Object() { ObjectRegistry::Register(this, slot_, generation_); }
+Object::Object() {
+    ObjectRegistry::Register(this, slot_, generation_);
+}
 
-Object::~Object() { ObjectRegistry::Unregister(slot_); }
+Object::~Object() {
+    ObjectRegistry::Unregister(slot_);
+}
 
 std::vector<uint32_t>& ObjectRegistry::FreeList() {
     static auto* freeList = new std::vector<uint32_t>();  // never freed, like the slots

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -23,11 +23,11 @@ public:
     /// True once Destroy() was asked for; the object still exists until the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
 
-protected:
+  protected:
     friend class Scene;
     bool destroyPending_ = false;
 
-private:
+  private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

@@ -11,7 +11,7 @@ namespace engine {
 class Object;
 
 class ObjectRegistry {
-public:
+  public:
     /// Resolves (slot, generation) to the live object or nullptr. O(1), inlined: a bounds
     /// check and one compare.
     static Object* Resolve(uint32_t slot, uint32_t generation) {
@@ -23,7 +23,7 @@ public:
     /// Number of live objects (for tests and leak checks).
     static size_t LiveCount();
 
-private:
+  private:
     friend class Object;
     struct Entry {
         Object* object = nullptr;

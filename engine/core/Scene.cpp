@@ -8,7 +8,8 @@
 
 namespace engine {
 
-Scene::Scene(std::string name) : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
+Scene::Scene(std::string name)
+    : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
 
 Scene::~Scene() {
     unloading_ = true;

@@ -20,14 +20,14 @@ class TweenManager;
 /// FrameStep once per frame with the frame time, after the tweens and before LateUpdate (so
 /// what Update asked for moves in the same frame and cameras follow it in LateUpdate).
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
     virtual void FrameStep(float /*dt*/) {}
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -42,13 +42,13 @@ public:
     /// While a build scope is open (scene loading, template instantiation) new objects and
     /// components stay dormant; closing the scope wakes the built tree when the scene runs.
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(Scene& s) : scene_(s) { ++scene_.building_; }
         ~BuildScope() { --scene_.building_; }
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
-    private:
+      private:
         Scene& scene_;
     };
     /// Wakes a tree built in a build scope (Awake, OnEnable, Start queued) if the scene runs.
@@ -170,7 +170,7 @@ public:
     /// Next instance id; ids follow creation order, so a scene file loads with the same ids.
     int NextInstanceId() { return nextInstanceId_++; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     friend class Transform;
@@ -204,8 +204,8 @@ private:
                 const ClassList& list = byClass_[k];
                 if (!list.cls) continue;
                 const int known = list.cls->Known(id);
-                const bool is = !list.items.empty() ? list.cls->template Is<T>(*list.items[0])
-                                                    : known > 0;
+                const bool is =
+                    !list.items.empty() ? list.cls->template Is<T>(*list.items[0]) : known > 0;
                 if (is) q.classes.push_back(k);
             }
         }
@@ -240,8 +240,8 @@ private:
     std::vector<ClassList> byClass_;                     // by ComponentClass index
     uint64_t componentsVersion_ = 0;                     // additions and deletions, all classes
     uint64_t treeVersion_ = 0;                           // see TreeVersion()
-    uint64_t classesSeen_ = 0;  // class lists that went from empty to not empty
-    mutable std::vector<TypeQuery> queries_;             // by TypeId
+    uint64_t classesSeen_ = 0;                // class lists that went from empty to not empty
+    mutable std::vector<TypeQuery> queries_;  // by TypeId
     mutable std::vector<std::unique_ptr<OrderedBase>> ordered_;  // by TypeId
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;

@@ -14,7 +14,7 @@ namespace engine {
 class Scene;
 
 class SceneObject : public Object {
-public:
+  public:
     /// The tag of an object whose data names none; every project knows it.
     static constexpr const char* kUntaggedTag = "Untagged";
 
@@ -112,7 +112,7 @@ public:
     /// "Parent/Child/Name" from the scene root.
     std::string Path() const;
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class StateReport {
-public:
+  public:
     /// Fills `out[key]` (or several keys) from the live game; called once per Build.
     using Contributor = std::function<void(nlohmann::json& out)>;
 
@@ -19,7 +19,7 @@ public:
     /// Runs every contributor into one object.
     static nlohmann::json Build();
 
-private:
+  private:
     struct Entry {
         std::string owner;
         Contributor fn;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     /// Scaled time of this frame in seconds.
     static float DeltaTime() { return delta_; }
     static float UnscaledDeltaTime() { return unscaledDelta_; }
@@ -24,7 +24,7 @@ public:
     static void Advance(float unscaledDt);
     static void ResetForTests();
 
-private:
+  private:
     static inline float delta_ = 0;
     static inline float unscaledDelta_ = 0;
     static inline double now_ = 0;
@@ -34,7 +34,7 @@ private:
 };
 
 class Application {
-public:
+  public:
     /// Frames per second the game asks for; -1 means the platform default (30).
     static int TargetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -42,7 +42,7 @@ public:
     static int EffectiveFrameRate() { return targetFrameRate_ > 0 ? targetFrameRate_ : 30; }
     static void ResetForTests() { targetFrameRate_ = -1; }
 
-private:
+  private:
     static inline int targetFrameRate_ = -1;
 };
 

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Transform : public Component {
-public:
+  public:
     bool ReceivesFrameSteps() const override { return false; }
 
     // Local placement.
@@ -84,7 +84,7 @@ public:
     /// True when this is `other` or below it.
     bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
     std::vector<Transform*>& SiblingList();

@@ -50,6 +50,8 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
     return it == t.end() ? nullptr : Find(it->second);
 }
 
-const std::map<std::string, TypeInfo, std::less<>>& TypeRegistry::All() { return ByName(); }
+const std::map<std::string, TypeInfo, std::less<>>& TypeRegistry::All() {
+    return ByName();
+}
 
 }  // namespace engine

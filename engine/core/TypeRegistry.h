@@ -54,14 +54,14 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     /// Registers (or replaces) a type; returns the stored record.
     static TypeInfo& Add(TypeInfo info);
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(std::type_index type);
     static const std::map<std::string, TypeInfo, std::less<>>& All();
 
-private:
+  private:
     static std::map<std::string, TypeInfo, std::less<>>& ByName();
     static std::map<std::type_index, std::string>& ByType();
 };

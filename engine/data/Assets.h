@@ -17,7 +17,7 @@ class Font;
 
 /// A UI picture: an optional image file and a tint; size in pixels when the file is known.
 class Sprite : public Asset {
-public:
+  public:
     static constexpr const char* kKind = "sprite";
     std::filesystem::path file;  // empty: a plain coloured rectangle
     Vec4 color{1, 1, 1, 1};
@@ -26,14 +26,14 @@ public:
 
 /// A sound clip played as a one-shot.
 class SoundClip : public Asset {
-public:
+  public:
     static constexpr const char* kKind = "sound";
     AudioClip clip;  // name and file for the audio device
 };
 
 /// A font file, measured with the real glyph metrics.
 class FontAsset : public Asset {
-public:
+  public:
     static constexpr const char* kKind = "font";
     std::filesystem::path file;
     std::shared_ptr<Font> font;
@@ -41,7 +41,7 @@ public:
 
 /// A surface look: colour, optional texture, flat or smooth shading.
 class Material : public Asset {
-public:
+  public:
     static constexpr const char* kKind = "material";
     Vec4 color{1, 1, 1, 1};
     std::filesystem::path texture;
@@ -49,7 +49,7 @@ public:
 
 /// An offscreen picture a camera can render into (its size is what the game reads).
 class RenderTarget : public Asset {
-public:
+  public:
     static constexpr const char* kKind = "renderTarget";
     int width = 0;
     int height = 0;

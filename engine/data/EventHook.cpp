@@ -38,7 +38,8 @@ void EventHook::Invoke(const HookArg& dynamicArg) const {
         const HookCall& call = calls[i];
         SceneObject* target = call.target.Get();
         if (!target) {
-            Log::Warning("Event hook " + call.component + "." + call.method + " skipped: its target is gone");
+            Log::Warning("Event hook " + call.component + "." + call.method +
+                         " skipped: its target is gone");
             continue;
         }
         Component* comp = nullptr;
@@ -50,16 +51,19 @@ void EventHook::Invoke(const HookArg& dynamicArg) const {
             break;
         }
         if (!comp || !method) {
-            Log::Warning("Event hook " + call.component + "." + call.method + " skipped: not found on " + target->Path());
+            Log::Warning("Event hook " + call.component + "." + call.method +
+                         " skipped: not found on " + target->Path());
             continue;
         }
         if (method->argIndex == 0) {
             method->call(*comp, {});
             continue;
         }
-        const HookArg arg = std::holds_alternative<std::monostate>(call.arg) ? dynamicArg : call.arg;
+        const HookArg arg =
+            std::holds_alternative<std::monostate>(call.arg) ? dynamicArg : call.arg;
         if (method->argIndex != arg.index()) {
-            Log::Warning("Event hook " + call.component + "." + call.method + " skipped: wrong argument type");
+            Log::Warning("Event hook " + call.component + "." + call.method +
+                         " skipped: wrong argument type");
             continue;
         }
         method->call(*comp, arg);
@@ -83,9 +87,11 @@ void FieldCodec<EventHook>::Read(EventHook& v, const Json& j, LoadContext& c) {
     if (!j.is_array()) return c.Error("expected a list of hook calls, got " + j.dump());
     v.calls.reserve(j.size());
     for (auto& e : j) {
-        if (!e.is_object() || !e.contains("target") || !e.contains("component") || !e.contains("method") ||
-            !e["target"].is_string() || !e["component"].is_string() || !e["method"].is_string()) {
-            c.Error("a hook call needs \"target\", \"component\" and \"method\" strings, got " + e.dump());
+        if (!e.is_object() || !e.contains("target") || !e.contains("component") ||
+            !e.contains("method") || !e["target"].is_string() || !e["component"].is_string() ||
+            !e["method"].is_string()) {
+            c.Error("a hook call needs \"target\", \"component\" and \"method\" strings, got " +
+                    e.dump());
             continue;
         }
         for (auto& [key, value] : e.items())
@@ -96,18 +102,24 @@ void FieldCodec<EventHook>::Read(EventHook& v, const Json& j, LoadContext& c) {
         call.method = e["method"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Find(call.component);
         const MethodInfo* method = type ? type->FindMethod(call.method) : nullptr;
-        if (!type) c.Error("hook names unknown component type \"" + call.component + "\"");
-        else if (!method) c.Error("component " + call.component + " has no hook method \"" + call.method + "\"");
+        if (!type)
+            c.Error("hook names unknown component type \"" + call.component + "\"");
+        else if (!method)
+            c.Error("component " + call.component + " has no hook method \"" + call.method + "\"");
         if (e.contains("arg")) {
             const Json& a = e["arg"];
-            if (a.is_boolean()) call.arg = a.get<bool>();
+            if (a.is_boolean())
+                call.arg = a.get<bool>();
             else if (a.is_number_integer()) {
                 int n = 0;
                 FieldCodec<int>::Read(n, a, c);  // reports a value outside 32 bits
                 call.arg = n;
-            } else if (a.is_number()) call.arg = a.get<float>();
-            else if (a.is_string()) call.arg = a.get<std::string>();
-            else c.Error("hook argument must be a bool, number or string, got " + a.dump());
+            } else if (a.is_number())
+                call.arg = a.get<float>();
+            else if (a.is_string())
+                call.arg = a.get<std::string>();
+            else
+                c.Error("hook argument must be a bool, number or string, got " + a.dump());
             // An int literal may feed a float method.
             if (method && method->argIndex == 3 && std::holds_alternative<int>(call.arg))
                 call.arg = static_cast<float>(std::get<int>(call.arg));

@@ -21,7 +21,7 @@ struct HookCall {
 };
 
 class EventHook {
-public:
+  public:
     std::vector<HookCall> calls;
 
     /// Calls every hook in order, then every code listener. A hook whose target is gone, or
@@ -34,7 +34,7 @@ public:
     void RemoveAllListeners();
     size_t ListenerCount() const;
 
-private:
+  private:
     void ApplyPending() const;
 
     mutable std::vector<std::function<void(const HookArg&)>> listeners_;

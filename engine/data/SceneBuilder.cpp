@@ -268,9 +268,11 @@ bool SceneBuilder::Expand(const Src& src, SceneObject* parent, bool isCtxRoot, O
             for (auto& c : value) {
                 // The type name is under "component" when the component has an editor field
                 // called "type" (a resource's kind), else under "type".
-                const char* typeKey = c.is_object() && c.contains("component") ? "component" : "type";
+                const char* typeKey =
+                    c.is_object() && c.contains("component") ? "component" : "type";
                 if (!c.is_object() || !c.contains(typeKey) || !c[typeKey].is_string()) {
-                    Error(std::string("a component needs a \"") + typeKey + "\" name, got " + Short(c));
+                    Error(std::string("a component needs a \"") + typeKey + "\" name, got " +
+                          Short(c));
                     continue;
                 }
                 const std::string type = c[typeKey];
@@ -290,8 +292,9 @@ bool SceneBuilder::Expand(const Src& src, SceneObject* parent, bool isCtxRoot, O
                     const std::string& field = item.key();
                     if (field == typeKey) continue;
                     const Src fieldSrc{&item.value(), src.ctx};
-                    auto it = std::find_if(target->fields.begin(), target->fields.end(),
-                                           [&name = field](const FieldSrc& f) { return f.name == name; });
+                    auto it =
+                        std::find_if(target->fields.begin(), target->fields.end(),
+                                     [&name = field](const FieldSrc& f) { return f.name == name; });
                     if (it != target->fields.end())
                         it->src = fieldSrc;
                     else

@@ -25,7 +25,8 @@ class SceneLoader {
                                            std::vector<std::string>& errors);
     /// Loads scene text as if it were the file `file` (its name, its messages); the file itself
     /// is not read. For data that does not come from a file, and for the loader's fuzz target.
-    static std::unique_ptr<Scene> LoadText(const std::string& text, const std::filesystem::path& file,
+    static std::unique_ptr<Scene> LoadText(const std::string& text,
+                                           const std::filesystem::path& file,
                                            std::vector<std::string>& errors);
     /// A scene source for the Engine: loads by name; on failure the error text is every error,
     /// one per line.

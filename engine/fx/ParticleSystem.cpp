@@ -18,7 +18,9 @@ void ParticleSystem::Play() {
     sincePlay_ = 0;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
 void ParticleSystem::Emit(int count) {
     if (count > 0) emitted_ += count;

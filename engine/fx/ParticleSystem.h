@@ -10,7 +10,7 @@
 namespace engine {
 
 class ParticleSystem : public Component {
-public:
+  public:
     bool playOnAwake = false;
     /// Rotation of new particles, degrees about the view axis.
     float startRotation = 0;
@@ -40,7 +40,7 @@ public:
         b.Field("startColor", &ParticleSystem::startColor);
     }
 
-private:
+  private:
     bool playing_ = false;
     int plays_ = 0;
     int emitted_ = 0;
@@ -48,7 +48,7 @@ private:
 };
 
 class TrailRenderer : public Component {
-public:
+  public:
     /// Whether new trail points are laid down as the object moves.
     bool emitting = true;
     float time = 2;

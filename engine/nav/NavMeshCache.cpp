@@ -50,8 +50,8 @@ struct Hasher {
 uint64_t NavMeshCache::Checksum(const NavMeshBuilder::Geometry& geometry,
                                 const NavMeshBuilder::Settings& settings) {
     Hasher h;
-    const float s[] = {settings.agentRadius, settings.agentHeight, settings.maxClimb,
-                       settings.maxSlope,    settings.cellSize,    settings.cellHeight,
+    const float s[] = {settings.agentRadius,  settings.agentHeight, settings.maxClimb,
+                       settings.maxSlope,     settings.cellSize,    settings.cellHeight,
                        settings.minRegionArea};
     h.Bytes(s, sizeof(s));
     h.Word(geometry.vertices.size());
@@ -88,11 +88,17 @@ bool NavMeshCache::Build(const NavMeshBuilder::Geometry& geometry,
     return true;
 }
 
-uint64_t NavMeshCache::Builds() { return Cache().builds; }
+uint64_t NavMeshCache::Builds() {
+    return Cache().builds;
+}
 
-uint64_t NavMeshCache::Hits() { return Cache().hits; }
+uint64_t NavMeshCache::Hits() {
+    return Cache().hits;
+}
 
-size_t NavMeshCache::Size() { return Cache().entries.size(); }
+size_t NavMeshCache::Size() {
+    return Cache().entries.size();
+}
 
 void NavMeshCache::Clear() {
     Cache() = State{};

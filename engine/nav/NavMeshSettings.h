@@ -43,7 +43,8 @@ class NavMeshSettings : public Component {
         b.Field("cellSize", &NavMeshSettings::cellSize);
         // Finer voxels cost memory with the square: 0.01 over one island is gigabytes.
         FieldRule(
-            b, &NavMeshSettings::cellSize, [](float v) { return v == 0 || (v >= 0.05f && v <= 10); },
+            b, &NavMeshSettings::cellSize,
+            [](float v) { return v == 0 || (v >= 0.05f && v <= 10); },
             "must be 0 (a third of agentRadius) or in 0.05..10");
         b.Field("cellHeight", &NavMeshSettings::cellHeight);
         b.Field("minRegionArea", &NavMeshSettings::minRegionArea);

@@ -107,8 +107,14 @@ CharacterController::CollisionFlags CharacterController::Move(const Vec3& motion
     t.SetPosition(a.end - offset);
     world->PlaceController(*this);
     // Kept after the placement: a controller that stayed put leaves the solid epoch as it was.
-    last_ = {true, start, motion, GetTransform().LossyScale(), params, state_->shape.get(),
-             world->SolidEpoch(), a};
+    last_ = {true,
+             start,
+             motion,
+             GetTransform().LossyScale(),
+             params,
+             state_->shape.get(),
+             world->SolidEpoch(),
+             a};
     const float dt = Time::DeltaTime();
     velocity = dt > 0 ? (a.end - start) / dt : Vec3(0);
     collisionFlags = static_cast<CollisionFlags>(a.flags);

@@ -97,7 +97,8 @@ class CharacterController : public Collider {
         uint64_t solidEpoch = 0;
         Attempt result;
     };
-    bool SameAsLast(const Vec3& start, const Vec3& motion, const std::array<float, 5>& params) const;
+    bool SameAsLast(const Vec3& start, const Vec3& motion,
+                    const std::array<float, 5>& params) const;
     /// Capsule radius and half height after scaling; false when the shape cannot be built.
     bool Dimensions(float& radius, float& halfHeight) const;
     /// One try of the three passes from `start`; `lift` is the step height used.

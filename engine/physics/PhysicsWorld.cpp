@@ -228,7 +228,8 @@ void PhysicsWorld::Withdraw(Collider& c) {
 void PhysicsWorld::FixedStep(float dt) {
     SyncAll();
     for (Rigidbody* rb : bodies_)  // dynamic bodies move in every step
-        if (rb->state_->inWorld && !rb->isKinematic) Moved(*rb->state_->body, !rb->state_->tag.empty);
+        if (rb->state_->inWorld && !rb->isKinematic)
+            Moved(*rb->state_->body, !rb->state_->tag.empty);
     stepRunning = StepStamp(steps_ + 1);
     const auto bulletStart = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 0, dt);
@@ -590,14 +591,9 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     RigidbodyState& b = *rb.state_;
     btRigidBody& body = *b.body;
     const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
-    const RigidbodyState::Applied now{mass,
-                                      rb.drag,
-                                      rb.angularDrag,
-                                      static_cast<int>(rb.constraints),
-                                      rb.isKinematic,
-                                      rb.useGravity,
-                                      b.members.empty(),
-                                      Gravity()};
+    const RigidbodyState::Applied now{
+        mass,           rb.drag,       rb.angularDrag,    static_cast<int>(rb.constraints),
+        rb.isKinematic, rb.useGravity, b.members.empty(), Gravity()};
     if (b.settingsApplied && now == b.applied) return;  // nothing to look at again
     b.applied = now;
     b.settingsApplied = true;
@@ -667,9 +663,8 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
         if (!b.placed || b.placedVersion != t.WorldVersion() || b.hasMoveTarget ||
             b.hasMoveRotation || !b.poseWritten) {
             Wake(b);
-            const btTransform target =
-                ToBt(b.hasMoveTarget ? b.moveTarget : t.Position(),
-                     b.hasMoveRotation ? b.moveRotation : t.Rotation());
+            const btTransform target = ToBt(b.hasMoveTarget ? b.moveTarget : t.Position(),
+                                            b.hasMoveRotation ? b.moveRotation : t.Rotation());
             b.motion->setWorldTransform(target);
             if (!b.poseWritten) {
                 body.setWorldTransform(target);
@@ -900,7 +895,8 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
     // Height fields the sphere surely cuts need no triangle tests (see SphereCutsHeightField).
     overlapKnown_.clear();
     for (Collider* c : heightFields_)
-        if ((layerMask & (1 << (c->GetObject().layer & 31))) && SphereCutsHeightField(*c, center, radius)) {
+        if ((layerMask & (1 << (c->GetObject().layer & 31))) &&
+            SphereCutsHeightField(*c, center, radius)) {
             out.push_back(c);
             overlapKnown_.push_back(c->state_->object.get());
         }
@@ -917,14 +913,16 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
     probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
     for (const btCollisionObject* o : overlapBodies_) {
         const btCollisionShape* own = o->getCollisionShape();
-        const auto* compound = own->isCompound() ? static_cast<const btCompoundShape*>(own) : nullptr;
+        const auto* compound =
+            own->isCompound() ? static_cast<const btCompoundShape*>(own) : nullptr;
         const int children = compound ? compound->getNumChildShapes() : 1;
         for (int i = 0; i < children; ++i) {
             Collider* c = ColliderOf(o, i);
             if (!c || !(layerMask & (1 << (c->GetObject().layer & 31)))) continue;
             if (std::find(out.begin(), out.end(), c) != out.end()) continue;
-            const btTransform at = compound ? o->getWorldTransform() * compound->getChildTransform(i)
-                                            : o->getWorldTransform();
+            const btTransform at = compound
+                                       ? o->getWorldTransform() * compound->getChildTransform(i)
+                                       : o->getWorldTransform();
             btCollisionShape* shape =
                 const_cast<btCollisionShape*>(compound ? compound->getChildShape(i) : own);
             btVector3 clo, chi;
@@ -942,7 +940,8 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
     return out.size();
 }
 
-bool PhysicsWorld::SphereCutsHeightField(const Collider& c, const Vec3& center, float radius) const {
+bool PhysicsWorld::SphereCutsHeightField(const Collider& c, const Vec3& center,
+                                         float radius) const {
     // The surface over the sphere's centre lies within the four samples of its cell, whichever
     // way the cell is split into triangles: when all four are within the sphere's reach above
     // and below the centre, that surface point is inside the sphere, so they overlap. Anything
@@ -961,7 +960,8 @@ bool PhysicsWorld::SphereCutsHeightField(const Collider& c, const Vec3& center, 
     const float* next = row + n;
     const float lo = std::min(std::min(row[i], row[i + 1]), std::min(next[i], next[i + 1]));
     const float hi = std::max(std::max(row[i], row[i + 1]), std::max(next[i], next[i + 1]));
-    return corner.y + lo >= center.y - radius + kMargin && corner.y + hi <= center.y + radius - kMargin;
+    return corner.y + lo >= center.y - radius + kMargin &&
+           corner.y + hi <= center.y + radius - kMargin;
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, Physics::RaycastHit& hit,

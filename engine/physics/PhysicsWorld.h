@@ -190,13 +190,13 @@ class PhysicsWorld : public SceneSystem {
     /// for the common case of a point resting on the ground; false means "ask Bullet").
     bool SphereCutsHeightField(const Collider& c, const Vec3& center, float radius) const;
 
-    std::vector<Collider*> colliders_;  // registered, in registration order
+    std::vector<Collider*> colliders_;     // registered, in registration order
     std::vector<Collider*> heightFields_;  // standalone height fields in the Bullet world
     std::vector<const btCollisionObject*> overlapKnown_;   // scratch of OverlapSphere
     std::vector<const btCollisionObject*> overlapBodies_;  // scratch of OverlapSphere
     std::unique_ptr<btCollisionObject> childProbe_;        // a compound's child under test
-    std::vector<Rigidbody*> bodies_;    // registered, in registration order
-    int controllers_ = 0;               // registered character controllers
+    std::vector<Rigidbody*> bodies_;                       // registered, in registration order
+    int controllers_ = 0;                                  // registered character controllers
     uint64_t nextSerial_ = 1;
     uint64_t epoch_ = 1;  // moves when a body or controller comes, goes or is being destroyed
     uint64_t solidEpoch_ = 1;

@@ -28,7 +28,8 @@ AssetsFolder::Search AssetsFolder::ForThisBinary() {
     return s;
 }
 
-std::optional<fs::path> AssetsFolder::Find(const fs::path& chosen, const Search& search, std::string& error) {
+std::optional<fs::path> AssetsFolder::Find(const fs::path& chosen, const Search& search,
+                                           std::string& error) {
     std::error_code ec;
     if (!chosen.empty()) {
         if (fs::is_directory(chosen, ec)) return fs::absolute(chosen, ec).lexically_normal();

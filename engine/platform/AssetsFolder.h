@@ -26,8 +26,8 @@ class AssetsFolder {
     /// The assets folder: `chosen` when given (it must be a folder); else the installed layout
     /// beside the binary when it holds assets.json; else the source assets when the binary sits
     /// in the build folder. nullopt, with `error` saying where it looked, when none fits.
-    static std::optional<std::filesystem::path> Find(const std::filesystem::path& chosen, const Search& search,
-                                                     std::string& error);
+    static std::optional<std::filesystem::path> Find(const std::filesystem::path& chosen,
+                                                     const Search& search, std::string& error);
 };
 
 }  // namespace engine

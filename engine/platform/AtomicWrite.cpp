@@ -148,8 +148,8 @@ Files::Result AtomicWrite::Prepare(const fs::path& path, std::span<const uint8_t
 }
 
 Files::Result AtomicWrite::Prepare(const fs::path& path, std::string_view text) {
-    return Prepare(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()),
-                                                  text.size()));
+    return Prepare(
+        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 Files::Result AtomicWrite::Commit() {

@@ -86,13 +86,15 @@ bool DataFolder::Lock(std::string& error) {
     if (held && fs::equivalent(held->Folder(), folder, ec)) return true;
     std::optional<FolderLock> lock;
     switch (FolderLock::Acquire(folder, lock, error)) {
-        case FolderLock::Status::Locked: break;
+        case FolderLock::Status::Locked:
+            break;
         case FolderLock::Status::ReadOnly:
             Log::Debug("Data folder not locked: " + error);
             error.clear();
             return true;
         case FolderLock::Status::InUse:
-        case FolderLock::Status::Failed: return false;
+        case FolderLock::Status::Failed:
+            return false;
     }
     held = std::move(lock);
     // Only now that no other run writes here is it safe to clear what a killed run left.

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <tuple>
 #include <fstream>
+#include <tuple>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -124,7 +124,8 @@ Files::KeptAside Files::KeepAside(const fs::path& path, std::string_view suffix,
     const std::string base = CopyPrefix(path, suffix) + stamp;
     int err = EEXIST;
     for (int tries = 0; tries < 100 && err == EEXIST; ++tries, ++n) {
-        const fs::path candidate = path.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+        const fs::path candidate =
+            path.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
         err = RenameNoReplace(path, candidate);
         if (err == 0) out.where = candidate;
     }

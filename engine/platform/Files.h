@@ -39,7 +39,8 @@ class Files {
     /// Test seam: asked before each step of a write with the step ("create", "write", "sync",
     /// "close", "rename") and the file being replaced; true makes that step fail as the system
     /// would ("write" after writing half the bytes, as a full disk does).
-    using WriteFault = std::function<bool(std::string_view step, const std::filesystem::path& file)>;
+    using WriteFault =
+        std::function<bool(std::string_view step, const std::filesystem::path& file)>;
 
     /// True when something (file, folder or link) exists at `path`; never throws.
     static bool Exists(const std::filesystem::path& path);
@@ -68,7 +69,8 @@ class Files {
     /// `<name><suffix>-YYYYMMDD-HHMMSS` (with `-2`, `-3`... when that is taken), never
     /// replacing anything. Then removes the oldest such copies that are plain files until at
     /// most `keep` remain (folders are never removed).
-    static KeptAside KeepAside(const std::filesystem::path& path, std::string_view suffix, int keep);
+    static KeptAside KeepAside(const std::filesystem::path& path, std::string_view suffix,
+                               int keep);
     /// The copies KeepAside made of `path` with `suffix`, oldest first.
     static std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& path,
                                                          std::string_view suffix);

@@ -31,8 +31,8 @@ struct SettingsState {
     fs::path file;     // settings.json in `folder`
     Values preparing;  // the content a commit in progress writes
     bool isPreparing = false;
-    std::string text;                 // the file's text, as last written
-    bool unsaved = false;             // memory holds an unstaged change the file does not
+    std::string text;      // the file's text, as last written
+    bool unsaved = false;  // memory holds an unstaged change the file does not
 };
 
 bool IsStaged(const SettingsState& s, std::string_view key) {
@@ -190,8 +190,8 @@ void Load(SettingsState& s) {
     Values loaded;
     const Parsed parsed = Parse(*bytes, loaded);
     if (parsed.unusable) {
-        Log::Warning("Settings file " + file.string() + " is damaged (" + *parsed.unusable +
-                     "); " + KeepAside(file) + "; starting with none");
+        Log::Warning("Settings file " + file.string() + " is damaged (" + *parsed.unusable + "); " +
+                     KeepAside(file) + "; starting with none");
         return;
     }
     s.values = loaded;

@@ -56,7 +56,8 @@ Mesh Cart() {
     b.Box(At({-0.38f, 0.27f, 0}, {0.06f, 0.46f, 1.1f}), kTinted);
     b.Box(At({0, 0.27f, 0.52f}, {0.8f, 0.46f, 0.06f}), kTinted);
     b.Box(At({0, 0.27f, -0.52f}, {0.8f, 0.46f, 0.06f}), kTinted);
-    for (float x : {-0.4f, 0.4f}) b.Box(At({x, 0.52f, 0}, {0.08f, 0.05f, 1.16f}), kDarkWood);  // rim
+    for (float x : {-0.4f, 0.4f})
+        b.Box(At({x, 0.52f, 0}, {0.08f, 0.05f, 1.16f}), kDarkWood);  // rim
     for (float z : {-0.55f, 0.55f}) b.Box(At({0, 0.52f, z}, {0.86f, 0.05f, 0.08f}), kDarkWood);
     for (float z : {-0.3f, 0.3f}) b.Box(At({0, 0.27f, z}, {0.84f, 0.4f, 0.05f}), kIron);
     b.Box(At({0, 0.12f, 0.75f}, {0.06f, 0.06f, 0.5f}), kIron);
@@ -175,26 +176,65 @@ Mesh PrimitiveMesh::Build(PrimitiveType type) {
         case PrimitiveType::Rock:
             b.mesh = Rock();
             break;
-        case PrimitiveType::Shard: b.mesh = props::Shard(); break;
-        case PrimitiveType::Wheel: b.mesh = props::Wheel(); break;
-        case PrimitiveType::Floe: b.mesh = props::Floe(); break;
-        case PrimitiveType::Iceberg: b.mesh = props::Iceberg(); break;
-        case PrimitiveType::Serac: b.mesh = props::Serac(); break;
-        case PrimitiveType::Crevasse: b.mesh = props::Crevasse(); break;
-        case PrimitiveType::Snowman: b.mesh = props::Snowman(); break;
-        case PrimitiveType::Cabin: b.mesh = props::Cabin(); break;
-        case PrimitiveType::IceHut: b.mesh = props::IceHut(); break;
-        case PrimitiveType::LogPile: b.mesh = props::LogPile(); break;
-        case PrimitiveType::Reeds: b.mesh = props::Reeds(); break;
-        case PrimitiveType::Lantern: b.mesh = props::Lantern(); break;
-        case PrimitiveType::Bird: b.mesh = props::Bird(); break;
-        case PrimitiveType::Ring: b.mesh = props::Ring(); break;
-        case PrimitiveType::IconGem: b.mesh = props::IconGem(); break;
-        case PrimitiveType::IconCoin: b.mesh = props::IconCoin(); break;
-        case PrimitiveType::PortalRing: b.mesh = props::PortalRing(); break;
-        case PrimitiveType::Pickaxe: b.mesh = props::Pickaxe(); break;
-        case PrimitiveType::IglooBuild: b.mesh = props::IglooBuild(); break;
-        case PrimitiveType::Count: break;
+        case PrimitiveType::Shard:
+            b.mesh = props::Shard();
+            break;
+        case PrimitiveType::Wheel:
+            b.mesh = props::Wheel();
+            break;
+        case PrimitiveType::Floe:
+            b.mesh = props::Floe();
+            break;
+        case PrimitiveType::Iceberg:
+            b.mesh = props::Iceberg();
+            break;
+        case PrimitiveType::Serac:
+            b.mesh = props::Serac();
+            break;
+        case PrimitiveType::Crevasse:
+            b.mesh = props::Crevasse();
+            break;
+        case PrimitiveType::Snowman:
+            b.mesh = props::Snowman();
+            break;
+        case PrimitiveType::Cabin:
+            b.mesh = props::Cabin();
+            break;
+        case PrimitiveType::IceHut:
+            b.mesh = props::IceHut();
+            break;
+        case PrimitiveType::LogPile:
+            b.mesh = props::LogPile();
+            break;
+        case PrimitiveType::Reeds:
+            b.mesh = props::Reeds();
+            break;
+        case PrimitiveType::Lantern:
+            b.mesh = props::Lantern();
+            break;
+        case PrimitiveType::Bird:
+            b.mesh = props::Bird();
+            break;
+        case PrimitiveType::Ring:
+            b.mesh = props::Ring();
+            break;
+        case PrimitiveType::IconGem:
+            b.mesh = props::IconGem();
+            break;
+        case PrimitiveType::IconCoin:
+            b.mesh = props::IconCoin();
+            break;
+        case PrimitiveType::PortalRing:
+            b.mesh = props::PortalRing();
+            break;
+        case PrimitiveType::Pickaxe:
+            b.mesh = props::Pickaxe();
+            break;
+        case PrimitiveType::IglooBuild:
+            b.mesh = props::IglooBuild();
+            break;
+        case PrimitiveType::Count:
+            break;
     }
     mesh = std::move(b.mesh);
     mesh.RecalculateNormals();

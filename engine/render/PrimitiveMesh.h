@@ -63,10 +63,10 @@ class PrimitiveMesh {
 }  // namespace engine
 
 // "Cube" is another name for the box.
-FM_ENUM(engine::PrimitiveType, {"Box", 0}, {"Cube", 0}, {"Sphere", 1}, {"Cylinder", 2}, {"Capsule", 3},
-        {"Cone", 4}, {"Plane", 5}, {"Crystal", 6}, {"Gem", 7}, {"Cart", 8}, {"Tent", 9},
-        {"Igloo", 10}, {"Ship", 11}, {"Tree", 12}, {"Rock", 13}, {"Shard", 14}, {"Wheel", 15},
-        {"Floe", 16}, {"Iceberg", 17}, {"Serac", 18}, {"Crevasse", 19}, {"Snowman", 20},
-        {"Cabin", 21}, {"IceHut", 22}, {"LogPile", 23}, {"Reeds", 24}, {"Lantern", 25},
-        {"Bird", 26}, {"Ring", 27}, {"IconGem", 28}, {"IconCoin", 29}, {"PortalRing", 30},
-        {"Pickaxe", 31}, {"IglooBuild", 32});
+FM_ENUM(engine::PrimitiveType, {"Box", 0}, {"Cube", 0}, {"Sphere", 1}, {"Cylinder", 2},
+        {"Capsule", 3}, {"Cone", 4}, {"Plane", 5}, {"Crystal", 6}, {"Gem", 7}, {"Cart", 8},
+        {"Tent", 9}, {"Igloo", 10}, {"Ship", 11}, {"Tree", 12}, {"Rock", 13}, {"Shard", 14},
+        {"Wheel", 15}, {"Floe", 16}, {"Iceberg", 17}, {"Serac", 18}, {"Crevasse", 19},
+        {"Snowman", 20}, {"Cabin", 21}, {"IceHut", 22}, {"LogPile", 23}, {"Reeds", 24},
+        {"Lantern", 25}, {"Bird", 26}, {"Ring", 27}, {"IconGem", 28}, {"IconCoin", 29},
+        {"PortalRing", 30}, {"Pickaxe", 31}, {"IglooBuild", 32});

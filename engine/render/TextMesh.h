@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Renderer.h"
 #include "engine/data/Assets.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace engine {

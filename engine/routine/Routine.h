@@ -5,7 +5,8 @@
 // resuming it allocates nothing, so a sequence started every tick settles to no allocation.
 //
 //   Routine Blink(Image& img) {
-//       for (;;) { img.SetAlpha(0); co_yield Wait::Seconds(0.5f); img.SetAlpha(1); co_yield Wait::NextFrame(); }
+//       for (;;) { img.SetAlpha(0); co_yield Wait::Seconds(0.5f); img.SetAlpha(1); co_yield
+//       Wait::NextFrame(); }
 //   }
 #pragma once
 
@@ -20,7 +21,7 @@ namespace engine {
 /// Recycles coroutine frames by size class (64-byte steps up to 4 KiB; larger frames go to
 /// the global allocator). Each thread keeps its own free lists.
 class RoutineFramePool {
-public:
+  public:
     static void* Allocate(std::size_t size);
     static void Free(void* p, std::size_t size) noexcept;
     /// Frames currently kept for reuse, all classes together.
@@ -40,13 +41,15 @@ struct Wait {
 using RoutineId = uint64_t;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         Wait current;
         std::exception_ptr error;
 
         static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
-        static void operator delete(void* p, std::size_t size) noexcept { RoutineFramePool::Free(p, size); }
+        static void operator delete(void* p, std::size_t size) noexcept {
+            RoutineFramePool::Free(p, size);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -100,7 +103,7 @@ public:
         handle_ = {};
     }
 
-private:
+  private:
     HandleType handle_;
 };
 

@@ -61,7 +61,8 @@ void RoutineScheduler::Ended(Entry& e) {
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now, uint64_t frame) {
     const RoutineId id = nextId_++;
     const bool alive = OwnerAlive(owner);
-    entries_.push_back(Entry{std::move(routine), &owner, now, frame, id, Wait::Kind::NextFrame, !alive});
+    entries_.push_back(
+        Entry{std::move(routine), &owner, now, frame, id, Wait::Kind::NextFrame, !alive});
     if (!alive) {
         ++stopped_;
     } else {

@@ -17,7 +17,7 @@ namespace engine {
 class Component;
 
 class RoutineScheduler {
-public:
+  public:
     /// Runs the routine at once up to its first wait, then keeps it if it has not ended.
     RoutineId Start(Component& owner, Routine routine, double now, uint64_t frame);
     /// Marks one routine to end; it is never resumed again.
@@ -32,12 +32,12 @@ public:
     size_t Count() const;
     bool IsRunning(RoutineId id) const;
 
-private:
+  private:
     struct Entry {
         Routine routine;
-        Component* owner;      // alive while the entry is not stopped (see the header comment)
-        double resumeAt;       // a Seconds wait resumes once the clock reaches this
-        uint64_t yieldFrame;   // frame of the last step: resumed in a later frame only
+        Component* owner;     // alive while the entry is not stopped (see the header comment)
+        double resumeAt;      // a Seconds wait resumes once the clock reaches this
+        uint64_t yieldFrame;  // frame of the last step: resumed in a later frame only
         RoutineId id;
         Wait::Kind kind;
         bool stopped;

@@ -24,7 +24,9 @@ float Terrain::HeightAt(int x, int z) const {
     if (heights.empty() || !DataError().empty()) return 0;
     x = std::clamp(x, 0, resolution - 1);
     z = std::clamp(z, 0, resolution - 1);
-    return heights[static_cast<size_t>(z) * static_cast<size_t>(resolution) + static_cast<size_t>(x)] * size.y;
+    return heights[static_cast<size_t>(z) * static_cast<size_t>(resolution) +
+                   static_cast<size_t>(x)] *
+           size.y;
 }
 
 float Terrain::SampleHeight(const Vec3& world) const {

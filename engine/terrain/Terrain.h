@@ -13,7 +13,7 @@
 namespace engine {
 
 class Terrain : public Component {
-public:
+  public:
     Vec3 size{100, 10, 100};
     int resolution = 2;
     std::vector<float> heights;  // empty: flat at height 0

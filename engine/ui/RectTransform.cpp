@@ -78,7 +78,8 @@ void RectTransform::Sync() {
             prt->Sync();
             break;
         }
-        if (auto* c = parent ? parentCanvas_.Of(po) : po.GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+        if (auto* c = parent ? parentCanvas_.Of(po) : po.GetComponent<Canvas>();
+            c && c->IsRootCanvas()) {
             c->SyncTransform();
             break;
         }

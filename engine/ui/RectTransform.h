@@ -79,7 +79,7 @@ class RectTransform : public Component {
     KeptComponent<RectTransform> parentRect_;
     KeptComponent<Canvas> parentCanvas_;
 
-    static inline uint64_t pass_ = 0;   // the open layout pass, 0 when none
+    static inline uint64_t pass_ = 0;    // the open layout pass, 0 when none
     static inline uint64_t passes_ = 0;  // passes opened so far
     static inline int passDepth_ = 0;
     mutable uint64_t rectPass_ = 0;  // the pass rect_ was worked out in

@@ -34,12 +34,13 @@ constexpr const char* kFirstScene = "Load";
 // The page's ?scene=NAME starts another scene than "Load" (as --scene does on the desktop);
 // only plain names are taken.
 std::string FirstScene() {
-    char* asked = emscripten_run_script_string(
-        "new URLSearchParams(location.search).get('scene') || ''");
+    char* asked =
+        emscripten_run_script_string("new URLSearchParams(location.search).get('scene') || ''");
     std::string name = asked ? asked : "";
     const bool plain = !name.empty() && name.size() <= 64 &&
-                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                              "0123456789_") == std::string::npos;
+                       name.find_first_not_of(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                           "0123456789_") == std::string::npos;
     return plain ? name : kFirstScene;
 }
 
@@ -88,7 +89,8 @@ void Start() {
     std::string error;
     frontend::WindowRunner::Config config;
     double cssWidth = 0, cssHeight = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) ==
+            EMSCRIPTEN_RESULT_SUCCESS &&
         cssWidth >= 1 && cssHeight >= 1) {
         config.width = static_cast<int>(cssWidth);
         config.height = static_cast<int>(cssHeight);
@@ -110,7 +112,8 @@ void Start() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok) {
-    if (!ok) engine::Log::Warning("Browser storage is unavailable: progress lasts as long as the page");
+    if (!ok)
+        engine::Log::Warning("Browser storage is unavailable: progress lasts as long as the page");
     try {
         Start();
     } catch (const std::exception& e) {
@@ -148,13 +151,16 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_nav_path(float fx, float fy, float fz, f
     static std::string answer;
     Scene* scene = game && game->engine ? game->engine->ActiveScene() : nullptr;
     NavMeshPath path;
-    if (scene) scene->System<NavigationWorld>().Mesh().CalculatePath(Vec3(fx, fy, fz), Vec3(tx, ty, tz), path);
+    if (scene)
+        scene->System<NavigationWorld>().Mesh().CalculatePath(Vec3(fx, fy, fz), Vec3(tx, ty, tz),
+                                                              path);
     nlohmann::json corners = nlohmann::json::array();
     for (const Vec3& c : path.corners) corners.push_back(Vec(c));
     const char* status = path.status == NavMeshPath::Status::Complete  ? "Complete"
                          : path.status == NavMeshPath::Status::Partial ? "Partial"
                                                                        : "Invalid";
-    answer = nlohmann::json{{"status", status}, {"corners", corners}, {"length", path.Length()}}.dump();
+    answer =
+        nlohmann::json{{"status", status}, {"corners", corners}, {"length", path.Length()}}.dump();
     return answer.c_str();
 }
 

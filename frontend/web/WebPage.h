@@ -1,6 +1,7 @@
-// WebPage: what the browser build asks of its page, implemented in JS (web/js/library_frostmine.js):
-// the persistent storage under the data folder (IndexedDB, through emscripten's IDBFS layer), Web
-// Audio, the Vibration API, the page's visibility and its start-up report. Browser build only.
+// WebPage: what the browser build asks of its page, implemented in JS
+// (web/js/library_frostmine.js): the persistent storage under the data folder (IndexedDB, through
+// emscripten's IDBFS layer), Web Audio, the Vibration API, the page's visibility and its start-up
+// report. Browser build only.
 #pragma once
 
 #include <cstdint>

@@ -12,13 +12,25 @@
 namespace game {
 
 class AudioHolder : public engine::Component {
-public:
+  public:
     /// The index of each clip in `sfx`.
     enum class SFX {
         wind = 0,
         mine = 1,
-        mine_0 = 2, mine_1, mine_2, mine_3, mine_4, mine_5, mine_6, mine_7,
-        coin_0 = 10, coin_1, coin_2, coin_3, coin_4, coin_5,
+        mine_0 = 2,
+        mine_1,
+        mine_2,
+        mine_3,
+        mine_4,
+        mine_5,
+        mine_6,
+        mine_7,
+        coin_0 = 10,
+        coin_1,
+        coin_2,
+        coin_3,
+        coin_4,
+        coin_5,
         puff = 16,
         levelup = 17,
         portal = 18,

@@ -9,7 +9,9 @@ namespace game {
 
 FM_REGISTER_COMPONENT(Wind);
 
-void Wind::Awake() { ah = GetScene().FindObjectOfType<AudioHolder>(); }
+void Wind::Awake() {
+    ah = GetScene().FindObjectOfType<AudioHolder>();
+}
 
 void Wind::Update() {
     tRemain -= engine::Time::DeltaTime();
@@ -20,9 +22,10 @@ void Wind::Update() {
     const auto* clip = holder ? holder->Clip(AudioHolder::SFX::wind) : nullptr;
     if (!source || !clip) {
         if (!warned)
-            engine::Log::Warning(!holder   ? "Wind: no AudioHolder in the scene; the wind is silent"
-                                 : !source ? "Wind: the AudioHolder has no player; the wind is silent"
-                                           : "Wind: the AudioHolder lists no wind clip; the wind is silent");
+            engine::Log::Warning(
+                !holder   ? "Wind: no AudioHolder in the scene; the wind is silent"
+                : !source ? "Wind: the AudioHolder has no player; the wind is silent"
+                          : "Wind: the AudioHolder lists no wind clip; the wind is silent");
         warned = true;
         return;
     }

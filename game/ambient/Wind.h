@@ -9,7 +9,7 @@
 namespace game {
 
 class Wind : public engine::Component {
-public:
+  public:
     /// Seconds between two wind sounds.
     float tInterval = 1;
     /// Volume scale of the wind sound (relative to the source's volume; may exceed 1).
@@ -26,7 +26,7 @@ public:
         b.Field("volume", &Wind::volume);
     }
 
-private:
+  private:
     engine::Handle<AudioHolder> ah;
     float tRemain = 0;
     bool warned = false;  // a silent wind is reported once, not every interval

@@ -1,8 +1,8 @@
 // PlayBezier: runs every flight in progress of its scene (one component per scene, reached
-// through PlayBezier::Of(scene)). Each frame every flight is ticked; each flight that reached its end
-// or lost its destination is then reported once through `myEvent` with `curItem` set to it,
-// in the order the flights were added, and dropped. CommitCollect and SimpleDestroy are the
-// completion operations the scene wires onto that hook.
+// through PlayBezier::Of(scene)). Each frame every flight is ticked; each flight that reached its
+// end or lost its destination is then reported once through `myEvent` with `curItem` set to it, in
+// the order the flights were added, and dropped. CommitCollect and SimpleDestroy are the completion
+// operations the scene wires onto that hook.
 #pragma once
 
 #include <optional>

@@ -6,8 +6,8 @@
 #include "engine/data/RegisterComponent.h"
 #include "game/bridges/Brick.h"
 #include "game/core/IdleEngine.h"
-#include "game/support/CoTask.h"
 #include "game/facilities/FacilityInfo.h"
+#include "game/support/CoTask.h"
 
 namespace game {
 

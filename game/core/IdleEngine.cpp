@@ -125,7 +125,8 @@ void IdleEngine::Awake() {
 void IdleEngine::TapPlace(FacilityKinds::Type type) {
     const engine::TemplateRef* t = facilities.Find(type);
     if (!t || !*t) {
-        engine::Log::Error("IdleEngine.TapPlace: no facility template for " + engine::EnumName(type));
+        engine::Log::Error("IdleEngine.TapPlace: no facility template for " +
+                           engine::EnumName(type));
         return;
     }
     engine::SceneObject* placed = engine::Instantiate(GetScene(), *t);
@@ -140,7 +141,8 @@ void IdleEngine::Start() {
     Load();
     UpdateDashBoard();
     if (engine::Text* label = levelTxt.Get())
-        label->text = LevelLabel(StoredSettings::Read(SettingsKeys::kLevel, SettingsKeys::kLevelDefault));
+        label->text =
+            LevelLabel(StoredSettings::Read(SettingsKeys::kLevel, SettingsKeys::kLevelDefault));
     else
         engine::Log::Error("IdleEngine: levelTxt is not set; the level label stays empty");
 }

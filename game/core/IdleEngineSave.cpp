@@ -117,8 +117,8 @@ void IdleEngine::Save() {
             for (engine::Transform* child : holder->GetTransform().Children()) {
                 if (child->GetObject().IsDestroyPending()) continue;  // a spend took it
                 const Cart* cart = child->GetObject().GetComponent<Cart>();
-                const int gems = (cart ? cart->GemCount() : 0) +
-                                 (flights ? flights->FlightsTo(*child) : 0);
+                const int gems =
+                    (cart ? cart->GemCount() : 0) + (flights ? flights->FlightsTo(*child) : 0);
                 d.carts.push_back(
                     {Vector3S(child->Position()), Vector3S(child->EulerAngles()), gems});
                 carried += gems;
@@ -206,8 +206,9 @@ void IdleEngine::Load() {
     resources = d.resources;
     for (Resource::Type type : Resource::kTypes)
         if (!resources.Contains(type)) resources.TryAdd(type, 0);
-    resources[Resource::Type::Coin] =
-        Settings::HasKey(SettingsKeys::kCoin) ? StoredSettings::Read(SettingsKeys::kCoin, 0) : fileCoins;
+    resources[Resource::Type::Coin] = Settings::HasKey(SettingsKeys::kCoin)
+                                          ? StoredSettings::Read(SettingsKeys::kCoin, 0)
+                                          : fileCoins;
 
     if (PlayerCTRL* p = player.Get()) {
         if (IsRecorded(d.playerPos)) p->GetTransform().SetPosition(d.playerPos.GetVector3());

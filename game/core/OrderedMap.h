@@ -15,7 +15,7 @@ namespace game {
 
 template <class K, class V, class Hash = std::hash<K>, class Eq = std::equal_to<K>>
 class OrderedMap {
-public:
+  public:
     using Entry = std::pair<K, V>;
     // Standard container names, so algorithms and test matchers take the map as a range.
     using value_type = Entry;
@@ -86,7 +86,7 @@ public:
     /// Same keys in the same order with equal values.
     bool operator==(const OrderedMap& o) const { return entries_ == o.entries_; }
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::unordered_map<K, size_t, Hash, Eq> index_;
 };

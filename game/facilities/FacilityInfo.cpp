@@ -32,7 +32,9 @@ engine::Vec3 FacilityInfo::AreaOf(const Facility& f) {
     return f.GetTransform().Position();
 }
 
-FacilityInfo FacilityInfo::Of(const Facility& f) { return f.ScreenInfo(); }
+FacilityInfo FacilityInfo::Of(const Facility& f) {
+    return f.ScreenInfo();
+}
 
 FacilityInfo FacilityInfo::Start(const Facility& f) {
     FacilityInfo i;
@@ -72,15 +74,25 @@ FacilityInfo Facility::ScreenInfo() const {
     i.total = p.total;
     i.done = p.built;
     switch (p.role) {
-        case Role::None: i.kind = Kind::Other; break;
-        case Role::Mine: i.kind = Kind::Crystal; break;
-        case Role::Exchange: i.kind = Kind::CargoShip; break;
-        case Role::Shop: i.kind = Kind::Igloo; break;
+        case Role::None:
+            i.kind = Kind::Other;
+            break;
+        case Role::Mine:
+            i.kind = Kind::Crystal;
+            break;
+        case Role::Exchange:
+            i.kind = Kind::CargoShip;
+            break;
+        case Role::Shop:
+            i.kind = Kind::Igloo;
+            break;
         case Role::Portal:
             i.kind = Kind::TentCamp;
             i.takes = Resource::Type::Coin;  // a portal's price is in coins
             break;
-        case Role::Bridge: i.kind = Kind::BrickBridge; break;
+        case Role::Bridge:
+            i.kind = Kind::BrickBridge;
+            break;
     }
     return i;
 }

@@ -31,9 +31,9 @@ struct FacilityProfile {
 
     Role role = Role::None;
     Payment payment = Payment::AllAtOnce;
-    int paid = 0;    ///< paid so far (stepwise prices)
-    int total = 0;   ///< the price: gems, or coins for a portal; what is left for AllAtOnce
-    int coins = 0;   ///< coins an AllAtOnce price takes besides its gems
+    int paid = 0;            ///< paid so far (stepwise prices)
+    int total = 0;           ///< the price: gems, or coins for a portal; what is left for AllAtOnce
+    int coins = 0;           ///< coins an AllAtOnce price takes besides its gems
     bool built = false;      ///< nothing is left to build or pay
     bool answering = false;  ///< answers the player standing in its area now
 };

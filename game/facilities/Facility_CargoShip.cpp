@@ -11,8 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/IdleEngine.h"
-#include "game/player/PlayerCTRL.h"
 #include "game/facilities/FacilityInfo.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 

@@ -8,9 +8,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Random.h"
 #include "game/core/IdleEngine.h"
+#include "game/facilities/FacilityInfo.h"
 #include "game/facilities/PlayerLink.h"
 #include "game/player/PlayerCTRL.h"
-#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "game/facilities/FacilityArea.h"
-#include "game/player/PlayerCTRL.h"
 #include "game/facilities/FacilityInfo.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 

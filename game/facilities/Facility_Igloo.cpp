@@ -2,12 +2,12 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/RegisterComponent.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
+#include "game/facilities/FacilityInfo.h"
 #include "game/persistence/saveData.h"
 #include "game/upgrades/Upgrades.h"
-#include "game/facilities/FacilityInfo.h"
-#include "engine/ui/Canvas.h"
 
 namespace game {
 

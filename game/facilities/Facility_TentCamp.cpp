@@ -8,8 +8,8 @@
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
-#include "game/persistence/saveData.h"
 #include "game/facilities/FacilityInfo.h"
+#include "game/persistence/saveData.h"
 
 namespace game {
 

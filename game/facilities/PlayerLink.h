@@ -10,7 +10,7 @@
 namespace game {
 
 class PlayerLink {
-public:
+  public:
     /// The scene's first shown player controller, or nullptr.
     static engine::Component* Find(const engine::Scene& scene);
     /// The player's transform, or nullptr.

@@ -12,7 +12,8 @@ bool LevelScenes::IsLevelScene(std::string_view name) {
     return name.substr(kPrefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-void LevelScenes::Check(const std::string& name, engine::Scene& scene, std::vector<std::string>& problems) {
+void LevelScenes::Check(const std::string& name, engine::Scene& scene,
+                        std::vector<std::string>& problems) {
     if (!IsLevelScene(name)) return;
     auto need = [&](size_t count, const char* type) {
         if (count != 1)

@@ -19,7 +19,8 @@ class LevelScenes {
     /// True for "Level" followed by a decimal number.
     static bool IsLevelScene(std::string_view name);
     /// Adds a line for each kind a level scene holds not exactly one of.
-    static void Check(const std::string& name, engine::Scene& scene, std::vector<std::string>& problems);
+    static void Check(const std::string& name, engine::Scene& scene,
+                      std::vector<std::string>& problems);
 };
 
 }  // namespace game

@@ -4,9 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/RegisterComponent.h"
+#include "game/core/Utils.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/persistence/StoredSettings.h"
-#include "game/core/Utils.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 namespace game {
 
 class Loader : public engine::Component {
-public:
+  public:
     /// Number of the first level scene ("Level1").
     int startLevel = 1;
     /// Number of the last level scene; after it the sequence starts again at startLevel.

@@ -14,7 +14,7 @@ namespace game {
 class IdleEngine;
 
 class Portal : public engine::Component {
-public:
+  public:
     /// Finds the player, the game manager and the main camera.
     void Awake() override;
     /// Heavy haptic impact, then the level-change sequence on this component. A second call
@@ -30,7 +30,7 @@ public:
         b.Method("MoveLevel", &Portal::MoveLevel);
     }
 
-private:
+  private:
     engine::Handle<engine::Component> player;  // the scene's PlayerCTRL
     engine::Handle<IdleEngine> id;
     engine::Handle<engine::Camera> cam;

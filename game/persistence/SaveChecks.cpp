@@ -66,7 +66,8 @@ void CheckPlayer(saveData& d, const SaveChecks::Limits& limits, std::vector<std:
         d.playerPos = saveData::Unrecorded();
     }
     if (d.playerRot != saveData::Unrecorded() && !SaveChecks::IsFinite(d.playerRot)) {
-        lines.push_back("the player's orientation " + Text(d.playerRot) + " is not a number; ignored");
+        lines.push_back("the player's orientation " + Text(d.playerRot) +
+                        " is not a number; ignored");
         d.playerRot = saveData::Unrecorded();
     }
 }
@@ -82,7 +83,8 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
     // Only the game's kinds: the wallet walks exactly those.
     ResourceMap known;
     for (const auto& [type, count] : d.resources)
-        if (std::find(Resource::kTypes.begin(), Resource::kTypes.end(), type) != Resource::kTypes.end())
+        if (std::find(Resource::kTypes.begin(), Resource::kTypes.end(), type) !=
+            Resource::kTypes.end())
             known.TryAdd(type, count);
     if (known.Count() != d.resources.Count()) {
         lines.push_back(std::to_string(d.resources.Count() - known.Count()) +
@@ -92,18 +94,21 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
     for (const auto& entry : d.resources) {
         int& count = d.resources[entry.first];
         if (count < 0) {
-            lines.push_back("the wallet's " + Utils::ToText(entry.first) +
-                            " count " + std::to_string(count) + " is below 0; using 0");
+            lines.push_back("the wallet's " + Utils::ToText(entry.first) + " count " +
+                            std::to_string(count) + " is below 0; using 0");
             count = 0;
         }
     }
     CheckCarts(d, limits, lines);
     CheckPlayer(d, limits, lines);
-    if (limits.iglooMost) ClampPayment(d.iglooPaidCost, 0, *limits.iglooMost, "the igloo's payment", lines);
-    if (limits.tentMost) ClampPayment(d.tentPaidCost, 0, *limits.tentMost, "the tent camp's payment", lines);
+    if (limits.iglooMost)
+        ClampPayment(d.iglooPaidCost, 0, *limits.iglooMost, "the igloo's payment", lines);
+    if (limits.tentMost)
+        ClampPayment(d.tentPaidCost, 0, *limits.tentMost, "the tent camp's payment", lines);
     for (const auto& [id, most] : limits.bridgeMost)
         if (int* paid = d.bridgeProgress.Find(id))
-            ClampPayment(*paid, 0, most, "brick bridge " + std::to_string(id) + "'s payment", lines);
+            ClampPayment(*paid, 0, most, "brick bridge " + std::to_string(id) + "'s payment",
+                         lines);
     return lines;
 }
 

@@ -8,7 +8,8 @@
 //     cart would be);
 //   - the player's position must be over ground (`onGround`), else it is dropped and the
 //     player starts where the level puts it; a non-finite orientation is dropped;
-//   - the wallet holds only the game's resource kinds, each count at least 0; payments into the igloo, the tent camp and each brick
+//   - the wallet holds only the game's resource kinds, each count at least 0; payments into the
+//   igloo, the tent camp and each brick
 //     bridge lie in 0..what that facility can take.
 #pragma once
 
@@ -29,8 +30,8 @@ class SaveChecks {
     struct Limits {
         int cartCapacity = 1;
         int maxCart = 3;
-        std::optional<int> iglooMost;  // the level's igloo takes 0..this, when it has one
-        std::optional<int> tentMost;   // the tent camp, when the level has one
+        std::optional<int> iglooMost;     // the level's igloo takes 0..this, when it has one
+        std::optional<int> tentMost;      // the tent camp, when the level has one
         OrderedMap<int, int> bridgeMost;  // brick bridge instance id -> most it takes
         /// True when a player put at the position would stand on something; unset: no check.
         std::function<bool(const engine::Vec3&)> onGround;

@@ -18,7 +18,8 @@ namespace {
 int LiveGems(const Cart& cart) {
     int n = 0;
     if (const engine::Transform* r = cart.resources.Get())
-        for (const engine::Transform* g : r->Children()) n += g->GetObject().IsDestroyPending() ? 0 : 1;
+        for (const engine::Transform* g : r->Children())
+            n += g->GetObject().IsDestroyPending() ? 0 : 1;
     return n;
 }
 

@@ -11,7 +11,7 @@
 namespace game {
 
 class CoTask {
-public:
+  public:
     using FinishedHandler = std::function<void(bool manual)>;
 
     /// A task over `c`, started at once when `autoStart` is true.
@@ -31,7 +31,7 @@ public:
     /// The state this handle owns.
     const std::shared_ptr<TaskManager::TaskState>& Task() const { return task; }
 
-private:
+  private:
     // Forwards the task's end to this handle's subscribers, when there are any.
     static void TaskFinished(const std::weak_ptr<HandlerList<bool>>& subscribers, bool manual);
 

@@ -19,7 +19,7 @@
 namespace game {
 
 class Extensions {
-public:
+  public:
     /// Positions as exact map keys (bitwise equal coordinates).
     struct Vec3Hash {
         size_t operator()(const engine::Vec3& v) const {
@@ -47,7 +47,8 @@ public:
             engine::Log::Error("Extensions.GetRand: cannot pick from an empty list");
             return T{};
         }
-        return myList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(myList.size())))];
+        return myList[static_cast<size_t>(
+            engine::Random::Range(0, static_cast<int>(myList.size())))];
     }
 
     /// Sum of the sizes of every inner list under every key.

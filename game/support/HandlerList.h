@@ -12,7 +12,7 @@ namespace game {
 
 template <class... Args>
 class HandlerList {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Token = uint64_t;
 
@@ -33,7 +33,7 @@ public:
         for (auto& [token, h] : snapshot) h(args...);
     }
 
-private:
+  private:
     std::vector<std::pair<Token, Handler>> handlers_;
     Token lastToken_ = 0;
 };

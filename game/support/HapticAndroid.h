@@ -13,16 +13,16 @@
 namespace game {
 
 class HapticAndroid : public engine::Component {
-public:
+  public:
     /// The resolved platform constant and player view.
     class HapticFeedbackManager {
-    public:
+      public:
         /// Reads the "VIRTUAL_KEY" constant and takes the platform's player view.
         HapticFeedbackManager();
         /// One pulse on the player view; false when the platform has no view or refused it.
         bool Execute();
 
-    private:
+      private:
         std::optional<int> HapticFeedbackConstantsKey;
         engine::HapticView* playerView = nullptr;  // the platform's, installed for the process
     };

@@ -12,7 +12,8 @@ std::vector<int> Utils::Shuffle(const std::vector<int>& source, engine::SystemRa
     for (size_t i = 0; i < source.size(); ++i) keys.push_back(rnd.Next());
     std::vector<size_t> order(source.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     std::vector<int> out;
     out.reserve(source.size());
     for (size_t i : order) out.push_back(source[i]);

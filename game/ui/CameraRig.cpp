@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/RegisterComponent.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
-#include "engine/data/RegisterComponent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/player/PlayerCTRL.h"

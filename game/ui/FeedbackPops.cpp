@@ -16,8 +16,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
-#include "game/player/PlayerCTRL.h"
 #include "game/facilities/FacilityInfo.h"
+#include "game/player/PlayerCTRL.h"
 
 namespace game {
 
@@ -101,7 +101,7 @@ engine::SceneObject* FeedbackPops::TakeSpare(Resource::Type type) {
         engine::SceneObject* ui = spare.back().Get();
         spare.pop_back();
         if (!ui || ui->IsDestroyPending() || ui->GetTransform().Parent() != &GetTransform())
-            continue;  // taken away meanwhile
+            continue;                           // taken away meanwhile
         ui->GetTransform().SetAsLastSibling();  // drawn over the older pops, as a new one
         ui->SetActive(true);
         return ui;

@@ -78,9 +78,7 @@ int GuidePlan::NeededBridge(const GuideState& s) {
     // from the player, so walking about never swaps the choice: two bridges about as near the
     // player made the marker flip between them.
     const engine::Vec3 at = s.places[size_t(camp)].area;
-    auto fromCamp = [&](const engine::Vec3& v) {
-        return std::hypot(v.x - at.x, v.z - at.z);
-    };
+    auto fromCamp = [&](const engine::Vec3& v) { return std::hypot(v.x - at.x, v.z - at.z); };
     const float player = fromCamp(s.player);
     int best = -1;
     float bestD = 0;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "engine/core/Scene.h"
-#include "engine/data/RegisterComponent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/RegisterComponent.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/SettingsKeys.h"
 

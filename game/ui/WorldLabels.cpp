@@ -17,11 +17,11 @@
 #include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
+#include "game/facilities/FacilityInfo.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/player/PlayerCTRL.h"
-#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -136,7 +136,8 @@ void WorldLabels::Scan() {
         l.owner = f->GetObject().Path();
         const Kind kind = FacilityInfo::Of(*f).kind;
         engine::Text* text = nullptr;
-        if (auto* igloo = engine::ComponentCast<Facility_Igloo>(f)) text = igloo->constructText.Get();
+        if (auto* igloo = engine::ComponentCast<Facility_Igloo>(f))
+            text = igloo->constructText.Get();
         if (auto* camp = engine::ComponentCast<Facility_TentCamp>(f)) text = camp->coinText.Get();
         if (auto* brick = dynamic_cast<BridgeBrick*>(f)) {
             text = brick->costTxt.Get();
@@ -284,7 +285,8 @@ void WorldLabels::Build(Label& l, const Content& c, float seconds) {
         setText("Value", c.value);
         setText("Value2", c.value2);
         if (auto* i = PartOf<engine::Image>(*ui, "Icon"); i && c.icon) i->sprite = sprite(*c.icon);
-        if (auto* i = PartOf<engine::Image>(*ui, "Icon2"); i && c.icon2) i->sprite = sprite(*c.icon2);
+        if (auto* i = PartOf<engine::Image>(*ui, "Icon2"); i && c.icon2)
+            i->sprite = sprite(*c.icon2);
 
         const float captionW = width(c.caption, kCaptionSize);
         place("Caption", captionW > 0, captionW, kHeight);

@@ -47,7 +47,7 @@ struct ProbeJournal {
 };
 
 class Probe : public engine::Component {
-public:
+  public:
     static inline ProbeJournal* journal = nullptr;
     int frameRate = 0;  // set as the target frame rate in Start when not 0
 
@@ -60,32 +60,38 @@ public:
     void Update() override {
         using engine::Input;
         if (journal)
-            journal->frames.push_back({engine::Time::FrameCount(), engine::Time::UnscaledNow(), Input::GetKeyDown("space"),
-                                       Input::GetAxis("Vertical"), Input::JoystickVertical()});
+            journal->frames.push_back({engine::Time::FrameCount(), engine::Time::UnscaledNow(),
+                                       Input::GetKeyDown("space"), Input::GetAxis("Vertical"),
+                                       Input::JoystickVertical()});
     }
-    void OnApplicationFocus(bool focus) override { Note(std::string("focus ") + (focus ? "true" : "false")); }
-    void OnApplicationPause(bool pause) override { Note(std::string("pause ") + (pause ? "true" : "false")); }
+    void OnApplicationFocus(bool focus) override {
+        Note(std::string("focus ") + (focus ? "true" : "false"));
+    }
+    void OnApplicationPause(bool pause) override {
+        Note(std::string("pause ") + (pause ? "true" : "false"));
+    }
     void OnApplicationQuit() override {
         Note("quit");
         engine::Log::Info("probe quit");
     }
 
-private:
+  private:
     void Note(const std::string& what) {
-        if (journal) journal->events.push_back(what + "@" + std::to_string(engine::Time::FrameCount()));
+        if (journal)
+            journal->events.push_back(what + "@" + std::to_string(engine::Time::FrameCount()));
     }
 };
 
 /// Loads `next` at the end of its first frame, as the game's Load scene does.
 class Hop : public engine::Component {
-public:
+  public:
     std::string next;
     void Start() override { engine::SceneManager::LoadScene(next); }
 };
 
 /// Plays two sounds and a haptic impact on its first frame.
 class Noisy : public engine::Component {
-public:
+  public:
     void Start() override {
         engine::AudioDevice::Current().PlayOneShot({"ding", {}}, 1.0f);
         engine::AudioDevice::Current().PlayOneShot({"ding", {}}, 0.5f);
@@ -95,7 +101,7 @@ public:
 };
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Probe::journal = &journal; }
     void TearDown() override { Probe::journal = nullptr; }
     /// Between two runs of the program in one test: the second starts as a new process would,

@@ -20,7 +20,8 @@ struct BinaryRun {
 
     /// Runs `frostmine args...` under `env -i` plus `env` (so the user's XDG folders and display
     /// never leak in), with PATH and HOME kept.
-    static BinaryRun Of(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    static BinaryRun Of(const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {}) {
         engine::test::TempFolder io;
         // Built with append only: GCC 12 warns falsely (-Wrestrict) on "literal" + string&&.
         std::string cmd = "env -i PATH=\"$PATH\" HOME=";

@@ -25,7 +25,9 @@ TEST(BinaryTest, ExitCodesAndOneLineErrors) {
     };
     const std::vector<Case> cases = {
         {{"--bogus"}, 2, "--bogus"},
-        {{"--headless", "--data-dir", data.path.string(), "--scene", "NoSuchScene"}, 1, "NoSuchScene"},
+        {{"--headless", "--data-dir", data.path.string(), "--scene", "NoSuchScene"},
+         1,
+         "NoSuchScene"},
         {{"validate", (data / "no-assets").string()}, 1, "no-assets"},
     };
     for (const Case& c : cases) {
@@ -51,7 +53,8 @@ TEST(BinaryTest, WindowWithoutADisplayIsOneErrorLine) {
     engine::test::TempFolder state;
     engine::test::TempFolder data;
     // No DISPLAY, no WAYLAND_DISPLAY, no XDG_RUNTIME_DIR: what a server or a container has.
-    const BinaryRun r = BinaryRun::Of({"--data-dir", data.path.string()}, {"XDG_STATE_HOME=" + state.path.string()});
+    const BinaryRun r = BinaryRun::Of({"--data-dir", data.path.string()},
+                                      {"XDG_STATE_HOME=" + state.path.string()});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_EQ(LineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
@@ -63,12 +66,13 @@ TEST(BinaryTest, WindowWithoutADisplayIsOneErrorLine) {
 TEST(BinaryTest, AnotherAssetsFolderIsUsedWhenNamed) {
     engine::test::TempFolder data;
     const std::string assets = std::string(FROSTMINE_TEST_FIXTURES) + "/data/player";
-    const BinaryRun run = BinaryRun::Of(
-        {"--headless", "--assets", assets, "--scene", "Train", "--frames", "3", "--data-dir", data.path.string()});
+    const BinaryRun run = BinaryRun::Of({"--headless", "--assets", assets, "--scene", "Train",
+                                         "--frames", "3", "--data-dir", data.path.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("scene \"Train\""), std::string::npos) << run.out;
 
-    const BinaryRun own = BinaryRun::Of({"--headless", "--scene", "Train", "--data-dir", data.path.string()});
+    const BinaryRun own =
+        BinaryRun::Of({"--headless", "--scene", "Train", "--data-dir", data.path.string()});
     EXPECT_EQ(own.exitCode, 1) << "the game's own assets have no such scene";
 
     const BinaryRun missing = BinaryRun::Of({"--headless", "--assets", (data / "none").string()});
@@ -84,30 +88,35 @@ TEST(BinaryTest, ASecondRunOnTheSameDataFolderIsRefused) {
     engine::test::TempFolder data;
     engine::test::TempFolder io;
     const std::string pidFile = (io / "pid").string();
-    const std::string first = std::string("env -i PATH=\"$PATH\" HOME=") + BinaryRun::Quote(io.path.string()) +
-                              " " + BinaryRun::Quote(FROSTMINE_BINARY) + " --headless --data-dir " +
-                              BinaryRun::Quote(data.path.string()) + " --frames 100000000 >/dev/null 2>&1 & echo $! >" +
-                              BinaryRun::Quote(pidFile);
+    const std::string first =
+        std::string("env -i PATH=\"$PATH\" HOME=") + BinaryRun::Quote(io.path.string()) + " " +
+        BinaryRun::Quote(FROSTMINE_BINARY) + " --headless --data-dir " +
+        BinaryRun::Quote(data.path.string()) + " --frames 100000000 >/dev/null 2>&1 & echo $! >" +
+        BinaryRun::Quote(pidFile);
     ASSERT_EQ(std::system(first.c_str()), 0);
     const pid_t pid = std::stoi(engine::test::TempFolder::ReadText(pidFile));
     // Wait until it holds the lock: the lock file names it.
     const std::filesystem::path lock = data / "frostmine.lock";
-    for (int i = 0; i < 400 && engine::test::TempFolder::ReadText(lock) != std::to_string(pid) + "\n"; ++i)
+    for (int i = 0;
+         i < 400 && engine::test::TempFolder::ReadText(lock) != std::to_string(pid) + "\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     const std::string before = engine::test::TempFolder::ReadText(data / "settings.json");
 
-    const BinaryRun second =
-        BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--pref", "Level=4", "--frames", "1"});
+    const BinaryRun second = BinaryRun::Of(
+        {"--headless", "--data-dir", data.path.string(), "--pref", "Level=4", "--frames", "1"});
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
 
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_EQ(LineCount(second.err), 1) << second.err;
-    EXPECT_NE(second.err.find("in use by another Frostmine (process " + std::to_string(pid) + ")"), std::string::npos)
+    EXPECT_NE(second.err.find("in use by another Frostmine (process " + std::to_string(pid) + ")"),
+              std::string::npos)
         << second.err;
-    EXPECT_EQ(engine::test::TempFolder::ReadText(data / "settings.json"), before) << "its --pref wrote nothing";
+    EXPECT_EQ(engine::test::TempFolder::ReadText(data / "settings.json"), before)
+        << "its --pref wrote nothing";
 
-    const BinaryRun after = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames", "1"});
+    const BinaryRun after =
+        BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames", "1"});
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 

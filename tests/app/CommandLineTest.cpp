@@ -36,7 +36,8 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineAndExitTwo) {
         {{"--pref", "Level=-5"}, "--pref Level: -5 is outside 1..2147483647"},
         {{"--pref", "Coin=-40"}, "outside 0.."},
         {{"--pref", "LevelSpeed=2147483647"}, "outside 0..11"},
-        {{"--headless", "--frames", "99999999999999999999"}, "--frames 99999999999999999999 is outside 0.."},
+        {{"--headless", "--frames", "99999999999999999999"},
+         "--frames 99999999999999999999 is outside 0.."},
         {{"--headless", "--frames", "100000001"}, "outside 0..100000000"},
         {{"--headless", "--frames", "1e9"}, "whole number"},
         {{"--headless", "--seconds", "1e300"}, "--seconds"},
@@ -74,17 +75,19 @@ TEST_F(CommandLineTest, HelpAndVersionPrintAndExitZero) {
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out.str(), "frostmine " FROSTMINE_VERSION "\n");
     EXPECT_EQ(Run({"--help"}), 0);
-    for (const char* word : {"--headless", "--data-dir", "--scene", "--pref", "--frames", "--seconds", "--input",
-                             "--state-out", "--autoplay", "--log-level", "validate"})
+    for (const char* word :
+         {"--headless", "--data-dir", "--scene", "--pref", "--frames", "--seconds", "--input",
+          "--state-out", "--autoplay", "--log-level", "validate"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
     EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     std::ostringstream o, e;
-    const char* argv[] = {"frostmine", "--headless", "--data-dir", "rel/dir", "--pref", "Level=6",
-                          "--pref",    "Coin=40",    "--pref",     "Level=+7", "--log-level", "debug",
-                          "--pref",    "Sound=-3",   "--frames",   "100000000"};
+    const char* argv[] = {"frostmine", "--headless", "--data-dir",  "rel/dir",
+                          "--pref",    "Level=6",    "--pref",      "Coin=40",
+                          "--pref",    "Level=+7",   "--log-level", "debug",
+                          "--pref",    "Sound=-3",   "--frames",    "100000000"};
     CommandLine::Result r = CommandLine::Parse(static_cast<int>(std::size(argv)), argv, o, e);
     ASSERT_TRUE(r.options) << e.str();
     const Options& opt = *r.options;
@@ -96,7 +99,10 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     EXPECT_TRUE(opt.dataDir->is_absolute());
     EXPECT_EQ(opt.dataDir->filename(), "dir");
     const std::vector<std::pair<std::string, int>> prefs{
-        {"Level", 6}, {"Coin", 40}, {"Level", 7}, {"Sound", -3}};  // a key the game does not read: as given
+        {"Level", 6},
+        {"Coin", 40},
+        {"Level", 7},
+        {"Sound", -3}};  // a key the game does not read: as given
     EXPECT_EQ(opt.prefs, prefs);
     EXPECT_EQ(opt.logLevel, engine::Log::Level::Debug);
     EXPECT_FALSE(opt.autoplay);
@@ -143,7 +149,8 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     EXPECT_EQ(r.options->height, 600);
     EXPECT_TRUE(r.options->fullscreen);
 
-    const char* shot[] = {"frostmine", "--headless", "--screenshot", "out.png", "--resolution", "640x360"};
+    const char* shot[] = {"frostmine", "--headless",   "--screenshot",
+                          "out.png",   "--resolution", "640x360"};
     r = CommandLine::Parse(6, shot, o, e);
     ASSERT_TRUE(r.options) << e.str();
     EXPECT_EQ(r.options->screenshot, std::filesystem::path("out.png"));

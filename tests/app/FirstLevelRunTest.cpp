@@ -19,8 +19,8 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
 TEST(FirstLevelRunTest, LoadLandsInLevel1WithWalletDashboardAndLabel) {
     engine::test::TempFolder data;
     const auto state = data / "s.json";
-    const BinaryRun r = BinaryRun::Of(
-        {"--headless", "--data-dir", data.path.string(), "--frames", "5", "--state-out", state.string()});
+    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames",
+                                       "5", "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     EXPECT_EQ(s["scenesLoaded"], nlohmann::json::array({"Load", "Level1"}));
@@ -36,8 +36,8 @@ TEST(FirstLevelRunTest, LoadLandsInLevel1WithWalletDashboardAndLabel) {
 TEST(FirstLevelRunTest, StoredCounterBeyondTheRangeStillPlaysLevel1WithItsOwnLabel) {
     engine::test::TempFolder data;
     const auto state = data / "s.json";
-    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames", "5", "--pref",
-                                       "Level=6", "--state-out", state.string()});
+    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames",
+                                       "5", "--pref", "Level=6", "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     EXPECT_EQ(s["scene"], "Level1");
@@ -51,12 +51,16 @@ TEST(FirstLevelRunTest, SpaceFreezesGameTimeAndReleasesItAndRReloads) {
     const auto input = data / "in.jsonl";
     {
         std::ofstream f(input);
-        f << R"({"t": 0.5, "key": "space"})" "\n"
-          << R"({"t": 1.5, "key": "space"})" "\n"
-          << R"({"t": 1.7, "key": "r"})" "\n";
+        f << R"({"t": 0.5, "key": "space"})"
+             "\n"
+          << R"({"t": 1.5, "key": "space"})"
+             "\n"
+          << R"({"t": 1.7, "key": "r"})"
+             "\n";
     }
-    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--seconds", "2", "--input",
-                                       input.string(), "--state-out", state.string()});
+    const BinaryRun r =
+        BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--seconds", "2", "--input",
+                       input.string(), "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     EXPECT_NEAR(s["unscaledTime"].get<double>(), 2.0, 1e-3);

@@ -17,7 +17,7 @@ TEST_F(HeadlessRunnerTest, StopsAfterFramesOrSecondsOfUnscaledTime) {
         {{"--frames", "5"}, 5},
         {{"--frames", "0"}, 0},
         {{}, Options::kDefaultFrames},
-        {{"--seconds", "1"}, 30},    // the first frame reaching 1 s is the 30th
+        {{"--seconds", "1"}, 30},  // the first frame reaching 1 s is the 30th
         {{"--seconds", "0.5"}, 15},
         {{"--seconds", "0.51"}, 16},
         {{"--seconds", "0"}, 0},
@@ -28,7 +28,8 @@ TEST_F(HeadlessRunnerTest, StopsAfterFramesOrSecondsOfUnscaledTime) {
         NewProcess();
         journal = {};
         std::vector<std::string> args = c.args;
-        if (std::find(args.begin(), args.end(), "--scene") == args.end()) args.insert(args.end(), {"--scene", "Probe"});
+        if (std::find(args.begin(), args.end(), "--scene") == args.end())
+            args.insert(args.end(), {"--scene", "Probe"});
         ASSERT_EQ(Run(Headless(args)), 0) << err.str();
         EXPECT_EQ(journal.frames.size(), c.frames);
         // Fixed frame time: frame k runs at k times the frame time.
@@ -43,7 +44,9 @@ TEST_F(HeadlessRunnerTest, StopsAfterFramesOrSecondsOfUnscaledTime) {
 }
 
 TEST_F(HeadlessRunnerTest, PrefsAreStoredInTheDataFolderBeforeTheSceneWakes) {
-    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--pref", "Level=6", "--pref", "Coin=120"})), 0)
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--pref", "Level=6", "--pref",
+                            "Coin=120"})),
+              0)
         << err.str();
     EXPECT_EQ(journal.levelAtAwake, 6);
     const nlohmann::json stored = ReadJson((data.path / "settings.json").string());
@@ -52,18 +55,21 @@ TEST_F(HeadlessRunnerTest, PrefsAreStoredInTheDataFolderBeforeTheSceneWakes) {
 
     // A later run keeps what is stored and overwrites only what it is told to.
     NewProcess();
-    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--pref", "Coin=5"})), 0) << err.str();
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--pref", "Coin=5"})), 0)
+        << err.str();
     EXPECT_EQ(journal.levelAtAwake, 6);
     EXPECT_EQ(engine::Settings::GetInt("Coin"), 5);
 }
 
 TEST_F(HeadlessRunnerTest, StateFileIsWrittenAfterTheQuitStep) {
     const std::string state = (files.path / "s.json").string();
-    ASSERT_EQ(Run(Headless({"--scene", "Noisy", "--frames", "4", "--pref", "Level=2", "--state-out", state})), 0)
+    ASSERT_EQ(Run(Headless({"--scene", "Noisy", "--frames", "4", "--pref", "Level=2", "--state-out",
+                            state})),
+              0)
         << err.str();
     const nlohmann::json s = ReadJson(state);
-    for (const char* key : {"scene", "frames", "time", "unscaledTime", "timeScale", "settings", "log", "sounds",
-                            "haptics", "saveFileExists"})
+    for (const char* key : {"scene", "frames", "time", "unscaledTime", "timeScale", "settings",
+                            "log", "sounds", "haptics", "saveFileExists"})
         EXPECT_TRUE(s.contains(key)) << key;
     EXPECT_EQ(s["scene"], "Noisy");
     EXPECT_EQ(s["frames"], 4);
@@ -80,13 +86,15 @@ TEST_F(HeadlessRunnerTest, StateFileIsWrittenAfterTheQuitStep) {
 
     engine::test::TempFolder::WriteText(data.path / "saveFile.dat", "x");
     NewProcess();
-    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--state-out", state})), 0) << err.str();
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", "--state-out", state})), 0)
+        << err.str();
     EXPECT_EQ(ReadJson(state)["saveFileExists"], true);
 }
 
 TEST_F(HeadlessRunnerTest, FollowsADeferredSceneLoad) {
     const std::string state = (files.path / "s.json").string();
-    ASSERT_EQ(Run(Headless({"--scene", "Hop", "--frames", "3", "--state-out", state})), 0) << err.str();
+    ASSERT_EQ(Run(Headless({"--scene", "Hop", "--frames", "3", "--state-out", state})), 0)
+        << err.str();
     EXPECT_EQ(ReadJson(state)["scene"], "Probe");
     EXPECT_EQ(journal.frames.size(), 2u);  // Hop had the first frame
 }
@@ -100,8 +108,10 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
     const std::vector<Case> cases = {
         {Headless({"--scene", "Nowhere"}), "Nowhere"},
         {Headless({"--scene", "HopNowhere", "--frames", "5"}), ""},  // the engine logged the reason
-        {{"--headless", "--data-dir", (files / "plainfile").string(), "--scene", "Probe"}, "plainfile"},
-        {Headless({"--scene", "Probe", "--frames", "1", "--state-out", (files / "plainfile" / "s.json").string()}),
+        {{"--headless", "--data-dir", (files / "plainfile").string(), "--scene", "Probe"},
+         "plainfile"},
+        {Headless({"--scene", "Probe", "--frames", "1", "--state-out",
+                   (files / "plainfile" / "s.json").string()}),
          "s.json"},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,8 @@ TEST_F(InputTimelineTest, ActionAppliesInTheFirstFrameReachingItsTime) {
                                       "{\"t\": 0.25, \"pause\": true}\n"
                                       "{\"t\": 0.26, \"focus\": true}\n"
                                       "{\"t\": 99, \"key\": \"space\"}\n");
-    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "12", "--input", timeline})), 0) << err.str();
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "12", "--input", timeline})), 0)
+        << err.str();
     ASSERT_EQ(journal.frames.size(), 12u);
     EXPECT_EQ(SpaceFrames(journal), (std::vector<uint64_t>{1, 3, 4}));  // a press lasts one frame
     for (const FrameSeen& f : journal.frames) {
@@ -41,12 +42,14 @@ TEST_F(InputTimelineTest, ActionAppliesInTheFirstFrameReachingItsTime) {
     }
     // Focus and pause reach the scene before the frame runs: after frame 7, before frame 8
     // (7.5 frames is 0.25 s, 7.8 frames is 0.26 s).
-    EXPECT_EQ(journal.events, (std::vector<std::string>{"focus false@7", "pause true@7", "focus true@7", "quit@12"}));
+    EXPECT_EQ(journal.events, (std::vector<std::string>{"focus false@7", "pause true@7",
+                                                        "focus true@7", "quit@12"}));
 }
 
 TEST_F(InputTimelineTest, FailedClickIsOneLogLineAndTheRunGoesOn) {
     const std::string timeline = File("t.jsonl", "{\"t\": 0.05, \"click\": \"Canvas/Missing\"}\n");
-    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "3", "--input", timeline})), 0) << err.str();
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "3", "--input", timeline})), 0)
+        << err.str();
     EXPECT_EQ(journal.frames.size(), 3u);
     int clickLines = 0;
     for (const std::string& l : engine::Log::Lines())
@@ -86,7 +89,8 @@ TEST_F(InputTimelineTest, BadLineExitsTwoNamingFileAndLineBeforeRunning) {
         SCOPED_TRACE(c.line);
         NewProcess();
         journal = {};
-        const std::string timeline = File("bad.jsonl", "{\"t\": 0, \"key\": \"r\"}\n\n" + c.line + "\n");
+        const std::string timeline =
+            File("bad.jsonl", "{\"t\": 0, \"key\": \"r\"}\n\n" + c.line + "\n");
         EXPECT_EQ(Run(Headless({"--scene", "Probe", "--input", timeline, "--pref", "Level=3"})), 2);
         EXPECT_EQ(Lines(err.str()), 1) << err.str();
         EXPECT_NE(err.str().find(timeline + ":3: "), std::string::npos) << err.str();
@@ -96,7 +100,8 @@ TEST_F(InputTimelineTest, BadLineExitsTwoNamingFileAndLineBeforeRunning) {
         EXPECT_FALSE(std::filesystem::exists(data.path / "settings.json"));
     }
 
-    EXPECT_EQ(Run(Headless({"--scene", "Probe", "--input", (files / "missing.jsonl").string()})), 2);
+    EXPECT_EQ(Run(Headless({"--scene", "Probe", "--input", (files / "missing.jsonl").string()})),
+              2);
     EXPECT_NE(err.str().find("missing.jsonl"), std::string::npos) << err.str();
 }
 

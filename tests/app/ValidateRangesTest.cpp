@@ -63,15 +63,18 @@ TEST_F(ValidateRangesTest, EachValueOutsideItsRangeIsOneLineNamingFileObjectAndF
         {"Player", "maxCart", -1, "PlayerCTRL.maxCart: maxCart must be in 1..100, got -1"},
         {"Player", "maxCart", 1000000, "PlayerCTRL.maxCart: maxCart must be in 1..100"},
         {"Player", "cartCapacity", 0, "PlayerCTRL.cartCapacity"},
-        {"GameManager", "mineSpeed", 0, "IdleEngine.mineSpeed: mineSpeed must be in 0.001..100, got 0"},
+        {"GameManager", "mineSpeed", 0,
+         "IdleEngine.mineSpeed: mineSpeed must be in 0.001..100, got 0"},
         {"GameManager", "mineSpeed", -1, "IdleEngine.mineSpeed"},
         {"GameManager", "mineStrength", 1000000000, "IdleEngine.mineStrength"},
         {"Crystal", "tInterval", 0, "Facility.tInterval: tInterval must be above 0, got 0"},
         {"Crystal", "capacity", 0, "Facility.capacity"},
         {"Igloo", "cost", -5, "Facility_Igloo.cost: cost must be at least 0, got -5"},
         {"Tent", "coinCost", -1, "Facility_TentCamp.coinCost"},
-        {"Nav", "cellSize", 0.01, "NavMeshSettings.cellSize: cellSize must be 0 (a third of agentRadius) or in 0.05..10"},
-        {"Player", "position", Json::array({1e308, 0, 0}), "\"Player\", position: number out of range for a float"},
+        {"Nav", "cellSize", 0.01,
+         "NavMeshSettings.cellSize: cellSize must be 0 (a third of agentRadius) or in 0.05..10"},
+        {"Player", "position", Json::array({1e308, 0, 0}),
+         "\"Player\", position: number out of range for a float"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.object) + "." + c.field + " = " + c.value.dump());
@@ -84,8 +87,10 @@ TEST_F(ValidateRangesTest, EachValueOutsideItsRangeIsOneLineNamingFileObjectAndF
         }
         EXPECT_EQ(Validate(scene), 1);
         const std::string lines = err.str();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines << "one error and the summary";
-        EXPECT_THAT(lines, HasSubstr("scenes/Level1.json: object \"" + std::string(c.object) + "\""));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2)
+            << lines << "one error and the summary";
+        EXPECT_THAT(lines,
+                    HasSubstr("scenes/Level1.json: object \"" + std::string(c.object) + "\""));
         EXPECT_THAT(lines, HasSubstr(c.says));
     }
 }
@@ -98,13 +103,20 @@ TEST_F(ValidateRangesTest, ALevelHoldsOneGameManagerAndOnePlayer) {
     };
     const Case cases[] = {
         {"two players",
-         [](Json& s) { s["objects"].push_back({{"name", "Twin"}, {"components", {{{"type", "PlayerCTRL"}}}}}); },
+         [](Json& s) {
+             s["objects"].push_back({{"name", "Twin"}, {"components", {{{"type", "PlayerCTRL"}}}}});
+         },
          "a scene holds one PlayerCTRL, this one 2: \"Player\", \"Twin\""},
         {"two game managers",
-         [](Json& s) { s["objects"].push_back({{"name", "Other"}, {"components", {{{"type", "IdleEngine"}}}}}); },
+         [](Json& s) {
+             s["objects"].push_back(
+                 {{"name", "Other"}, {"components", {{{"type", "IdleEngine"}}}}});
+         },
          "a scene holds one IdleEngine, this one 2"},
-        {"no player", [](Json& s) { s["objects"].erase(1); }, "a level scene holds one PlayerCTRL, this one 0"},
-        {"no game manager", [](Json& s) { s["objects"].erase(0); }, "a level scene holds one IdleEngine, this one 0"},
+        {"no player", [](Json& s) { s["objects"].erase(1); },
+         "a level scene holds one PlayerCTRL, this one 0"},
+        {"no game manager", [](Json& s) { s["objects"].erase(0); },
+         "a level scene holds one IdleEngine, this one 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,7 +22,7 @@
 namespace game::test {
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kStep = 1.0f / 30;
 
     // Saves go to a folder of the test's own, never to the user's data folder. The rest of the

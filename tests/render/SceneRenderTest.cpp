@@ -76,7 +76,8 @@ TEST_F(RenderTest, AnEnvironmentGivesTheSkyFogAndNightSkyOfItsTheme) {
     const engine::Texture2D lit = Draw();
     int brighter = 0;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) brighter += Luma(lit.GetPixel(x, y)) > Luma(night.GetPixel(x, y)) + 0.05f;
+        for (int x = 0; x < kWidth; ++x)
+            brighter += Luma(lit.GetPixel(x, y)) > Luma(night.GetPixel(x, y)) + 0.05f;
     EXPECT_GT(brighter, kWidth * kHeight / 50);
     EXPECT_LT(brighter, kWidth * kHeight * 9 / 10);
 }
@@ -100,7 +101,8 @@ TEST_F(RenderTest, SnowfallDrawsFlakesAndEmissionShowsAColourInTheDark) {
     const engine::Texture2D snowing = Draw();
     int flakes = 0;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) flakes += Luma(snowing.GetPixel(x, y)) > Luma(dark.GetPixel(x, y)) + 0.3f;
+        for (int x = 0; x < kWidth; ++x)
+            flakes += Luma(snowing.GetPixel(x, y)) > Luma(dark.GetPixel(x, y)) + 0.3f;
     EXPECT_GT(flakes, 40) << "white flakes against the dark";
 }
 
@@ -166,7 +168,8 @@ TEST_F(RenderTest, TrailsFollowTheirObjectAndFadeAway) {
     trail->time = 1;
     auto orange = [](const engine::Texture2D& t) {
         int n = 0;
-        for (const Vec4& p : t.GetPixels()) n += p.r > 0.8f && p.g > 0.25f && p.g < 0.75f && p.b < 0.3f;
+        for (const Vec4& p : t.GetPixels())
+            n += p.r > 0.8f && p.g > 0.25f && p.g < 0.75f && p.b < 0.3f;
         return n;
     };
     // Along x from -3 to 3 over half a second, one drawn frame every 1/30 s.

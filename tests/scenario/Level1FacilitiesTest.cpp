@@ -1,8 +1,8 @@
 // Level1 played headless through the binary with an input timeline: the player walks into the
 // crystal's area and stays, walks on to the cargo ship's pad on the east shore and stays, then
-// south and west across the island to the igloo. The state summary must show gems mined into carts, coins
-// at the ship's rate and gems paid into the igloo, with the wallet and the carts' gem objects in
-// step throughout.
+// south and west across the island to the igloo. The state summary must show gems mined into carts,
+// coins at the ship's rate and gems paid into the igloo, with the wallet and the carts' gem objects
+// in step throughout.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

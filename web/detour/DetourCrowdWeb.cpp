@@ -63,7 +63,8 @@ void CopyBack(int crowd, int idx, dtCrowdAgent& ours) {
     const unsigned char* c = raw + kCorridorAt;
     const int npath = std::clamp(At<int>(c, kCorridorCount), 0, kMaxPath);
     dtPolyRef path[kMaxPath];
-    if (npath > 0) fm_nav_get(At<uint32_t>(c, kCorridorPath), path, sizeof(dtPolyRef) * size_t(npath));
+    if (npath > 0)
+        fm_nav_get(At<uint32_t>(c, kCorridorPath), path, sizeof(dtPolyRef) * size_t(npath));
     float pos[3], target[3];
     std::memcpy(pos, c, sizeof pos);
     std::memcpy(target, c + 12, sizeof target);
@@ -133,9 +134,9 @@ bool dtPathCorridor::movePosition(const float* npos, dtNavMeshQuery* navquery,
             dtCrowdAgent* ag = crowd->getEditableAgent(i);
             if (&ag->corridor != this || !ag->active) continue;
             float result[3];
-            const dtStatus st = fm_dt_move_along_surface(
-                IdOf(navquery), getFirstPoly(), m_pos, npos, filter->getIncludeFlags(),
-                filter->getExcludeFlags(), result);
+            const dtStatus st = fm_dt_move_along_surface(IdOf(navquery), getFirstPoly(), m_pos,
+                                                         npos, filter->getIncludeFlags(),
+                                                         filter->getExcludeFlags(), result);
             if (dtStatusFailed(st)) return false;
             const bool hadTarget = ag->targetState == DT_CROWDAGENT_TARGET_VALID ||
                                    ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -167,15 +168,24 @@ void dtLocalBoundary::reset() {
 }
 
 // A member of dtCrowd; the module's crowd keeps its own queue.
-dtPathQueue::dtPathQueue() : m_queue(), m_nextHandle(1), m_maxPathSize(0), m_queueHead(0), m_navquery(nullptr) {}
+dtPathQueue::dtPathQueue()
+    : m_queue(), m_nextHandle(1), m_maxPathSize(0), m_queueHead(0), m_navquery(nullptr) {}
 dtPathQueue::~dtPathQueue() = default;
 
 // --- The crowd ---
 
 dtCrowd::dtCrowd()
-    : m_maxAgents(0), m_agents(nullptr), m_activeAgents(nullptr), m_agentAnims(nullptr),
-      m_obstacleQuery(nullptr), m_grid(nullptr), m_pathResult(nullptr), m_maxPathResult(0),
-      m_maxAgentRadius(0), m_velocitySampleCount(0), m_navquery(nullptr) {
+    : m_maxAgents(0),
+      m_agents(nullptr),
+      m_activeAgents(nullptr),
+      m_agentAnims(nullptr),
+      m_obstacleQuery(nullptr),
+      m_grid(nullptr),
+      m_pathResult(nullptr),
+      m_maxPathResult(0),
+      m_maxAgentRadius(0),
+      m_velocitySampleCount(0),
+      m_navquery(nullptr) {
     dtVset(m_agentPlacementHalfExtents, 0, 0, 0);
     Crowds().push_back(this);
 }
@@ -237,8 +247,9 @@ int dtCrowd::addAgent(const float* pos, const dtCrowdAgentParams* params) {
     static bool checked = false;
     if (!checked) {
         if (!LayoutMatches(id, idx)) {
-            engine::Log::Error("Navigation: this page's DetourCrowd lays its agents out unlike Detour 1.5; "
-                               "agents cannot walk");
+            engine::Log::Error(
+                "Navigation: this page's DetourCrowd lays its agents out unlike Detour 1.5; "
+                "agents cannot walk");
             fm_dt_crowd_remove(id, idx);
             return -1;
         }

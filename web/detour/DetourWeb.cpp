@@ -22,9 +22,19 @@ dtQueryFilter::dtQueryFilter() : m_includeFlags(0xffff), m_excludeFlags(0) {
 // --- The mesh: one tile, as engine/nav builds it ---
 
 dtNavMesh::dtNavMesh()
-    : m_params(), m_orig(), m_tileWidth(0), m_tileHeight(0), m_maxTiles(0), m_tileLutSize(0),
-      m_tileLutMask(0), m_posLookup(nullptr), m_nextFree(nullptr), m_tiles(nullptr), m_saltBits(0),
-      m_tileBits(0), m_polyBits(0) {}
+    : m_params(),
+      m_orig(),
+      m_tileWidth(0),
+      m_tileHeight(0),
+      m_maxTiles(0),
+      m_tileLutSize(0),
+      m_tileLutMask(0),
+      m_posLookup(nullptr),
+      m_nextFree(nullptr),
+      m_tiles(nullptr),
+      m_saltBits(0),
+      m_tileBits(0),
+      m_polyBits(0) {}
 
 dtNavMesh::~dtNavMesh() {
     navweb::DropId(this);
@@ -82,7 +92,8 @@ dtStatus dtNavMesh::init(unsigned char* data, const int dataSize, const int flag
     tile.links = reinterpret_cast<dtLink*>(take(int(sizeof(dtLink)) * header->maxLinkCount));
     tile.detailMeshes =
         reinterpret_cast<dtPolyDetail*>(take(int(sizeof(dtPolyDetail)) * header->detailMeshCount));
-    tile.detailVerts = reinterpret_cast<float*>(take(int(sizeof(float)) * 3 * header->detailVertCount));
+    tile.detailVerts =
+        reinterpret_cast<float*>(take(int(sizeof(float)) * 3 * header->detailVertCount));
     tile.detailTris = take(4 * header->detailTriCount);
     tile.bvTree = reinterpret_cast<dtBVNode*>(take(int(sizeof(dtBVNode)) * header->bvNodeCount));
     tile.offMeshCons = reinterpret_cast<dtOffMeshConnection*>(
@@ -127,7 +138,11 @@ void dtNavMesh::getTileAndPolyByRefUnsafe(const dtPolyRef ref, const dtMeshTile*
 // --- Queries: all in the module ---
 
 dtNavMeshQuery::dtNavMeshQuery()
-    : m_nav(nullptr), m_query(), m_tinyNodePool(nullptr), m_nodePool(nullptr), m_openList(nullptr) {}
+    : m_nav(nullptr),
+      m_query(),
+      m_tinyNodePool(nullptr),
+      m_nodePool(nullptr),
+      m_openList(nullptr) {}
 
 dtNavMeshQuery::~dtNavMeshQuery() {
     navweb::DropId(this);
@@ -156,8 +171,9 @@ dtStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* halfE
                                          float* nearestPt) const {
     if (!IdOf(this) || !nearestRef) return DT_FAILURE | DT_INVALID_PARAM;
     float pt[3];
-    const dtStatus st = fm_dt_find_nearest(IdOf(this), center, halfExtents, filter->getIncludeFlags(),
-                                           filter->getExcludeFlags(), nearestRef, pt);
+    const dtStatus st =
+        fm_dt_find_nearest(IdOf(this), center, halfExtents, filter->getIncludeFlags(),
+                           filter->getExcludeFlags(), nearestRef, pt);
     if (*nearestRef && nearestPt) dtVcopy(nearestPt, pt);
     return st;
 }
@@ -167,8 +183,9 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
                                   int* pathCount, const int maxPath) const {
     *pathCount = 0;
     if (!IdOf(this)) return DT_FAILURE | DT_INVALID_PARAM;
-    return fm_dt_find_path(IdOf(this), startRef, endRef, startPos, endPos, filter->getIncludeFlags(),
-                           filter->getExcludeFlags(), path, pathCount, maxPath);
+    return fm_dt_find_path(IdOf(this), startRef, endRef, startPos, endPos,
+                           filter->getIncludeFlags(), filter->getExcludeFlags(), path, pathCount,
+                           maxPath);
 }
 
 dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest,

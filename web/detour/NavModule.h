@@ -17,7 +17,8 @@ void fm_nav_release(uint32_t theirs);
 void fm_nav_put(const void* ours, uint32_t theirs, size_t bytes);
 void fm_nav_get(uint32_t theirs, void* ours, size_t bytes);
 
-int fm_rc_heightfield(int width, int height, const float* bmin, const float* bmax, float cs, float ch);
+int fm_rc_heightfield(int width, int height, const float* bmin, const float* bmax, float cs,
+                      float ch);
 int fm_rc_rasterize(int hf, const float* verts, int nv, const int* tris, const unsigned char* areas,
                     int nt, int mergeThr);
 void fm_rc_filter_low_hanging(int hf, int walkableClimb);

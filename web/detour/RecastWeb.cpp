@@ -154,7 +154,8 @@ bool rcRasterizeTriangles(rcContext*, const float* verts, const int nv, const in
     return IdOf(&solid) && fm_rc_rasterize(IdOf(&solid), verts, nv, tris, areas, nt, flagMergeThr);
 }
 
-void rcFilterLowHangingWalkableObstacles(rcContext*, const int walkableClimb, rcHeightfield& solid) {
+void rcFilterLowHangingWalkableObstacles(rcContext*, const int walkableClimb,
+                                         rcHeightfield& solid) {
     if (IdOf(&solid)) fm_rc_filter_low_hanging(IdOf(&solid), walkableClimb);
 }
 
@@ -192,8 +193,20 @@ bool rcBuildContours(rcContext*, rcCompactHeightfield& chf, const float maxError
 // --- Meshes copied back: the caller reads and edits them ---
 
 rcPolyMesh::rcPolyMesh()
-    : verts(nullptr), polys(nullptr), regs(nullptr), flags(nullptr), areas(nullptr), nverts(0),
-      npolys(0), maxpolys(0), nvp(0), bmin(), bmax(), cs(0), ch(0), borderSize(0),
+    : verts(nullptr),
+      polys(nullptr),
+      regs(nullptr),
+      flags(nullptr),
+      areas(nullptr),
+      nverts(0),
+      npolys(0),
+      maxpolys(0),
+      nvp(0),
+      bmin(),
+      bmax(),
+      cs(0),
+      ch(0),
+      borderSize(0),
       maxEdgeError(0) {}
 
 rcPolyMesh::~rcPolyMesh() {
@@ -280,13 +293,15 @@ bool dtCreateNavMeshData(dtNavMeshCreateParams* params, unsigned char** outData,
     *outData = nullptr;
     *outDataSize = 0;
     if (!fm_nav_available() || params->nvp < 3 || params->polyCount < 1) return false;
-    const size_t polys = size_t(params->polyCount), cons = size_t(std::max(params->offMeshConCount, 0));
+    const size_t polys = size_t(params->polyCount),
+                 cons = size_t(std::max(params->offMeshConCount, 0));
     using navweb::TheirCopy;
     TheirCopy verts(params->verts, sizeof(unsigned short) * 3 * size_t(params->vertCount));
     TheirCopy polyData(params->polys, sizeof(unsigned short) * polys * 2 * size_t(params->nvp));
     TheirCopy flags(params->polyFlags, sizeof(unsigned short) * polys);
     TheirCopy areas(params->polyAreas, polys);
-    TheirCopy dMeshes(params->detailMeshes, params->detailMeshes ? sizeof(unsigned int) * 4 * polys : 0);
+    TheirCopy dMeshes(params->detailMeshes,
+                      params->detailMeshes ? sizeof(unsigned int) * 4 * polys : 0);
     TheirCopy dVerts(params->detailVerts, sizeof(float) * 3 * size_t(params->detailVertsCount));
     TheirCopy dTris(params->detailTris, 4 * size_t(params->detailTriCount));
     TheirCopy cVerts(params->offMeshConVerts, sizeof(float) * 6 * cons);

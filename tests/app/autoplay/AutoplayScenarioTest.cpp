@@ -105,9 +105,9 @@ TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepIntoThePortal) {
 TEST(AutoplayScenarioTest, FromAnEmptyFolderTheBotPlaysAllFiveLevelsAndComesBackToLevel1) {
     engine::test::TempFolder data;
     const auto state = data / "s.json";
-    const BinaryRun r = BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(),
-                                       "--seconds", std::to_string(6 * kLongestLevel), "--state-out",
-                                       state.string()});
+    const BinaryRun r =
+        BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(), "--seconds",
+                       std::to_string(6 * kLongestLevel), "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     const nlohmann::json& levels = s["autoplay"]["levels"];

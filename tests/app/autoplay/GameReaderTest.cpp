@@ -47,22 +47,17 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
     std::map<std::string, const FacilityView*> by;
     for (const FacilityView& f : s.facilities) by[f.path] = &f;
     ASSERT_EQ(by.size(), 8u) << "three crystals, ship, igloo, two bridges, camp";
-    const std::pair<const char*, Kind> kinds[] = {{"CrystalA", Kind::Crystal},
-                                                  {"CrystalB", Kind::Crystal},
-                                                  {"FarCrystalA", Kind::Crystal},
-                                                  {"CargoShip", Kind::CargoShip},
-                                                  {"Igloo", Kind::Igloo},
-                                                  {"BrickBridge", Kind::Bridge},
-                                                  {"BoardBridge", Kind::Bridge},
-                                                  {"TentCamp", Kind::TentCamp}};
+    const std::pair<const char*, Kind> kinds[] = {
+        {"CrystalA", Kind::Crystal},    {"CrystalB", Kind::Crystal}, {"FarCrystalA", Kind::Crystal},
+        {"CargoShip", Kind::CargoShip}, {"Igloo", Kind::Igloo},      {"BrickBridge", Kind::Bridge},
+        {"BoardBridge", Kind::Bridge},  {"TentCamp", Kind::TentCamp}};
     for (const auto& [path, kind] : kinds) {
         ASSERT_TRUE(by.count(path)) << path;
         EXPECT_EQ(by[path]->kind, kind) << path;
     }
     EXPECT_EQ(by["Igloo"]->Outstanding(), 10);
     EXPECT_FALSE(by["Igloo"]->Built());
-    EXPECT_EQ(by["BrickBridge"]->Outstanding(), 12)
-        << "one gem per brick, four rows of three";
+    EXPECT_EQ(by["BrickBridge"]->Outstanding(), 12) << "one gem per brick, four rows of three";
     EXPECT_EQ(by["BoardBridge"]->Outstanding(), 16);
     EXPECT_EQ(by["TentCamp"]->Outstanding(), 90);
     EXPECT_EQ(by["CrystalA"]->remain, 10);

@@ -19,7 +19,7 @@ TEST_F(AnimatorTest, KnownParametersHoldValuesUnknownOnesAreReported) {
     EXPECT_TRUE(a->GetBool("Dig"));
     EXPECT_TRUE(Log::Lines().empty());
 
-    a->SetFloat("Sped", 1);    // a typo changes nothing
+    a->SetFloat("Sped", 1);     // a typo changes nothing
     a->SetBool("Speed", true);  // so does the wrong kind
     EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 0.5f);
     EXPECT_FALSE(a->HasParameter("Sped"));

@@ -16,7 +16,7 @@ namespace engine::test {
 
 /// Each test gets its own engine with a clean clock.
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     Scene& NewScene(const std::string& name = "Test") {
         auto s = std::make_unique<Scene>(name);
         pending_ = s.get();
@@ -34,14 +34,14 @@ protected:
 
     Engine engine;
 
-private:
+  private:
     std::unique_ptr<Scene> staged_;
     Scene* pending_ = nullptr;
 };
 
 /// Records every life-cycle step as "name:Step" into a shared journal.
 class Recorder : public Component {
-public:
+  public:
     static inline std::vector<std::string>* journal = nullptr;
     std::string label;
     int updates = 0;

@@ -44,7 +44,9 @@ struct StepJournal : SceneSystem {
     explicit StepJournal(Scene&) {}
     std::vector<std::string> steps;
     void FixedStep(float) override { steps.push_back("fixed"); }
-    void FrameStep(float dt) override { steps.push_back("frame " + std::to_string(static_cast<int>(dt * 1000))); }
+    void FrameStep(float dt) override {
+        steps.push_back("frame " + std::to_string(static_cast<int>(dt * 1000)));
+    }
 };
 struct StepProbe : Component {
     void Update() override { GetScene().System<StepJournal>().steps.push_back("update"); }
@@ -61,19 +63,21 @@ TEST_F(FrameLoopTest, SystemsStepOncePerFrameBetweenUpdateAndLateUpdate) {
     journal.clear();
     Time::SetTimeScale(0.5f);
     engine.Frame(0.1f);  // 0.05 scaled, plus the 0.01 carried: 3 physics steps, one frame step
-    EXPECT_EQ(journal, (std::vector<std::string>{"fixed", "fixed", "fixed", "update", "frame 50", "late"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"fixed", "fixed", "fixed", "update", "frame 50", "late"}));
 }
 
 TEST_F(FrameLoopTest, TimeScaleSurvivesSceneLoadsAndLoadsHappenAtFrameEnd) {
     int built = 0;
-    engine.SetSceneSource([&](const std::string& name, std::string& error) -> std::unique_ptr<Scene> {
-        if (name == "Missing") {
-            error = "no scene named \"Missing\"";
-            return nullptr;
-        }
-        ++built;
-        return std::make_unique<Scene>(name);
-    });
+    engine.SetSceneSource(
+        [&](const std::string& name, std::string& error) -> std::unique_ptr<Scene> {
+            if (name == "Missing") {
+                error = "no scene named \"Missing\"";
+                return nullptr;
+            }
+            ++built;
+            return std::make_unique<Scene>(name);
+        });
     std::string error;
     ASSERT_TRUE(engine.LoadSceneNow("First", error));
     Time::SetTimeScale(0);
@@ -115,8 +119,8 @@ TEST_F(FrameLoopTest, PhasesRunInOrder) {
     engine.onFixedStep = [](float) { order.push_back("physics"); };
     engine.onRender = [] { order.push_back("render"); };
     Frames(2, 0.02f);
-    EXPECT_EQ(order, (std::vector<std::string>{"physics", "update", "late", "render", "physics", "update",
-                                               "routine", "late", "render"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"physics", "update", "late", "render", "physics",
+                                               "update", "routine", "late", "render"}));
 }
 
 }  // namespace

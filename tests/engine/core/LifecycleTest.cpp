@@ -22,7 +22,7 @@ namespace engine::test {
 namespace {
 
 class LifecycleTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         Recorder::journal = &journal;
@@ -43,9 +43,9 @@ TEST_F(LifecycleTest, SceneLoadRunsAwakeEnableThenStartInExecutionOrder) {
     Add<Recorder>(s.CreateObject("B"), "plain");
     Add<Early>(s.CreateObject("C"), "early");
     Start();
-    const std::vector<std::string> expected = {
-        "early:Awake", "early:OnEnable", "plain:Awake", "plain:OnEnable", "late:Awake", "late:OnEnable",
-        "early:Start", "plain:Start",    "late:Start"};
+    const std::vector<std::string> expected = {"early:Awake",    "early:OnEnable", "plain:Awake",
+                                               "plain:OnEnable", "late:Awake",     "late:OnEnable",
+                                               "early:Start",    "plain:Start",    "late:Start"};
     EXPECT_EQ(journal, expected);
     journal.clear();
     Frames(1);
@@ -117,7 +117,8 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(s.FindObjectOfType<Recorder>(), hr.Get());
     journal.clear();
     Frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"child:Update", "child:OnDisable", "child:OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"child:Update", "child:OnDisable", "child:OnDestroy"}));
     EXPECT_FALSE(hp);
     EXPECT_FALSE(hc);
     EXPECT_FALSE(hr);
@@ -207,7 +208,8 @@ TEST_F(LookupTest, InstanceIdsFollowCreationOrder) {
     auto build = [](Scene& s) {
         SceneObject* r = s.CreateObject("R");
         s.CreateObject("C", &r->GetTransform());
-        return std::vector<int>{r->GetInstanceID(), r->GetTransform().GetChild(0)->GetObject().GetInstanceID()};
+        return std::vector<int>{r->GetInstanceID(),
+                                r->GetTransform().GetChild(0)->GetObject().GetInstanceID()};
     };
     Scene one("One"), two("Two");
     EXPECT_EQ(build(one), build(two));

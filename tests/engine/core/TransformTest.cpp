@@ -29,12 +29,8 @@ TEST(EulerConvention, DecomposesIntoZeroTo360) {
     struct Case {
         Vec3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},
-        {{-10, 0, 0}, {350, 0, 0}},
-        {{0, -90, 0}, {0, 270, 0}},
-        {{20, 45, 30}, {20, 45, 30}},
-        {{0, 370, 0}, {0, 10, 0}},
-        {{350, 180, 5}, {350, 180, 5}},
+        {{0, 0, 0}, {0, 0, 0}},       {{-10, 0, 0}, {350, 0, 0}}, {{0, -90, 0}, {0, 270, 0}},
+        {{20, 45, 30}, {20, 45, 30}}, {{0, 370, 0}, {0, 10, 0}},  {{350, 180, 5}, {350, 180, 5}},
     };
     for (auto& c : cases) {
         Vec3 e = EulerFromQuat(QuatFromEuler(c.in));
@@ -43,7 +39,8 @@ TEST(EulerConvention, DecomposesIntoZeroTo360) {
             EXPECT_LT(e[i], 360.0f);
         }
         // Compare as rotations where angles are ambiguous, and as numbers otherwise.
-        ExpectNear(QuatFromEuler(e) * Vec3(0.3f, 0.5f, 0.8f), QuatFromEuler(c.out) * Vec3(0.3f, 0.5f, 0.8f));
+        ExpectNear(QuatFromEuler(e) * Vec3(0.3f, 0.5f, 0.8f),
+                   QuatFromEuler(c.out) * Vec3(0.3f, 0.5f, 0.8f));
         ExpectNear(e, c.out, 1e-2f);
     }
 }
@@ -80,13 +77,37 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAbove) {
         std::function<void()> change;
         Vec3 position;
     } steps[] = {
-        {"grandparent moved", [&] { g.SetLocalPosition({5, 0, 0}); }, {5, 0, 1}},
-        {"parent turned", [&] { p.SetLocalEulerAngles({0, 90, 0}); }, {6, 0, 0}},
-        {"grandparent scaled", [&] { g.SetLocalScale({2, 2, 2}); }, {7, 0, 0}},
-        {"child moved in world", [&] { c.SetPosition({1, 1, 1}); }, {1, 1, 1}},
-        {"parent moved", [&] { p.SetPosition({0, 0, 0}); }, {-4, 1, 1}},
+        {"grandparent moved",
+         [&] {
+             g.SetLocalPosition({5, 0, 0});
+         },
+         {5, 0, 1}},
+        {"parent turned",
+         [&] {
+             p.SetLocalEulerAngles({0, 90, 0});
+         },
+         {6, 0, 0}},
+        {"grandparent scaled",
+         [&] {
+             g.SetLocalScale({2, 2, 2});
+         },
+         {7, 0, 0}},
+        {"child moved in world",
+         [&] {
+             c.SetPosition({1, 1, 1});
+         },
+         {1, 1, 1}},
+        {"parent moved",
+         [&] {
+             p.SetPosition({0, 0, 0});
+         },
+         {-4, 1, 1}},
         {"re-parented, local kept", [&] { c.SetParent(&other, false); }, {-0.5f, 0.5f, -2}},
-        {"new parent moved", [&] { other.SetLocalPosition({0, 10, 0}); }, {-0.5f, 10.5f, -2}},
+        {"new parent moved",
+         [&] {
+             other.SetLocalPosition({0, 10, 0});
+         },
+         {-0.5f, 10.5f, -2}},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);

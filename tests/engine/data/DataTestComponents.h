@@ -94,9 +94,11 @@ class LoaderLimits : public Component {
     void Validate(std::vector<std::string>& errors) const override {
         const SceneObject* t = target.Get();
         const auto* r = t ? t->GetComponent<LoaderReceiver>() : nullptr;
-        if (!r) errors.push_back("target has no LoaderReceiver");
+        if (!r)
+            errors.push_back("target has no LoaderReceiver");
         else if (r->value < min)
-            errors.push_back("target value " + std::to_string(r->value) + " is below " + std::to_string(min));
+            errors.push_back("target value " + std::to_string(r->value) + " is below " +
+                             std::to_string(min));
     }
     template <class B>
     static void Reflect(B& b) {

@@ -17,7 +17,8 @@ TEST(EventHookTest, ListenersAddedOrRemovedWhileInvokedWaitForTheNextInvoke) {
     std::vector<std::string> heard;
     hook.AddListener([&](const HookArg&) {
         heard.push_back("first");
-        if (hook.ListenerCount() < 3) hook.AddListener([&](const HookArg&) { heard.push_back("added"); });
+        if (hook.ListenerCount() < 3)
+            hook.AddListener([&](const HookArg&) { heard.push_back("added"); });
     });
     hook.AddListener([&](const HookArg&) { heard.push_back("second"); });
     hook.Invoke();

@@ -172,7 +172,9 @@ TEST_F(NavMeshTest, AnIslandsTerrainGivesItsLandAndNotTheSeaBedBelowTheCutOff) {
     for (int z = 0; z < 31; ++z)
         for (int x = 0; x < 31; ++x) {
             const float wx = -15.0f + float(x);
-            terrain->heights.push_back(std::abs(wx) <= 6 ? 1.0f : std::abs(wx) >= 8 ? 0.0f : 1 - (std::abs(wx) - 6) / 2);
+            terrain->heights.push_back(std::abs(wx) <= 6   ? 1.0f
+                                       : std::abs(wx) >= 8 ? 0.0f
+                                                           : 1 - (std::abs(wx) - 6) / 2);
         }
     auto* source = ground->AddComponent<NavMeshSource>();
     source->shape = NavMeshSource::Shape::Terrain;
@@ -183,7 +185,8 @@ TEST_F(NavMeshTest, AnIslandsTerrainGivesItsLandAndNotTheSeaBedBelowTheCutOff) {
     EXPECT_FALSE(Walkable(Vec3(11, -2, 0))) << "the sea bed is left out";
     EXPECT_FALSE(Walkable(Vec3(-11, -2, 0)));
     NavMeshHit hit;
-    EXPECT_FALSE(Mesh().SamplePosition(Vec3(12, -2, 0), 2.0f, hit)) << "nothing to snap to out at sea";
+    EXPECT_FALSE(Mesh().SamplePosition(Vec3(12, -2, 0), 2.0f, hit))
+        << "nothing to snap to out at sea";
 }
 
 TEST_F(NavMeshTest, HeightFieldAndTriangleSourcesGiveTheirSurfaces) {
@@ -413,7 +416,8 @@ TEST(NavMeshCacheTest, ATileInUseOutlivesOnesUnusedLonger) {
     auto ask = [&](int i) {
         std::shared_ptr<const std::vector<uint8_t>> tile;
         std::string error;
-        EXPECT_TRUE(NavMeshCache::Build(floor(i), NavMeshBuilder::Settings{}, tile, error)) << error;
+        EXPECT_TRUE(NavMeshCache::Build(floor(i), NavMeshBuilder::Settings{}, tile, error))
+            << error;
     };
     const int full = static_cast<int>(NavMeshCache::kCapacity);
     for (int i = 0; i < full; ++i) ask(i);

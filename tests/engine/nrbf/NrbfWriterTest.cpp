@@ -65,7 +65,8 @@ Graph Everything() {
     std::vector<MemberType> types;
     std::vector<Value> values;
     for (size_t i = 0; i < prims.size(); ++i) {
-        names.push_back(std::string("p").append(std::to_string(i)));  // not "p" + ...: GCC 12 -Wrestrict
+        names.push_back(
+            std::string("p").append(std::to_string(i)));  // not "p" + ...: GCC 12 -Wrestrict
         types.push_back(MemberType::Of(TypeOf(prims[i])));
         values.push_back(Value::Of(prims[i]));
     }

@@ -129,11 +129,13 @@ TEST_F(PhysicsSyncTest, OverlapSphereOverATerrainAgreesWithBullet) {
                     btSphereShape sphere(r);
                     btCollisionObject probe;
                     probe.setCollisionShape(&sphere);
-                    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)));
+                    probe.setWorldTransform(
+                        btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)));
                     struct Touch : btCollisionWorld::ContactResultCallback {
                         bool touched = false;
-                        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*,
-                                                 int, int, const btCollisionObjectWrapper*, int,
+                        btScalar addSingleResult(btManifoldPoint& cp,
+                                                 const btCollisionObjectWrapper*, int, int,
+                                                 const btCollisionObjectWrapper*, int,
                                                  int) override {
                             if (cp.getDistance() <= 0) touched = true;
                             return 0;

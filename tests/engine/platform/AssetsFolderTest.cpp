@@ -15,15 +15,16 @@ namespace fs = std::filesystem;
 class AssetsFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* dir : {"usr/bin", "usr/share/frostmine/assets", "build", "src/assets", "copy", "empty"})
+        for (const char* dir :
+             {"usr/bin", "usr/share/frostmine/assets", "build", "src/assets", "copy", "empty"})
             fs::create_directories(tmp / dir);
         test::TempFolder::WriteText(tmp / "usr/share/frostmine/assets/assets.json", "{}");
         test::TempFolder::WriteText(tmp / "src/assets/assets.json", "{}");
     }
 
     AssetsFolder::Search From(const std::string& binary) const {
-        return {binary.empty() ? fs::path() : tmp / binary, "../share/frostmine/assets", tmp / "build",
-                tmp / "src/assets"};
+        return {binary.empty() ? fs::path() : tmp / binary, "../share/frostmine/assets",
+                tmp / "build", tmp / "src/assets"};
     }
 
     test::TempFolder tmp;
@@ -34,10 +35,11 @@ TEST_F(AssetsFolderTest, InstalledLayoutFirstSourceTreeOnlyForTheBuildsOwnBinary
         const char* binary;
         const char* found;  // nullptr: none
     } cases[] = {
-        {"usr/bin/frostmine", "usr/share/frostmine/assets"},  // an install, wherever it was unpacked
-        {"build/frostmine", "src/assets"},                    // the development build
-        {"copy/frostmine", nullptr},                          // a copy never reads the source tree
-        {"", nullptr},                                        // binary unknown
+        {"usr/bin/frostmine",
+         "usr/share/frostmine/assets"},     // an install, wherever it was unpacked
+        {"build/frostmine", "src/assets"},  // the development build
+        {"copy/frostmine", nullptr},        // a copy never reads the source tree
+        {"", nullptr},                      // binary unknown
     };
     for (const Case& c : cases) {
         std::string error;
@@ -56,7 +58,8 @@ TEST_F(AssetsFolderTest, TheInstalledLayoutWinsOverTheSourceTreeAndNeedsItsCatal
     std::string error;
     AssetsFolder::Search search = From("usr/bin/frostmine");
     search.buildDir = tmp / "usr/bin";  // an install into the build folder's own prefix
-    EXPECT_EQ(AssetsFolder::Find({}, search, error), (tmp / "usr/share/frostmine/assets").lexically_normal());
+    EXPECT_EQ(AssetsFolder::Find({}, search, error),
+              (tmp / "usr/share/frostmine/assets").lexically_normal());
 
     fs::remove(tmp / "usr/share/frostmine/assets/assets.json");
     EXPECT_EQ(AssetsFolder::Find({}, search, error), (tmp / "src/assets").lexically_normal())
@@ -74,7 +77,8 @@ TEST_F(AssetsFolderTest, ABuildWhoseSourceAssetsAreGoneFindsNone) {
 
 TEST_F(AssetsFolderTest, AChosenFolderIsUsedAsGivenAndMustExist) {
     std::string error;
-    EXPECT_EQ(AssetsFolder::Find(tmp / "empty", From("copy/frostmine"), error), (tmp / "empty").lexically_normal());
+    EXPECT_EQ(AssetsFolder::Find(tmp / "empty", From("copy/frostmine"), error),
+              (tmp / "empty").lexically_normal());
     EXPECT_FALSE(AssetsFolder::Find(tmp / "missing", From("usr/bin/frostmine"), error))
         << "a folder the player named is never swapped for another";
     EXPECT_NE(error.find("missing"), std::string::npos) << error;

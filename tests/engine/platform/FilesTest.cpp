@@ -78,9 +78,9 @@ TEST(FilesTest, FailedAtomicWriteKeepsTheOldFile) {
 TEST(FilesTest, AtomicWriteNeverWritesThroughALink) {
     struct Case {
         const char* name;
-        const char* link;    // planted in the folder, relative to it
-        bool victimExists;   // the link's target holds a file of the user's
-        bool finalIsLink;    // the link sits at the final name
+        const char* link;   // planted in the folder, relative to it
+        bool victimExists;  // the link's target holds a file of the user's
+        bool finalIsLink;   // the link sits at the final name
     };
     const Case cases[] = {
         {"at the old temporary name", "save.dat.tmp", true, false},
@@ -218,7 +218,8 @@ TEST(FilesTest, ConcurrentWritersNeverTearAFileOrFail) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             int failures = 0;
-            for (int i = 0; i < 150; ++i) failures += Files::WriteAllBytesAtomic(file, version(w)) ? 0 : 1;
+            for (int i = 0; i < 150; ++i)
+                failures += Files::WriteAllBytesAtomic(file, version(w)) ? 0 : 1;
             ::_exit(failures == 0 ? 0 : 1);
         }
         children.push_back(child);

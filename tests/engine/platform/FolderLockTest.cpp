@@ -24,7 +24,8 @@ TEST(FolderLockTest, ASecondHolderIsRefusedWithTheFirstOnesProcessUntilItLetsGo)
     EXPECT_EQ(FolderLock::Acquire(dir.path, second, error), FolderLock::Status::InUse);
     EXPECT_FALSE(second);
     EXPECT_THAT(error, HasSubstr(dir.path.string()));
-    EXPECT_THAT(error, HasSubstr("in use by another Frostmine (process " + std::to_string(::getpid()) + ")"));
+    EXPECT_THAT(error, HasSubstr("in use by another Frostmine (process " +
+                                 std::to_string(::getpid()) + ")"));
 
     first.reset();
     EXPECT_EQ(FolderLock::Acquire(dir.path, second, error), FolderLock::Status::Locked) << error;

@@ -162,7 +162,8 @@ TEST_F(SettingsTest, AFolderAtTheSettingsNameIsMovedAsideAndWritingWorks) {
 TEST_F(SettingsTest, FailedWriteIsLoggedOnceAndTheValueStillHolds) {
     Settings::Open(dir.path);
     Settings::SetInt("Sound", 1);
-    Files::SetWriteFaultForTests([](std::string_view step, const fs::path&) { return step == "create"; });
+    Files::SetWriteFaultForTests(
+        [](std::string_view step, const fs::path&) { return step == "create"; });
 
     Settings::SetInt("Sound", 0);
     Settings::SetInt("Music", 0);

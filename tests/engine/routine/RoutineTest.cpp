@@ -23,7 +23,7 @@ struct Host : Component {
 };
 
 class RoutineTest : public CoreTest {
-protected:
+  protected:
     Host* MakeHost() {
         Scene& s = NewScene();
         host = s.CreateObject("Host")->AddComponent<Host>();
@@ -177,7 +177,8 @@ TEST(RoutineFramePoolTest, AFinishedFrameIsReusedByTheNextRoutineOfItsSize) {
         while (r.MoveNext()) {
         }
     }
-    EXPECT_EQ(RoutineFramePool::FreeFrames(), whileRunning + 1) << "the frame went back to the pool";
+    EXPECT_EQ(RoutineFramePool::FreeFrames(), whileRunning + 1)
+        << "the frame went back to the pool";
     {
         Routine again = Counter(n);
         EXPECT_EQ(RoutineFramePool::FreeFrames(), whileRunning) << "and was taken again";

@@ -13,7 +13,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class WindTest : public GameTest {
-protected:
+  protected:
     /// A scene with an AudioHolder (its source at `sourceVolume`) listing a "wind" clip, and Wind.
     void Make(bool withHolder, float sourceVolume = 1) {
         auto scene = std::make_unique<engine::Scene>("Wind");
@@ -62,7 +62,8 @@ TEST_F(WindTest, CountsGameTimeSoFrozenTimeIsSilent) {
 TEST_F(WindTest, NoAudioHolderIsReportedOnce) {
     Make(false);
     PlayFrames(12, 0.25f);
-    EXPECT_THAT(engine::Log::Lines(), ElementsAre("Wind: no AudioHolder in the scene; the wind is silent"));
+    EXPECT_THAT(engine::Log::Lines(),
+                ElementsAre("Wind: no AudioHolder in the scene; the wind is silent"));
 }
 
 }  // namespace

@@ -35,18 +35,56 @@ TEST_F(IdleEngineTest, WalletOperations) {
     using T = Resource::Type;
     const std::vector<WalletCase> cases = {
         {"empty expense", 5, 0, [](IdleEngine& id) { return id.Consume({}); }, true, 5, 0, true},
-        {"exact payment", 5, 0, [](IdleEngine& id) { return id.Consume({{T::Coin, 5}}); }, true, 0, 0, true},
-        {"one short", 5, 0, [](IdleEngine& id) { return id.Consume({{T::Coin, 6}}); }, false, 5, 0, false},
+        {"exact payment", 5, 0,
+         [](IdleEngine& id) {
+             return id.Consume({{T::Coin, 5}});
+         },
+         true, 0, 0, true},
+        {"one short", 5, 0,
+         [](IdleEngine& id) {
+             return id.Consume({{T::Coin, 6}});
+         },
+         false, 5, 0, false},
         {"second key fails, first untouched", 5, 0,
-         [](IdleEngine& id) { return id.Consume({{T::Coin, 1}, {T::Gem, 1}}); }, false, 5, 0, false},
-        {"negative expense raises", 5, 0, [](IdleEngine& id) { return id.Consume({{T::Coin, -2}}); }, true, 7, 0, true},
-        {"dry run", 3, 0, [](IdleEngine& id) { return id.Exchange({T::Coin, 3}, std::nullopt, true); }, true, 3, 0, false},
-        {"dry run refused", 2, 0, [](IdleEngine& id) { return id.Exchange({T::Coin, 3}, std::nullopt, true); }, false, 2, 0, false},
-        {"gems for coins", 1, 12, [](IdleEngine& id) { return id.Exchange({T::Gem, 10}, {{T::Coin, 4}}, false); }, true, 5, 2, true},
-        {"pay without receiving", 10, 0, [](IdleEngine& id) { return id.Exchange({T::Coin, 4}, std::nullopt, false); }, true, 6, 0, true},
-        {"same kind in and out", 0, 5, [](IdleEngine& id) { return id.Exchange({T::Gem, 5}, {{T::Gem, 3}}, false); }, true, 0, 3, true},
+         [](IdleEngine& id) {
+             return id.Consume({{T::Coin, 1}, {T::Gem, 1}});
+         },
+         false, 5, 0, false},
+        {"negative expense raises", 5, 0,
+         [](IdleEngine& id) {
+             return id.Consume({{T::Coin, -2}});
+         },
+         true, 7, 0, true},
+        {"dry run", 3, 0,
+         [](IdleEngine& id) {
+             return id.Exchange({T::Coin, 3}, std::nullopt, true);
+         },
+         true, 3, 0, false},
+        {"dry run refused", 2, 0,
+         [](IdleEngine& id) {
+             return id.Exchange({T::Coin, 3}, std::nullopt, true);
+         },
+         false, 2, 0, false},
+        {"gems for coins", 1, 12,
+         [](IdleEngine& id) {
+             return id.Exchange({T::Gem, 10}, {{T::Coin, 4}}, false);
+         },
+         true, 5, 2, true},
+        {"pay without receiving", 10, 0,
+         [](IdleEngine& id) {
+             return id.Exchange({T::Coin, 4}, std::nullopt, false);
+         },
+         true, 6, 0, true},
+        {"same kind in and out", 0, 5,
+         [](IdleEngine& id) {
+             return id.Exchange({T::Gem, 5}, {{T::Gem, 3}}, false);
+         },
+         true, 0, 3, true},
         {"same kind checked for the in amount", 0, 5,
-         [](IdleEngine& id) { return id.Exchange({T::Gem, 6}, {{T::Gem, 10}}, false); }, false, 0, 5, false},
+         [](IdleEngine& id) {
+             return id.Exchange({T::Gem, 6}, {{T::Gem, 10}}, false);
+         },
+         false, 0, 5, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,7 +94,8 @@ TEST_F(IdleEngineTest, WalletOperations) {
         Id().DashBoardLabel(T::Gem)->text = "stale";
 
         EXPECT_EQ(c.op(id), c.result);
-        EXPECT_THAT(Wallet(id), ElementsAre(Pair(T::Coin, c.coinsAfter), Pair(T::Gem, c.gemsAfter)));
+        EXPECT_THAT(Wallet(id),
+                    ElementsAre(Pair(T::Coin, c.coinsAfter), Pair(T::Gem, c.gemsAfter)));
         if (c.refreshed) {
             EXPECT_EQ(Shown(T::Coin), std::to_string(c.coinsAfter));
             EXPECT_EQ(Shown(T::Gem), std::to_string(c.gemsAfter));
@@ -133,7 +172,12 @@ TEST_F(IdleEngineTest, DashboardEntriesFollowTheIconListOrder) {
 
     // The tagged image gets the icon; the entry's own (untagged) image keeps none.
     engine::SceneObject* gemEntry = id.resourceUIs.Find(Type::Gem)->Get();
-    EXPECT_EQ(gemEntry->GetTransform().Find("Icon")->GetObject().GetComponent<engine::Image>()->sprite.name, "gem");
+    EXPECT_EQ(gemEntry->GetTransform()
+                  .Find("Icon")
+                  ->GetObject()
+                  .GetComponent<engine::Image>()
+                  ->sprite.name,
+              "gem");
     EXPECT_EQ(gemEntry->GetComponent<engine::Image>()->sprite.name, "");
     EXPECT_EQ(Shown(Type::Gem), "2");
     EXPECT_EQ(Shown(Type::Coin), "10");
@@ -165,7 +209,8 @@ TEST_F(IdleEngineTest, EntryTemplateWithoutTaggedImageIsReported) {
     setup.icons = {Type::Coin};
     IdleEngine& id = Build();
     EXPECT_THAT(engine::Log::Lines(),
-                ElementsAre("IdleEngine: dashboard entry template \"ResourceUI\" has no image tagged DashBoardImage"));
+                ElementsAre("IdleEngine: dashboard entry template \"ResourceUI\" has no image "
+                            "tagged DashBoardImage"));
     EXPECT_EQ(Shown(Type::Coin), "0") << "the count still shows";
     EXPECT_EQ(id.GetScene().FindObjectOfType<engine::Image>()->sprite.name, "");
 }
@@ -210,7 +255,8 @@ TEST_F(IdleEngineTest, StateSummaryKeepsWalletOrder) {
     engine::Settings::SetInt("Level", 3);
     Build();
     const auto state = engine::StateReport::Build();
-    EXPECT_EQ(state["wallet"], nlohmann::json::parse(R"([{"type": "Gem", "n": 4}, {"type": "Coin", "n": 0}])"));
+    EXPECT_EQ(state["wallet"],
+              nlohmann::json::parse(R"([{"type": "Gem", "n": 4}, {"type": "Coin", "n": 0}])"));
     EXPECT_EQ(state["dashboard"], nlohmann::json::parse(R"([{"type": "Gem", "text": "4"}])"));
     EXPECT_EQ(state["levelLabel"], "Level - 3");
 }

@@ -21,7 +21,7 @@
 namespace game::test {
 
 class LevelFixture : public GameTest {
-protected:
+  protected:
     using Type = Resource::Type;
 
     /// What a test sets on the IdleEngine before the scene starts.

@@ -30,9 +30,9 @@ TEST_F(Level1SceneTest, TheGameManagerFindsEveryFacilityItNeeds) {
     // What the save keeps: the igloo, the tent camp and the one brick bridge, in scene order.
     std::vector<std::string> saved;
     for (const auto& f : id.saved) saved.push_back(f->GetObject().name + ":" + f->TypeName());
-    EXPECT_THAT(saved, ::testing::UnorderedElementsAre("Igloo:Facility_Igloo",
-                                                       "TentCamp:Facility_TentCamp",
-                                                       "BrickBridge:BridgeBrick"));
+    EXPECT_THAT(
+        saved, ::testing::UnorderedElementsAre("Igloo:Facility_Igloo", "TentCamp:Facility_TentCamp",
+                                               "BrickBridge:BridgeBrick"));
     auto* bridge = Scene().FindObjectOfType<BridgeBrick>();
     ASSERT_TRUE(bridge);
     EXPECT_EQ(bridge->cost, 18) << "one gem per brick";

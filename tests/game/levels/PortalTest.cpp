@@ -20,7 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class PortalTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::DataFolder::SetOverride(data.path);
@@ -80,7 +80,8 @@ TEST_F(PortalTest, SavesFadesDeletesTheSaveRaisesTheCounterAndGoesToLoad) {
     EXPECT_TRUE(loads.empty()) << "still fading";
     EXPECT_TRUE(std::filesystem::exists(data / "saveFile.dat"));
     EXPECT_GT(curtain->Alpha(), 0.3f);
-    EXPECT_NEAR(camera->GetTransform().Position().y, 40, 1e-3) << "the camera flight is over after 1 s";
+    EXPECT_NEAR(camera->GetTransform().Position().y, 40, 1e-3)
+        << "the camera flight is over after 1 s";
 
     Run(1.0);
     EXPECT_FALSE(std::filesystem::exists(data / "saveFile.dat"));

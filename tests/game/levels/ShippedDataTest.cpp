@@ -38,7 +38,8 @@ class ValidatorTest : public ::testing::Test {};
 
 // The game's own data: every scene and template under assets/ must load cleanly.
 TEST_F(ValidatorTest, ShippedAssetsValidate) {
-    const ValidationReport report = Validator::ValidateAll(AssetsFolder::ForThisBinary().sourceAssets);
+    const ValidationReport report =
+        Validator::ValidateAll(AssetsFolder::ForThisBinary().sourceAssets);
     EXPECT_THAT(report.errors, IsEmpty()) << Joined(report.errors);
 }
 

@@ -54,7 +54,8 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
     const SavedCart full{{0, 0, 0}, {0, 0, 0}, 2};
     const Case cases[] = {
         {"a thousand carts", [&](saveData& d) { d.carts.assign(1000, full); },
-         [&](saveData& d) { d.carts.assign(3, full); }, "1000 carts are more than the train holds (3)"},
+         [&](saveData& d) { d.carts.assign(3, full); },
+         "1000 carts are more than the train holds (3)"},
         {"ten thousand gems in a cart", [](saveData& d) { d.carts[0].gems = 10000; },
          [](saveData& d) { d.carts[0].gems = 2; }, "outside 0..2 (the cart capacity)"},
         {"negative gems in a cart", [](saveData& d) { d.carts[1].gems = -7; },
@@ -65,7 +66,10 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
         {"an infinite cart orientation", [](saveData& d) { d.carts[0].euler.x = -kInf; },
          [](saveData& d) { d.carts[0].position = d.carts[0].euler = saveData::Unrecorded(); },
          "not a number"},
-        {"the player far out at sea", [](saveData& d) { d.playerPos = {1e6f, 0.1f, 1e6f}; },
+        {"the player far out at sea",
+         [](saveData& d) {
+             d.playerPos = {1e6f, 0.1f, 1e6f};
+         },
          [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "over no ground"},
         {"the player deep below the island", [](saveData& d) { d.playerPos.y = -1e4f; },
          [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "level's start"},

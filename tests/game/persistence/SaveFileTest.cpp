@@ -31,9 +31,7 @@ namespace fs = std::filesystem;
 class SaveFileTest : public ::testing::Test {
   protected:
     engine::test::TempFolder data;
-    void SetUp() override {
-        engine::DataFolder::SetOverride(data.path);
-    }
+    void SetUp() override { engine::DataFolder::SetOverride(data.path); }
 
     static saveData Record(int coins, int carts) {
         saveData d;
@@ -183,15 +181,17 @@ TEST_F(SaveFileTest, SettingsAndSaveFileAreCommittedTogether) {
                     << entry.path();
 
             engine::Settings::SetInt("Sound", 1);  // another key's write keeps Coin's old value
-            const auto settings = nlohmann::json::parse(
-                engine::test::TempFolder::ReadText(data / "settings.json"));
+            const auto settings =
+                nlohmann::json::parse(engine::test::TempFolder::ReadText(data / "settings.json"));
             EXPECT_EQ(settings["Coin"], 10);
             EXPECT_EQ(*SaveFile::Read().data, Record(10, 1));
             EXPECT_EQ(engine::Settings::GetInt("Coin"), 16) << "the game still holds its coins";
         }
     }
     ASSERT_TRUE(commit(Record(16, 0)));
-    EXPECT_EQ(nlohmann::json::parse(engine::test::TempFolder::ReadText(data / "settings.json"))["Coin"], 16);
+    EXPECT_EQ(
+        nlohmann::json::parse(engine::test::TempFolder::ReadText(data / "settings.json"))["Coin"],
+        16);
     EXPECT_EQ(*SaveFile::Read().data, Record(16, 0));
     // The one-off form commits the same way.
     engine::Settings::Stage("Coin", 17);

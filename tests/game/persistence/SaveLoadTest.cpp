@@ -146,7 +146,7 @@ TEST_F(SaveLoadTest, AFailedSaveKeepsTheLastSaveAndItsSettingsAndIsSaidOnce) {
     Id().resources[Type::Gem] = 5;
     Id().resources[Type::Coin] = 10;
     Id().Save();
-    Id().resources[Type::Gem] = 0;  // traded away...
+    Id().resources[Type::Gem] = 0;    // traded away...
     Id().resources[Type::Coin] = 16;  // ...for coins
     engine::Files::SetWriteFaultForTests([](std::string_view step, const std::filesystem::path& f) {
         return step == "write" && f.filename() == "saveFile.dat";

@@ -163,10 +163,12 @@ TEST_F(CartTrainTest, TheLoaderRefusesTraceCapacityAndFillLimits) {
     std::vector<std::string> errors;
     engine::SceneLoader::Load("BadLimits", errors);
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_THAT(errors[0],
-                HasSubstr("\"Trace\", FollowTrace.behindSteps: behindSteps must be in 1..1000, got 0"));
-    EXPECT_THAT(errors[1],
-                HasSubstr("\"Player\", PlayerCTRL.cartCapacity: cartCapacity must be in 1..100, got 0"));
+    EXPECT_THAT(
+        errors[0],
+        HasSubstr("\"Trace\", FollowTrace.behindSteps: behindSteps must be in 1..1000, got 0"));
+    EXPECT_THAT(
+        errors[1],
+        HasSubstr("\"Player\", PlayerCTRL.cartCapacity: cartCapacity must be in 1..100, got 0"));
     EXPECT_THAT(errors[2], HasSubstr("\"Cart\", Cart: cartFills needs at least 3 entries"));
 }
 

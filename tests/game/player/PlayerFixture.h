@@ -72,7 +72,6 @@ class PlayerFixture : public GameTest {
         }
     }
     void SetGems(int n) { Id().resources[Resource::Type::Gem] = n; }
-
 };
 
 }  // namespace game::test

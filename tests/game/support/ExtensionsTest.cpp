@@ -38,7 +38,8 @@ TEST_F(ExtensionsTest, GetRandPicksByTheSharedSourceAndRefusesAnEmptyList) {
     engine::Random::PushTestValue(0.99f);
     EXPECT_EQ(Extensions::GetRand(std::vector<int>{7, 8, 9}), 9);
     EXPECT_EQ(Extensions::GetRand(std::vector<int>{}), 0);
-    EXPECT_THAT(engine::Log::Lines(), ElementsAre("Extensions.GetRand: cannot pick from an empty list"));
+    EXPECT_THAT(engine::Log::Lines(),
+                ElementsAre("Extensions.GetRand: cannot pick from an empty list"));
 }
 
 TEST_F(ExtensionsTest, EstimateLookupsUseStrictDistanceAndMapOrder) {
@@ -69,7 +70,9 @@ TEST_F(ExtensionsTest, CountsAndTransforms) {
     groups.TryAdd(1, {ab, {a}});
     groups.TryAdd(5, {{}, {b, b, a}});
     EXPECT_EQ(Extensions::TotalCount(groups), 6);
-    EXPECT_EQ(Extensions::TotalCount(groups.Find(1) ? *groups.Find(1) : std::vector<Extensions::ObjectList>{}), 3);
+    EXPECT_EQ(Extensions::TotalCount(groups.Find(1) ? *groups.Find(1)
+                                                    : std::vector<Extensions::ObjectList>{}),
+              3);
 
     auto ts = Extensions::GetTransforms(ab);
     ASSERT_EQ(ts.size(), 2u);
@@ -101,7 +104,8 @@ TEST_F(ExtensionsTest, ShuffleGivesANewPermutationAndLeavesTheSource) {
     engine::SystemRandom rnd;
     std::vector<int> shuffled = Utils::Shuffle(source, rnd);
     EXPECT_THAT(source, ElementsAre(5, 1, 4, 1, 3, 9, 2, 6));
-    EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), source.begin(), source.end()));
+    EXPECT_TRUE(
+        std::is_permutation(shuffled.begin(), shuffled.end(), source.begin(), source.end()));
     EXPECT_TRUE(Utils::Shuffle({}, rnd).empty());
 
     // Same generator state, same order: the keys come from the caller's generator alone.

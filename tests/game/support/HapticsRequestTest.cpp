@@ -18,7 +18,7 @@ using ::testing::ElementsAre;
 
 /// A platform view that notes when each pulse came.
 class TimedView : public engine::HapticView {
-public:
+  public:
     struct Pulse {
         int constant;
         uint64_t frame;
@@ -32,7 +32,7 @@ public:
 };
 
 class HapticsRequestTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::Haptics::SetView(&view);
@@ -73,10 +73,14 @@ struct RequestCase {
 
 TEST_F(HapticsRequestTest, StylesAndPulseCountsByType) {
     const std::vector<RequestCase> cases = {
-        {false, 0, {"impact Light"}, 1},        {false, 1, {"impact Medium"}, 2},
-        {true, 0, {"notification Success"}, 1}, {true, 1, {"notification Warning"}, 2},
-        {true, 2, {"notification Error"}, 3},   {false, 3, {}, 0},
-        {false, -1, {}, 0},                     {true, 3, {}, 0},
+        {false, 0, {"impact Light"}, 1},
+        {false, 1, {"impact Medium"}, 2},
+        {true, 0, {"notification Success"}, 1},
+        {true, 1, {"notification Warning"}, 2},
+        {true, 2, {"notification Error"}, 3},
+        {false, 3, {}, 0},
+        {false, -1, {}, 0},
+        {true, 3, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.notification ? "notification " : "impact ") + std::to_string(c.type));
@@ -85,7 +89,8 @@ TEST_F(HapticsRequestTest, StylesAndPulseCountsByType) {
         view.pulses.clear();
 
         c.notification ? Utils::HapticNotification(c.type) : Utils::HapticImpact(c.type);
-        EXPECT_EQ(TaskManager::Of(Scene()) != nullptr, c.pulses > 0) << "a task only for a real request";
+        EXPECT_EQ(TaskManager::Of(Scene()) != nullptr, c.pulses > 0)
+            << "a task only for a real request";
         Run(1);
         EXPECT_EQ(PluginCalls(), c.plugin);
         EXPECT_EQ(view.pulses.size(), c.pulses);

@@ -14,7 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class TaskManagerTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         NewScene("A");

@@ -133,7 +133,8 @@ TEST(GuidePlanTest, TheBridgeTowardTheCampIsTheOneToBuildWhereverThePlayerStands
     s.places[kIgloo].info.done = true;
     s.places[kCamp].reachable = false;
     s.places.push_back(Make(Kind::SimpleBridge, {12, 0, -2}, 2));
-    for (const engine::Vec3 at : {engine::Vec3(0), engine::Vec3(11, 0, -2), engine::Vec3(6, 0, 6)}) {
+    for (const engine::Vec3 at :
+         {engine::Vec3(0), engine::Vec3(11, 0, -2), engine::Vec3(6, 0, 6)}) {
         s.player = at;
         EXPECT_EQ(Choose(s), (GuidePlan::Choice{Step::BuildBridge, kBridge}))
             << "player at " << at.x << ", " << at.z;

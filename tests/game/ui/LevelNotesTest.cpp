@@ -19,7 +19,8 @@ class LevelNotesTest : public GameTest {
     LevelNotes& Make(const std::string& scene = "Level2") {
         NewScene(scene);
         LevelNotes* n = Scene().CreateObject("LevelNotes")->AddComponent<LevelNotes>();
-        n->notes = {{"Welcome", "", 0, 5}, {"A can!", "MoneyCan", 4, 3}, {"A crystal", "Crystal", 4, 3}};
+        n->notes = {
+            {"Welcome", "", 0, 5}, {"A can!", "MoneyCan", 4, 3}, {"A crystal", "Crystal", 4, 3}};
         Scene().CreateObject("Crystal")->GetTransform().SetPosition(Vec3(20, 0, 0));
         return *n;
     }

@@ -265,7 +265,9 @@ TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFu
                        glm::normalize(Vec3(crystalArea.x - player.x, 0, crystalArea.z - player.z))),
               0.7f);
     // The level's note on walking comes first; then the step's hint.
-    const auto HintText = [&] { return Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text; };
+    const auto HintText = [&] {
+        return Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text;
+    };
     EXPECT_TRUE(Shown("Canvas/Guide/Hint"));
     EXPECT_THAT(HintText(), testing::StartsWith("Walk: drag"));
     Run(6);
