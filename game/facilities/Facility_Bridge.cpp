@@ -1,7 +1,6 @@
 #include "game/facilities/Facility_Bridge.h"
 
 #include "engine/data/RegisterComponent.h"
-#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -12,10 +11,6 @@ FacilityProfile Facility_Bridge::Profile() const {
     p.role = FacilityProfile::Role::Bridge;
     p.answering = p.built;  // paid in one go on the tap
     return p;
-}
-
-FacilityInfo Facility_Bridge::ScreenInfo() const {
-    return FacilityInfo::AllAtOnce(*this, FacilityInfo::Kind::SimpleBridge);
 }
 
 void Facility_Bridge::CompleteConstruction(bool respawn) {

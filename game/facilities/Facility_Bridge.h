@@ -13,7 +13,6 @@ class Facility_Bridge : public Facility {
 
     /// A bridge paid in one go on entering; it answers as soon as it is built.
     FacilityProfile Profile() const override;
-    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {

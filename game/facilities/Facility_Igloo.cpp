@@ -5,7 +5,6 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/persistence/saveData.h"
 #include "game/upgrades/Upgrades.h"
 
@@ -20,20 +19,6 @@ FacilityProfile Facility_Igloo::Profile() const {
         p.answering = panel && panel->GetObject().ActiveInHierarchy();
     }
     return p;
-}
-
-FacilityInfo Facility_Igloo::ScreenInfo() const {
-    FacilityInfo i = FacilityInfo::Start(*this);
-    i.kind = FacilityInfo::Kind::Igloo;
-    i.paid = paidCost;
-    i.total = cost;
-    i.done = GetStatus() != Status::Constructing;
-    if (i.done) {
-        // A finished igloo answers with its upgrade panel.
-        const engine::Canvas* panel = UpgradeCanvas();
-        i.engaged = panel && panel->GetObject().ActiveInHierarchy();
-    }
-    return i;
 }
 
 SaveSlot Facility_Igloo::ProgressSlot() const {

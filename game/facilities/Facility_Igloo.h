@@ -36,7 +36,6 @@ class Facility_Igloo : public Facility {
 
     /// The shop: gems paid step by step; once built it answers by showing the upgrade panel.
     FacilityProfile Profile() const override;
-    FacilityInfo ScreenInfo() const override;
     /// Saved in the record's own iglooPaidCost.
     SaveSlot ProgressSlot() const override;
     int MostSavedProgress() const override { return cost; }
