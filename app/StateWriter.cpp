@@ -28,12 +28,13 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
 
     out["log"] = Log::Lines();
 
-    nlohmann::json sounds = nlohmann::json::object();
-    for (const HeadlessAudioDevice::Play& p : AudioDevice::Headless().Plays())
-        sounds[p.clip] = sounds.value(p.clip, 0) + 1;
-    out["sounds"] = std::move(sounds);
-
-    out["haptics"] = Haptics::Headless().Describe();
+    if (&AudioDevice::Current() == &AudioDevice::Headless()) {
+        nlohmann::json sounds = nlohmann::json::object();
+        for (const HeadlessAudioDevice::Play& p : AudioDevice::Headless().Plays())
+            sounds[p.clip] = sounds.value(p.clip, 0) + 1;
+        out["sounds"] = std::move(sounds);
+    }
+    if (Haptics::View() == &Haptics::Headless()) out["haptics"] = Haptics::Headless().Describe();
     try {
         out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
     } catch (const FileError&) {

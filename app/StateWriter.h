@@ -1,6 +1,7 @@
-// StateWriter: the JSON summary a headless run leaves behind (--state-out): the engine's clock
-// and scene, stored settings, log, what the headless audio and haptics were asked to play, and
-// every key the game adds through engine::StateReport.
+// StateWriter: the JSON summary of a running game: the engine's clock and scene, stored
+// settings, log, what the headless audio and haptics were asked to play, and every key the game
+// adds through engine::StateReport. A headless run leaves it behind (--state-out); the browser
+// build's page reads it while the game runs.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ class StateWriter {
     /// `frames`, `time`, `unscaledTime`, `timeScale`, `settings`, `log`, `sounds`, `haptics`,
     /// `saveFileExists`, `scenesLoaded`). `frames` is the number of frames the run took;
     /// `scenesLoaded` names every scene the run entered, in order (a reload shows twice).
+    /// `sounds` and `haptics` are there only while the headless recorders are the installed
+    /// devices: a real device's plays are not recorded, and an empty list would say none were.
     static nlohmann::json Build(const std::string& sceneName, int64_t frames,
                                 const std::vector<std::string>& scenesLoaded = {});
     /// Writes `state` to `file` atomically; false with a one-line `error` when it cannot.

@@ -2,8 +2,9 @@
 # Checks the desktop package as a player gets it, from an already built release folder:
 #  - `cmake --install` puts the binary, assets, desktop entry, icons, metainfo and man page in
 #    place, and the desktop's own validators accept them;
-#  - CPack's .deb holds the same files and its Depends names the package of every library the
-#    binary links;
+#  - CPack's .deb holds the same files (the game in /usr/games, its changelog and copyright in
+#    /usr/share/doc/frostmine), its Depends names the package of every library the binary links,
+#    and lintian, Debian's package checker, finds no error or warning in it;
 #  - the .deb installs with dpkg into a throwaway root (dependencies checked against this
 #    machine's packages), runs from there read-only with the source tree hidden, so a fallback to
 #    it would fail, and removes cleanly; a copy of the binary outside an install finds no assets.
@@ -45,6 +46,13 @@ for size in 16 22 24 32 48 64 128 256 512; do
     [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$png is ${w}x${h}"
 done
 
+[ -x "$prefix/games/frostmine" ] || fail "no games/frostmine installed"
+doc=$prefix/share/doc/frostmine
+[ -f "$doc/copyright" ] && [ -f "$doc/changelog.gz" ] || fail "no copyright or changelog in $doc"
+zcat "$doc/changelog.gz" | head -n1 | grep -q "^frostmine ($("$prefix/games/frostmine" --version | cut -d' ' -f2)) " ||
+    fail "the changelog's newest entry is not this version: $(zcat "$doc/changelog.gz" | head -n1)"
+grep -q "^ -- .*  [A-Z][a-z][a-z], " <(zcat "$doc/changelog.gz") || fail "the changelog's entries are not signed"
+
 man=$prefix/share/man/man6/frostmine.6.gz
 [ -f "$man" ] || fail "no man page"
 zcat "$man" | grep -q '^\.TH FROSTMINE "\?6' || fail "the man page has no FROSTMINE(6) title"
@@ -65,10 +73,17 @@ diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | 
      <(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) ||
     fail "the .deb and cmake --install hold different files"
 
+# Debian's own checks of a package: errors and warnings fail, the rest is shown.
+lintian --fail-on error,warning --info "$deb" >"$work/lintian.log" 2>&1 || {
+    cat "$work/lintian.log" >&2
+    fail "lintian"
+}
+if [ -s "$work/lintian.log" ]; then sed 's/^/lintian: /' "$work/lintian.log"; fi
+
 # Depends names the package that ships each library the binary links.
 depends=$(dpkg-deb -f "$deb" Depends)
 dpkg-deb -x "$deb" "$work/unpacked"
-binary=$work/unpacked/usr/bin/frostmine
+binary=$work/unpacked/usr/games/frostmine
 for lib in $(objdump -p "$binary" | awk '$1 == "NEEDED" {print $2}'); do
     path=$(ldd "$binary" | awk -v l="$lib" '$1 == l {print $3}')
     [ -n "$path" ] || fail "$lib is not found on this machine"
@@ -94,7 +109,7 @@ dpkg_root=(dpkg --root="$root" --log="$work/dpkg.log" "${as_root[@]}")
     fail "dpkg -i"
 }
 ! grep -i "warning" "$work/dpkg-install.log" || fail "dpkg warned while installing"
-installed=$root/usr/bin/frostmine
+installed=$root/usr/games/frostmine
 [ -x "$installed" ] || fail "dpkg installed no $installed"
 
 # The run: the source tree under an empty folder, the installed files read-only, a clean

@@ -13,7 +13,7 @@ PACKAGES=(
   libgl-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev xdotool python3
   clang-14 libclang-rt-14-dev clang-format-14
-  help2man desktop-file-utils appstream
+  help2man desktop-file-utils appstream lintian
 )
 if [ "${1:-}" = "web" ]; then
   # node-acorn is emscripten's JS optimiser's parser; xz-utils unpacks Debian's source tarballs.

@@ -25,9 +25,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if command -v ccache >/dev/null 2>&1; then
   export EM_COMPILER_WRAPPER=ccache CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 fi
+# The root CMakeLists.txt with emscripten's toolchain: the desktop's targets, less what a page
+# cannot have (tests, benchmarks, the package).
 build=build/web-cmake
-emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DFROSTMINE_WEB_DEPS="$deps/prefix" -DFROSTMINE_WEB_NPM="$npm" -DFROSTMINE_WEB_OUT="$PWD/build/web" >/dev/null
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFROSTMINE_TESTS=OFF \
+  -DFROSTMINE_BENCH=OFF -DFROSTMINE_WEB_DEPS="$deps/prefix" -DFROSTMINE_WEB_NPM="$npm" \
+  -DFROSTMINE_WEB_OUT="$PWD/build/web" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 case "$what" in

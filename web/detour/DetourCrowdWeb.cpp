@@ -16,8 +16,8 @@
 #include <new>
 #include <vector>
 
+#include "NavModule.h"
 #include "engine/platform/Log.h"
-#include "web/detour/NavModule.h"
 
 using navweb::IdOf;
 

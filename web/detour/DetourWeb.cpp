@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "web/detour/NavModule.h"
+#include "NavModule.h"
 
 using navweb::IdOf;
 

@@ -11,7 +11,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "web/detour/NavModule.h"
+#include "NavModule.h"
 
 namespace navweb {
 

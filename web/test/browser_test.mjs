@@ -310,7 +310,9 @@ async function main() {
       s.eval('document.getElementById("loading").classList.contains("done")'), 5000).catch(() => false);
     check('the page loads and draws its first frame, and the loading bar goes', coverGone,
           `${(bytes / 1048576).toFixed(2)} MiB, first frame after ${report.firstFrameMs} ms`);
-    check('Level1 starts', started.scene === 'Level1');
+    // The page's game starts as a desktop run does: "Load" picks the stored level, a new player's 1.
+    check('Level1 starts', started.scene === 'Level1' && JSON.stringify(started.scenesLoaded) === '["Load","Level1"]',
+          `scenes loaded: ${JSON.stringify(started.scenesLoaded)}`);
 
     // Navigation: Recast built Level1's mesh in the page; Detour finds the way to the crystal.
     const nav = started.navigation || {};

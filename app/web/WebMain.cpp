@@ -1,27 +1,27 @@
-// The browser build's entry point. main() mounts the page's persistent storage (IndexedDB) as
-// the data folder and returns; once the storage is read, fm_web_storage_ready opens the window
-// (the page's canvas), the stored settings and the game at its "Load" scene, and WindowRunner
-// hands the loop to the browser's animation frames. fm_web_state is the page's (and the browser
-// test's) view of the running game.
+// The browser build's entry point, the web page's counterpart of app/main.cpp. main() mounts the
+// page's persistent storage (IndexedDB) as the data folder and returns; once the storage is read,
+// fm_web_storage_ready opens the game's session there (GameSession, as a desktop run does), the
+// window on the page's canvas and the game at its first scene, and WindowRunner hands the loop
+// to the browser's animation frames. fm_web_state is the page's (and the browser test's) view of
+// the running game: the state summary of a headless run (StateWriter) and the navigation.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "app/StateWriter.h"
 #include "engine/core/Engine.h"
-#include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Settings.h"
 #include "frontend/WindowRunner.h"
 #include "frontend/web/WebPage.h"
 
@@ -29,7 +29,6 @@ namespace {
 
 // The mount point of the browser's persistent storage: the save file and the settings.
 constexpr const char* kDataFolder = "/data";
-constexpr const char* kFirstScene = "Load";
 
 // The page's ?scene=NAME starts another scene than "Load" (as --scene does on the desktop);
 // only plain names are taken.
@@ -41,7 +40,23 @@ std::string FirstScene() {
                        name.find_first_not_of(
                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                            "0123456789_") == std::string::npos;
-    return plain ? name : kFirstScene;
+    return plain ? name : app::Options().scene;
+}
+
+// What a desktop run reads from its command line, the page says: its storage, its address and
+// its canvas.
+app::Options PageOptions() {
+    app::Options options;
+    options.dataDir = kDataFolder;
+    options.scene = FirstScene();
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) ==
+            EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1 && cssHeight >= 1) {
+        options.width = static_cast<int>(cssWidth);
+        options.height = static_cast<int>(cssHeight);
+    }
+    return options;
 }
 
 nlohmann::json Vec(const engine::Vec3& v) {
@@ -67,40 +82,37 @@ nlohmann::json Navigation(engine::Scene& scene) {
 struct WebGame {
     frontend::WindowRunner window;
     std::unique_ptr<engine::Engine> engine;
+    std::vector<std::string> scenesLoaded;
     std::string state;  // the last fm_web_state answer, kept alive for the caller
 };
 WebGame* game = nullptr;
 
 void Fail(const std::string& error) {
-    std::cerr << "frostmine: error: " << error << std::endl;
+    app::GameSession::ReportError(std::cerr, error);
 }
 
 void Start() {
     using namespace engine;
     Log::Info("Frostmine " FROSTMINE_VERSION " starting in the browser");
-    DataFolder::SetOverride(kDataFolder);
-    try {
-        Settings::Open(DataFolder::EnsureExists());
-    } catch (const FileError& e) {
-        Fail(e.what());
+    const app::Options options = PageOptions();
+    std::string error;
+    if (!app::GameSession::OpenDataFolder(options, error)) {
+        Fail(error);
         return;
     }
     game = new WebGame();  // lives as long as the page
-    std::string error;
     frontend::WindowRunner::Config config;
-    double cssWidth = 0, cssHeight = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) ==
-            EMSCRIPTEN_RESULT_SUCCESS &&
-        cssWidth >= 1 && cssHeight >= 1) {
-        config.width = static_cast<int>(cssWidth);
-        config.height = static_cast<int>(cssHeight);
-    }
+    config.width = options.width;
+    config.height = options.height;
     if (!game->window.Open(config, error)) {
         Fail(error);
         return;
     }
-    game->engine = std::make_unique<Engine>(SceneLoader::Source());
-    if (!game->engine->LoadSceneNow(FirstScene(), error)) {
+    game->engine = std::make_unique<Engine>(app::GameSession::GameScenes());
+    game->engine->onSceneLoaded = [](const std::string& name) {
+        game->scenesLoaded.push_back(name);
+    };
+    if (!game->engine->LoadSceneNow(options.scene, error)) {
         Fail(error);
         return;
     }
@@ -121,22 +133,16 @@ EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok) {
     }
 }
 
-/// The running game as JSON: the game's own state keys (wallet, player, ...), the scene, the
-/// frame count, stored settings, log lines and whether a save file exists.
+/// The running game as JSON: the state summary of a headless run (the game's own keys, scene,
+/// frames, clock, stored settings, log, scenes loaded, whether a save file exists), the scene's
+/// navigation and whether the page has the focus.
 EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
     using namespace engine;
     static std::string none = "{}";
     if (!game || !game->engine) return none.c_str();
-    nlohmann::json out = StateReport::Build();
     Scene* scene = game->engine->ActiveScene();
-    out["scene"] = scene ? scene->Name() : "";
-    out["frames"] = Time::FrameCount();
-    out["time"] = Time::Now();
-    nlohmann::json settings = nlohmann::json::object();
-    for (const auto& [key, value] : Settings::All()) settings[key] = value;
-    out["settings"] = std::move(settings);
-    out["log"] = Log::Lines();
-    out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
+    nlohmann::json out =
+        app::StateWriter::Build(scene ? scene->Name() : "", Time::FrameCount(), game->scenesLoaded);
     if (scene) out["navigation"] = Navigation(*scene);
     out["focused"] = game->window.Focused();
     game->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
