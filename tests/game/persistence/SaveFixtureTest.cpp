@@ -1,17 +1,23 @@
 // Saves written by earlier builds (tests/fixtures/saves) still load, value for value, through
 // the same read the level start uses, and encoding what they hold gives back their very bytes:
 // a change to the save format that would turn players' saves into kept-aside .corrupt files
-// fails here first. A record grown by members added later still reads every one of them.
+// fails here first. Each of them restores what was paid into today's Level1, whose objects
+// earlier builds numbered otherwise. A record grown by members added later still reads them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "engine/core/Scene.h"
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Stored.h"
 #include "engine/nrbf/Writer.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "game/core/IdleEngine.h"
+#include "game/facilities/Facility.h"
 #include "game/persistence/SaveDataCodec.h"
 #include "game/persistence/SaveFile.h"
+#include "tests/game/levels/ShippedLevel.h"
 
 namespace game {
 namespace {
@@ -68,6 +74,50 @@ TEST(SaveFixtureTest, SavesOfEarlierBuildsLoadAndEncodeToTheSameBytes) {
         const auto bytes = engine::Files::ReadAllBytes(Fixture(c.file));
         ASSERT_TRUE(bytes);
         EXPECT_EQ(SaveDataCodec::Encode(*loaded.data), *bytes);
+    }
+}
+
+class SaveFixtureRestoreTest : public test::ShippedLevel {
+  protected:
+    int Paid(const char* path) {
+        engine::SceneObject* o = Scene().Find(path);
+        const Facility* f = o ? o->GetComponent<Facility>() : nullptr;
+        return f ? f->PaidAmount().value_or(-1) : -1;
+    }
+};
+
+// level1_v1.dat keeps its brick bridge under 216, the id the build that wrote it gave the
+// bridge; today the bridge is 252, and its 18 gems still build it.
+TEST_F(SaveFixtureRestoreTest, EverySaveOfEarlierBuildsRestoresItsPaymentsIntoTodaysLevel) {
+    const struct {
+        const char* file;
+        int igloo, tent, brickBridge, boardBridge;
+    } cases[] = {
+        {"level1_v1.dat", 14, 0, 18, 0},
+        {"empty_v1.dat", 0, 0, 0, 0},
+        // Its bridges (301 to 304, -5) are no bridge of Level1; its camp payment is cut to the
+        // most the camp takes (its 45 and a step's overshoot).
+        {"shapes_v1.dat", 12, 59, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::copy_file(Fixture(c.file), SaveFile::Path(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        LoadScene("Level1");
+        Frames(3);
+        EXPECT_EQ(Paid("Igloo"), c.igloo);
+        EXPECT_EQ(Paid("TentCamp"), c.tent);
+        EXPECT_EQ(Paid("BrickBridge"), c.brickBridge);
+        EXPECT_EQ(Paid("BoardBridge"), c.boardBridge);
+
+        // The next save keeps the bridge under today's id.
+        Scene().FindObjectOfType<IdleEngine>()->Save();
+        const SaveFile::Loaded saved = SaveFile::Read(SaveFile::Path());
+        ASSERT_TRUE(saved.Ok()) << saved.error;
+        const int bridge = Scene().Find("BrickBridge")->GetInstanceID();
+        ASSERT_TRUE(saved.data->bridgeProgress.Find(bridge));
+        EXPECT_EQ(*saved.data->bridgeProgress.Find(bridge), c.brickBridge);
+        EXPECT_FALSE(saved.data->bridgeProgress.Find(216));
     }
 }
 
