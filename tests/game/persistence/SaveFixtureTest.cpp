@@ -59,12 +59,17 @@ saveData Shapes() {
     return d;
 }
 
+// Every fixture and what it holds.
+struct EarlierSave {
+    const char* file;
+    saveData expected;
+};
+std::vector<EarlierSave> EarlierSaves() {
+    return {{"level1_v1.dat", Level1()}, {"empty_v1.dat", saveData{}}, {"shapes_v1.dat", Shapes()}};
+}
+
 TEST(SaveFixtureTest, SavesOfEarlierBuildsLoadAndEncodeToTheSameBytes) {
-    const struct {
-        const char* file;
-        saveData expected;
-    } cases[] = {
-        {"level1_v1.dat", Level1()}, {"empty_v1.dat", saveData{}}, {"shapes_v1.dat", Shapes()}};
+    const std::vector<EarlierSave> cases = EarlierSaves();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const SaveFile::Loaded loaded = SaveFile::Read(Fixture(c.file));
@@ -151,11 +156,7 @@ std::optional<GrownSave> ReadGrown(const std::vector<uint8_t>& bytes, std::strin
 }
 
 TEST(SaveFixtureTest, ARecordGrownByLaterMembersReadsEverySaveOfEarlierBuilds) {
-    const struct {
-        const char* file;
-        saveData expected;
-    } cases[] = {
-        {"level1_v1.dat", Level1()}, {"empty_v1.dat", saveData{}}, {"shapes_v1.dat", Shapes()}};
+    const std::vector<EarlierSave> cases = EarlierSaves();
     const GrownSave defaults;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
