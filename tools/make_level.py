@@ -15,6 +15,11 @@ that open when a bridge is finished) is laid out the same way everywhere.
     tools/make_level.py Level2 Level3   # only these
     tools/make_level.py --check         # exit 1 naming every scene or template that is stale
 
+Every object a save keeps by instance id (the bridges, the coins and gems lying in a level) gets
+its id from tools/level_ids.json, which this script extends with new objects; an id that would
+change (an object renamed or gone, a bridge turned into another kind) is an error, and --check
+also fails when the table lacks an object (levelgen/ids.py).
+
 The parts live in tools/levelgen/. Positions are world units; x is east, z is north (away from
 the camera), the ground is at height 0.
 """
@@ -27,7 +32,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from levelgen import facilities, models, terrain  # noqa: E402
+from levelgen import facilities, ids, models, terrain  # noqa: E402
 from levelgen.characters import player  # noqa: E402
 from levelgen.scene import comp, hook, mesh, named, obj, part, rect, text  # noqa: E402
 from levelgen.scenery import Scatter, birds  # noqa: E402
@@ -35,6 +40,7 @@ from levelgen.scenery import Scatter, birds  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 DESCRIPTION = os.path.join(ROOT, "tools", "levels.json")
+ID_TABLE = os.path.join(ROOT, "tools", "level_ids.json")
 
 # The sound holder's clips in AudioHolder.SFX order; the first, the wind, is the theme's.
 SFX = ["wind", "mine", "mine_0", "mine_1", "mine_2", "mine_3", "mine_4", "mine_5", "mine_6", "mine_7",
@@ -432,11 +438,32 @@ def main():
                               facilities.money_can_template())
     for name, root in shared.items():
         files[os.path.join(ASSETS, "templates", name + ".json")] = dump_file({"template": name, "root": root})
+    def read_template(name):
+        if name in shared:
+            return {"root": shared[name]}
+        with open(os.path.join(ASSETS, "templates", name + ".json")) as f:
+            return json.load(f)
+    load_template = ids.template_loader(read_template)
+    with open(ID_TABLE) as f:
+        table = json.load(f)
+    added = []
     try:
         for name in names:
-            files[os.path.join(ASSETS, "scenes", name + ".json")] = dump_file(level(name, described[name], themes))
-    except LayoutError as e:
+            scene = level(name, described[name], themes)
+            added += ids.stamp(scene["objects"], load_template, table, name)
+            files[os.path.join(ASSETS, "scenes", name + ".json")] = dump_file(scene)
+    except (LayoutError, ids.IdError) as e:
         sys.exit("make_level: " + str(e))
+    errors = ids.check_table(table)
+    if errors:
+        sys.exit("make_level: " + os.path.relpath(ID_TABLE, ROOT) + ": " + "\n".join(errors))
+    if added:
+        if args.check:
+            sys.exit("make_level: %s lacks ids (run tools/make_level.py): %s" % (
+                os.path.relpath(ID_TABLE, ROOT), "; ".join(added)))
+        with open(ID_TABLE, "w") as f:
+            f.write(ids.dump_table(table))
+        print("wrote %s: %s" % (os.path.relpath(ID_TABLE, ROOT), "; ".join(added)))
 
     stale = []
     for path, content in files.items():

@@ -1,6 +1,8 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <climits>
+#include <stdexcept>
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Log.h"
@@ -35,12 +37,56 @@ Scene::~Scene() {
     objects_.clear();
 }
 
-SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
+int Scene::NextInstanceId() {
+    while (reservedPassed_ < reservedIds_.size() &&
+           reservedIds_[reservedPassed_] <= nextInstanceId_) {
+        if (reservedIds_[reservedPassed_] == nextInstanceId_) ++nextInstanceId_;
+        ++reservedPassed_;
+    }
+    return nextInstanceId_++;
+}
+
+void Scene::ReserveInstanceIds(std::vector<int> ids) {
+    if (!objects_.empty())
+        throw std::logic_error("Scene::ReserveInstanceIds: the scene already has objects");
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    reservedIds_ = std::move(ids);
+    reservedPassed_ = 0;
+}
+
+void Scene::AddFormerInstanceId(int former, int current) {
+    const auto at = std::lower_bound(formerIds_.begin(), formerIds_.end(),
+                                     std::pair<int, int>{former, INT_MIN});
+    if (at != formerIds_.end() && at->first == former)
+        throw std::logic_error("Scene::AddFormerInstanceId: " + std::to_string(former) +
+                               " is already a former id");
+    formerIds_.insert(at, {former, current});
+}
+
+int Scene::CurrentInstanceId(int id) const {
+    const auto at =
+        std::lower_bound(formerIds_.begin(), formerIds_.end(), std::pair<int, int>{id, INT_MIN});
+    return at != formerIds_.end() && at->first == id ? at->second : id;
+}
+
+SceneObject* Scene::CreateObject(std::string name, Transform* parent, int instanceId) {
+    if (instanceId != 0) {
+        // An explicit id is one the scene set aside, given once.
+        if (!std::binary_search(reservedIds_.begin(), reservedIds_.end(), instanceId))
+            throw std::logic_error("Scene::CreateObject: instance id " +
+                                   std::to_string(instanceId) + " was not reserved");
+        const auto used = std::lower_bound(explicitUsed_.begin(), explicitUsed_.end(), instanceId);
+        if (used != explicitUsed_.end() && *used == instanceId)
+            throw std::logic_error("Scene::CreateObject: instance id " +
+                                   std::to_string(instanceId) + " is taken");
+        explicitUsed_.insert(used, instanceId);
+    }
     auto owned = std::unique_ptr<SceneObject>(new SceneObject());
     SceneObject* o = owned.get();
     o->name = std::move(name);
     o->scene_ = this;
-    o->instanceId_ = NextInstanceId();
+    o->instanceId_ = instanceId != 0 ? instanceId : NextInstanceId();
     o->sceneIndex_ = static_cast<int>(objects_.size());
     auto t = std::make_unique<Transform>();
     t->object_ = o;

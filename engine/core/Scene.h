@@ -36,8 +36,19 @@ class Scene {
     const std::string& Name() const { return name_; }
 
     /// A new shown object (root when parent is null). In a running scene it is live at once:
-    /// components added to it are awoken immediately.
-    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    /// components added to it are awoken immediately. Its instance id is the next one in build
+    /// order, or `instanceId` when given, which must have been reserved and not used yet.
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr, int instanceId = 0);
+
+    /// Instance ids that build order passes over: the ids a scene file gives its objects (a
+    /// save keeps their progress by id) and the ids earlier builds gave them. Before any object
+    /// is made.
+    void ReserveInstanceIds(std::vector<int> ids);
+    /// Records that an earlier build gave the object that now has id `current` the id `former`.
+    void AddFormerInstanceId(int former, int current);
+    /// The id an object of this scene has now for `id`: the object's own id when an earlier build
+    /// gave it `id` (AddFormerInstanceId), else `id` itself. O(log of the former ids).
+    int CurrentInstanceId(int id) const;
 
     /// While a build scope is open (scene loading, template instantiation) new objects and
     /// components stay dormant; closing the scope wakes the built tree when the scene runs.
@@ -167,8 +178,9 @@ class Scene {
     RoutineScheduler& Routines() { return routines_; }
     TweenManager& Tweens() { return *tweens_; }
 
-    /// Next instance id; ids follow creation order, so a scene file loads with the same ids.
-    int NextInstanceId() { return nextInstanceId_++; }
+    /// Next instance id; ids follow creation order (passing over the reserved ones), so a scene
+    /// file loads with the same ids.
+    int NextInstanceId();
 
   private:
     friend class SceneObject;
@@ -259,6 +271,10 @@ class Scene {
     RoutineScheduler routines_;
     std::unique_ptr<TweenManager> tweens_;
     int nextInstanceId_ = 1;
+    std::vector<int> reservedIds_;                // ascending
+    size_t reservedPassed_ = 0;                   // reserved ids below nextInstanceId_
+    std::vector<int> explicitUsed_;               // reserved ids given to an object, ascending
+    std::vector<std::pair<int, int>> formerIds_;  // (former, current), ascending
     int building_ = 0;
     bool running_ = false;
     bool tearingDown_ = false;

@@ -26,7 +26,8 @@ class SceneObject : public Object {
 
     Transform& GetTransform() const { return *transform_; }
     Scene& GetScene() const { return *scene_; }
-    /// Stable id: loading the same scene again gives the same ids.
+    /// Stable id: loading the same scene again gives the same ids. An object a save keeps by id
+    /// has the one its scene file gives it, which stays when the level is regenerated.
     int GetInstanceID() const { return instanceId_; }
 
     bool ActiveSelf() const { return activeSelf_; }

@@ -1,6 +1,8 @@
 #include "engine/data/SceneBuilder.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <typeindex>
 
 #include "engine/core/Transform.h"
@@ -19,6 +21,41 @@ std::string Short(const Json& j) {
     std::string s = j.dump();
     if (s.size() > 80) s = s.substr(0, 77) + "...";
     return s;
+}
+
+// An instance id as a scene file writes it: a whole number from 1 up.
+std::optional<int> AsInstanceId(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const uint64_t n = v.get<uint64_t>();
+        if (n >= 1 && n <= uint64_t{INT32_MAX}) return static_cast<int>(n);
+    } else if (v.is_number_integer()) {
+        const int64_t n = v.get<int64_t>();
+        if (n >= 1 && n <= INT32_MAX) return static_cast<int>(n);
+    }
+    return std::nullopt;
+}
+
+// Every id and former id the scene file's objects give (without expanding templates, which
+// give none), so that build order passes over them.
+std::vector<int> GivenIds(const Json& objects) {
+    std::vector<int> out;
+    std::vector<const Json*> stack{&objects};
+    while (!stack.empty()) {
+        const Json& j = *stack.back();
+        stack.pop_back();
+        if (j.is_array()) {
+            for (const Json& o : j) stack.push_back(&o);
+            continue;
+        }
+        if (!j.is_object()) continue;
+        if (auto id = j.find("id"); id != j.end())
+            if (auto n = AsInstanceId(*id)) out.push_back(*n);
+        if (auto former = j.find("formerIds"); former != j.end() && former->is_array())
+            for (const Json& f : *former)
+                if (auto n = AsInstanceId(f)) out.push_back(*n);
+        if (auto children = j.find("children"); children != j.end()) stack.push_back(&*children);
+    }
+    return out;
 }
 
 std::string FieldList(const TypeInfo& type) {
@@ -260,6 +297,12 @@ bool SceneBuilder::Expand(const Src& src, SceneObject* parent, bool isCtxRoot, O
             spec.rotation = here;
         } else if (key == "scale") {
             spec.scale = here;
+        } else if (key == "id" || key == "formerIds") {
+            if (src.ctx->IsTemplate())
+                Error("\"" + key + "\" belongs to an object of a scene file: a template is built " +
+                      "many times, so give it on the instance in the scene");
+            else
+                (key == "id" ? spec.id : spec.formerIds) = here;
         } else if (key == "components") {
             if (!value.is_array()) {
                 Error("\"components\" must be a list, got " + Short(value));
@@ -309,7 +352,7 @@ bool SceneBuilder::Expand(const Src& src, SceneObject* parent, bool isCtxRoot, O
             for (auto& child : value) spec.children.push_back({&child, src.ctx});
         } else {
             Error("unknown key \"" + key + "\" (an object has name, tag, layer, active, " +
-                  "position, rotation, scale, components, children" +
+                  "position, rotation, scale, components, children, id, formerIds" +
                   (tmpl != j.end() ? ", template)" : "; or template)"));
         }
     }
@@ -377,8 +420,61 @@ void SceneBuilder::ApplyObjectKeys(const ObjectSpec& spec, SceneObject& obj) {
     }
 }
 
+std::string SceneBuilder::ClaimId(int id, const std::string& path, const char* as) {
+    auto [at, isNew] = idOwners_.try_emplace(id, std::string(as) + " of \"" + path + "\"");
+    return isNew ? std::string() : at->second;
+}
+
+int SceneBuilder::ExplicitId(const ObjectSpec& spec, const std::string& path,
+                             std::vector<int>& former) {
+    int id = 0;
+    if (spec.id) {
+        *current_ = {spec.id.ctx, nullptr, path, "", "id"};
+        const std::optional<int> n = AsInstanceId(*spec.id.json);
+        if (!n) {
+            Error("expected an instance id (a whole number from 1 to 2147483647), got " +
+                  Short(*spec.id.json));
+        } else if (const std::string other = ClaimId(*n, path, "the id"); !other.empty()) {
+            Error("instance id " + std::to_string(*n) + " is already " + other +
+                  "; an id belongs to one object of the scene");
+        } else {
+            id = *n;
+        }
+    }
+    if (spec.formerIds) {
+        *current_ = {spec.formerIds.ctx, nullptr, path, "", "formerIds"};
+        const Json& list = *spec.formerIds.json;
+        if (!list.is_array()) {
+            Error("expected a list of the ids earlier builds gave the object, got " + Short(list));
+        } else if (!spec.id) {
+            Error("former ids need the object's own \"id\"");
+        } else {
+            for (const Json& f : list) {
+                const std::optional<int> n = AsInstanceId(f);
+                if (!n) {
+                    Error("expected an instance id (a whole number from 1 to 2147483647), got " +
+                          Short(f));
+                } else if (const std::string other = ClaimId(*n, path, "a former id");
+                           !other.empty()) {
+                    Error("former id " + std::to_string(*n) + " is already " + other +
+                          ": a save holding it could not say which object it meant");
+                } else if (id != 0) {
+                    former.push_back(*n);
+                }
+            }
+        }
+    }
+    return id;
+}
+
 SceneObject* SceneBuilder::Build(ObjectSpec& spec, Transform* parent, int depth) {
-    SceneObject* obj = scene_.CreateObject(spec.name, parent);
+    std::vector<int> former;
+    int id = 0;
+    if (spec.id || spec.formerIds)
+        id = ExplicitId(spec, parent ? parent->GetObject().Path() + "/" + spec.name : spec.name,
+                        former);
+    SceneObject* obj = scene_.CreateObject(spec.name, parent, id);
+    for (int f : former) scene_.AddFormerInstanceId(f, id);
     for (FileCtx* c : spec.rootOf) c->root = obj;
     ApplyObjectKeys(spec, *obj);
 
@@ -435,6 +531,13 @@ void SceneBuilder::BuildSceneObjects(const Json& objects, const std::filesystem:
     if (!objects.is_array()) {
         Error("\"objects\" must be a list of objects, got " + Short(objects));
         return;
+    }
+    if (std::vector<int> given = GivenIds(objects); !given.empty()) {
+        if (scene_.ObjectCount() != 0) {
+            Error("a scene file that gives instance ids is built into a scene of its own");
+            return;
+        }
+        scene_.ReserveInstanceIds(std::move(given));
     }
     for (const Json& o : objects) {
         ObjectSpec spec;

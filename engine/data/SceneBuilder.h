@@ -11,6 +11,11 @@
 //   {"component": "Resource", "type": "Gem", "n": 1}),
 //   "children": [OBJECT, ...]}; only "name" is required ("enabled" is the behaviour's flag
 //   unless the type has a field of that name).
+// Instance ids: objects get 1, 2, 3, ... in build order, except one whose scene-file entry
+//   gives "id": N (an object a save keeps by id): it gets N, and "formerIds": [M, ...] lists the
+//   ids earlier builds gave it (Scene::CurrentInstanceId maps them to N). Build order passes
+//   over every such id. An id or former id belongs to one object of the scene; a template
+//   gives none (it is built many times), though an instance of one in a scene file may.
 // A template instance: {"template": "ResourceUI", ...the same keys...}: the template's root,
 //   then the instance's keys: plain keys replace, a component whose type the template root has
 //   gets the listed fields replaced (others are added), children are appended.
@@ -25,6 +30,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -104,7 +110,7 @@ class SceneBuilder : public LoadContext {
     // An object with every template expanded and every override applied, before building.
     struct ObjectSpec {
         std::string name;
-        Src tag, layer, active, position, rotation, scale;
+        Src tag, layer, active, position, rotation, scale, id, formerIds;
         std::vector<ComponentSpec> components;
         std::vector<Src> children;
         std::vector<FileCtx*> rootOf;  // template instances rooted at this object
@@ -122,6 +128,11 @@ class SceneBuilder : public LoadContext {
     bool Expand(const Src& src, SceneObject* parent, bool isCtxRoot, ObjectSpec& spec, int depth);
     SceneObject* Build(ObjectSpec& spec, Transform* parent, int depth);
     void ApplyObjectKeys(const ObjectSpec& spec, SceneObject& obj);
+    /// The id `spec` gives its object (0: build order), checked against every other object's;
+    /// its former ids are recorded once the object exists.
+    int ExplicitId(const ObjectSpec& spec, const std::string& path, std::vector<int>& former);
+    /// Whose id `id` is, for messages ("" when nobody's yet); claims it for `path`.
+    std::string ClaimId(int id, const std::string& path, const char* as);
     void AddRaw(const std::string& line);
     std::string Format(const Location& loc, const std::string& message) const;
     /// Path of `obj` as the file `ctx` writes it.
@@ -136,6 +147,7 @@ class SceneBuilder : public LoadContext {
     std::vector<Deferred> deferred_;
     std::vector<Made> made_;
     std::vector<std::shared_ptr<const Template>> used_;  // keeps the JSON we point into alive
+    std::map<int, std::string> idOwners_;  // explicit and former ids -> "the id of \"PATH\""
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 // stream is read.
 #include "engine/nrbf/Reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <limits>
@@ -171,6 +172,10 @@ class Parser {
         const int32_t id = in_.I32("a library record");
         if (id <= 0) Fail(at + 1, "library id " + std::to_string(id) + " is not positive");
         std::string name = in_.String("a library name", limits_.maxStringBytes);
+        // Libraries and objects number from one counter, as the runtime's reader keeps them.
+        if (const Object* o = graph_.Find(id))
+            Fail(at + 1, "library id " + std::to_string(id) + " is used twice (first by the " +
+                             o->Describe() + " at byte " + std::to_string(o->offset) + ")");
         if (!graph_.AddLibrary(id, std::move(name)))
             Fail(at + 1, "library id " + std::to_string(id) + " is defined twice");
     }
@@ -186,6 +191,8 @@ class Parser {
         if (const Object* old = graph_.Find(id))
             Fail(at + 1, "object id " + std::to_string(id) + " is used twice (first at byte " +
                              std::to_string(old->offset) + ")");
+        if (graph_.Library(id))
+            Fail(at + 1, "object id " + std::to_string(id) + " is used twice (first by a library)");
         if (graph_.Objects().size() >= limits_.maxObjects)
             Fail(at, "more than " + std::to_string(limits_.maxObjects) + " objects");
         graph_.Add(Object{id, inlined, at, std::move(body)});
@@ -407,6 +414,23 @@ class Parser {
         return id;
     }
 
+    // A member listed twice would be read by whichever copy a lookup meets first; the runtime
+    // refuses such a class, and so does this reader, naming the member listed again.
+    static void CheckMemberNames(const ClassInfo& ci, const std::vector<size_t>& nameAt) {
+        std::vector<uint32_t> order(ci.memberNames.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return ci.memberNames[a] < ci.memberNames[b];
+        });
+        size_t again = order.size();  // the earliest second listing of any name
+        for (size_t k = 1; k < order.size(); ++k)
+            if (ci.memberNames[order[k]] == ci.memberNames[order[k - 1]])
+                again = std::min<size_t>(again, order[k]);
+        if (again == order.size()) return;
+        Fail(nameAt[again],
+             "class '" + ci.name + "' lists member '" + ci.memberNames[again] + "' twice");
+    }
+
     int32_t ReadClass(RecordType rt, size_t at, bool inlined) {
         int32_t id = 0;
         std::shared_ptr<const ClassInfo> info;
@@ -437,8 +461,13 @@ class Parser {
                 Fail(countAt, "member count " + std::to_string(count) + " cannot fit in the " +
                                   std::to_string(in_.Remaining()) + " bytes left");
             ci.memberNames.reserve(static_cast<size_t>(count));
-            for (int32_t i = 0; i < count; ++i)
+            std::vector<size_t> nameAt;
+            nameAt.reserve(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i) {
+                nameAt.push_back(in_.Offset());
                 ci.memberNames.push_back(in_.String("a member name", limits_.maxStringBytes));
+            }
+            CheckMemberNames(ci, nameAt);
             if (ci.hasTypes) {
                 std::vector<BinaryType> binaries;
                 binaries.reserve(static_cast<size_t>(count));

@@ -5,7 +5,9 @@
 //   - every length, count, rank and id is checked against the bytes left and against ReadLimits
 //     before anything is allocated; nesting is bounded;
 //   - unknown records, records in the wrong place, values that do not fit the declared member
-//     type, duplicate ids and references to ids the stream never defines are errors;
+//     type, duplicate ids (objects and libraries count as one numbering, as in the runtime's
+//     reader), a class listing one member twice and references to ids the stream never
+//     defines are errors;
 //   - it never looks a type up by name and never runs anything the stream names.
 // A failure is one line naming the byte offset and the reason; the reader never crashes.
 #pragma once

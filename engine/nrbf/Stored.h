@@ -111,14 +111,36 @@ struct Stored<E> {
 
 namespace stored {
 
+// True when a Field call's extra arguments hold an E.
+template <class E, class... X>
+inline constexpr bool kHas = (std::is_same_v<E, X> || ...);
+
+// A member's JSON, with its pair names when the Field call gives them.
+template <class F>
+nlohmann::json JsonOf(const F& v) {
+    return Stored<F>::Json(v);
+}
+template <class F, class X, class... Rest>
+nlohmann::json JsonOf(const F& v, const X& x, const Rest&... rest) {
+    if constexpr (std::is_same_v<X, PairNames>)
+        return Stored<F>::Json(v, x);
+    else
+        return JsonOf(v, rest...);
+}
+
+// A member may be one of a base class (a type that grows another lists the base's Schema).
+template <class O, class B>
+inline constexpr bool kMemberOf = std::is_base_of_v<B, O>;
+
 template <class O>
 struct MemberLayout {
     bool tuple;
     std::vector<std::string> names;
     std::vector<MemberType> types;
     std::vector<TypeRef> typeRefs;
-    template <class F, class... X>
-    void Field(std::string_view name, F O::*, const X&...) {
+    template <class F, class B, class... X>
+    void Field(std::string_view name, F B::*, const X&...) {
+        static_assert(kMemberOf<O, B>, "a member of the type or of a base");
         names.push_back(tuple ? "m_Item" + std::to_string(names.size() + 1) : std::string(name));
         types.push_back(Stored<F>::Type().member);
         typeRefs.push_back(Stored<F>::Type());
@@ -129,8 +151,8 @@ template <class O>
 struct MemberWriter {
     DirectWriter& w;
     const O& object;
-    template <class F, class... X>
-    void Field(std::string_view, F O::*member, const X&...) {
+    template <class F, class B, class... X>
+    void Field(std::string_view, F B::*member, const X&...) {
         Stored<F>::Write(w, object.*member);
     }
 };
@@ -143,10 +165,17 @@ struct MemberReader {
     O& object;
     bool tuple;
     size_t index = 0;
-    template <class F, class... X>
-    void Field(std::string_view name, F O::*member, const X&...) {
+    template <class F, class B, class... X>
+    void Field(std::string_view name, F B::*member, const X&...) {
         const std::string stored = tuple ? "m_Item" + std::to_string(++index) : std::string(name);
-        Stored<F>::Read(view, view.Member(c, stored, where), where + "." + stored, object.*member);
+        if constexpr (kHas<OptionalField, X...>) {
+            // A stream from before the member was added: it keeps its default.
+            const Value* v = c.Member(stored);
+            if (v) Stored<F>::Read(view, *v, where + "." + stored, object.*member);
+        } else {
+            Stored<F>::Read(view, view.Member(c, stored, where), where + "." + stored,
+                            object.*member);
+        }
     }
 };
 
@@ -154,9 +183,9 @@ template <class O>
 struct MemberJson {
     nlohmann::json& out;
     const O& object;
-    template <class F, class... X>
-    void Field(std::string_view name, F O::*member, const X&... extra) {
-        out[std::string(name)] = Stored<F>::Json(object.*member, extra...);
+    template <class F, class B, class... X>
+    void Field(std::string_view name, F B::*member, const X&... extra) {
+        out[std::string(name)] = JsonOf(object.*member, extra...);
     }
 };
 
@@ -355,6 +384,7 @@ struct Stored<M> {
 
     static void Read(const GraphView& view, const Value& value, const std::string& where, M& out) {
         const auto pairs = SystemCollections::ReadDictionary(view, value, where);
+        out = M{};  // what the stream holds, not added to a default
         for (size_t i = 0; i < pairs.size(); ++i) {
             const std::string at = where + "[" + std::to_string(i) + "]";
             K k{};
@@ -444,6 +474,7 @@ struct Stored<std::vector<T>> {
     static void Read(const GraphView& view, const Value& value, const std::string& where,
                      std::vector<T>& out) {
         const std::vector<Value> items = SystemCollections::ReadList(view, value, where);
+        out.clear();  // what the stream holds, not added to a default
         out.reserve(items.size());
         for (size_t i = 0; i < items.size(); ++i) {
             T item{};
@@ -473,7 +504,8 @@ class StoredStream {
         w.Finish();
     }
     /// The root of `graph` as a T; throws SchemaError naming the first member that is missing
-    /// or of another type. Members T does not know are ignored.
+    /// (unless it is an OptionalField, which keeps its default) or of another type. Members T
+    /// does not know are ignored.
     template <class T>
     static T Read(const Graph& graph) {
         const GraphView view(graph);

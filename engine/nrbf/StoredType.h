@@ -9,6 +9,10 @@
 // `static constexpr engine::nrbf::StoredTuple kStored{};` (its Schema names are for JSON only;
 // the stream calls them m_Item1..N). A map member may name its pair's JSON keys:
 // `s.Field("resources", &saveData::resources, engine::nrbf::PairNames{"type", "n"})`.
+// A member added after streams were written without it says so, as the runtime's
+// [OptionalField] does: `s.Field("taken", &saveData::taken, engine::nrbf::OptionalField{2})`;
+// a stream that lacks it reads as the member's default (what the type's constructor gives),
+// while a stream that lacks any other member is refused.
 // An enum (stored as the runtime's enum record, an Int32 "value__") specialises EnumStorage.
 #pragma once
 
@@ -27,6 +31,12 @@ struct StoredClass {
 
 /// A struct stored as System.Tuple`N of its members, in order.
 struct StoredTuple {};
+
+/// Marks a member added in version `versionAdded` of its type: a stream written before it
+/// lacks the member, and reading it keeps the member's default. Written like any other member.
+struct OptionalField {
+    int versionAdded = 2;
+};
 
 /// The JSON keys of a map's pairs.
 struct PairNames {

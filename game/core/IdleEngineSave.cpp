@@ -22,6 +22,7 @@
 #include "game/persistence/SaveChecks.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/SaveWriter.h"
+#include "game/persistence/SavedIds.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/persistence/StoredSettings.h"
 #include "game/player/Cart.h"
@@ -198,6 +199,9 @@ void IdleEngine::Load() {
         return;
     }
     saveData& d = *loaded.data;
+    // Entries an earlier build kept under other ids go onto today's ids first.
+    for (const std::string& line : SavedIds::MapForward(d, GetScene()))
+        engine::Log::Info("IdleEngine.Load: " + file.filename().string() + ": " + line);
     for (const std::string& line : SaveChecks::Apply(d, RestoreLimits(*this)))
         engine::Log::Warning("IdleEngine.Load: " + file.filename().string() + ": " + line);
 

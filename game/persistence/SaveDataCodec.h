@@ -3,7 +3,8 @@
 // saveData.h). Writing goes straight from the record into the bytes (engine::nrbf::DirectWriter
 // through saveData::Schema), with no graph in between. Reading goes through the general reader
 // and then by member name, refusing anything of another shape with the path of the offending
-// member; members the record does not know are ignored.
+// member; members the record does not know are ignored, and one marked as added later
+// (engine::nrbf::OptionalField) that an older stream lacks keeps its default.
 #pragma once
 
 #include <cstdint>

@@ -127,6 +127,85 @@ TEST_F(SceneLoaderTest, SameFileGivesSameInstanceIds) {
     EXPECT_GT(a.size(), 10u);
 }
 
+// Objects a save keeps by id carry the id their scene file gives; every other object is
+// numbered in build order around those ids and the ids earlier builds gave them.
+TEST_F(SceneLoaderTest, GivenIdsAreKeptAndBuildOrderPassesOverThemAndFormerOnes) {
+    std::vector<std::string> errors;
+    auto scene = SceneLoader::LoadText(R"({"scene": "Ids", "objects": [
+        {"name": "A"},
+        {"name": "Bridge", "id": 4, "formerIds": [2, 7]},
+        {"name": "B", "children": [{"name": "C"}]},
+        {"template": "Coin", "name": "Coin1", "id": 9},
+        {"name": "D"}]})",
+                                       "scenes/Ids.json", errors);
+    ASSERT_TRUE(scene) << Joined(errors);
+    const std::vector<std::pair<const char*, int>> expected = {
+        {"A", 1}, {"Bridge", 4}, {"B", 3}, {"B/C", 5}, {"Coin1", 9}, {"Coin1/Shine", 6}, {"D", 8}};
+    for (const auto& [path, id] : expected) {
+        ASSERT_TRUE(scene->Find(path)) << path;
+        EXPECT_EQ(scene->Find(path)->GetInstanceID(), id) << path;
+    }
+    EXPECT_EQ(scene->CurrentInstanceId(2), 4);
+    EXPECT_EQ(scene->CurrentInstanceId(7), 4);
+    EXPECT_EQ(scene->CurrentInstanceId(4), 4);
+    EXPECT_EQ(scene->CurrentInstanceId(3), 3) << "an id that was never another's is itself";
+    // Objects made later are numbered on, past the given ids too.
+    EXPECT_EQ(scene->CreateObject("Later")->GetInstanceID(), 10);
+    EXPECT_EQ(scene->CreateObject("Later")->GetInstanceID(), 11);
+}
+
+TEST_F(SceneLoaderTest, AnIdGivenTwiceOrOutOfPlaceIsAClearError) {
+    AssetDatabase::SetRoot(Fixture("bad"));
+    const char* kAnId = "expected an instance id (a whole number from 1 to 2147483647), got ";
+    const struct {
+        const char* name;
+        std::string objects;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"one id for two objects",
+         R"({"name": "A", "id": 3}, {"name": "R", "children": [{"name": "B", "id": 3}]})",
+         {"scenes/Ids.json: object \"R/B\", id: instance id 3 is already the id of \"A\"; ",
+          "an id belongs to one object"}},
+        {"another object's id as a former id",
+         R"({"name": "A", "id": 3}, {"name": "B", "id": 4, "formerIds": [3]})",
+         {"object \"B\", formerIds: former id 3 is already the id of \"A\": a save holding it "
+          "could not say which object it meant"}},
+        {"one former id for two objects",
+         R"({"name": "A", "id": 3, "formerIds": [5]}, {"name": "B", "id": 4, "formerIds": [5]})",
+         {"object \"B\", formerIds: former id 5 is already a former id of \"A\""}},
+        {"its own id as a former id",
+         R"({"name": "A", "id": 3, "formerIds": [3]})",
+         {"object \"A\", formerIds: former id 3 is already the id of \"A\""}},
+        {"id 0", R"({"name": "A", "id": 0})", {"object \"A\", id: ", kAnId, "0"}},
+        {"a negative id", R"({"name": "A", "id": -2})", {kAnId, "-2"}},
+        {"a fraction", R"({"name": "A", "id": 1.5})", {kAnId, "1.5"}},
+        {"past 32 bits", R"({"name": "A", "id": 4294967297})", {kAnId, "4294967297"}},
+        {"text", R"({"name": "A", "id": "7"})", {kAnId, "\"7\""}},
+        {"a former id out of range",
+         R"({"name": "A", "id": 3, "formerIds": [0]})",
+         {"formerIds: ", kAnId, "0"}},
+        {"former ids without an id",
+         R"({"name": "A", "formerIds": [2]})",
+         {"object \"A\", formerIds: former ids need the object's own \"id\""}},
+        {"former ids not a list",
+         R"({"name": "A", "id": 3, "formerIds": 2})",
+         {"expected a list of the ids earlier builds gave the object, got 2"}},
+        {"ids in a template",
+         R"({"template": "GivesId"})",
+         {"templates/GivesId.json: object \".\": \"id\" belongs to an object of a scene file: "
+          "a template is built many times"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors;
+        EXPECT_EQ(SceneLoader::LoadText(R"({"scene": "Ids", "objects": [)" + c.objects + "]}",
+                                        "scenes/Ids.json", errors),
+                  nullptr);
+        ASSERT_FALSE(errors.empty());
+        for (const std::string& part : c.parts) EXPECT_THAT(errors[0], HasSubstr(part));
+    }
+}
+
 TEST_F(SceneLoaderTest, HookFromDataCallsTheRegisteredMethodWithItsArgument) {
     Engine eng;
     auto scene = LoadClean("Level1");

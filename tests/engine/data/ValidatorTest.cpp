@@ -26,13 +26,27 @@ TEST_F(ValidatorTest, CleanFolderPassesAndTheDatabaseIsPointedBack) {
 TEST_F(ValidatorTest, EveryBadFileIsReported) {
     const ValidationReport report = Validator::ValidateAll(Fixture("bad"));
     EXPECT_EQ(report.scenes, 18);
-    EXPECT_EQ(report.templates, 3);
-    for (const char* file :
-         {"bad/assets.json: sprites.lost", "bad/assets.json: sprites.odd", "UnknownType.json",
-          "UnknownField.json", "WrongType.json", "IntRange.json", "Dangling.json", "Ambiguous.json",
-          "UnknownLayer.json", "UnknownTag.json", "MissingTemplate.json", "Malformed.json",
-          "Many.json", "Limits.json", "SpawnGhost.json", "MissingAsset.json", "BrokenUI.json",
-          "bad/templates/LoopA.json", "bad/templates/LoopB.json"})
+    EXPECT_EQ(report.templates, 4);
+    for (const char* file : {"bad/assets.json: sprites.lost",
+                             "bad/assets.json: sprites.odd",
+                             "UnknownType.json",
+                             "UnknownField.json",
+                             "WrongType.json",
+                             "IntRange.json",
+                             "Dangling.json",
+                             "Ambiguous.json",
+                             "UnknownLayer.json",
+                             "UnknownTag.json",
+                             "MissingTemplate.json",
+                             "Malformed.json",
+                             "Many.json",
+                             "Limits.json",
+                             "SpawnGhost.json",
+                             "MissingAsset.json",
+                             "BrokenUI.json",
+                             "bad/templates/LoopA.json",
+                             "bad/templates/LoopB.json",
+                             "bad/templates/GivesId.json"})
         EXPECT_THAT(report.errors, Contains(HasSubstr(file))) << Joined(report.errors);
     EXPECT_TRUE(Log::Lines().empty()) << "validate prints its report itself";
     EXPECT_THAT(Validator::ValidateAll(Fixture("nowhere")).errors,

@@ -161,6 +161,44 @@ TEST(NrbfHardeningTest, MalformedStreamsAreRefusedWithOffsetAndReason) {
              .S("B")
              .Bytes(),
          "library id 2 is defined twice"},
+        // Libraries and objects share one numbering, as the runtime's reader keeps them.
+        {"object taking a library's id",
+         Stream()
+             .R(RecordType::BinaryLibrary)
+             .I(2)
+             .S("A")
+             .R(RecordType::SystemClassWithMembers)
+             .I(2)
+             .S("B")
+             .I(0)
+             .End()
+             .Bytes(),
+         "byte 25: object id 2 is used twice (first by a library)"},
+        {"library taking an object's id",
+         Stream()
+             .R(RecordType::SystemClassWithMembers)
+             .I(1)
+             .S("B")
+             .I(0)
+             .R(RecordType::BinaryLibrary)
+             .I(1)
+             .S("A")
+             .End()
+             .Bytes(),
+         "library id 1 is used twice (first by the class 'B' at byte 17)"},
+        // The report names the member listed again ("y" at the third place), at its own bytes.
+        {"a member listed twice",
+         Stream()
+             .R(RecordType::SystemClassWithMembers)
+             .I(1)
+             .S("Point")
+             .I(4)
+             .S("x")
+             .S("y")
+             .S("y")
+             .S("x")
+             .Bytes(),
+         "byte 36: class 'Point' lists member 'y' twice"},
         {"dangling reference",
          Stream()
              .R(RecordType::ArraySingleObject)

@@ -1,12 +1,17 @@
 // The game's shipped data read by the engine's own loaders: every scene and template under
-// assets/ validates, and Level1 holds the render data a level needs. These need the game's
+// assets/ validates, Level1 holds the render data a level needs, and every object a save keeps
+// by id has the id tools/level_ids.json gives it. These need the game's
 // components registered, so they live beside the game's tests, not in the engine's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -71,6 +76,50 @@ TEST(RenderDataTest, Level1HasGroundSeaSunSkyAndScenery) {
     EXPECT_GE(scene->FindObjectsOfType<MeshRenderer>().size(), 100u) << "models and scenery";
     EXPECT_TRUE(AssetDatabase::Find<RenderTarget>("Textures/screenshot_texture"));
     for (const std::string& e : AssetDatabase::CatalogueErrors()) ADD_FAILURE() << e;
+}
+
+// What a save holds by id must find the same object in every build: the shipped scenes give
+// each such object the table's id (the engine assigns it), answer its former ids with it, and
+// hold no object of a kept kind the table does not know.
+TEST(SavedIdsDataTest, EveryObjectASaveKeepsByIdHasItsIdFromTheTable) {
+    AssetDatabase::ResetForTests();
+    Log::ResetForTests();
+    Log::SetStderr(false);
+    const std::filesystem::path assets = AssetsFolder::ForThisBinary().sourceAssets;
+    std::ifstream in(assets.parent_path() / "tools" / "level_ids.json");
+    ASSERT_TRUE(in);
+    const Json table = Json::parse(in);
+    std::set<std::string> kinds;
+    for (const auto& [level, entries] : table.items())
+        if (level[0] != '_')
+            for (const auto& [path, e] : entries.items())
+                kinds.insert(e["kind"].get<std::string>());
+    int checked = 0;
+    for (const auto& [level, entries] : table.items()) {
+        if (level[0] == '_') continue;
+        SCOPED_TRACE(level);
+        std::string error;
+        std::unique_ptr<Scene> scene = SceneLoader::Source()(level, error);
+        ASSERT_TRUE(scene) << error;
+        for (const auto& [path, e] : entries.items()) {
+            if (e.value("retired", false)) continue;
+            const SceneObject* o = scene->Find(path);
+            ASSERT_TRUE(o) << path;
+            EXPECT_EQ(o->GetInstanceID(), e["id"].get<int>()) << path;
+            for (const Json& former : e.value("former", Json::array()))
+                EXPECT_EQ(scene->CurrentInstanceId(former.get<int>()), o->GetInstanceID()) << path;
+            ++checked;
+        }
+        for (Transform* root : scene->Roots())
+            root->GetObject().ForEachInHierarchy([&](SceneObject& o) {
+                for (const auto& c : o.Components()) {
+                    if (!kinds.count(c->TypeName())) continue;
+                    EXPECT_TRUE(entries.contains(o.Path()))
+                        << o.Path() << " holds a " << c->TypeName() << " but has no stable id";
+                }
+            });
+    }
+    EXPECT_GE(checked, 5 * 2) << "every level's brick and board bridge at least";
 }
 
 }  // namespace

@@ -269,6 +269,21 @@ TEST(SaveDataCodecTest, OtherShapesAreRefusedWithThePathOfTheMember) {
     }
 }
 
+// A record listing one member in the place of another is reported by the member listed twice,
+// not by the one it pushed out.
+TEST(SaveDataCodecTest, AMemberListedTwiceIsNamed) {
+    Graph g = *Reader::Read(SaveDataCodec::Encode(Sample())).graph;
+    ClassObject& root = std::get<ClassObject>(g.Find(g.header.rootId)->body);
+    auto info = std::make_shared<ClassInfo>(*root.info);
+    info->memberNames[static_cast<size_t>(info->IndexOf("levelCount"))] = "levelPrice";
+    root.info = info;
+    const SaveDataCodec::Decoded d = SaveDataCodec::Decode(Writer::Write(g));
+    ASSERT_FALSE(d.Ok());
+    EXPECT_NE(d.error.find("class 'saveData' lists member 'levelPrice' twice"), std::string::npos)
+        << d.error;
+    EXPECT_EQ(d.error.find("levelCount"), std::string::npos) << d.error;
+}
+
 TEST(SaveDataCodecTest, StreamsOfOtherProgramsAreNotSaves) {
     const auto bytes = engine::Files::ReadAllBytes(std::filesystem::path(FROSTMINE_TEST_FIXTURES) /
                                                    "nrbf" / "game_data.dat");
