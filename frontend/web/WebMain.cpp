@@ -18,6 +18,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -80,7 +81,10 @@ void Start() {
     Log::Info("Frostmine " FROSTMINE_VERSION " starting in the browser");
     DataFolder::SetOverride(kDataFolder);
     try {
-        Settings::Open(DataFolder::EnsureExists());
+        // One page at a time uses the folder: finish (or drop) what a closed page left first.
+        const std::filesystem::path folder = DataFolder::EnsureExists();
+        AtomicWrite::RecoverFolder(folder);
+        Settings::Open(folder);
     } catch (const FileError& e) {
         Fail(e.what());
         return;
