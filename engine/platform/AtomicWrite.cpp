@@ -233,9 +233,12 @@ Files::Result AtomicWrite::Commit() {
         return {false, error};
     }
     // A commit this run decided here and could not finish goes first: this one builds on it.
-    if (Files::Result pending = FinishPending(folder_); !pending) {
-        Abort();
-        return pending;
+    // (Looked up by the name as it is: a save allocates nothing here.)
+    if (std::find(Pending().begin(), Pending().end(), folder_) != Pending().end()) {
+        if (Files::Result pending = Recover(folder_); !pending) {
+            Abort();
+            return pending;
+        }
     }
     Files::Result result = prepared_ == 1 ? CommitOne(files_[0]) : CommitJournaled();
     prepared_ = 0;
