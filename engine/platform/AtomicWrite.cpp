@@ -299,7 +299,7 @@ Files::Result AtomicWrite::CommitJournaled() {
                                         text_.size());
     const char* step = fd < 0                            ? "creating"
                        : !FinishFile(fd, text, journal_) ? "writing"
-                       : !SyncFolder(folder_)            ? "syncing the folder of"
+                       : !SyncFolder(folder_)            ? "syncing the folder"
                                                          : nullptr;
     if (step) {
         const std::string error = Failure(journal_, step, errno);
