@@ -1,7 +1,10 @@
 #include "app/HeadlessRunner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
+
+#include <signal.h>
 #include <ostream>
 
 #include "app/GameSession.h"
@@ -24,6 +27,41 @@ namespace {
 // Same slack as the timeline: a run of S seconds takes the frames that reach S.
 constexpr double kTimeTolerance = 1e-5;
 
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// SIGTERM and SIGINT end a run as a closed window does: the frame loop stops and the quit step
+// (the save) runs. A second one stops the process at once. What was installed comes back after
+// the run.
+class StopSignals {
+  public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction stop {};
+        stop.sa_handler = OnStopSignal;
+        sigemptyset(&stop.sa_mask);
+        stop.sa_flags = SA_RESETHAND | SA_RESTART;
+        ::sigaction(SIGTERM, &stop, &term_);
+        ::sigaction(SIGINT, &stop, &interrupt_);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGTERM, &term_, nullptr);
+        ::sigaction(SIGINT, &interrupt_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    /// The signal that asked the run to stop, or 0.
+    static int Received() { return stopSignal; }
+
+  private:
+    struct sigaction term_ {};
+    struct sigaction interrupt_ {};
+};
+
 }  // namespace
 
 int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource source,
@@ -42,6 +80,8 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
         timeline = std::move(*loaded);
     }
 
+    // From the data folder's lock on: a stop from now on still ends with the quit step.
+    StopSignals signals;
     std::string error;
     if (!GameSession::OpenDataFolder(options, error)) {
         GameSession::ReportError(err, error);
@@ -83,6 +123,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     int64_t frames = 0;
     bool loadFailed = false;
     for (;;) {
+        if (StopSignals::Received()) break;
         const double elapsed = Time::UnscaledNow() - start;
         if (options.seconds ? elapsed >= *options.seconds - kTimeTolerance : frames >= frameLimit)
             break;
@@ -118,8 +159,13 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     }
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", Time::UnscaledNow() - start);
+    const int stoppedBy = StopSignals::Received();
     out << "frostmine: " << frames << " frames, " << seconds << " s, scene \"" << sceneName << "\""
-        << (loadFailed ? ", stopped: a scene failed to load" : "") << "\n";
+        << (loadFailed ? ", stopped: a scene failed to load" : "")
+        << (stoppedBy == SIGTERM  ? ", stopped by SIGTERM"
+            : stoppedBy == SIGINT ? ", stopped by SIGINT"
+                                  : "")
+        << "\n";
     return loadFailed || shotFailed ? 1 : 0;
 }
 

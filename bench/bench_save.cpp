@@ -8,8 +8,8 @@
 //
 // Goals: encoding 100 carts within 100x a memcpy of its bytes; a whole save (the save file and
 // its two syncs, the file's and its folder's) under 1 ms; at most 5 allocations a save, also
-// when the stored settings are committed with it (a third sync: its time is reported, not held
-// to the goal).
+// when the stored settings are committed with it (then the settings file, the commit journal
+// and the folder a second time are synced too: its time is reported, not held to the goal).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

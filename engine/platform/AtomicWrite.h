@@ -1,15 +1,21 @@
-// AtomicWrite: replaces one or more files so that a crash or a failure leaves either all the old
-// files or all the new ones. Each file is first written to a temporary beside it and synced
-// (Prepare); only when every one is ready are they renamed over their targets (Commit).
+// AtomicWrite: replaces (or deletes) one or more files so that a crash or a failure leaves
+// either all the old files or all the new ones. Each new file is first written to a temporary
+// beside it and synced (Prepare); a delete is only noted (PrepareDelete). Commit then decides:
+// - one file: its rename is the atomic step (then the folder is synced);
+// - several: one durable record, the commit journal in their folder (CommitJournal), naming
+//   every file with its new content's checksum, is written and synced with the folder; that is
+//   the decision. Only then are the temporaries renamed over their targets and the deletes done,
+//   the folder synced, and the journal removed. A run stopped before the journal is whole
+//   changed nothing; one stopped after it is finished by the recovery at the next start
+//   (DataFolder::Lock), or before the next commit, write or save read in that folder.
 //
 // The temporary gets a fresh name (`<name>.tmp-XXXXXX`) created with O_CREAT | O_EXCL |
 // O_NOFOLLOW inside the target's folder, so a link planted there is never followed; the rename
-// replaces the name itself, never a file a link at that name points at. A failed rename in the
-// middle of a commit puts back the targets already replaced (their old content is kept under a
-// second name until the commit is done).
+// replaces the name itself, never a file a link at that name points at.
 //
 // A writer may be used again once it has committed or aborted; it keeps the room its names
-// took, so one kept from save to save makes no allocation after the first.
+// and the journal's text took, so one kept from save to save makes no allocation after the
+// first.
 #pragma once
 
 #include <filesystem>
@@ -35,38 +41,61 @@ class AtomicWrite {
     Files::Result Prepare(const std::filesystem::path& path, std::span<const uint8_t> bytes);
     /// Same for text.
     Files::Result Prepare(const std::filesystem::path& path, std::string_view text);
-    /// Moves every prepared file into place, in the order prepared, then syncs their folders
-    /// (each once). On a failure every target is as it was before the commit (as far as the
-    /// system lets us put it back) and the remaining temporaries are removed. Afterwards the
-    /// writer holds nothing prepared.
+    /// Notes that the commit deletes `path` (a file or a link; nothing when nothing is there).
+    void PrepareDelete(const std::filesystem::path& path);
+    /// Moves every prepared file into place and does every delete, in the order prepared (see
+    /// above). Files of one commit share a folder. A failure before the decision leaves every
+    /// file as it was, removes the temporaries and is returned as one line; once the journal
+    /// has decided, the commit counts as done (ok) even when a later step fails: that step is
+    /// logged and finished later. Afterwards the writer holds nothing prepared.
     Files::Result Commit();
     /// Removes the prepared temporaries; nothing is replaced.
     void Abort();
 
+    /// Finishes a commit this run decided in `folder` but could not finish (a step failed after
+    /// its journal was written). Ok when there is none left; a failure is one line.
+    static Files::Result FinishPending(const std::filesystem::path& folder);
+    /// True while such a commit waits in `folder`: what its files hold is not yet known.
+    static bool HasPending(const std::filesystem::path& folder);
+    /// The start's recovery of `folder` (CommitJournal::Recover), logged, then the temporaries
+    /// it left removed (RemoveStaleTemporaries). Only while no one else writes there.
+    static void RecoverFolder(const std::filesystem::path& folder);
+
+    /// Syncs `folder` (file systems that cannot sync one count as synced); false, with errno,
+    /// when it fails. Asks the fault seam ("sync folder").
+    static bool SyncFolder(const std::string& folder);
+    /// Removes `file` (gone already counts); asks the fault seam ("remove").
+    static bool RemoveFile(const std::string& file);
+    /// Creates `path` (refusing any name that exists, a link included) with all of `bytes`,
+    /// synced; a failure removes what it made. Returns 0 or errno (EEXIST: the name is taken).
+    static int CreateWhole(const std::string& path, std::span<const uint8_t> bytes);
     /// True for names AtomicWrite gives its temporaries (`<name>.tmp-` and six characters).
     static bool IsTemporaryName(const std::string& fileName);
     /// Removes the temporaries a killed run left in `folder` (regular files with such names;
     /// anything else is left alone). Only safe while no other writer uses the folder (the
-    /// data folder's lock). Returns how many were removed.
+    /// data folder's lock), after its journal was recovered. Returns how many were removed.
     static int RemoveStaleTemporaries(const std::filesystem::path& folder);
-    /// Test seam behind Files::SetWriteFaultForTests.
-    static void SetFaultForTests(Files::WriteFault fault);
 
   private:
     // Names as the system takes them; kept, with their room, for the next preparation.
     struct Prepared {
         std::string target;
-        std::string temp;
-        std::string backup;  // the old target's content during a commit, if any
-        bool hadTarget = false;
-        bool replaced = false;
+        std::string temp;  // empty for a delete
+        uint64_t size = 0;
+        uint64_t checksum = 0;
+        bool remove = false;
     };
-    void RollBack();
-    void SyncFolders();
+    Prepared& Next();
+    Files::Result CommitOne(Prepared& f);
+    Files::Result CommitJournaled();
+    // Removes a journal whose commit has changed no file yet, then the temporaries.
+    Files::Result TakeBack(const std::string& error);
 
     std::vector<Prepared> files_;  // the first `prepared_` are in use
     size_t prepared_ = 0;
-    std::string folder_;  // a folder to sync
+    std::string folder_;   // the files' folder
+    std::string journal_;  // the journal's path, then its text
+    std::string text_;
 };
 
 }  // namespace engine

@@ -91,16 +91,17 @@ bool DataFolder::Lock(std::string& error) {
         case FolderLock::Status::ReadOnly:
             Log::Debug("Data folder not locked: " + error);
             error.clear();
+            // Nothing can change here; a commit a stopped run left is said, not finished.
+            AtomicWrite::RecoverFolder(folder);
             return true;
         case FolderLock::Status::InUse:
         case FolderLock::Status::Failed:
             return false;
     }
     held = std::move(lock);
-    // Only now that no other run writes here is it safe to clear what a killed run left.
-    if (int n = AtomicWrite::RemoveStaleTemporaries(folder); n > 0)
-        Log::Info("Removed " + std::to_string(n) + " unfinished temporary file" +
-                  (n == 1 ? "" : "s") + " from " + folder.string());
+    // Only now that no other run writes here is it safe to finish or undo what a stopped run
+    // left, and before anything here is read.
+    AtomicWrite::RecoverFolder(folder);
     return true;
 }
 

@@ -22,8 +22,9 @@ class DataFolder {
     /// Creates Path() when missing and returns it; throws FileError naming the folder and the
     /// reason when it cannot be created or is not a folder.
     static std::filesystem::path EnsureExists();
-    /// Takes the exclusive lock on EnsureExists() for the rest of the run (see FolderLock) and
-    /// removes the temporaries a killed run left there. False, with `error`, when another run
+    /// Takes the exclusive lock on EnsureExists() for the rest of the run (see FolderLock),
+    /// finishes or undoes the commit a stopped run left there (its journal) and removes its
+    /// temporaries (AtomicWrite::RecoverFolder). False, with `error`, when another run
     /// holds it or the lock cannot be taken. A folder that cannot hold a lock file (read-only)
     /// is used unlocked: nothing can be written there by anyone. A no-op while it is held.
     static bool Lock(std::string& error);

@@ -54,6 +54,57 @@ std::string TimeStamp() {
     return text;
 }
 
+struct FaultSeam {
+    Files::WriteFault fault;
+    bool counting = false;
+    int failAt = 0;
+    int err = EIO;
+    bool persistent = false;
+    int steps = 0;
+};
+
+FaultSeam& Seam() {
+    static FaultSeam seam;
+    return seam;
+}
+
+// Gives `path` a copy's name (`<name><suffix>-<stamp>`, `-N` after it when taken) through
+// `place`, which returns 0 or errno (EEXIST: that name is taken, try the next), then removes
+// the oldest plain copies beyond `keep`.
+template <class Place>
+Files::KeptAside KeepUnderNewName(const fs::path& path, std::string_view suffix, int keep,
+                                  Place place) {
+    Files::KeptAside out;
+    const std::string stamp = TimeStamp();
+    // After the newest copy of this second, so a name freed by pruning is never taken again.
+    int n = 1;
+    for (const fs::path& copy : Files::KeptCopies(path, suffix)) {
+        const CopyName name = ParseCopyName(copy, path, suffix);
+        if (name.stamp == stamp) n = std::max(n, name.n + 1);
+    }
+    const std::string base = CopyPrefix(path, suffix) + stamp;
+    int err = EEXIST;
+    for (int tries = 0; tries < 100 && err == EEXIST; ++tries, ++n) {
+        const fs::path candidate =
+            path.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+        err = place(candidate);
+        if (err == 0) out.where = candidate;
+    }
+    if (err != 0) {
+        out.error = std::strerror(err);
+        return out;
+    }
+    std::vector<fs::path> copies = Files::KeptCopies(path, suffix);
+    size_t count = copies.size();
+    for (const fs::path& old : copies) {
+        if (count <= static_cast<size_t>(std::max(keep, 1))) break;
+        struct stat st {};
+        if (old == out.where || ::lstat(old.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(old.c_str()) == 0) --count;
+    }
+    return out;
+}
+
 // Moves `from` to `to` unless something is there already (no check-then-rename race).
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
@@ -113,35 +164,15 @@ Files::Result Files::CreateDirectory(const fs::path& path) {
 }
 
 Files::KeptAside Files::KeepAside(const fs::path& path, std::string_view suffix, int keep) {
-    KeptAside out;
-    const std::string stamp = TimeStamp();
-    // After the newest copy of this second, so a name freed by pruning is never taken again.
-    int n = 1;
-    for (const fs::path& copy : KeptCopies(path, suffix)) {
-        const CopyName name = ParseCopyName(copy, path, suffix);
-        if (name.stamp == stamp) n = std::max(n, name.n + 1);
-    }
-    const std::string base = CopyPrefix(path, suffix) + stamp;
-    int err = EEXIST;
-    for (int tries = 0; tries < 100 && err == EEXIST; ++tries, ++n) {
-        const fs::path candidate =
-            path.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
-        err = RenameNoReplace(path, candidate);
-        if (err == 0) out.where = candidate;
-    }
-    if (err != 0) {
-        out.error = std::strerror(err);
-        return out;
-    }
-    std::vector<fs::path> copies = KeptCopies(path, suffix);
-    size_t count = copies.size();
-    for (const fs::path& old : copies) {
-        if (count <= static_cast<size_t>(std::max(keep, 1))) break;
-        struct stat st {};
-        if (old == out.where || ::lstat(old.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::unlink(old.c_str()) == 0) --count;
-    }
-    return out;
+    return KeepUnderNewName(path, suffix, keep,
+                            [&](const fs::path& to) { return RenameNoReplace(path, to); });
+}
+
+Files::KeptAside Files::KeepCopy(const fs::path& path, std::span<const uint8_t> bytes,
+                                 std::string_view suffix, int keep) {
+    return KeepUnderNewName(path, suffix, keep, [&](const fs::path& to) {
+        return AtomicWrite::CreateWhole(to.native(), bytes);
+    });
 }
 
 std::vector<fs::path> Files::KeptCopies(const fs::path& path, std::string_view suffix) {
@@ -163,7 +194,35 @@ std::vector<fs::path> Files::KeptCopies(const fs::path& path, std::string_view s
 }
 
 void Files::SetWriteFaultForTests(WriteFault fail) {
-    AtomicWrite::SetFaultForTests(std::move(fail));
+    Seam() = FaultSeam{};
+    Seam().fault = std::move(fail);
+}
+
+void Files::FailStepForTests(int n, int err, bool persistent) {
+    Seam() = FaultSeam{};
+    Seam().counting = true;
+    Seam().failAt = n;
+    Seam().err = err;
+    Seam().persistent = persistent;
+}
+
+int Files::StepsForTests() {
+    return Seam().steps;
+}
+
+bool Files::FaultInjected(std::string_view step, std::string_view file) {
+    FaultSeam& seam = Seam();
+    if (!seam.counting && !seam.fault) return false;
+    const int at = ++seam.steps;
+    if (seam.counting) {
+        if (seam.failAt <= 0 || at < seam.failAt || (at > seam.failAt && !seam.persistent))
+            return false;
+        errno = seam.err;
+        return true;
+    }
+    if (!seam.fault(step, fs::path(file))) return false;
+    errno = step == "write" ? ENOSPC : EIO;
+    return true;
 }
 
 fs::path Files::Join(const fs::path& a, const fs::path& b) {

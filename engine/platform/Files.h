@@ -36,9 +36,12 @@ class Files {
         explicit operator bool() const { return ok; }
     };
 
-    /// Test seam: asked before each step of a write with the step ("create", "write", "sync",
-    /// "close", "rename") and the file being replaced; true makes that step fail as the system
-    /// would ("write" after writing half the bytes, as a full disk does).
+    /// Test seam: asked before each step that changes the disk, with the step and the file it
+    /// is about: "create", "write", "sync", "close" of a file being written (a temporary, the
+    /// commit journal or a kept copy: `file` names the file it stands for), "rename" and
+    /// "delete" of a target, "sync folder" and "remove" (the journal, or a temporary given up).
+    /// True makes that step fail as the system would ("write" after writing half the bytes, as
+    /// a full disk does). A commit's recovery asks it too.
     using WriteFault =
         std::function<bool(std::string_view step, const std::filesystem::path& file)>;
 
@@ -71,12 +74,26 @@ class Files {
     /// most `keep` remain (folders are never removed).
     static KeptAside KeepAside(const std::filesystem::path& path, std::string_view suffix,
                                int keep);
+    /// Writes `bytes` (what was read from `path`) to a new name as KeepAside would give it,
+    /// and leaves `path` where it is: for a file that will be replaced once its copy is safe.
+    /// A copy that cannot be written whole is removed. Prunes as KeepAside does.
+    static KeptAside KeepCopy(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                              std::string_view suffix, int keep);
     /// The copies KeepAside made of `path` with `suffix`, oldest first.
     static std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& path,
                                                          std::string_view suffix);
 
-    /// Installs (or, with nullptr, removes) the write fault seam.
+    /// Installs (or, with nullptr, removes) the write fault seam; the step count starts at 0.
     static void SetWriteFaultForTests(WriteFault fail);
+    /// The counting form of the seam: the `n`-th step asked about from now on (1 = the next)
+    /// fails with `err`, and with `persistent` every step after it too (a disk that filled up
+    /// or died); earlier steps go through. `n` = 0 only counts.
+    static void FailStepForTests(int n, int err, bool persistent = false);
+    /// Steps the seam was asked about since it was installed.
+    static int StepsForTests();
+    /// Asks the seam about one step; true, with errno set, when that step is to fail. Every
+    /// write, commit and recovery asks it before each step that changes the disk.
+    static bool FaultInjected(std::string_view step, std::string_view file);
     /// Platform path join (`a / b`; an absolute `b` wins, as the platform does).
     static std::filesystem::path Join(const std::filesystem::path& a,
                                       const std::filesystem::path& b);

@@ -20,6 +20,17 @@ namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
 
+// A settings file is a few hundred bytes. A larger one is not the game's (reading it costs
+// memory and time with its size, whatever is then kept): refused before it is read, as the
+// save file is.
+constexpr uintmax_t kMaxFileBytes = 1u << 20;
+// The file is one flat object; nothing deeper than this is kept of a (bad) value.
+constexpr int kMaxDepth = 16;
+// How much of a key or a bad value one log line quotes.
+constexpr size_t kQuoted = 40;
+// Bad keys named one line each; more are counted in one line.
+constexpr size_t kNamedBadKeys = 10;
+
 // A commit (the game's save) reuses what the last one used: the maps are assigned, not built
 // (their nodes are reused), the text is written into the same string, and staged keys are a
 // short list, so a save whose coins changed allocates next to nothing here.
@@ -70,15 +81,33 @@ std::optional<int> AsInt32(const nlohmann::json& value) {
 
 struct Parsed {
     std::optional<std::string> unusable;  // why the file as a whole cannot be read
-    std::vector<std::string> badKeys;     // one line each: the key, its value
+    std::vector<std::string> badKeys;     // one line each (at most kNamedBadKeys): key, value
+    size_t moreBadKeys = 0;               // bad keys beyond those
 };
+
+// JSON text of `value` (any bytes made ASCII), cut to kQuoted characters.
+std::string Quote(const nlohmann::json& value) {
+    std::string text = value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kQuoted) {
+        text.resize(kQuoted);
+        text += "...";
+    }
+    return text;
+}
 
 // Reads every key that holds a 32-bit integer; the others are named in `badKeys`.
 Parsed Parse(const std::vector<uint8_t>& bytes, Values& out) {
     Parsed p;
     nlohmann::json doc;
+    // Deeper containers are dropped as they are read (the parser itself does not recurse), so
+    // no later step (quoting a bad value, freeing the document) can run out of stack.
+    const nlohmann::json::parser_callback_t shallow =
+        [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            return depth <= kMaxDepth || (event != nlohmann::json::parse_event_t::object_start &&
+                                          event != nlohmann::json::parse_event_t::array_start);
+        };
     try {
-        doc = nlohmann::json::parse(bytes.begin(), bytes.end());
+        doc = nlohmann::json::parse(bytes.begin(), bytes.end(), shallow);
     } catch (const nlohmann::json::exception& e) {
         p.unusable = "not JSON: " + PlainReason(e.what());
         return p;
@@ -88,10 +117,13 @@ Parsed Parse(const std::vector<uint8_t>& bytes, Values& out) {
         return p;
     }
     for (const auto& [key, value] : doc.items()) {
-        if (std::optional<int> v = AsInt32(value))
+        if (std::optional<int> v = AsInt32(value)) {
             out[key] = *v;
-        else
-            p.badKeys.push_back("\"" + key + "\" is not a 32-bit integer (" + value.dump() + ")");
+        } else if (p.badKeys.size() < kNamedBadKeys) {
+            p.badKeys.push_back(Quote(key) + " is not a 32-bit integer (" + Quote(value) + ")");
+        } else {
+            ++p.moreBadKeys;
+        }
     }
     return p;
 }
@@ -146,9 +178,31 @@ Files::Result WriteFile(const SettingsState& s, const Values& content) {
     return result;
 }
 
+// A commit of this run that could not be finished decides what the file holds: it is finished
+// (or found undone) and the file read again before a write goes over it, so that the staged
+// keys keep the value that goes with the save file on disk.
+bool Settle(SettingsState& s) {
+    if (!AtomicWrite::HasPending(*s.folder)) return true;
+    const Files::Result finished = AtomicWrite::FinishPending(*s.folder);
+    if (!finished) {
+        Log::WarningOnce(finished.error, "Cannot save settings: " + finished.error);
+        return false;
+    }
+    Values onDisk;
+    if (std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(s.file))
+        Parse(*bytes, onDisk);
+    s.disk = std::move(onDisk);
+    std::erase_if(s.staged, [&](const std::string& key) {
+        auto disk = s.disk.find(key);
+        auto value = s.values.find(key);
+        return disk != s.disk.end() && value != s.values.end() && disk->second == value->second;
+    });
+    return true;
+}
+
 void WriteThrough(SettingsState& s) {
     s.unsaved = true;
-    if (!s.folder) return;
+    if (!s.folder || !Settle(s)) return;
     const Values content = WithoutStaged(s);
     const Files::Result result = WriteFile(s, content);
     if (!result) {
@@ -166,11 +220,11 @@ bool Unstage(SettingsState& s, std::string_view key) {
     return true;
 }
 
-// Moves the file out of the way so that nothing it held is lost; says where in `kept`.
+// Moves the file out of the way so that nothing it held is lost; says where.
 std::string KeepAside(const fs::path& file) {
     const Files::KeptAside kept = Files::KeepAside(file, ".bad", Settings::kKeptCopies);
     return kept ? "kept as " + kept.where.filename().string()
-                : "could not keep it aside (" + kept.error + ")";
+                : "it could not be moved aside (" + kept.error + ")";
 }
 
 void Load(SettingsState& s) {
@@ -182,7 +236,15 @@ void Load(SettingsState& s) {
                      "; starting with none");
         return;
     }
-    auto bytes = Files::ReadAllBytes(file);
+    const uintmax_t size = fs::file_size(file, ec);
+    std::optional<std::vector<uint8_t>> bytes;
+    if (ec || size <= kMaxFileBytes) bytes = Files::ReadAllBytes(file);
+    if (!ec && (size > kMaxFileBytes || (bytes && bytes->size() > kMaxFileBytes))) {
+        Log::Warning("Settings file " + file.string() + " is " + std::to_string(size) +
+                     " bytes, more than a settings file can be; " + KeepAside(file) +
+                     "; starting with none");
+        return;
+    }
     if (!bytes) {
         Log::Warning("Cannot read settings file " + file.string() + "; starting with none");
         return;
@@ -195,17 +257,21 @@ void Load(SettingsState& s) {
         return;
     }
     s.values = loaded;
-    if (parsed.badKeys.empty()) {
-        s.disk = std::move(loaded);
-        return;
-    }
-    // The readable keys are written back at once, the file as it was kept beside them.
-    const std::string kept = KeepAside(file);
+    s.disk = std::move(loaded);
+    if (parsed.badKeys.empty()) return;
+    // The file stays in place until its copy is safe beside it; only then are the readable
+    // keys written back over it (a full disk keeps the file as it was).
+    const Files::KeptAside copy = Files::KeepCopy(file, *bytes, ".bad", Settings::kKeptCopies);
+    const std::string kept =
+        copy ? "a copy of the file is kept as " + copy.where.filename().string()
+             : "the file stays as it is: no copy of it could be made (" + copy.error + ")";
     for (const std::string& bad : parsed.badKeys)
         Log::Warning("Settings file " + file.string() + ": " + bad +
-                     "; it falls back to its default, the other keys are kept (the file is " +
-                     kept + ")");
-    WriteThrough(s);
+                     "; it falls back to its default, the other keys are kept (" + kept + ")");
+    if (parsed.moreBadKeys > 0)
+        Log::Warning("Settings file " + file.string() + ": " + std::to_string(parsed.moreBadKeys) +
+                     " more keys are not 32-bit integers and fall back to their defaults");
+    if (copy) WriteThrough(s);
 }
 
 }  // namespace

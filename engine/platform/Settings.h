@@ -21,11 +21,13 @@ class Settings {
     static constexpr int kKeptCopies = 5;
 
     /// Replaces what is in memory with `<folder>/settings.json` (empty when missing) and writes
-    /// every later change there. A file that is not a JSON object (or not a file) is logged,
-    /// kept aside as `settings.json.bad-<time>`, and the settings start empty. A key whose value
-    /// is not a 32-bit integer is logged by name and falls back to its default; every other key
-    /// is kept (the original file is kept aside and the readable keys written back). The folder
-    /// itself is created on the first write.
+    /// every later change there. A file that is not a JSON object (or not a file, or larger than
+    /// 1 MiB) is logged, moved aside as `settings.json.bad-<time>`, and the settings start
+    /// empty. A key whose value is not a 32-bit integer is logged by name (the first ten; key
+    /// and value quoted up to 40 characters) and falls back to its default; every other key is
+    /// kept: a copy of the file is made beside it, and only then are the readable keys written
+    /// back over it (without a copy the file stays as it is). Nothing nested deeper than 16
+    /// levels is kept of a bad value. The folder itself is created on the first write.
     static void Open(const std::filesystem::path& folder);
     /// The stored value of `key` (case-sensitive), or `defaultValue`.
     static int GetInt(std::string_view key, int defaultValue = 0);

@@ -147,7 +147,7 @@ void IdleEngine::Save() {
                                  f->GetObject().Path() + " is not saved");
         }
     }
-    const engine::Files::Result written = saver_->Commit();
+    const engine::Files::Result written = saver_->Commit(GetScene().Name());
     if (!written) engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
 }
 
@@ -185,7 +185,7 @@ void IdleEngine::Load() {
     if (file.empty()) {
         loaded.missing = true;
     } else {
-        loaded = SaveFile::Read(file);
+        loaded = SaveFile::Read(file, GetScene().Name());
     }
     if (!loaded.Ok()) {
         if (!loaded.missing) {

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/data/RegisterComponent.h"
-#include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
@@ -13,6 +12,7 @@
 #include "game/core/IdleEngine.h"
 #include "game/core/Utils.h"
 #include "game/facilities/PlayerLink.h"
+#include "game/persistence/SaveFile.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/persistence/StoredSettings.h"
 
@@ -55,15 +55,16 @@ engine::Routine Portal::MoveLevelCoroutine() {
         co_yield engine::Wait::Seconds(2);
     }
 
-    const auto saveFile = engine::DataFolder::Path() / "saveFile.dat";
-    if (engine::Files::Exists(saveFile)) {
-        // The next level must not start from this level's save: say so rather than go on quietly.
-        if (!engine::Files::Delete(saveFile))
-            engine::Log::Error("Portal: cannot delete the save file " + saveFile.string());
-    }
-    // Saturating: a counter at the top of its range stays there instead of wrapping negative.
+    // One commit: this level's save gone and the counter raised (with the coins and upgrades
+    // the save above staged, should it have failed), or neither: a stop in between must not
+    // reopen this level with its progress lost. Saturating: a counter at the top of its range
+    // stays there instead of wrapping negative.
     const int level = StoredSettings::Read(SettingsKeys::kLevel, SettingsKeys::kLevelDefault);
-    engine::Settings::SetInt(SettingsKeys::kLevel, level == INT_MAX ? level : level + 1);
+    engine::Settings::Stage(SettingsKeys::kLevel, level == INT_MAX ? level : level + 1);
+    const engine::Files::Result changed = SaveFile::DeleteWithSettings();
+    // The run goes on to the next level all the same (the counter holds in memory, and a save
+    // left behind is not loaded there: it belongs to this scene); say so rather than go quietly.
+    if (!changed) engine::Log::Error("Portal: cannot store the level change: " + changed.error);
     engine::SceneManager::LoadScene("Load");
 }
 

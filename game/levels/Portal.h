@@ -1,7 +1,7 @@
 // Portal: the way out of a level. The tent camp shows it once paid; walking into it (a contact
 // hook bound to MoveLevel in the scene data) saves, closes the level with a camera flight and a
-// curtain fade, deletes the level's save file, raises the stored level counter and goes back to
-// the "Load" scene, which picks the next level.
+// curtain fade, deletes the level's save file and raises the stored level counter in one commit,
+// and goes back to the "Load" scene, which picks the next level.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -21,8 +21,8 @@ class Portal : public engine::Component {
     /// while the sequence runs is ignored (the player may touch the portal twice).
     void MoveLevel();
     /// The level change: save, hide the player, fly the camera to the game manager's
-    /// globalCam, shrink the portal, fade the curtain in, delete the save file, raise the
-    /// stored Level, load "Load".
+    /// globalCam, shrink the portal, fade the curtain in, delete the save file and raise the
+    /// stored Level (one commit, SaveFile::DeleteWithSettings), load "Load".
     engine::Routine MoveLevelCoroutine();
 
     template <class B>

@@ -5,6 +5,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/SaveDataCodec.h"
+#include "game/persistence/SettingsKeys.h"
 
 namespace game {
 
@@ -54,7 +55,14 @@ engine::Files::Result SaveFile::Write(const fs::path& file, const saveData& data
     return engine::Files::WriteAllBytesAtomic(file, bytes);
 }
 
-engine::Files::Result SaveFile::WriteWithSettings(const saveData& data) {
+int SaveFile::SceneMark(std::string_view scene) {
+    // 32-bit FNV-1a: a stored setting is a 32-bit integer.
+    uint32_t h = 2166136261u;
+    for (char c : scene) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return static_cast<int>(h);
+}
+
+engine::Files::Result SaveFile::WriteWithSettings(const saveData& data, std::string_view scene) {
     fs::path file;
     try {
         file = Path();
@@ -63,12 +71,13 @@ engine::Files::Result SaveFile::WriteWithSettings(const saveData& data) {
     }
     std::vector<uint8_t> bytes;
     engine::AtomicWrite write;
-    return WriteWithSettings(data, file, bytes, write);
+    return WriteWithSettings(data, scene, file, bytes, write);
 }
 
-engine::Files::Result SaveFile::WriteWithSettings(const saveData& data, const fs::path& file,
-                                                  std::vector<uint8_t>& bytes,
+engine::Files::Result SaveFile::WriteWithSettings(const saveData& data, std::string_view scene,
+                                                  const fs::path& file, std::vector<uint8_t>& bytes,
                                                   engine::AtomicWrite& write) {
+    engine::Settings::Stage(SettingsKeys::kSaveScene, SceneMark(scene));
     engine::Files::Result result = engine::Settings::PrepareCommit(write);
     if (result) result = MakeRoom(file);
     if (result) {
@@ -76,6 +85,25 @@ engine::Files::Result SaveFile::WriteWithSettings(const saveData& data, const fs
         result = write.Prepare(file, bytes);
     }
     if (result) result = write.Commit();
+    if (!result) write.Abort();
+    engine::Settings::FinishCommit(result.ok);
+    return result;
+}
+
+engine::Files::Result SaveFile::DeleteWithSettings() {
+    fs::path file;
+    try {
+        file = Path();
+    } catch (const engine::FileError& e) {
+        return {false, e.what()};
+    }
+    engine::AtomicWrite write;
+    engine::Files::Result result = engine::Settings::PrepareCommit(write);
+    if (result) result = MakeRoom(file);  // a folder at its name is kept aside, not deleted
+    if (result) {
+        write.PrepareDelete(file);
+        result = write.Commit();
+    }
     if (!result) write.Abort();
     engine::Settings::FinishCommit(result.ok);
     return result;
@@ -113,6 +141,10 @@ std::optional<std::vector<uint8_t>> SaveFile::ReadBytes(const fs::path& file, st
 
 SaveFile::Loaded SaveFile::Read(const fs::path& file) {
     Loaded out;
+    // A commit decided but not finished would otherwise be read half done.
+    if (engine::Files::Result pending = engine::AtomicWrite::FinishPending(file.parent_path());
+        !pending)
+        engine::Log::Warning(pending.error);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) {
         out.missing = true;
@@ -132,6 +164,18 @@ SaveFile::Loaded SaveFile::Read(const fs::path& file) {
     out.data = std::move(decoded.data);
     out.trailingBytes = decoded.trailingBytes;
     return out;
+}
+
+SaveFile::Loaded SaveFile::Read(const fs::path& file, std::string_view scene) {
+    Loaded out = Read(file);
+    if (!out.Ok() || !engine::Settings::HasKey(SettingsKeys::kSaveScene) ||
+        engine::Settings::GetInt(SettingsKeys::kSaveScene) == SceneMark(scene))
+        return out;
+    engine::Log::Warning(file.string() + " was saved in another scene than " + std::string(scene) +
+                         "; it is not loaded here, and this level starts fresh");
+    Loaded other;
+    other.missing = true;
+    return other;
 }
 
 SaveFile::Loaded SaveFile::Read() {

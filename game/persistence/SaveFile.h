@@ -2,9 +2,15 @@
 // the stream goes to a fresh temporary file beside it, is synced, renamed over the old one, and
 // the folder is synced (engine::AtomicWrite); a failure keeps the old file and comes back as one
 // line. A save commits the stored settings and the save file together (WriteWithSettings), so
-// the coins in one always match the gems in the other. Reading tells a missing file (a fresh
-// level) from one that cannot be read, and a bad file (or a folder at its name) is kept aside
-// as `saveFile.dat.corrupt-<time>` instead of being lost.
+// the coins in one always match the gems in the other, and so does the level change
+// (DeleteWithSettings: the save gone and the level counter raised, or neither). Reading tells a
+// missing file (a fresh level) from one that cannot be read, and a bad file (or a folder at its
+// name) is kept aside as `saveFile.dat.corrupt-<time>` instead of being lost.
+//
+// A save belongs to the scene it was made in: every save commits the stored setting
+// `SaveScene` (SceneMark of the scene's name) with the file, and a level does not load a file
+// another scene wrote (one the portal could not delete, on a folder that turned read-only).
+// The file's own layout does not change; a file from a build before the mark loads anywhere.
 #pragma once
 
 #include <filesystem>
@@ -51,22 +57,32 @@ class SaveFile {
     static engine::Files::Result Write(const std::filesystem::path& file, const saveData& data);
     /// Write(Path(), data); a missing data folder is an error result, not an exception.
     static engine::Files::Result Write(const saveData& data);
-    /// One commit of the stored settings (with the values staged for it) and Path(): both are
-    /// prepared first, and only when both are ready are they moved into place, settings first.
+    /// The mark of `scene` that the stored setting SaveScene holds (a checksum of its name).
+    static int SceneMark(std::string_view scene);
+    /// One commit of the stored settings (with the values staged for it, and SaveScene marking
+    /// `scene`) and Path(): both are prepared first and committed as one (engine::AtomicWrite).
     /// A failure leaves both files as they were.
-    static engine::Files::Result WriteWithSettings(const saveData& data);
+    static engine::Files::Result WriteWithSettings(const saveData& data, std::string_view scene);
     /// The same commit to `file`, with what the caller keeps for its next save (SaveWriter):
     /// the stream is encoded into `bytes` and the files are prepared through `write`.
-    static engine::Files::Result WriteWithSettings(const saveData& data,
+    static engine::Files::Result WriteWithSettings(const saveData& data, std::string_view scene,
                                                    const std::filesystem::path& file,
                                                    std::vector<uint8_t>& bytes,
                                                    engine::AtomicWrite& write);
+    /// The level change: one commit that removes the save file and writes the stored settings
+    /// with what is staged for it (the raised level counter, the coins and upgrades of a save
+    /// that could not be written). A failure leaves both as they were and the staged values
+    /// staged.
+    static engine::Files::Result DeleteWithSettings();
     /// The bytes of `file`, or nullopt with `error` ("<path>: <reason>") when it is missing,
     /// not a regular file, larger than kMaxBytes or unreadable.
     static std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file,
                                                          std::string& error);
-    /// Reads and decodes `file`.
+    /// Reads and decodes `file` (after finishing a commit this run left unfinished there).
     static Loaded Read(const std::filesystem::path& file);
+    /// Read(file) for a level of `scene`: a file the stored SaveScene marks as another scene's
+    /// reads as missing (with a log line) and stays where it is.
+    static Loaded Read(const std::filesystem::path& file, std::string_view scene);
     /// Read(Path()).
     static Loaded Read();
     /// Moves `file` to `<file>.corrupt-<time>`, never replacing an older copy (the oldest

@@ -4,7 +4,7 @@
 
 namespace game {
 
-engine::Files::Result SaveWriter::Commit() {
+engine::Files::Result SaveWriter::Commit(std::string_view scene) {
     if (file_.empty()) {
         try {
             file_ = SaveFile::Path();
@@ -12,7 +12,7 @@ engine::Files::Result SaveWriter::Commit() {
             return {false, e.what()};
         }
     }
-    return SaveFile::WriteWithSettings(record_, file_, bytes_, write_);
+    return SaveFile::WriteWithSettings(record_, scene, file_, bytes_, write_);
 }
 
 }  // namespace game

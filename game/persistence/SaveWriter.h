@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/AtomicWrite.h"
@@ -18,10 +19,10 @@ class SaveWriter {
   public:
     /// The record the last save filled (a fresh one before the first): set every member again.
     saveData& Record() { return record_; }
-    /// Commits Record() with the stored settings, as SaveFile::WriteWithSettings. The save
-    /// file's place is found at the first commit; the data folder does not change while a
-    /// level runs (it is locked for the run).
-    engine::Files::Result Commit();
+    /// Commits Record() with the stored settings, as SaveFile::WriteWithSettings, as the save
+    /// of `scene`. The save file's place is found at the first commit; the data folder does not
+    /// change while a level runs (it is locked for the run).
+    engine::Files::Result Commit(std::string_view scene);
 
   private:
     saveData record_;

@@ -20,6 +20,8 @@ struct SettingsKeys {
     static constexpr std::string_view kLevelCapacity = "LevelCapacity";
     static constexpr std::string_view kLevelCount = "LevelCount";
     static constexpr std::string_view kLevelPrice = "LevelPrice";
+    /// The scene the save file belongs to (SaveFile::SceneMark), committed with every save.
+    static constexpr std::string_view kSaveScene = "SaveScene";
     /// Haptic feedback is given only while this is 1.
     static constexpr std::string_view kToggleHaptic = engine::PreferenceKeys::kHaptic;
     static constexpr int kToggleHapticDefault = 1;

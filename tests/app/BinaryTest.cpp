@@ -1,10 +1,14 @@
 // The built binary, run as a user runs it: exit codes and the one-line errors for bad flags,
-// a missing scene and a missing display, and the version line.
+// a missing scene and a missing display, the version line, and a run stopped by a signal.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/BinaryRun.h"
@@ -118,6 +122,55 @@ TEST(BinaryTest, ASecondRunOnTheSameDataFolderIsRefused) {
     const BinaryRun after =
         BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames", "1"});
     EXPECT_EQ(after.exitCode, 0) << after.err;
+}
+
+// A headless run asked to stop (SIGTERM from a service manager, Ctrl+C) ends as a closed window
+// does: the quit step saves the level, the state file is written, and it exits 0.
+TEST(BinaryTest, AStoppedHeadlessRunSavesAsAClosedWindowDoes) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        engine::test::TempFolder data;
+        engine::test::TempFolder io;
+        const std::string state = (io / "state.json").string();
+        const std::string out = (io / "out").string();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            const std::string home = "HOME=" + io.path.string();
+            const std::string dir = data.path.string();
+            const char* args[] = {FROSTMINE_BINARY, "--headless",  "--data-dir", dir.c_str(),
+                                  "--scene",        "Level1",      "--seconds",  "3000000",
+                                  "--state-out",    state.c_str(), nullptr};
+            const char* env[] = {home.c_str(), nullptr};
+            ::execve(FROSTMINE_BINARY, const_cast<char* const*>(args),
+                     const_cast<char* const*>(env));
+            ::_exit(127);
+        }
+        // Stopped once it holds the data folder (the lock file names it) and some time after.
+        const std::filesystem::path lock = data / "frostmine.lock";
+        for (int i = 0;
+             i < 400 && engine::test::TempFolder::ReadText(lock) != std::to_string(child) + "\n";
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without its quit step";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string said = engine::test::TempFolder::ReadText(out);
+        EXPECT_NE(said.find(signal == SIGTERM ? "stopped by SIGTERM" : "stopped by SIGINT"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(std::filesystem::exists(data / "saveFile.dat")) << "the quit step saved";
+        const nlohmann::json s =
+            nlohmann::json::parse(engine::test::TempFolder::ReadText(state), nullptr, false);
+        EXPECT_EQ(s.value("scene", ""), "Level1");
+        EXPECT_EQ(s.value("saveFileExists", false), true);
+    }
 }
 
 }  // namespace

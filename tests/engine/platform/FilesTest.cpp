@@ -113,35 +113,9 @@ TEST(FilesTest, AtomicWriteNeverWritesThroughALink) {
     }
 }
 
-// Two files in one commit: a failure at any step of either leaves both as they were; a
-// commit that goes through replaces both, in the order prepared.
-TEST(FilesTest, ACommitOfTwoFilesReplacesBothOrNeither) {
-    for (const char* step : {"create", "write", "sync", "close", "rename"}) {
-        for (const char* failing : {"a.json", "b.dat"}) {
-            SCOPED_TRACE(std::string(step) + " of " + failing);
-            TempFolder dir;
-            TempFolder::WriteText(dir / "a.json", "old a");
-            TempFolder::WriteText(dir / "b.dat", "old b");
-            Files::SetWriteFaultForTests([&](std::string_view s, const fs::path& file) {
-                return s == step && file.filename() == failing;
-            });
-            Files::Result result;
-            {
-                AtomicWrite write;  // what it prepared goes with it
-                result = write.Prepare(dir / "a.json", std::string_view("new a"));
-                if (result) result = write.Prepare(dir / "b.dat", std::string_view("new b"));
-                if (result) result = write.Commit();
-            }
-            Files::SetWriteFaultForTests(nullptr);
-
-            EXPECT_FALSE(result);
-            EXPECT_NE(result.error.find(failing), std::string::npos) << result.error;
-            EXPECT_EQ(TempFolder::ReadText(dir / "a.json"), "old a");
-            EXPECT_EQ(TempFolder::ReadText(dir / "b.dat"), "old b");
-            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2)
-                << "no temporary or second name left behind";
-        }
-    }
+// A commit of two files that goes through replaces both, in the order prepared, and leaves
+// nothing beside them (what a failure at any step leaves: CommitJournalTest).
+TEST(FilesTest, ACommitOfTwoFilesReplacesBoth) {
     TempFolder dir;
     TempFolder::WriteText(dir / "a.json", "old a");
     AtomicWrite write;
@@ -150,23 +124,24 @@ TEST(FilesTest, ACommitOfTwoFilesReplacesBothOrNeither) {
     ASSERT_TRUE(write.Commit());
     EXPECT_EQ(TempFolder::ReadText(dir / "a.json"), "new a");
     EXPECT_EQ(TempFolder::ReadText(dir / "b.dat"), "new b") << "a file that was not there is made";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2)
+        << "no temporary or journal left behind";
 }
 
 // One writer kept from commit to commit (as the game's saver keeps it): each commit lands or
 // leaves both files as they were, with nothing of an earlier one left over.
 TEST(FilesTest, AWriterUsedAgainCommitsEveryTime) {
     TempFolder dir;
-    fs::create_directory(dir / "sub");
     AtomicWrite write;
     const struct {
         const char* failStep;  // "" for none
         const char* failFile;
         fs::path second;
     } rounds[] = {{"", "", "b.dat"},
-                  {"rename", "b.dat", "b.dat"},
+                  {"rename", "a.json", "b.dat"},
                   {"", "", "b.dat"},
-                  {"create", "a.json", "b.dat"},
-                  {"", "", fs::path("sub") / "c.dat"}};
+                  {"create", "b.dat", "b.dat"},
+                  {"", "", "c.dat"}};
     int version = 0;
     std::string a = "none", b = "none";
     for (const auto& r : rounds) {
@@ -187,11 +162,12 @@ TEST(FilesTest, AWriterUsedAgainCommitsEveryTime) {
         if (b != "none") {
             EXPECT_EQ(TempFolder::ReadText(dir / "b.dat"), b);
         }
-        for (const auto& entry : fs::recursive_directory_iterator(dir.path))
-            EXPECT_FALSE(AtomicWrite::IsTemporaryName(entry.path().filename().string()))
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            EXPECT_FALSE(AtomicWrite::IsTemporaryName(entry.path().filename().string()) ||
+                         entry.path().filename() == "frostmine.journal")
                 << entry.path();
     }
-    EXPECT_EQ(TempFolder::ReadText(dir / "sub" / "c.dat"), "5");
+    EXPECT_EQ(TempFolder::ReadText(dir / "c.dat"), "5");
 }
 
 TEST(FilesTest, AbandonedPreparationsChangeNothing) {

@@ -1,5 +1,7 @@
 #include "engine/platform/Settings.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <set>
 
@@ -145,6 +147,131 @@ TEST_F(SettingsTest, DamagedFilesLoseOnlyWhatCannotBeRead) {
     EXPECT_EQ(std::set<std::string>(copies.begin(), copies.end()).size(), copies.size())
         << "every copy has its own name";
     EXPECT_EQ(Files::KeptCopies(File(), ".bad").size(), size_t(Settings::kKeptCopies));
+}
+
+// A file with one bad key stays in place until a copy of it is safe and the readable keys have
+// replaced it: a disk that fills up (or fails once) at any step of that loses no key; the next
+// start with room does the work.
+TEST_F(SettingsTest, AFileWithABadKeyLosesNothingToAFullDisk) {
+    const std::string text = R"({"Coin": "abc", "Level": 3, "LevelSpeed": 2})";
+    const std::map<std::string, int> good = {{"Level", 3}, {"LevelSpeed", 2}};
+    for (bool persistent : {true, false}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(persistent ? "full from" : "one error at") + " step " +
+                         std::to_string(n));
+            for (const fs::path& copy : Files::KeptCopies(File(), ".bad")) fs::remove(copy);
+            TempFolder::WriteText(File(), text);
+            Log::Clear();
+            Files::FailStepForTests(n, ENOSPC, persistent);
+            Reopen();
+            const bool reached = Files::StepsForTests() >= n;
+            Files::SetWriteFaultForTests(nullptr);
+            EXPECT_EQ(Settings::All(), good) << "the run has every readable key";
+            const std::vector<fs::path> copies = Files::KeptCopies(File(), ".bad");
+            const std::string now = TempFolder::ReadText(File());
+            if (now != text) {
+                ASSERT_EQ(copies.size(), 1u) << "replaced only once a copy was made";
+                EXPECT_EQ(TempFolder::ReadText(copies[0]), text);
+                EXPECT_EQ(nlohmann::json::parse(now), nlohmann::json(good));
+            }
+            for (const fs::path& copy : copies)
+                EXPECT_EQ(TempFolder::ReadText(copy), text) << "no partial copy is left";
+            Reopen();
+            EXPECT_EQ(Settings::All(), good);
+            if (!reached) break;
+        }
+    }
+    // The disk full from the first step: the line says the file was left as it is.
+    TempFolder::WriteText(File(), text);
+    Log::Clear();
+    Files::FailStepForTests(1, ENOSPC, true);
+    Reopen();
+    Files::SetWriteFaultForTests(nullptr);
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_THAT(Log::Lines()[0], HasSubstr("the file stays as it is"));
+    EXPECT_EQ(TempFolder::ReadText(File()), text);
+}
+
+// Hostile files: deep nesting, too many bytes, too many bad keys, huge keys and values. Each
+// start reads what it can in bounded time and memory, keeps the file (aside or copied), and
+// says so in a few short lines.
+TEST_F(SettingsTest, HostileFilesAreReadWithinBoundsAndSaidShortly) {
+    const std::string deepArray = std::string(70000, '[') + std::string(70000, ']');
+    std::string deepObject;
+    for (int i = 0; i < 70000; ++i) deepObject += R"({"a":)";
+    deepObject += '1';
+    deepObject.append(70000, '}');
+    std::string escapedControls;
+    for (int i = 0; i < 100000; ++i) escapedControls += "\\u0001";
+    std::string manyBad = "{";
+    for (int i = 0; i < 50000; ++i) manyBad += "\"k" + std::to_string(i) + "\": [], ";
+    manyBad += R"("Level": 3})";
+    struct Case {
+        const char* name;
+        std::string text;  // empty: a sparse file of `bytes`
+        uintmax_t bytes;
+        std::map<std::string, int> kept;
+        bool aside;  // moved aside whole (else copied beside when keys are bad)
+    };
+    const Case cases[] = {
+        {"70,000 nested brackets as a value",
+         R"({"Coin": )" + deepArray + R"(, "Level": 3})",
+         0,
+         {{"Level", 3}},
+         false},
+        {"70,000 nested objects as a value",
+         R"({"Coin": )" + deepObject + R"(, "Level": 3})",
+         0,
+         {{"Level", 3}},
+         false},
+        {"70,000 nested brackets as the file", deepArray, 0, {}, true},
+        {"a 100 MB file", "", 100u << 20, {}, true},
+        {"a file one byte over 1 MiB",
+         R"({"Level": 3, "x": ")" + std::string(1u << 20, 'x') + "\"}",
+         0,
+         {},
+         true},
+        {"a value of 900,000 characters",
+         R"({"Coin": ")" + std::string(900000, 'x') + R"(", "Level": 3})",
+         0,
+         {{"Level", 3}},
+         false},
+        {"a bad key of 100,000 characters and control bytes",
+         "{\"" + escapedControls + "\": true, \"Level\": 3}",
+         0,
+         {{"Level", 3}},
+         false},
+        {"50,000 bad keys", manyBad, 0, {{"Level", 3}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& copy : Files::KeptCopies(File(), ".bad")) fs::remove(copy);
+        if (c.text.empty()) {
+            TempFolder::WriteText(File(), R"({"Level": 3})");
+            fs::resize_file(File(), c.bytes);
+        } else {
+            TempFolder::WriteText(File(), c.text);
+        }
+        const uintmax_t size = fs::file_size(File());
+        Log::Clear();
+        Reopen();
+        EXPECT_EQ(Settings::All(), c.kept);
+        EXPECT_GE(Log::Lines().size(), 1u);
+        EXPECT_LE(Log::Lines().size(), 11u) << "bad keys beyond ten are counted, not listed";
+        for (const std::string& line : Log::Lines()) {
+            EXPECT_LE(line.size(), 400u) << line.substr(0, 200);
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char ch) {
+                return ch >= 0x20 && ch < 0x7F;
+            })) << "quoted as plain text";
+        }
+        const std::vector<fs::path> copies = Files::KeptCopies(File(), ".bad");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(fs::file_size(copies[0]), size) << "the file as it was is kept";
+        EXPECT_EQ(fs::exists(File()), !c.aside);
+        if (!c.aside) {
+            EXPECT_EQ(nlohmann::json::parse(TempFolder::ReadText(File())), nlohmann::json(c.kept));
+        }
+    }
 }
 
 TEST_F(SettingsTest, AFolderAtTheSettingsNameIsMovedAsideAndWritingWorks) {

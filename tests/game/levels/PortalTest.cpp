@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -87,6 +90,53 @@ TEST_F(PortalTest, SavesFadesDeletesTheSaveRaisesTheCounterAndGoesToLoad) {
     EXPECT_FALSE(std::filesystem::exists(data / "saveFile.dat"));
     EXPECT_EQ(engine::Settings::GetInt("Level"), 6);
     EXPECT_EQ(loads, std::vector<std::string>{"Load"});
+}
+
+// The level change is one commit: a disk that fills up at any step of it leaves this level's
+// save and the old counter together on disk (never a deleted save with the old counter, which
+// would reopen the level with its progress gone), while the run goes on to the next level.
+TEST_F(PortalTest, ALevelChangeThatCannotBeStoredLeavesTheSaveAndTheCounterTogether) {
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("disk full from step " + std::to_string(n) + " of the level change");
+        std::filesystem::remove_all(data / "settings.json");
+        engine::Settings::ResetForTests();
+        engine::Settings::Open(data.path);
+        engine::Settings::SetInt("Level", 5);
+        loads.clear();
+        engine::Log::Clear();
+        Build();
+        portal->MoveLevel();  // the save at the start lands
+        ASSERT_TRUE(std::filesystem::exists(data / "saveFile.dat"));
+        Run(1.5);
+        engine::Files::FailStepForTests(n, ENOSPC, true);
+        Run(1.0);
+        const bool reached = engine::Files::StepsForTests() >= n;
+        engine::Files::SetWriteFaultForTests(nullptr);
+        EXPECT_EQ(loads, std::vector<std::string>{"Load"});
+        EXPECT_EQ(engine::Settings::GetInt("Level"), 6) << "the run goes on to the next level";
+        bool said = false;
+        for (const std::string& line : engine::Log::Lines())
+            said = said || line.find("Portal: cannot store the level change") != std::string::npos;
+        // What a restart finds, once it has finished or dropped the commit.
+        engine::Settings::ResetForTests();
+        engine::DataFolder::ResetForTests();
+        engine::DataFolder::SetOverride(data.path);
+        std::string error;
+        ASSERT_TRUE(engine::DataFolder::Lock(error)) << error;
+        engine::Settings::Open(data.path);
+        const int stored = engine::Settings::GetInt("Level");
+        EXPECT_EQ(std::filesystem::exists(data / "saveFile.dat"), stored == 5) << stored;
+        EXPECT_TRUE(stored == 5 || stored == 6) << stored;
+        if (stored == 5) {
+            EXPECT_TRUE(said) << "a change that did not land is said";
+        }
+        engine::DataFolder::ResetForTests();
+        engine::DataFolder::SetOverride(data.path);
+        if (!reached) {
+            EXPECT_EQ(stored, 6);
+            break;
+        }
+    }
 }
 
 TEST_F(PortalTest, SecondTouchDuringTheChangeIsIgnoredAndNoSaveFileIsFine) {

@@ -162,6 +162,36 @@ TEST_F(SaveLoadTest, AFailedSaveKeepsTheLastSaveAndItsSettingsAndIsSaidOnce) {
     EXPECT_EQ(engine::Settings::GetInt("Coin"), 10);
 }
 
+// A save belongs to the level that wrote it: one the portal could not delete (a read-only
+// folder) is not loaded into the next level, which starts fresh and leaves the file alone; the
+// level that wrote it still loads it.
+TEST_F(SaveLoadTest, ASaveLeftByAnotherLevelIsNotLoadedIntoThisOne) {
+    engine::Settings::Open(dataFolder.path);
+    Load("Upgraded");
+    Player().AddCart();
+    Fill(0, 2);
+    SetGems(2);
+    Id().Save();
+    engine::Settings::Stage("Level", 2);
+    engine::Files::FailStepForTests(1, EROFS, true);
+    EXPECT_FALSE(SaveFile::DeleteWithSettings());
+    engine::Files::SetWriteFaultForTests(nullptr);
+    ASSERT_TRUE(SaveFile::Exists());
+
+    engine::Log::Clear();
+    Reload("Train");
+    EXPECT_EQ(*Id().resources.Find(Type::Gem), 0);
+    EXPECT_EQ(Player().CartCount(), 0);
+    EXPECT_TRUE(Arrives()) << "a fresh level";
+    ASSERT_EQ(SaveLines().size(), 1u) << LogText();
+    EXPECT_THAT(SaveLines()[0], ::testing::HasSubstr("another scene than Train"));
+    EXPECT_TRUE(SaveFile::Exists());
+
+    Reload("Upgraded");
+    EXPECT_EQ(Player().CartCount(), 1);
+    EXPECT_EQ(*Id().resources.Find(Type::Gem), 2);
+}
+
 // The worst saves of their kind: the level start restores at most maxCart carts of at most
 // cartCapacity gems each, carried hidden as mined gems are, and says what it cut; the next save
 // writes what was restored, so the cut is not repeated at every start.
