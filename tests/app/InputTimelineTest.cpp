@@ -141,8 +141,8 @@ TEST_F(InputTimelineTest, AnythingButABoundedFileIsRefusedBeforeTheRun) {
         journal = {};
         EXPECT_EQ(Run(Headless({"--scene", "Probe", "--input", c.input.string()})), 2);
         EXPECT_EQ(Lines(err.str()), 1) << err.str();
-        EXPECT_THAT(err.str(), HasSubstr(c.input.string() + ": cannot read the input timeline: " +
-                                         c.says));
+        EXPECT_THAT(err.str(),
+                    HasSubstr(c.input.string() + ": cannot read the input timeline: " + c.says));
         EXPECT_EQ(journal.levelAtAwake, -1) << "nothing ran";
     }
 
