@@ -1,5 +1,7 @@
 #include "app/StateWriter.h"
 
+#include "app/OutputFile.h"
+
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
@@ -44,7 +46,7 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
 
 bool StateWriter::Write(const std::filesystem::path& file, const nlohmann::json& state,
                         std::string& error) {
-    const engine::Files::Result r = engine::Files::WriteAllBytesAtomic(
+    const engine::Files::Result r = OutputFile::Write(
         file, state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (!r) error = "cannot write the state file: " + r.error;
     return r.ok;
