@@ -93,8 +93,10 @@ bool DataFolder::Lock(std::string& error) {
             error.clear();
             return true;
         case FolderLock::Status::InUse:
-        case FolderLock::Status::Failed:
             return false;
+        case FolderLock::Status::Failed:
+            // Not another run's doing (a link or folder at the lock's name): said as it is.
+            throw FileError(folder / FolderLock::kFileName, error);
     }
     held = std::move(lock);
     // Only now that no other run writes here is it safe to clear what a killed run left.

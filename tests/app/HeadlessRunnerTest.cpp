@@ -110,6 +110,7 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
         std::string mentions;
     };
     engine::test::TempFolder::WriteText(files / "plainfile", "not a folder");
+    std::filesystem::create_directories(files / "badlock" / "frostmine.lock");
     const std::vector<Case> cases = {
         {Headless({"--scene", "Nowhere"}), "Nowhere"},
         {Headless({"--scene", "HopNowhere", "--frames", "5"}), ""},  // the engine logged the reason
@@ -118,6 +119,8 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
         {Headless({"--scene", "Probe", "--frames", "1", "--state-out",
                    (files / "plainfile" / "s.json").string()}),
          "s.json"},
+        {{"--headless", "--data-dir", (files / "badlock").string(), "--scene", "Probe"},
+         "frostmine.lock is a folder, not Frostmine's lock file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -130,6 +133,7 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
         } else {
             EXPECT_EQ(Lines(err.str()), 1) << err.str();
             EXPECT_NE(err.str().find(c.mentions), std::string::npos) << err.str();
+            EXPECT_EQ(err.str().find("close the other game"), std::string::npos) << err.str();
         }
     }
 }
