@@ -29,6 +29,8 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
     out["settings"] = std::move(settings);
 
     out["log"] = Log::Lines();
+    // A long run keeps only its newest lines: say how many went before them.
+    if (const uint64_t dropped = Log::DroppedLines(); dropped > 0) out["logDropped"] = dropped;
 
     nlohmann::json sounds = nlohmann::json::object();
     for (const HeadlessAudioDevice::Play& p : AudioDevice::Headless().Plays())
