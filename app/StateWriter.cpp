@@ -33,11 +33,12 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
     if (const uint64_t dropped = Log::DroppedLines(); dropped > 0) out["logDropped"] = dropped;
 
     nlohmann::json sounds = nlohmann::json::object();
-    for (const HeadlessAudioDevice::Play& p : AudioDevice::Headless().Plays())
-        sounds[p.clip] = sounds.value(p.clip, 0) + 1;
+    for (const auto& [clip, times] : AudioDevice::Headless().Counts()) sounds[clip] = times;
     out["sounds"] = std::move(sounds);
 
     out["haptics"] = Haptics::Headless().Describe();
+    if (const uint64_t dropped = Haptics::Headless().Dropped(); dropped > 0)
+        out["hapticsDropped"] = dropped;
     try {
         out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
     } catch (const FileError&) {
