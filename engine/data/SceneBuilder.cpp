@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/ExpansionCount.h"
 #include "engine/data/FieldCodec.h"
 
 namespace engine {
@@ -436,6 +437,21 @@ void SceneBuilder::BuildSceneObjects(const Json& objects, const std::filesystem:
         Error("\"objects\" must be a list of objects, got " + Short(objects));
         return;
     }
+    // Counted before anything is built: a template bomb must not fill memory first.
+    uint64_t total = 0, most = 0;
+    const Json* heaviest = nullptr;
+    for (const Json& o : objects) {
+        const uint64_t n = ExpansionCount::Of(o);
+        total += n;
+        if (n > most) {
+            most = n;
+            heaviest = &o;
+        }
+        if (total > ExpansionCount::kMaxObjects) {
+            FileError(file, ExpansionCount::TooMany(*heaviest));
+            return;
+        }
+    }
     for (const Json& o : objects) {
         ObjectSpec spec;
         if (Expand(Src{&o, &ctx}, nullptr, false, spec, 0)) Build(spec, nullptr, 0);
@@ -444,6 +460,10 @@ void SceneBuilder::BuildSceneObjects(const Json& objects, const std::filesystem:
 
 SceneObject* SceneBuilder::BuildTemplate(const std::shared_ptr<const Template>& t,
                                          Transform* parent) {
+    if (ExpansionCount::OfTemplate(*t) > ExpansionCount::kMaxObjects) {
+        FileError(t->file, ExpansionCount::TooMany(t->root));
+        return nullptr;
+    }
     used_.push_back(t);
     FileCtx& ctx = ctxs_.emplace_back();
     ctx.file = AssetDatabase::DisplayPath(t->file);
