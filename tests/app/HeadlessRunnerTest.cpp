@@ -138,6 +138,22 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
     }
 }
 
+// A long run's summary holds the newest log lines and haptic calls and says how many went
+// before them; a short run's has no such keys.
+TEST_F(HeadlessRunnerTest, TheSummarySaysWhatALongRunLetGo) {
+    nlohmann::json s = StateWriter::Build("Probe", 1);
+    EXPECT_FALSE(s.contains("logDropped"));
+    EXPECT_FALSE(s.contains("hapticsDropped"));
+    for (size_t i = 0; i < engine::Log::kMaxKeptLines + 5; ++i) engine::Log::Info("tick");
+    for (size_t i = 0; i < engine::HeadlessHaptics::kKeptCalls + 2; ++i)
+        engine::Haptics::Headless().PerformHapticFeedback(1);
+    s = StateWriter::Build("Probe", 1);
+    EXPECT_EQ(s["log"].size(), engine::Log::kMaxKeptLines);
+    EXPECT_EQ(s["logDropped"], 5);
+    EXPECT_EQ(s["haptics"].size(), engine::HeadlessHaptics::kKeptCalls);
+    EXPECT_EQ(s["hapticsDropped"], 2);
+}
+
 // What the run writes where the user said must be a new or regular file: the atomic rename would
 // otherwise replace a device node (as root), a pipe or a link with a plain file.
 TEST_F(HeadlessRunnerTest, StateAndPictureGoOnlyToANewOrRegularFile) {
