@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/OutputFile.h"
 #include "game/persistence/StoredSettings.h"
 
 namespace app {
@@ -307,7 +308,10 @@ bool ReadHeadless(const Raw& raw, const Declared& d, Options& o, std::string& er
         }
         o.screenshot = raw.screenshot;
     }
-    return true;
+    // Said before the run, which may be long, rather than after it.
+    if (o.stateOut) error = OutputFile::Check("--state-out", *o.stateOut);
+    if (error.empty() && o.screenshot) error = OutputFile::Check("--screenshot", *o.screenshot);
+    return error.empty();
 }
 
 // The screen and who plays.

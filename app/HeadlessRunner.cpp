@@ -9,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "app/InputTimeline.h"
+#include "app/OutputFile.h"
 #include "app/StateWriter.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "app/autoplay/GuideBot.h"
@@ -185,7 +186,7 @@ bool HeadlessRunner::WriteScreenshot(engine::Engine& eng, const std::filesystem:
         GameSession::ReportError(err, "--screenshot: " + error);
         return false;
     }
-    const Files::Result written = Files::WriteAllBytesAtomic(file, picture->EncodeToPNG());
+    const Files::Result written = OutputFile::Write(file, picture->EncodeToPNG());
     if (!written) {
         GameSession::ReportError(err, "--screenshot: " + written.error);
         return false;

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/platform/FileChecks.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/DebugKeys.h"
@@ -103,14 +102,12 @@ std::string ReadAction(const Json& j, InputTimeline::Action& a) {
 
 std::optional<InputTimeline> InputTimeline::Load(const std::filesystem::path& file,
                                                  std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot read the input timeline";
+    std::string text, why;
+    if (!engine::FileChecks::ReadRegularFile(file, kMaxFileBytes, text, why)) {
+        error = file.string() + ": cannot read the input timeline: " + why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), error);
+    return Parse(text, file.string(), error);
 }
 
 std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, const std::string& source,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,7 +30,11 @@ class InputTimeline {
         int line = 0;        // line of the file, for messages
     };
 
-    /// Reads `file`; nullopt with `error` ("FILE:LINE: reason") on the first bad line.
+    /// The largest timeline file read: some 300,000 actions.
+    static constexpr uint64_t kMaxFileBytes = 16u << 20;
+
+    /// Reads `file`, a regular file of at most kMaxFileBytes; nullopt with `error` ("FILE:
+    /// reason", or "FILE:LINE: reason" on the first bad line) otherwise.
     static std::optional<InputTimeline> Load(const std::filesystem::path& file, std::string& error);
     /// Reads JSON lines from `text`; `source` names it in errors.
     static std::optional<InputTimeline> Parse(std::string_view text, const std::string& source,

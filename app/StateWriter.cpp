@@ -1,5 +1,7 @@
 #include "app/StateWriter.h"
 
+#include "app/OutputFile.h"
+
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
@@ -27,14 +29,19 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
     out["settings"] = std::move(settings);
 
     out["log"] = Log::Lines();
+    // A long run keeps only its newest lines: say how many went before them.
+    if (const uint64_t dropped = Log::DroppedLines(); dropped > 0) out["logDropped"] = dropped;
 
     if (&AudioDevice::Current() == &AudioDevice::Headless()) {
         nlohmann::json sounds = nlohmann::json::object();
-        for (const HeadlessAudioDevice::Play& p : AudioDevice::Headless().Plays())
-            sounds[p.clip] = sounds.value(p.clip, 0) + 1;
+        for (const auto& [clip, times] : AudioDevice::Headless().Counts()) sounds[clip] = times;
         out["sounds"] = std::move(sounds);
     }
-    if (Haptics::View() == &Haptics::Headless()) out["haptics"] = Haptics::Headless().Describe();
+    if (Haptics::View() == &Haptics::Headless()) {
+        out["haptics"] = Haptics::Headless().Describe();
+        if (const uint64_t dropped = Haptics::Headless().Dropped(); dropped > 0)
+            out["hapticsDropped"] = dropped;
+    }
     try {
         out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
     } catch (const FileError&) {
@@ -45,7 +52,7 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
 
 bool StateWriter::Write(const std::filesystem::path& file, const nlohmann::json& state,
                         std::string& error) {
-    const engine::Files::Result r = engine::Files::WriteAllBytesAtomic(
+    const engine::Files::Result r = OutputFile::Write(
         file, state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (!r) error = "cannot write the state file: " + r.error;
     return r.ok;

@@ -80,7 +80,7 @@ class AutoplayBot {
     /// The `autoplay` key of the state summary: current goal and target, finished levels, the
     /// level in progress, decisions and stuck counts.
     nlohmann::json Report() const;
-    const std::vector<LevelRecord>& Levels() const { return tally_.Levels(); }
+    std::vector<LevelRecord> Levels() const { return tally_.Levels(); }
     /// The level in progress (level 0 when none).
     const LevelRecord& Current() const { return tally_.Current(); }
     /// Name of the goal followed now ("" when none).

@@ -103,10 +103,12 @@ void GuideBot::Finish(double now) {
 }
 
 nlohmann::json GuideBot::Report() const {
-    return {{"mode", "guide"},
-            {"levels", tally_.LevelsJson()},
-            {"current", tally_.CurrentJson()},
-            {"clicks", clicks_}};
+    nlohmann::json j = {{"mode", "guide"},
+                        {"levels", tally_.LevelsJson()},
+                        {"current", tally_.CurrentJson()},
+                        {"clicks", clicks_}};
+    if (tally_.LevelsDropped() > 0) j["levelsDropped"] = tally_.LevelsDropped();
+    return j;
 }
 
 }  // namespace app::autoplay

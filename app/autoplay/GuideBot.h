@@ -54,7 +54,7 @@ class GuideBot {
     void Finish(double now);
     /// {"mode": "guide", "levels": [...], "current": {...} or null, "clicks": n}
     nlohmann::json Report() const;
-    const std::vector<LevelRecord>& Levels() const { return tally_.Levels(); }
+    std::vector<LevelRecord> Levels() const { return tally_.Levels(); }
 
   private:
     static void Release();

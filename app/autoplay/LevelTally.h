@@ -3,6 +3,8 @@
 // finished. A level ends when a scene loads after the counter rose (the player went through
 // the portal); its line goes to `out` then. Loading the level in progress again (a restart)
 // keeps its record. `Record` has level, scene, start, seconds, finished, Line() and Json().
+// A run of thousands of levels keeps the records of the newest kKeptLevels (each level's line
+// was written as it ended).
 #pragma once
 
 #include <ostream>
@@ -11,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/RecentList.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/SettingsKeys.h"
 
@@ -21,6 +24,8 @@ class LevelTally {
   public:
     /// "Level1", "Level2", ...: the scenes a record is kept for.
     static bool IsLevelScene(const std::string& name) { return name.rfind("Level", 0) == 0; }
+
+    static constexpr size_t kKeptLevels = 1000;
 
     explicit LevelTally(std::ostream& out) : out_(out) {}
 
@@ -35,7 +40,7 @@ class LevelTally {
             current_.finished = true;
             current_.seconds = now - current_.start;
             onFinish(current_, now);
-            levels_.push_back(current_);
+            levels_.Push(current_);
             out_ << "autoplay: " << current_.Line() << "\n";
             inLevel_ = false;
         }
@@ -58,11 +63,14 @@ class LevelTally {
     /// The level in progress (level 0 before the first).
     Record& Current() { return current_; }
     const Record& Current() const { return current_; }
-    const std::vector<Record>& Levels() const { return levels_; }
+    /// The finished levels kept, oldest first.
+    std::vector<Record> Levels() const { return levels_.Items(); }
+    /// Finished levels whose records were let go to keep within kKeptLevels.
+    uint64_t LevelsDropped() const { return levels_.Dropped(); }
     /// The finished levels' records as a list.
     nlohmann::json LevelsJson() const {
         nlohmann::json levels = nlohmann::json::array();
-        for (const Record& r : levels_) levels.push_back(r.Json());
+        for (const Record& r : levels_.Items()) levels.push_back(r.Json());
         return levels;
     }
     /// The record in progress, or null.
@@ -72,7 +80,7 @@ class LevelTally {
     std::ostream& out_;
     bool inLevel_ = false;
     Record current_;
-    std::vector<Record> levels_;
+    engine::RecentList<Record> levels_{kKeptLevels};
 };
 
 }  // namespace app::autoplay

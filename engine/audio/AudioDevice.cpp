@@ -31,7 +31,11 @@ void AudioDevice::ResetForTests() {
 }
 
 void HeadlessAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
-    plays.push_back({clip.name, volume});
+    plays.Push({clip.name, volume});
+    if (auto it = counts.find(clip.name); it != counts.end())
+        ++it->second;
+    else
+        counts.emplace(clip.name, 1);
 }
 
 }  // namespace engine

@@ -1,10 +1,16 @@
 // AudioDevice: where sound one-shots go. The front end installs a real device; headless runs and
-// tests use the recording one, which keeps every play for reading back.
+// tests use the recording one, which keeps the newest plays for reading back.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/platform/RecentList.h"
 
 namespace engine {
 
@@ -32,9 +38,13 @@ class AudioDevice {
     static void ResetForTests();
 };
 
-/// Plays nothing; records every call in order.
+/// Plays nothing; records the newest kKeptPlays plays in order, and how often each clip was
+/// played in all.
 class HeadlessAudioDevice : public AudioDevice {
   public:
+    /// Plays kept in order: a long run plays without end.
+    static constexpr size_t kKeptPlays = 10000;
+
     struct Play {
         std::string clip;
         float volume = 1.0f;
@@ -42,13 +52,19 @@ class HeadlessAudioDevice : public AudioDevice {
 
     /// Records the clip's name and the volume.
     void PlayOneShot(const AudioClip& clip, float volume) override;
-    /// Every play so far, oldest first.
-    const std::vector<Play>& Plays() const { return plays; }
+    /// The plays kept, oldest first.
+    std::vector<Play> Plays() const { return plays.Items(); }
+    /// Clip name -> times played since the last Clear (every play, kept or not).
+    const std::map<std::string, uint64_t, std::less<>>& Counts() const { return counts; }
     /// Forgets the plays.
-    void Clear() { plays.clear(); }
+    void Clear() {
+        plays.Clear();
+        counts.clear();
+    }
 
   private:
-    std::vector<Play> plays;
+    RecentList<Play> plays{kKeptPlays};
+    std::map<std::string, uint64_t, std::less<>> counts;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/data/Template.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 
 #ifndef FROSTMINE_DEFAULT_ASSETS
@@ -111,6 +112,12 @@ std::optional<Vec2> PngSize(const fs::path& file) {
     return Vec2(float(be32(16)), float(be32(20)));
 }
 
+// Whether the (normalised) `file` lies under `folder`, by its path alone.
+bool Within(const fs::path& file, const fs::path& folder) {
+    const fs::path rel = file.lexically_relative(folder.lexically_normal());
+    return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
+}
+
 bool IsPngName(const fs::path& file) {
     std::string ext = file.extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -154,7 +161,20 @@ struct Entry {
         ReadKeys(json, allowed, c, where, errors, std::forward<F>(read));
         return c.count == 0;
     }
-    fs::path Resolve(const std::string& file) const { return root / fs::path(file); }
+    /// The file `name` names (relative to the assets folder), or an empty path with an error
+    /// when it lies outside that folder: data never makes the game read any file it likes.
+    /// A font may also be one of the system's (where the DejaVu package puts them).
+    fs::path Resolve(const std::string& name, const char* key, bool systemFont = false) {
+        const fs::path file = (root / fs::path(name)).lexically_normal();
+        if (Within(file, root)) return file;
+        if (systemFont)
+            for (const char* fonts : {"/usr/share/fonts", "/usr/local/share/fonts"})
+                if (Within(file, fonts)) return file;
+        errors.push_back(where + "." + key + ": \"" + name + "\" lies outside the assets folder" +
+                         (systemFont ? " and the system's font folders" : "") +
+                         "; name a file inside it");
+        return {};
+    }
     /// A file named but not there is reported; the entry stays usable without it.
     void CheckFile(const fs::path& p, const char* key) {
         std::error_code ec;
@@ -185,14 +205,25 @@ std::shared_ptr<Asset> ReadSprite(Entry& e) {
     });
     if (!ok) return nullptr;
     if (f.empty()) return a;
-    a->file = e.Resolve(f);
+    a->file = e.Resolve(f, "file");
+    if (a->file.empty()) return a;
     e.CheckFile(a->file, "file");
     // A PNG gives the sprite its size unless the entry names one.
     if (fs::exists(a->file) && IsPngName(a->file)) {
         if (auto size = PngSize(a->file)) {
-            if (!hasSize) a->size = *size;
+            if (size->x > Texture2D::kMaxSide || size->y > Texture2D::kMaxSide) {
+                // Never handed to a decoder: the sprite draws as its plain colour.
+                e.errors.push_back(
+                    e.where + ".file: the picture is " + std::to_string(int64_t(size->x)) + " x " +
+                    std::to_string(int64_t(size->y)) + " pixels; at most " +
+                    std::to_string(Texture2D::kMaxSide) + " a side are drawn: " + a->file.string());
+                a->file.clear();
+            } else if (!hasSize) {
+                a->size = *size;
+            }
         } else {
             e.errors.push_back(e.where + ".file: not a PNG image: " + a->file.string());
+            a->file.clear();
         }
     }
     return a;
@@ -207,8 +238,8 @@ std::shared_ptr<Asset> ReadSound(Entry& e) {
         return nullptr;
     a->clip.name = e.name;
     if (!f.empty()) {
-        a->clip.file = e.Resolve(f);
-        e.CheckFile(a->clip.file, "file");
+        a->clip.file = e.Resolve(f, "file");
+        if (!a->clip.file.empty()) e.CheckFile(a->clip.file, "file");
     }
     return a;
 }
@@ -224,7 +255,8 @@ std::shared_ptr<Asset> ReadFont(Entry& e) {
         e.errors.push_back(e.where + ": a font needs a \"file\"");
         return nullptr;
     }
-    a->file = e.Resolve(f);
+    a->file = e.Resolve(f, "file", true);
+    if (a->file.empty()) return nullptr;
     try {
         a->font = Font::Get(a->file);
     } catch (const std::exception& ex) {
@@ -243,8 +275,8 @@ std::shared_ptr<Asset> ReadMaterial(Entry& e) {
     });
     if (!ok) return nullptr;
     if (!f.empty()) {
-        a->texture = e.Resolve(f);
-        e.CheckFile(a->texture, "texture");
+        a->texture = e.Resolve(f, "texture");
+        if (!a->texture.empty()) e.CheckFile(a->texture, "texture");
     }
     return a;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/ExpansionCount.h"
 #include "engine/data/FieldCodec.h"
 
 namespace engine {
@@ -532,6 +533,21 @@ void SceneBuilder::BuildSceneObjects(const Json& objects, const std::filesystem:
         Error("\"objects\" must be a list of objects, got " + Short(objects));
         return;
     }
+    // Counted before anything is built: a template bomb must not fill memory first.
+    uint64_t total = 0, most = 0;
+    const Json* heaviest = nullptr;
+    for (const Json& o : objects) {
+        const uint64_t n = ExpansionCount::Of(o);
+        total += n;
+        if (n > most) {
+            most = n;
+            heaviest = &o;
+        }
+        if (total > ExpansionCount::kMaxObjects) {
+            FileError(file, ExpansionCount::TooMany(*heaviest));
+            return;
+        }
+    }
     if (std::vector<int> given = GivenIds(objects); !given.empty()) {
         if (scene_.ObjectCount() != 0) {
             Error("a scene file that gives instance ids is built into a scene of its own");
@@ -547,6 +563,10 @@ void SceneBuilder::BuildSceneObjects(const Json& objects, const std::filesystem:
 
 SceneObject* SceneBuilder::BuildTemplate(const std::shared_ptr<const Template>& t,
                                          Transform* parent) {
+    if (ExpansionCount::OfTemplate(*t) > ExpansionCount::kMaxObjects) {
+        FileError(t->file, ExpansionCount::TooMany(t->root));
+        return nullptr;
+    }
     used_.push_back(t);
     FileCtx& ctx = ctxs_.emplace_back();
     ctx.file = AssetDatabase::DisplayPath(t->file);

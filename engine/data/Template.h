@@ -3,6 +3,7 @@
 // copies into a running scene.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,11 +27,16 @@ class Template {
 
   private:
     friend class SceneBuilder;
+    friend class ExpansionCounter;
     // Whether the template builds cleanly, worked out once (templates are immutable and their
     // paths are relative to their own root, so the answer does not depend on the scene).
     enum class Check { NotYet, Running, Done };
     mutable Check check_ = Check::NotYet;
     mutable std::vector<std::string> checkErrors_;
+    // How many objects an instance expands to (ExpansionCount), worked out once.
+    enum class Count { NotYet, Running, Done };
+    mutable Count countState_ = Count::NotYet;
+    mutable uint64_t expandedCount_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/data/AssetChecks.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/data/SceneLoader.h"
@@ -43,6 +44,30 @@ void CheckSceneLinks(Scene& scene, const std::string& file, std::vector<std::str
         });
 }
 
+// The catalogue's pictures and WAV sounds read through: a damaged file, one line each, as the
+// catalogue says its problems. (Missing files are the catalogue's own errors.)
+std::vector<std::string> CheckAssetFiles() {
+    std::vector<std::string> errors;
+    const std::string shown = AssetDatabase::DisplayPath(AssetDatabase::Root() / "assets.json");
+    auto check = [&](const std::string& where, const fs::path& file, auto problem) {
+        std::error_code ec;
+        if (file.empty() || !fs::is_regular_file(file, ec)) return;
+        if (const std::string why = problem(file); !why.empty())
+            errors.push_back(shown + ": " + where + ": " + why + ": " + file.string());
+    };
+    for (const std::string& name : AssetDatabase::Names(Sprite::kKind))
+        if (auto sprite = AssetDatabase::Find<Sprite>(name))
+            check("sprites." + name + ".file", sprite->file, AssetChecks::PictureProblem);
+    for (const std::string& name : AssetDatabase::Names(Material::kKind))
+        if (auto material = AssetDatabase::Find<Material>(name))
+            check("materials." + name + ".texture", material->texture, AssetChecks::PictureProblem);
+    for (const std::string& name : AssetDatabase::Names(SoundClip::kKind))
+        if (auto sound = AssetDatabase::Find<SoundClip>(name);
+            sound && sound->clip.file.extension() == ".wav")
+            check("sounds." + name + ".file", sound->clip.file, AssetChecks::WavProblem);
+    return errors;
+}
+
 }  // namespace
 
 ValidationReport Validator::ValidateAll(const fs::path& assetsDir, const SceneCheck& check) {
@@ -63,6 +88,7 @@ ValidationReport Validator::ValidateAll(const fs::path& assetsDir, const SceneCh
     };
     add(AssetDatabase::ProjectErrors());
     add(AssetDatabase::CatalogueErrors());
+    add(CheckAssetFiles());
     for (const fs::path& file : JsonFilesIn(AssetDatabase::Root() / "scenes")) {
         std::vector<std::string> errors;
         // The scene is dropped after the checks, never activated.

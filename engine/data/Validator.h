@@ -1,7 +1,7 @@
 // Validator: checks a whole assets folder without running anything: the project table, every
-// catalogue entry, every scene (built into a throwaway scene that is never activated, then each
-// of its components asked for its scene links) and every template on its own. `frostmine
-// validate [DIR]` prints the errors and fails when any.
+// catalogue entry (its pictures decoded, its WAV sounds read through), every scene (built into a
+// throwaway scene that is never activated, then each of its components asked for its scene links)
+// and every template on its own. `frostmine validate [DIR]` prints the errors and fails when any.
 #pragma once
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -124,8 +125,13 @@ bool MakeConfig(const NavMeshBuilder::Geometry& geometry, const NavMeshBuilder::
     const double gw = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs);
     const double gh = std::ceil((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
     if (gw > kMaxGridSide || gh > kMaxGridSide) {
-        error = "navigation geometry spans " + std::to_string(static_cast<long>(gw)) + " x " +
-                std::to_string(static_cast<long>(gh)) + " cells; at most " +
+        // Printed as doubles: a huge span does not fit an integer (the cast was undefined).
+        auto cells = [](double n) {
+            char text[32];
+            std::snprintf(text, sizeof text, n < 1e12 ? "%.0f" : "%.3g", n);
+            return std::string(text);
+        };
+        error = "navigation geometry spans " + cells(gw) + " x " + cells(gh) + " cells; at most " +
                 std::to_string(kMaxGridSide) + " per side fit one tile (raise cellSize)";
         return false;
     }

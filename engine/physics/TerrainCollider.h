@@ -10,6 +10,7 @@
 
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
+#include "engine/terrain/Terrain.h"
 
 namespace engine {
 
@@ -29,9 +30,9 @@ class TerrainCollider : public Collider {
     static void Reflect(B& b) {
         b.Field("isTrigger", &Collider::isTrigger);
         b.Field("size", &TerrainCollider::size);
-        FieldAtLeast(b, &TerrainCollider::size, Vec3(0));
+        FieldRule(b, &TerrainCollider::size, Terrain::SizeFits, Terrain::kSizeRule);
         b.Field("resolution", &TerrainCollider::resolution);
-        FieldAtLeast(b, &TerrainCollider::resolution, 2);
+        FieldInRange(b, &TerrainCollider::resolution, 2, Terrain::kMaxResolution);
         b.Field("heights", &TerrainCollider::heights);
     }
 

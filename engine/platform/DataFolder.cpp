@@ -95,8 +95,10 @@ bool DataFolder::Lock(std::string& error) {
             AtomicWrite::RecoverFolder(folder);
             return true;
         case FolderLock::Status::InUse:
-        case FolderLock::Status::Failed:
             return false;
+        case FolderLock::Status::Failed:
+            // Not another run's doing (a link or folder at the lock's name): said as it is.
+            throw FileError(folder / FolderLock::kFileName, error);
     }
     held = std::move(lock);
     // Only now that no other run writes here is it safe to finish or undo what a stopped run

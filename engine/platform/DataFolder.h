@@ -24,9 +24,11 @@ class DataFolder {
     static std::filesystem::path EnsureExists();
     /// Takes the exclusive lock on EnsureExists() for the rest of the run (see FolderLock),
     /// finishes or undoes the commit a stopped run left there (its journal) and removes its
-    /// temporaries (AtomicWrite::RecoverFolder). False, with `error`, when another run
-    /// holds it or the lock cannot be taken. A folder that cannot hold a lock file (read-only)
-    /// is used unlocked: nothing can be written there by anyone. A no-op while it is held.
+    /// temporaries (AtomicWrite::RecoverFolder). False, with `error`, when another run holds
+    /// it; throws FileError when the lock cannot be taken for any other reason (what is at the
+    /// lock's name is no lock file, the system refuses). A folder that cannot hold a lock file
+    /// (read-only) is used unlocked: nothing can be written there by anyone. A no-op while it
+    /// is held.
     static bool Lock(std::string& error);
     /// Releases the lock, if held.
     static void Unlock();

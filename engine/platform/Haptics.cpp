@@ -81,22 +81,22 @@ void Haptics::ResetForTests() {
 }
 
 bool HeadlessHaptics::PerformHapticFeedback(int feedbackConstant) {
-    calls.push_back({"pulse", std::to_string(feedbackConstant)});
+    calls.Push({"pulse", std::to_string(feedbackConstant)});
     return true;
 }
 
 void HeadlessHaptics::Impact(ImpactStyle style) {
-    calls.push_back({"impact", std::string(Name(style))});
+    calls.Push({"impact", std::string(Name(style))});
 }
 
 void HeadlessHaptics::Notification(NotificationStyle style) {
-    calls.push_back({"notification", std::string(Name(style))});
+    calls.Push({"notification", std::string(Name(style))});
 }
 
 std::vector<std::string> HeadlessHaptics::Describe() const {
     std::vector<std::string> lines;
-    lines.reserve(calls.size());
-    for (const Call& call : calls) lines.push_back(call.kind + " " + call.value);
+    lines.reserve(calls.Size());
+    for (const Call& call : calls.Items()) lines.push_back(call.kind + " " + call.value);
     return lines;
 }
 

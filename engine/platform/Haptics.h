@@ -3,10 +3,14 @@
 // current pair defaults to a headless recorder that tests read back.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/platform/RecentList.h"
 
 namespace engine {
 
@@ -58,9 +62,12 @@ class Haptics {
     static void ResetForTests();
 };
 
-/// Feels nothing; records every call in order. Pulses succeed.
+/// Feels nothing; records the newest kKeptCalls calls in order. Pulses succeed.
 class HeadlessHaptics : public HapticView, public HapticStylePlugin {
   public:
+    /// Calls kept: a long run pulses without end, and only the newest are worth reading.
+    static constexpr size_t kKeptCalls = 10000;
+
     struct Call {
         std::string kind;   // "pulse", "impact" or "notification"
         std::string value;  // the pulse constant as a number, or the style name
@@ -74,15 +81,17 @@ class HeadlessHaptics : public HapticView, public HapticStylePlugin {
     /// Records {"notification", style name}.
     void Notification(NotificationStyle style) override;
 
-    /// Every call so far, oldest first.
-    const std::vector<Call>& Calls() const { return calls; }
+    /// The calls kept, oldest first.
+    std::vector<Call> Calls() const { return calls.Items(); }
     /// The calls as "kind value" lines, e.g. "pulse 1", "impact Medium" (for the state summary).
     std::vector<std::string> Describe() const;
+    /// Calls let go to keep within kKeptCalls.
+    uint64_t Dropped() const { return calls.Dropped(); }
     /// Forgets the calls.
-    void Clear() { calls.clear(); }
+    void Clear() { calls.Clear(); }
 
   private:
-    std::vector<Call> calls;
+    RecentList<Call> calls{kKeptCalls};
 };
 
 }  // namespace engine

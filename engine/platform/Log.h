@@ -1,8 +1,12 @@
 // Log: the process-wide diagnostics log. Every line at or above the threshold is kept in memory
 // as plain text (for tests and the state summary), and copied with a level prefix to an optional
-// log file and to stderr.
+// log file and to stderr. What it holds is bounded: a line is cut at kMaxLineLength, memory
+// keeps the newest kMaxKeptLines lines (at most kMaxKeptBytes of text), and the file starts
+// afresh beside one older copy when it reaches its size.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +17,15 @@ namespace engine {
 class Log {
   public:
     enum class Level { Debug, Info, Warning, Error };
+
+    /// Longer lines are cut here, with a note of how much was left out.
+    static constexpr size_t kMaxLineLength = 4096;
+    /// Lines kept in memory: the newest this many...
+    static constexpr size_t kMaxKeptLines = 10000;
+    /// ...and no more text than this; older lines are dropped first.
+    static constexpr size_t kMaxKeptBytes = 2u << 20;
+    /// A log file of this size is moved to NAME.1 (replacing the one there) and begun afresh.
+    static constexpr uint64_t kMaxFileBytes = 1u << 20;
 
     /// Logs `line` at Debug level.
     static void Debug(std::string_view line) { Write(Level::Debug, line); }
@@ -28,8 +41,11 @@ class Log {
     /// Keeps `line` (newlines turned into spaces) when `level` is at or above the threshold.
     static void Write(Level level, std::string_view line);
 
-    /// Lines kept so far, oldest first, exactly as written (no prefix). Game thread only.
-    static const std::vector<std::string>& Lines();
+    /// The lines kept, oldest first, as written (no prefix; cut when longer than
+    /// kMaxLineLength).
+    static std::vector<std::string> Lines();
+    /// How many lines were dropped from memory to keep within its bounds since the last Clear.
+    static uint64_t DroppedLines();
     /// Forgets the kept lines (the file keeps its copy).
     static void Clear();
 
@@ -45,9 +61,11 @@ class Log {
     /// Echo to stderr on or off. On by default, and then only warnings and errors are echoed,
     /// so a headless run prints its problems but not its chatter.
     static void SetStderr(bool on);
-    /// Appends every kept line to `path` too (parent folders are created). False, with a
-    /// warning line, when the file cannot be opened.
-    static bool OpenFile(const std::filesystem::path& path);
+    /// Appends every kept line to `path` too (parent folders are created), never through a
+    /// link: only a regular file with one name is appended to. When it holds `maxBytes` or
+    /// more it is moved to `path`.1 and a new one begun, at the open and whenever a line would
+    /// take it past that. False, with a warning line, when the file cannot be opened.
+    static bool OpenFile(const std::filesystem::path& path, uint64_t maxBytes = kMaxFileBytes);
     /// Stops copying lines to the file.
     static void CloseFile();
 

@@ -60,8 +60,17 @@ std::optional<Texture2D> Texture2D::Decode(const std::vector<uint8_t>& bytes, st
         error = "not a picture (empty or too large)";
         return std::nullopt;
     }
-    stbi_uc* data =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    const int size = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
+        error = std::string("not a picture (") + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
+    if (w > kMaxSide || h > kMaxSide) {
+        error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels; at most " + std::to_string(kMaxSide) + " a side are read";
+        return std::nullopt;
+    }
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
     if (!data) {
         error = std::string("not a picture (") + stbi_failure_reason() + ")";
         return std::nullopt;

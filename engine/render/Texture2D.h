@@ -14,6 +14,10 @@ namespace engine {
 
 class Texture2D {
   public:
+    /// The widest and tallest picture read: its header is looked at before anything is
+    /// decoded, so a header claiming 100000 x 100000 costs nothing.
+    static constexpr int kMaxSide = 8192;
+
     Texture2D() = default;
     /// A width x height picture, all transparent black (negative sizes count as 0).
     Texture2D(int width, int height);
@@ -33,7 +37,7 @@ class Texture2D {
     /// The picture as PNG file bytes (empty for a 0 x 0 picture).
     std::vector<uint8_t> EncodeToPNG() const;
     /// Reads a PNG (or any picture stb_image reads) as RGBA; nullopt with `error` when the file
-    /// is missing or not a picture.
+    /// is missing, not a picture, damaged, or wider or taller than kMaxSide.
     static std::optional<Texture2D> Load(const std::filesystem::path& file, std::string& error);
     /// Same from bytes in memory.
     static std::optional<Texture2D> Decode(const std::vector<uint8_t>& bytes, std::string& error);

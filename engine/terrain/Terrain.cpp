@@ -20,6 +20,10 @@ std::string Terrain::DataError() const {
     return {};
 }
 
+void Terrain::Validate(std::vector<std::string>& errors) const {
+    if (std::string why = DataError(); !why.empty()) errors.push_back(std::move(why));
+}
+
 float Terrain::HeightAt(int x, int z) const {
     if (heights.empty() || !DataError().empty()) return 0;
     x = std::clamp(x, 0, resolution - 1);

@@ -1,6 +1,11 @@
 // Headless runs driven through App::Run with scenes built in code: where a run stops, what it
 // does before it starts (data folder, --pref), the quit step before the state file, and the
 // failures that must not pass as success.
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+
+#include "app/StateWriter.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace app::test {
@@ -105,6 +110,7 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
         std::string mentions;
     };
     engine::test::TempFolder::WriteText(files / "plainfile", "not a folder");
+    std::filesystem::create_directories(files / "badlock" / "frostmine.lock");
     const std::vector<Case> cases = {
         {Headless({"--scene", "Nowhere"}), "Nowhere"},
         {Headless({"--scene", "HopNowhere", "--frames", "5"}), ""},  // the engine logged the reason
@@ -113,6 +119,8 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
         {Headless({"--scene", "Probe", "--frames", "1", "--state-out",
                    (files / "plainfile" / "s.json").string()}),
          "s.json"},
+        {{"--headless", "--data-dir", (files / "badlock").string(), "--scene", "Probe"},
+         "frostmine.lock is a folder, not Frostmine's lock file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -125,8 +133,75 @@ TEST_F(HeadlessRunnerTest, SceneAndFolderFailuresExitOneWithOneLine) {
         } else {
             EXPECT_EQ(Lines(err.str()), 1) << err.str();
             EXPECT_NE(err.str().find(c.mentions), std::string::npos) << err.str();
+            EXPECT_EQ(err.str().find("close the other game"), std::string::npos) << err.str();
         }
     }
+}
+
+// A long run's summary holds the newest log lines and haptic calls and says how many went
+// before them; a short run's has no such keys.
+TEST_F(HeadlessRunnerTest, TheSummarySaysWhatALongRunLetGo) {
+    nlohmann::json s = StateWriter::Build("Probe", 1);
+    EXPECT_FALSE(s.contains("logDropped"));
+    EXPECT_FALSE(s.contains("hapticsDropped"));
+    for (size_t i = 0; i < engine::Log::kMaxKeptLines + 5; ++i) engine::Log::Info("tick");
+    for (size_t i = 0; i < engine::HeadlessHaptics::kKeptCalls + 2; ++i)
+        engine::Haptics::Headless().PerformHapticFeedback(1);
+    s = StateWriter::Build("Probe", 1);
+    EXPECT_EQ(s["log"].size(), engine::Log::kMaxKeptLines);
+    EXPECT_EQ(s["logDropped"], 5);
+    EXPECT_EQ(s["haptics"].size(), engine::HeadlessHaptics::kKeptCalls);
+    EXPECT_EQ(s["hapticsDropped"], 2);
+}
+
+// What the run writes where the user said must be a new or regular file: the atomic rename would
+// otherwise replace a device node (as root), a pipe or a link with a plain file.
+TEST_F(HeadlessRunnerTest, StateAndPictureGoOnlyToANewOrRegularFile) {
+    namespace fs = std::filesystem;
+    const fs::path pipe = files / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path folder = files / "folder";
+    fs::create_directory(folder);
+    const std::string kept = File("kept.json", "keep me");
+    const fs::path link = files / "link.json";
+    fs::create_symlink(kept, link);
+    const fs::path dangling = files / "dangling.json";
+    fs::create_symlink(files / "nothing.json", dangling);
+
+    struct Case {
+        fs::path path;
+        std::string says;
+        fs::file_type stays;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/full", "it is a device, not a file", fs::file_type::character},
+        {pipe, "it is a named pipe, not a file", fs::file_type::fifo},
+        {folder, "it is a folder, not a file", fs::file_type::directory},
+        {link, "it is a symbolic link, not a file", fs::file_type::symlink},
+        {dangling, "it is a symbolic link, not a file", fs::file_type::symlink},
+    };
+    for (const char* option : {"--state-out", "--screenshot"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.path.string());
+            NewProcess();
+            journal = {};
+            EXPECT_EQ(Run(Headless({"--scene", "Probe", "--frames", "1", option, c.path.string()})),
+                      2);
+            EXPECT_EQ(Lines(err.str()), 1) << err.str();
+            EXPECT_THAT(err.str(), ::testing::HasSubstr(std::string(option) + " " +
+                                                        c.path.string() + ": " + c.says));
+            EXPECT_EQ(journal.levelAtAwake, -1) << "refused before the run";
+            EXPECT_EQ(fs::symlink_status(c.path).type(), c.stays);
+        }
+    EXPECT_EQ(engine::test::TempFolder::ReadText(kept), "keep me");
+    EXPECT_FALSE(fs::exists(files / "nothing.json"));
+
+    // Something planted at the path during the run is refused when the file is written.
+    std::string error;
+    EXPECT_FALSE(StateWriter::Write(pipe, nlohmann::json::object(), error));
+    EXPECT_THAT(error, ::testing::HasSubstr(pipe.string() + ": it is a named pipe"));
+    EXPECT_EQ(fs::symlink_status(pipe).type(), fs::file_type::fifo);
+    EXPECT_TRUE(StateWriter::Write(files / "new.json", nlohmann::json::object(), error)) << error;
 }
 
 }  // namespace

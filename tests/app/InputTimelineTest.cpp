@@ -2,10 +2,17 @@
 // reaches its `t`, and a bad line stops the run before it starts, naming file and line.
 #include "app/InputTimeline.h"
 
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+
 #include "tests/app/AppTestSupport.h"
 
 namespace app::test {
 namespace {
+
+using engine::test::TempFolder;
+using ::testing::HasSubstr;
 
 using InputTimelineTest = AppTest;
 
@@ -103,6 +110,46 @@ TEST_F(InputTimelineTest, BadLineExitsTwoNamingFileAndLineBeforeRunning) {
     EXPECT_EQ(Run(Headless({"--scene", "Probe", "--input", (files / "missing.jsonl").string()})),
               2);
     EXPECT_NE(err.str().find("missing.jsonl"), std::string::npos) << err.str();
+}
+
+// Only a regular file of bounded size is a timeline: a device would be read without end, a
+// pipe would hang the start, and a folder is no empty timeline.
+TEST_F(InputTimelineTest, AnythingButABoundedFileIsRefusedBeforeTheRun) {
+    const std::filesystem::path folder = files / "timelines";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path pipe = files / "pipe.jsonl";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path huge = files / "huge.jsonl";
+    TempFolder::WriteText(huge, "{\"t\": 0, \"key\": \"r\"}\n");
+    std::filesystem::resize_file(huge, InputTimeline::kMaxFileBytes + 1);  // sparse: no disk
+    const std::filesystem::path link = files / "link.jsonl";
+    std::filesystem::create_symlink(File("real.jsonl", "{\"t\": 0, \"key\": \"r\"}\n"), link);
+
+    struct Case {
+        std::filesystem::path input;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/zero", "it is a device, not a file"},
+        {folder, "it is a folder, not a file"},
+        {pipe, "it is a named pipe, not a file"},
+        {huge, "it holds 16.0 MiB, more than the 16 MiB it may hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        NewProcess();
+        journal = {};
+        EXPECT_EQ(Run(Headless({"--scene", "Probe", "--input", c.input.string()})), 2);
+        EXPECT_EQ(Lines(err.str()), 1) << err.str();
+        EXPECT_THAT(err.str(),
+                    HasSubstr(c.input.string() + ": cannot read the input timeline: " + c.says));
+        EXPECT_EQ(journal.levelAtAwake, -1) << "nothing ran";
+    }
+
+    NewProcess();
+    journal = {};
+    EXPECT_EQ(Run(Headless({"--scene", "Probe", "--frames", "2", "--input", link.string()})), 0)
+        << "a link to a timeline file is read as the file: " << err.str();
 }
 
 }  // namespace

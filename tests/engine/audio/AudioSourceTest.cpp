@@ -22,9 +22,7 @@ class AudioSourceTest : public ::testing::Test {
         data->clip.name = "levelup";
         clip.data = data;
     }
-    const std::vector<HeadlessAudioDevice::Play>& Plays() {
-        return AudioDevice::Headless().Plays();
-    }
+    std::vector<HeadlessAudioDevice::Play> Plays() { return AudioDevice::Headless().Plays(); }
 
     Engine engine;
     AudioSource* source = nullptr;
@@ -57,6 +55,21 @@ TEST_F(AudioSourceTest, NothingToPlayOrNowhereToPlayIsOneLogLine) {
     source->SetEnabled(false);
     source->PlayOneShot(clip);
     EXPECT_EQ(Log::Lines().size(), 3u);
+    EXPECT_TRUE(Plays().empty());
+}
+
+// The recorder keeps the newest plays in order, and counts every play of each clip.
+TEST_F(AudioSourceTest, TheRecorderKeepsTheNewestPlaysAndCountsThemAll) {
+    AudioClip ding{"ding", {}}, wind{"wind", {}};
+    HeadlessAudioDevice& rec = AudioDevice::Headless();
+    rec.PlayOneShot(wind, 0.4f);
+    for (size_t i = 0; i < HeadlessAudioDevice::kKeptPlays; ++i) rec.PlayOneShot(ding, 1.0f);
+    ASSERT_EQ(Plays().size(), HeadlessAudioDevice::kKeptPlays);
+    EXPECT_EQ(Plays().front().clip, "ding");
+    EXPECT_EQ(rec.Counts().at("wind"), 1u);
+    EXPECT_EQ(rec.Counts().at("ding"), HeadlessAudioDevice::kKeptPlays);
+    rec.Clear();
+    EXPECT_TRUE(rec.Counts().empty());
     EXPECT_TRUE(Plays().empty());
 }
 

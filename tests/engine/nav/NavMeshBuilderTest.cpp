@@ -44,6 +44,8 @@ TEST(NavMeshBuilderTest, RefusesWhatCannotMakeAMesh) {
         {"index out of range", badIndex, {}, "index 99 is out of range"},
         {"infinite vertex", notFinite, {}, "not a finite number"},
         {"too large for one tile", Quad(800), {}, "at most 8192 per side"},
+        // The span said as it is (a cast to an integer gave -9223372036854775808 cells).
+        {"far too large", Quad(5e29f), {}, "spans 6e+30 x 6e+30 cells"},
         {"smaller than the agent", Quad(0.4f), {}, "no walkable surface left"},
     };
     for (const Case& c : cases) {

@@ -45,5 +45,25 @@ TEST_F(HapticsTest, NoViewMeansNoPulsesButThePluginStays) {
     EXPECT_TRUE(Haptics::Headless().Calls().empty());
 }
 
+// A long run pulses without end: the recorder keeps the newest calls in fixed room.
+TEST_F(HapticsTest, TheRecorderKeepsTheNewestCallsAndCountsTheRest) {
+    HeadlessHaptics& rec = Haptics::Headless();
+    rec.PerformHapticFeedback(0);
+    rec.PerformHapticFeedback(1);
+    for (size_t i = 0; i < HeadlessHaptics::kKeptCalls; ++i) rec.Impact(Style::ImpactStyle::Light);
+    rec.Notification(Style::NotificationStyle::Error);
+
+    const std::vector<HeadlessHaptics::Call> calls = rec.Calls();
+    ASSERT_EQ(calls.size(), HeadlessHaptics::kKeptCalls);
+    EXPECT_EQ(rec.Dropped(), 3u);
+    EXPECT_EQ(calls.front(), (HeadlessHaptics::Call{"impact", "Light"}));
+    EXPECT_EQ(calls.back(), (HeadlessHaptics::Call{"notification", "Error"}));
+    EXPECT_EQ(rec.Describe().back(), "notification Error");
+    rec.Clear();
+    EXPECT_EQ(rec.Dropped(), 0u);
+    rec.PerformHapticFeedback(3);
+    EXPECT_THAT(rec.Describe(), ElementsAre("pulse 3"));
+}
+
 }  // namespace
 }  // namespace engine

@@ -47,7 +47,7 @@ TEST_F(WindTest, PlaysOnTheFirstFrameThenWhenTheCountdownDropsBelowZero) {
     Make(true, 0.4f);
     // Quarter-second frames: 1 -> 0.75 -> 0.5 -> 0.25 -> 0 (not below) -> -0.25 plays.
     EXPECT_THAT(PlayFrames(12, 0.25f), ElementsAre(1, 6, 11));
-    const auto& play = engine::AudioDevice::Headless().Plays().front();
+    const auto play = engine::AudioDevice::Headless().Plays().front();
     EXPECT_EQ(play.clip, "wind");
     EXPECT_FLOAT_EQ(play.volume, 0.8f) << "volume 2 scales the source's 0.4";
 }

@@ -4,6 +4,8 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/ExpansionCount.h"
+#include "engine/data/JsonFile.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
@@ -125,6 +127,22 @@ TEST_F(LevelScenesTest, LoaderPicksTheSceneFromTheStoredCounter) {
         engine.SetScene(std::move(scene));
         Frames(2);
         EXPECT_THAT(asked, ElementsAre(c.expected)) << "stored " << c.stored;
+    }
+}
+
+// The count that refuses a template bomb before building is the builder's own count.
+TEST_F(LevelScenesTest, EachSceneExpandsToTheObjectsItsCountSays) {
+    for (const char* name : {"Load", "Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> errors;
+        const auto file = engine::AssetDatabase::Root() / "scenes" / (std::string(name) + ".json");
+        const auto json = engine::JsonFile::Read(file, errors);
+        ASSERT_TRUE(json) << file;
+        uint64_t counted = 0;
+        for (const auto& object : (*json)["objects"]) counted += engine::ExpansionCount::Of(object);
+        const auto scene = engine::SceneLoader::Load(name, errors);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(counted, scene->ObjectCount());
     }
 }
 
