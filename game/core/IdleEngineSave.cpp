@@ -61,9 +61,11 @@ bool OverGround(engine::Scene& scene, const engine::Vec3& p, const engine::Scene
 // What the level holds, after the upgrades were replayed: what a save file may restore.
 SaveChecks::Limits RestoreLimits(IdleEngine& id) {
     SaveChecks::Limits limits;
+    limits.gemsInCarts = false;  // a level without a player has no train to carry them
     if (PlayerCTRL* p = id.player.Get()) {
         limits.cartCapacity = p->cartCapacity;
         limits.maxCart = p->maxCart;
+        limits.gemsInCarts = true;
         limits.onGround = [&id, p](const engine::Vec3& at) {
             return OverGround(id.GetScene(), at, p->GetObject());
         };
@@ -236,6 +238,16 @@ void IdleEngine::Load() {
             }
         }
         p->UpdateCart();
+        // The record's carts and wallet agree (SaveChecks); a gem that could not be rebuilt is
+        // not carried, so it is not in the wallet either.
+        const int carried = p->CarriedGems();
+        if (resources[Resource::Type::Gem] != carried) {
+            engine::Log::Warning("IdleEngine.Load: " + std::to_string(carried) +
+                                 " gems were rebuilt in the carts of " +
+                                 std::to_string(resources[Resource::Type::Gem]) +
+                                 "; the wallet holds " + std::to_string(carried));
+            resources[Resource::Type::Gem] = carried;
+        }
     }
     // Facilities with a field of their own first (igloo, tent camp), then those by instance id.
     for (const engine::Handle<Facility>& handle : saved)

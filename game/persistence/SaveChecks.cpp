@@ -56,6 +56,18 @@ void CheckCarts(saveData& d, const SaveChecks::Limits& limits, std::vector<std::
                         " a position or orientation that is not a number; placed behind the train");
 }
 
+// The wallet's gems are the gems the carts carry, cut or not.
+void CheckWalletGems(saveData& d, std::vector<std::string>& lines) {
+    int carried = 0;
+    for (const SavedCart& cart : d.carts) carried += cart.gems;
+    const int* held = d.resources.Find(Resource::Type::Gem);
+    const int had = held ? *held : 0;
+    if (had == carried) return;
+    lines.push_back("the wallet's " + std::to_string(had) + " gems are not what the carts carry (" +
+                    std::to_string(carried) + "); using " + std::to_string(carried));
+    d.resources[Resource::Type::Gem] = carried;
+}
+
 void CheckPlayer(saveData& d, const SaveChecks::Limits& limits, std::vector<std::string>& lines) {
     // The infinite marker is "not recorded"; anything else must be a real place.
     const bool recorded = d.playerPos != saveData::Unrecorded();
@@ -91,6 +103,9 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
                         " wallet entries are of no resource kind the game has; dropped");
         d.resources = std::move(known);
     }
+    // The train first: the wallet's gems follow what it keeps.
+    CheckCarts(d, limits, lines);
+    if (limits.gemsInCarts) CheckWalletGems(d, lines);
     for (const auto& entry : d.resources) {
         int& count = d.resources[entry.first];
         if (count < 0) {
@@ -99,7 +114,6 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
             count = 0;
         }
     }
-    CheckCarts(d, limits, lines);
     CheckPlayer(d, limits, lines);
     if (limits.iglooMost)
         ClampPayment(d.iglooPaidCost, 0, *limits.iglooMost, "the igloo's payment", lines);
@@ -107,8 +121,7 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
         ClampPayment(d.tentPaidCost, 0, *limits.tentMost, "the tent camp's payment", lines);
     for (const auto& [id, most] : limits.bridgeMost)
         if (int* paid = d.bridgeProgress.Find(id))
-            ClampPayment(*paid, 0, most, "brick bridge " + std::to_string(id) + "'s payment",
-                         lines);
+            ClampPayment(*paid, 0, most, "facility " + std::to_string(id) + "'s payment", lines);
     return lines;
 }
 

@@ -8,9 +8,12 @@
 //     cart would be);
 //   - the player's position must be over ground (`onGround`), else it is dropped and the
 //     player starts where the level puts it; a non-finite orientation is dropped;
-//   - the wallet holds only the game's resource kinds, each count at least 0; payments into the
-//   igloo, the tent camp and each brick
-//     bridge lie in 0..what that facility can take.
+//   - the wallet holds only the game's resource kinds, each count at least 0, and its gems are
+//     the gems the carts carry (after any cut above): gems are only ever held in the carts, so
+//     a wallet that says otherwise would sell or pay what the player never carried, or lose
+//     what the carts hold;
+//   - payments into the igloo, the tent camp and each bridge kept by instance id lie in
+//     0..what that facility can take.
 #pragma once
 
 #include <functional>
@@ -32,7 +35,10 @@ class SaveChecks {
         int maxCart = 3;
         std::optional<int> iglooMost;     // the level's igloo takes 0..this, when it has one
         std::optional<int> tentMost;      // the tent camp, when the level has one
-        OrderedMap<int, int> bridgeMost;  // brick bridge instance id -> most it takes
+        OrderedMap<int, int> bridgeMost;  // instance id of a facility saved by id -> most it takes
+        /// The level has a train to carry gems (a player): the wallet's gems are set to what
+        /// the carts carry. Without one nothing can be carried, and the wallet is left alone.
+        bool gemsInCarts = true;
         /// True when a player put at the position would stand on something; unset: no check.
         std::function<bool(const engine::Vec3&)> onGround;
     };
