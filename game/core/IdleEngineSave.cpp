@@ -1,12 +1,15 @@
 // IdleEngine's saving and loading: the stored settings first (coins, upgrade levels), then the
-// save file (wallet, player, carts with their gems, igloo, tent camp, brick bridges).
+// save file (wallet, player, carts with their gems, igloo, tent camp, the bridges and the loose
+// pickups taken, those two by instance id).
 // A save commits both files together; one that cannot be written is one log line (once a run
 // for the same reason) and the game goes on with the old files in place. A save file that
 // cannot be read is one log line, kept aside as saveFile.dat.corrupt-<time>, and the level
 // starts fresh; one that reads but asks for more than the level holds is cut to fit
-// (SaveChecks), with a line for each cut.
+// (SaveChecks), with a line for each cut, and a player restored where the level's start cannot
+// be walked to is put back where it can.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -27,11 +30,22 @@
 #include "game/player/Cart.h"
 #include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/player/ReachablePlace.h"
+#include "game/resources/Resource.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
 
 namespace {
+
+// A loose pickup taken in this pass of the level, in the record's id map.
+constexpr int kPickupTaken = 1;
+
+std::string Text(const engine::Vec3& v) {
+    char out[96];
+    std::snprintf(out, sizeof out, "(%.2f, %.2f, %.2f)", double(v.x), double(v.y), double(v.z));
+    return out;
+}
 
 bool IsRecorded(const Vector3S& v) {
     return std::isfinite(glm::length(v.GetVector3()));
@@ -148,6 +162,8 @@ void IdleEngine::Save() {
                                  f->GetObject().Path() + " is not saved");
         }
     }
+    for (const LoosePickup& p : pickups)
+        if (p.taken) d.bridgeProgress.TryAdd(p.id, kPickupTaken);
     const engine::Files::Result written = saver_->Commit();
     if (!written) engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
 }
@@ -259,6 +275,27 @@ void IdleEngine::Load() {
         const int* paid = d.bridgeProgress.Find(f->GetObject().GetInstanceID());
         if (!paid) continue;  // a facility of another level, or one added since
         f->RestoreProgress(*paid, *this);
+    }
+    // Taken in this pass of the level: gone before the first contact could take them again.
+    for (LoosePickup& pickup : pickups) {
+        const int* taken = d.bridgeProgress.Find(pickup.id);
+        if (!taken || *taken <= 0) continue;
+        pickup.taken = true;
+        if (Resource* r = pickup.resource.Get()) {
+            r->GetObject().SetActive(false);
+            GetScene().Destroy(&r->GetObject());
+        }
+    }
+    // Judged once the bridges stand as they were: a place with no way to the level's start
+    // (an island behind a bridge that a save from an older build left unbuilt) is no place to
+    // be left at.
+    if (PlayerCTRL* p = player.Get(); p && IsRecorded(d.playerPos)) {
+        const engine::Vec3 at = p->GetTransform().Position();
+        if (!ReachablePlace::Reaches(GetScene(), at, p->StartPlace()) && p->PutBackNear(at))
+            engine::Log::Warning("IdleEngine.Load: " + file.filename().string() +
+                                 ": the player's place " + Text(at) +
+                                 " has no way to the level's start; put back at " +
+                                 Text(p->GetTransform().Position()));
     }
 }
 

@@ -55,7 +55,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     Player().AddCart();
     Player().AddCart();
     Fill(0, 2);  // a full cart: the fixture's carts hold two
-    SetGems(12);
+    SetGems(2);
     Id().resources[Type::Coin] = 30;
     Player().GetTransform().SetPosition({3, 0, -2});
     Player().GetTransform().SetEulerAngles({0, 45, 0});
@@ -68,7 +68,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     engine::Settings::SetInt("Coin", 40);
     Reload();
     EXPECT_TRUE(SaveLines().empty()) << LogText();
-    EXPECT_EQ(*Id().resources.Find(Type::Gem), 12);
+    EXPECT_EQ(*Id().resources.Find(Type::Gem), 2);
     EXPECT_EQ(*Id().resources.Find(Type::Coin), 40) << "the stored Coin wins over the file";
     EXPECT_NEAR(glm::distance(Player().GetTransform().Position(), engine::Vec3(3, 0, -2)), 0, 0.05f)
         << "at its saved place (gravity may settle it a little)";
@@ -198,6 +198,7 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
                 EXPECT_FALSE(gem->GetObject().ActiveSelf()) << "carried gems are hidden";
         }
         EXPECT_EQ(gems, std::min(c.carts, maxCart) * std::min(c.gems, capacity));
+        EXPECT_EQ(*Id().resources.Find(Type::Gem), gems) << "the wallet holds what was kept";
         EXPECT_LT(engine::ObjectRegistry::LiveCount(), before + 200) << "objects made stay few";
         EXPECT_THAT(LogText(), ::testing::HasSubstr("IdleEngine.Load: saveFile.dat:"));
 
@@ -333,7 +334,7 @@ TEST_F(SaveLoadFacilitiesTest, EachSaveHoldsTheLevelAsItIsThen) {
     const int key = bridge.GetObject().GetInstanceID();
     bridge.paidCost = 4;
     id.Save();
-    ASSERT_EQ(SaveFile::Read().data->bridgeProgress.Count(), 1u);
+    ASSERT_EQ(SaveFile::Read().data->bridgeProgress.Count(), 3u) << "brick, board and one-go";
     bridge.paidCost = 5;
     id.Save();
     EXPECT_EQ(*SaveFile::Read().data->bridgeProgress.Find(key), 5);
@@ -342,7 +343,8 @@ TEST_F(SaveLoadFacilitiesTest, EachSaveHoldsTheLevelAsItIsThen) {
     id.Save();
     const SaveFile::Loaded after = SaveFile::Read();
     ASSERT_TRUE(after.Ok()) << after.error;
-    EXPECT_TRUE(after.data->bridgeProgress.Empty()) << "the bridge is gone";
+    EXPECT_FALSE(after.data->bridgeProgress.Contains(key)) << "the bridge is gone";
+    EXPECT_EQ(after.data->bridgeProgress.Count(), 2u);
 }
 
 TEST_F(SaveLoadFacilitiesTest, ABridgeOfAnotherLevelIsIgnored) {

@@ -1,5 +1,5 @@
 // The shipped Level1 with the player: the arrival out of the portal, coins collected into the
-// wallet by walking into them, loose gems stacked behind the cart train, the trade (never the
+// wallet by walking into them, loose gems carried in the cart train, the trade (never the
 // dig) pose at the ship, and mined gems flown into the last cart by the scene's CommitCollect
 // hook.
 #include "engine/anim/Animator.h"
@@ -51,7 +51,9 @@ TEST_F(Level1PlayerTest, WalkingIntoACoinCreditsItAfterItsFlight) {
     EXPECT_EQ(Id().DashBoardLabel(Resource::Type::Coin)->text, "1");
 }
 
-TEST_F(Level1PlayerTest, ALooseGemPickedUpWithCartsTrailsTheTrainAndTheCartsKeepFollowing) {
+// A loose gem walked into is a gem like a mined one: credited and carried in the train, never a
+// shard trailing the player uncounted (which floated on at its feet once the carts were spent).
+TEST_F(Level1PlayerTest, ALooseGemWalkedIntoRidesInTheTrainAndCounts) {
     engine::SceneObject* gem = Scene().Find("Collectables/Gem1");
     Player().GetTransform().SetPosition(Vec3(-9, Player().GetTransform().Position().y, -9));
     std::vector<engine::SceneObject*> carts = {Player().AddCart(), Player().AddCart()};
@@ -59,19 +61,18 @@ TEST_F(Level1PlayerTest, ALooseGemPickedUpWithCartsTrailsTheTrainAndTheCartsKeep
     for (engine::SceneObject* c : carts) before.push_back(c->GetTransform().Position());
 
     WalkFrom(Vec3(-9, 0, -8), 0.4f);
-    ASSERT_EQ(gem->GetTransform().Parent(), Id().stacking.Get()) << "picked up";
-    EXPECT_EQ(Id().resources[Resource::Type::Gem], 0) << "stacking credits nothing";
-    EXPECT_EQ(Player().follower.Get(), carts[0]->GetComponent<FollowTrace>())
-        << "the train keeps the player's follower slot";
-    EXPECT_EQ(carts[1]->GetComponent<FollowTrace>()->follower.Get(),
-              gem->GetComponent<FollowTrace>())
-        << "the gem hangs on the last cart";
+    EXPECT_EQ(Id().resources[Resource::Type::Gem], 1) << "credited when picked up";
+    Run(1.2);  // its flight into the last cart
+    EXPECT_EQ(gem->GetComponentInParent<Cart>(), carts[1]->GetComponent<Cart>()) << "carried";
+    EXPECT_FALSE(gem->ActiveSelf()) << "hidden, as carried gems are";
+    EXPECT_EQ(Player().CarriedGems(), 1);
+    EXPECT_EQ(Id().stacking->ChildCount(), 0) << "nothing trails outside the carts";
+    EXPECT_EQ(Player().follower.Get(), carts[0]->GetComponent<FollowTrace>());
 
     WalkFrom(Player().GetTransform().Position(), 3);
     for (size_t i = 0; i < carts.size(); ++i)
         EXPECT_GT(glm::distance(carts[i]->GetTransform().Position(), before[i]), 3.0f)
             << "cart " << i << " followed the player";
-    EXPECT_GT(gem->GetTransform().Position().z, -4.0f) << "and the gem the train";
 }
 
 // The player's dig area takes only crystal areas, its trade area only the ship's: standing at
