@@ -278,6 +278,21 @@ TEST_F(RestartTest, AQuitOnAHalfBuiltBrickBridgeStartsThereAgain) {
     EXPECT_LT(glm::distance(Player().GetTransform().Position(), quitAt), 0.1f);
 }
 
+// A long fall from an island the level's start cannot be reached from (the camp island behind
+// the unbuilt board bridge) ends at the nearest place that can, not where the player last stood.
+TEST_F(RestartTest, ALongFallEndsWhereTheStartCanBeReached) {
+    StartLevel(1);
+    Player().GetTransform().SetPosition(Vec3(-21.4f, 0.1f, 36.8f));  // the camp island
+    Frames(10);
+    ASSERT_FALSE(game::ReachablePlace::Reaches(Scene(), Player().GetTransform().Position(),
+                                               Player().StartPlace()));
+    Player().GetTransform().SetPosition(Vec3(-300, 0.1f, 300));  // over nothing
+    Run(4);
+    const Vec3 at = Player().GetTransform().Position();
+    EXPECT_GT(at.y, -0.2f) << "on the ground again";
+    EXPECT_TRUE(game::ReachablePlace::Reaches(Scene(), at, Player().StartPlace()));
+}
+
 // The walk the issue found: from the camp island (the board bridge unbuilt) off the landing into
 // the sea, toward the home island's north shore, where the walls would have kept the player in
 // the water. Standing on the sea bed puts the player back on land at once.

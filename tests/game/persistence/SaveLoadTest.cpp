@@ -207,6 +207,31 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
     }
 }
 
+// Gems live in the carts: a save whose wallet counts gems no cart carries (a thousand, and no
+// cart) or fewer than its carts hold starts with the wallet at what the carts carry, said once.
+TEST_F(SaveLoadTest, TheWalletsGemsAreWhatTheRestoredCartsCarry) {
+    struct Case {
+        int wallet;
+        std::vector<int> carts;
+        int carried;
+    };
+    for (const Case& c : {Case{1000, {}, 0}, Case{1, {2, 2}, 4}, Case{9, {2, 2, 2, 2}, 6}}) {
+        SCOPED_TRACE(c.wallet);
+        engine::Log::Clear();
+        saveData d;
+        d.resources = {{Type::Coin, 0}, {Type::Gem, c.wallet}};
+        for (int gems : c.carts) d.carts.push_back({{1, 0, -2}, {0, 0, 0}, gems});
+        ASSERT_TRUE(SaveFile::Write(d));
+        Reload();
+        EXPECT_EQ(Player().CarriedGems(), c.carried);
+        EXPECT_EQ(*Id().resources.Find(Type::Gem), c.carried);
+        int said = 0;
+        for (const std::string& l : SaveLines())
+            said += l.find("not what the carts carry") != std::string::npos;
+        EXPECT_EQ(said, 1) << LogText();
+    }
+}
+
 // A file larger than any save (a hundred thousand carts) is not even read: it is refused, kept
 // aside, and the level starts fresh.
 TEST_F(SaveLoadTest, ASaveLargerThanAnySaveIsKeptAsideUnread) {
