@@ -3,7 +3,9 @@
 // cart, a thousand carts, a player far out at sea, a NaN cart, a payment of -100. Before
 // anything is restored the record is brought within what the level can hold, so loading costs
 // time and memory bounded by the level's own limits, and every cut is said in the log:
-//   - carts: at most `maxCart`, each with 0..`cartCapacity` gems;
+//   - carts: at most `maxCart`, each with 0..`cartCapacity` gems; gems a cart cannot hold
+//     ride in the carts after it (new ones behind the train when those are full), so only
+//     what the whole train cannot hold is cut;
 //   - a cart pose that is not finite is dropped (the cart is placed behind the train as a new
 //     cart would be);
 //   - the player's position must be over ground (`onGround`), else it is dropped and the

@@ -1,7 +1,8 @@
 // Hostile values in a well-formed save and what becomes of them before anything is restored:
 // cut to what the level holds, dropped so the level's own place is used, or clamped, each with
-// a line for the log; a sound record passes untouched. The wallet's gems always come out as
-// the gems the carts carry: a cut that takes gems from the carts takes them from the wallet too.
+// a line for the log; a sound record passes untouched. Gems a cart cannot hold move on to the
+// carts with room (only what the train cannot hold is cut), and the wallet's gems always come
+// out as the gems the carts carry.
 #include "game/persistence/SaveChecks.h"
 
 #include <cmath>
@@ -61,11 +62,18 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
              d.resources[Type::Gem] = 6;
          },
          {"1000 carts are more than the train holds (3)",
+          "2000 gems are more than the train holds (3 carts of 2); 6 are kept",
           "the wallet's 3 gems are not what the carts carry (6); using 6"}},
         {"ten thousand gems in a cart",
          [](saveData& d) { d.carts[0].gems = 10000; },
-         [](saveData& d) { d.carts[0].gems = 2; },
-         {"outside 0..2 (the cart capacity)"}},
+         [](saveData& d) {
+             d.carts[0].gems = 2;
+             d.carts[1].gems = 2;
+             d.carts.push_back({saveData::Unrecorded(), saveData::Unrecorded(), 2});
+             d.resources[Type::Gem] = 6;
+         },
+         {"outside 0..2 (the cart capacity)", "10001 gems are more than the train holds",
+          "the wallet's 3 gems"}},
         {"four carts cut to three",
          [&](saveData& d) {
              d.carts.assign(4, full);
@@ -75,14 +83,40 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
              d.carts.assign(3, full);
              d.resources[Type::Gem] = 6;
          },
-         {"4 carts are more", "the wallet's 8 gems are not what the carts carry (6)"}},
+         {"4 carts are more", "8 gems are more",
+          "the wallet's 8 gems are not what the carts carry (6)"}},
+        {"more carts than the train holds, their gems fitting the rest",
+         [&](saveData& d) {
+             d.carts.assign(4, {{0, 0, 0}, {0, 0, 0}, 1});
+             d.resources[Type::Gem] = 4;
+         },
+         [&](saveData& d) {
+             d.carts.assign(3, {{0, 0, 0}, {0, 0, 0}, 2});
+             d.carts[2].gems = 0;
+             d.resources[Type::Gem] = 4;
+         },
+         {"4 carts are more than the train holds (3)"}},
+        // As the game itself can leave a train: one cart over full, another with room.
+        {"a cart holding more than it can beside one with room",
+         [](saveData& d) {
+             d.carts[0].gems = 1;
+             d.carts[1].gems = 3;
+             d.resources[Type::Gem] = 4;
+         },
+         [](saveData& d) {
+             d.carts[0].gems = 2;
+             d.carts[1].gems = 2;
+             d.resources[Type::Gem] = 4;
+         },
+         {"1 cart holds a gem count outside 0..2 (the cart capacity); the train's carts take "
+          "its gems in turn"}},
         {"negative gems in a cart",
          [](saveData& d) { d.carts[1].gems = -7; },
          [](saveData& d) {
              d.carts[1].gems = 0;
              d.resources[Type::Gem] = 2;
          },
-         {"cut to fit", "the wallet's 3 gems are not what the carts carry (2)"}},
+         {"outside 0..2", "the wallet's 3 gems are not what the carts carry (2)"}},
         {"a wallet of gems no cart carries",
          [](saveData& d) { d.resources[Type::Gem] = 1000; },
          [](saveData&) {},

@@ -163,8 +163,9 @@ TEST_F(SaveLoadTest, AFailedSaveKeepsTheLastSaveAndItsSettingsAndIsSaidOnce) {
 }
 
 // The worst saves of their kind: the level start restores at most maxCart carts of at most
-// cartCapacity gems each, carried hidden as mined gems are, and says what it cut; the next save
-// writes what was restored, so the cut is not repeated at every start.
+// cartCapacity gems each (a cart's gems beyond it filling the carts after it), carried hidden as
+// mined gems are, and says what it cut; the next save writes what was restored, so the cut is
+// not repeated at every start.
 TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
     struct Case {
         const char* name;
@@ -189,7 +190,9 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
         Reload();
 
         const int maxCart = Player().maxCart, capacity = Player().cartCapacity;
-        EXPECT_EQ(Player().CartCount(), std::min(c.carts, maxCart));
+        // What the train can hold of them is kept: the carts fill front first.
+        const int kept = std::min(c.carts * c.gems, maxCart * capacity);
+        EXPECT_EQ(Player().CartCount(), std::min(maxCart, std::max(c.carts, kept / capacity)));
         int gems = 0;
         for (int i = 0; i < Player().CartCount(); ++i) {
             EXPECT_LE(CartAt(i).GemCount(), capacity);
@@ -197,13 +200,13 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
             for (engine::Transform* gem : CartAt(i).resources->Children())
                 EXPECT_FALSE(gem->GetObject().ActiveSelf()) << "carried gems are hidden";
         }
-        EXPECT_EQ(gems, std::min(c.carts, maxCart) * std::min(c.gems, capacity));
+        EXPECT_EQ(gems, kept);
         EXPECT_EQ(*Id().resources.Find(Type::Gem), gems) << "the wallet holds what was kept";
         EXPECT_LT(engine::ObjectRegistry::LiveCount(), before + 200) << "objects made stay few";
         EXPECT_THAT(LogText(), ::testing::HasSubstr("IdleEngine.Load: saveFile.dat:"));
 
         Id().Save();
-        EXPECT_EQ(SaveFile::Read().data->carts.size(), size_t(std::min(c.carts, maxCart)));
+        EXPECT_EQ(SaveFile::Read().data->carts.size(), size_t(Player().CartCount()));
     }
 }
 
