@@ -109,10 +109,12 @@ TEST_F(Level1PlayerTest, ALooseGemWalkedIntoRidesInTheTrainAndCounts) {
     EXPECT_EQ(Id().stacking->ChildCount(), 0) << "nothing trails outside the carts";
     EXPECT_EQ(Player().follower.Get(), carts[0]->GetComponent<FollowTrace>());
 
-    WalkFrom(Player().GetTransform().Position(), 3);
+    // Clear of the igloo's pad, which would take the gem (and the emptied cart).
+    WalkFrom(Vec3(5, 0, -8), 2);
     for (size_t i = 0; i < carts.size(); ++i)
         EXPECT_GT(glm::distance(carts[i]->GetTransform().Position(), before[i]), 3.0f)
             << "cart " << i << " followed the player";
+    EXPECT_EQ(Player().CarriedGems(), 1);
 }
 
 // The player's dig area takes only crystal areas, its trade area only the ship's: standing at
