@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/data/RegisterComponent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityInfo.h"
 
@@ -28,6 +30,9 @@ FacilityInfo BridgeBoard::ScreenInfo() const {
 }
 
 namespace {
+// How far below the gate's box its block on the navigation mesh reaches.
+constexpr float kGateFooting = 0.5f;
+
 void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
     if (engine::SceneObject* g = o.Get()) g->SetActive(on);
 }
@@ -36,6 +41,27 @@ void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
 void BridgeBoard::Awake() {
     Facility::Awake();
     remainCost = cost;
+    GateBlocksMesh();
+}
+
+void BridgeBoard::GateBlocksMesh() {
+    engine::SceneObject* gate = gateBack.Get();
+    if (!gate || gate->GetComponent<engine::NavMeshSource>()) return;
+    const engine::BoxCollider* box = gate->GetComponent<engine::BoxCollider>();
+    if (!box || box->isTrigger) return;
+    engine::NavMeshSource* block = gate->AddComponent<engine::NavMeshSource>();
+    block->shape = engine::NavMeshSource::Shape::Box;
+    block->walkable = false;
+    // Down into the ground as well, so nothing walkable shows under its lower edge.
+    block->center = box->center - engine::Vec3(0, kGateFooting / 2, 0);
+    block->size = box->size + engine::Vec3(0, kGateFooting, 0);
+}
+
+void BridgeBoard::RestoreProgress(int paid, IdleEngine& /*manager*/) {
+    paid = std::clamp(paid, 0, MostSavedProgress());
+    if (paid <= 0) return;  // unpaid: the scene's own stage stays
+    remainCost = cost - paid;
+    ShowStage(remainCost, false);
 }
 
 void BridgeBoard::Construct() {
@@ -58,10 +84,14 @@ void BridgeBoard::DeactivateBoards() {
 }
 
 void BridgeBoard::ShowBoard(int r) {
+    ShowStage(r, true);
+}
+
+void BridgeBoard::ShowStage(int r, bool puff) {
     if (r <= 0) {
         Show(gateBack, false);
         DeactivateBoards();
-        Show(smoke, true);
+        if (puff) Show(smoke, true);
         Show(boardComplete, true);
         return;
     }

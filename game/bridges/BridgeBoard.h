@@ -1,8 +1,12 @@
 // BridgeBoard: a bridge paid for with gems in large bites and shown in three stages: the low
 // board while at least half the cost remains, the high board below half, and the complete
-// board with smoke (the gate behind it removed) once paid. No label, no step limit, no saved
-// progress, and paying everything leaves the status as it was.
+// board with smoke (the gate behind it removed) once paid. No label, no step limit, and paying
+// everything leaves the status as it was. What was paid is saved by the object's instance id,
+// as a brick bridge's is; a load shows the stage it reached (a finished bridge passable, its
+// gate gone, without the puff of smoke).
 #pragma once
+
+#include <algorithm>
 
 #include "game/facilities/Facility.h"
 
@@ -17,7 +21,8 @@ class BridgeBoard : public Facility {
     engine::Handle<engine::SceneObject> gateBack;
     engine::Handle<engine::SceneObject> smoke;
 
-    /// Base creation step, then remainCost = cost.
+    /// Base creation step, then remainCost = cost; the gate is made to block the navigation
+    /// mesh as it blocks the player (see GateBlocksMesh).
     void Awake() override;
     /// Shows the stage for `r` remaining gems.
     void ShowBoard(int r);
@@ -25,6 +30,11 @@ class BridgeBoard : public Facility {
     int RemainCost() const { return remainCost; }
 
     std::optional<int> PaidAmount() const override { return cost - remainCost; }
+    /// Saved per bridge, by its object's instance id.
+    SaveSlot ProgressSlot() const override { return {nullptr, true}; }
+    int MostSavedProgress() const override { return std::max(cost, 0); }
+    /// What was paid, and the stage it shows (nothing changes for 0).
+    void RestoreProgress(int paid, IdleEngine& manager) override;
 
     /// A bridge paid in bites while the player stays; built once everything is paid (its
     /// status never changes).
@@ -52,6 +62,13 @@ class BridgeBoard : public Facility {
 
   private:
     void DeactivateBoards();
+    /// The gate stops the player, so the navigation mesh must not lead through it either: a
+    /// path (or a put-back) would end on the strip of land behind it, cut off by the gate and
+    /// the sea. A gate whose scene data gives it a box collider but no navigation source of
+    /// its own gets a blocking one over that box; hiding the gate lifts it with the gate.
+    void GateBlocksMesh();
+    /// ShowBoard, with or without the puff of smoke that finishing makes.
+    void ShowStage(int r, bool puff);
     int remainCost = 0;
 };
 

@@ -74,6 +74,11 @@ bool IdleEngine::Exchange(ResourceAmount rIn, std::optional<ResourceAmount> rOut
 
 void IdleEngine::Collect(const Resource& r) {
     Credit(r.type, r.n, "Collect");
+    if (!pickups.empty()) {
+        const int key = r.GetObject().GetInstanceID();
+        for (LoosePickup& p : pickups)
+            if (p.id == key) p.taken = true;
+    }
     UpdateDashBoard();
 }
 
@@ -120,6 +125,12 @@ void IdleEngine::Awake() {
         }
         saved.emplace_back(f);
     }
+    // What the scene file lays on the ground: every resource there now (nothing has been
+    // thrown or mined yet), hidden ones too, but none that is part of a facility's model.
+    pickups.clear();
+    for (Resource* r : scene.FindObjectsOfType<Resource>(true))
+        if (!r->GetComponentInParent<Facility>())
+            pickups.push_back({r, r->GetObject().GetInstanceID(), false});
 }
 
 void IdleEngine::TapPlace(FacilityKinds::Type type) {

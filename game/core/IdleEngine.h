@@ -76,9 +76,21 @@ class IdleEngine : public engine::Component {
     /// in hierarchy order: the first claimant of each field of the record (the igloo, the tent
     /// camp) and every one kept by instance id (the brick bridges).
     std::vector<engine::Handle<Facility>> saved;
+    /// A coin or gem the level's scene places on the ground (a resource outside any facility,
+    /// there when the level starts), and whether it was taken (credited) in this pass of the
+    /// level. The save keeps each taken one in its id map (value 1), so it does not come back at
+    /// a restart; the level change deletes the save, and the next pass has them all again.
+    /// Resources made in play (thrown, mined, spawned) are not among them.
+    struct LoosePickup {
+        engine::Handle<Resource> resource;
+        int id = 0;  // its object's instance id
+        bool taken = false;
+    };
+    /// The level's loose pickups, in hierarchy order (found at creation).
+    std::vector<LoosePickup> pickups;
 
     /// Creation step: editor lists into maps; every resource kind gets a wallet entry; finds
-    /// the player, the upgrades and the facilities whose progress is saved.
+    /// the player, the upgrades, the facilities whose progress is saved and the loose pickups.
     void Awake() override;
     /// Level start: target frame rate 30, dashboard built, Load(), dashboard refreshed, level
     /// label shown.
@@ -98,10 +110,13 @@ class IdleEngine : public engine::Component {
     /// a failure is one error line and the old file stays).
     void Save();
     /// Level start: coins and upgrade levels from the stored settings (upgrades replayed one
-    /// level at a time), then the save file: wallet (stored Coin wins), player, carts with their
-    /// gems, then the saved facilities: those with a field of their own (igloo, tent camp), then
-    /// those kept by instance id (brick bridges, rebuilt at once). Without a file, or with one that
-    /// cannot be read (logged and kept aside as saveFile.dat.corrupt), the arrival sequence.
+    /// level at a time), then the save file: wallet (stored Coin wins; its gems are what the
+    /// carts carry), player, carts with their gems, then the saved facilities: those with a
+    /// field of their own (igloo, tent camp), then those kept by instance id (the bridges,
+    /// rebuilt at once), then the loose pickups taken (gone). A restored place from which the
+    /// level's start cannot be walked to is left for the nearest one that can (one log line).
+    /// Without a file, or with one that cannot be read (logged and kept aside as
+    /// saveFile.dat.corrupt), the arrival sequence.
     void Load();
 
     /// Pays `expense` when the wallet covers every entry (checked before any change), then
@@ -115,7 +130,8 @@ class IdleEngine : public engine::Component {
     /// Pays `rIn` and receives `rOut` when the wallet covers `rIn`. A dry run only answers
     /// whether it would; a real exchange refreshes the dashboard and always succeeds.
     bool Exchange(ResourceAmount rIn, std::optional<ResourceAmount> rOut, bool dryrun);
-    /// Credits a collected resource without any check, then refreshes the dashboard.
+    /// Credits a collected resource without any check, then refreshes the dashboard. A loose
+    /// pickup of the level counts as taken from then on.
     void Collect(const Resource& r);
     /// Mirrors the wallet into resourcesTmp and shows each dashboard entry's count.
     void UpdateDashBoard();

@@ -1,12 +1,15 @@
 // IdleEngine's saving and loading: the stored settings first (coins, upgrade levels), then the
-// save file (wallet, player, carts with their gems, igloo, tent camp, brick bridges).
+// save file (wallet, player, carts with their gems, igloo, tent camp, the bridges and the loose
+// pickups taken, those two by instance id).
 // A save commits both files together; one that cannot be written is one log line (once a run
 // for the same reason) and the game goes on with the old files in place. A save file that
 // cannot be read is one log line, kept aside as saveFile.dat.corrupt-<time>, and the level
 // starts fresh; one that reads but asks for more than the level holds is cut to fit
-// (SaveChecks), with a line for each cut.
+// (SaveChecks), with a line for each cut, and a player restored where the level's start cannot
+// be walked to is put back where it can.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -28,11 +31,22 @@
 #include "game/player/Cart.h"
 #include "game/player/FollowTrace.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/player/ReachablePlace.h"
+#include "game/resources/Resource.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
 
 namespace {
+
+// A loose pickup taken in this pass of the level, in the record's id map.
+constexpr int kPickupTaken = 1;
+
+std::string Text(const engine::Vec3& v) {
+    char out[96];
+    std::snprintf(out, sizeof out, "(%.2f, %.2f, %.2f)", double(v.x), double(v.y), double(v.z));
+    return out;
+}
 
 bool IsRecorded(const Vector3S& v) {
     return std::isfinite(glm::length(v.GetVector3()));
@@ -62,9 +76,11 @@ bool OverGround(engine::Scene& scene, const engine::Vec3& p, const engine::Scene
 // What the level holds, after the upgrades were replayed: what a save file may restore.
 SaveChecks::Limits RestoreLimits(IdleEngine& id) {
     SaveChecks::Limits limits;
+    limits.gemsInCarts = false;  // a level without a player has no train to carry them
     if (PlayerCTRL* p = id.player.Get()) {
         limits.cartCapacity = p->cartCapacity;
         limits.maxCart = p->maxCart;
+        limits.gemsInCarts = true;
         limits.onGround = [&id, p](const engine::Vec3& at) {
             return OverGround(id.GetScene(), at, p->GetObject());
         };
@@ -147,6 +163,8 @@ void IdleEngine::Save() {
                                  f->GetObject().Path() + " is not saved");
         }
     }
+    for (const LoosePickup& p : pickups)
+        if (p.taken) d.bridgeProgress.TryAdd(p.id, kPickupTaken);
     const engine::Files::Result written = saver_->Commit(GetScene().Name());
     if (!written) engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
 }
@@ -240,6 +258,16 @@ void IdleEngine::Load() {
             }
         }
         p->UpdateCart();
+        // The record's carts and wallet agree (SaveChecks); a gem that could not be rebuilt is
+        // not carried, so it is not in the wallet either.
+        const int carried = p->CarriedGems();
+        if (resources[Resource::Type::Gem] != carried) {
+            engine::Log::Warning("IdleEngine.Load: " + std::to_string(carried) +
+                                 " gems were rebuilt in the carts of " +
+                                 std::to_string(resources[Resource::Type::Gem]) +
+                                 "; the wallet holds " + std::to_string(carried));
+            resources[Resource::Type::Gem] = carried;
+        }
     }
     // Facilities with a field of their own first (igloo, tent camp), then those by instance id.
     for (const engine::Handle<Facility>& handle : saved)
@@ -251,6 +279,27 @@ void IdleEngine::Load() {
         const int* paid = d.bridgeProgress.Find(f->GetObject().GetInstanceID());
         if (!paid) continue;  // a facility of another level, or one added since
         f->RestoreProgress(*paid, *this);
+    }
+    // Taken in this pass of the level: gone before the first contact could take them again.
+    for (LoosePickup& pickup : pickups) {
+        const int* taken = d.bridgeProgress.Find(pickup.id);
+        if (!taken || *taken <= 0) continue;
+        pickup.taken = true;
+        if (Resource* r = pickup.resource.Get()) {
+            r->GetObject().SetActive(false);
+            GetScene().Destroy(&r->GetObject());
+        }
+    }
+    // Judged once the bridges stand as they were: a place with no way to the level's start
+    // (an island behind a bridge that a save from an older build left unbuilt) is no place to
+    // be left at.
+    if (PlayerCTRL* p = player.Get(); p && IsRecorded(d.playerPos)) {
+        const engine::Vec3 at = p->GetTransform().Position();
+        if (!ReachablePlace::Reaches(GetScene(), at, p->StartPlace()) && p->PutBackNear(at))
+            engine::Log::Warning("IdleEngine.Load: " + file.filename().string() +
+                                 ": the player's place " + Text(at) +
+                                 " has no way to the level's start; put back at " +
+                                 Text(p->GetTransform().Position()));
     }
 }
 

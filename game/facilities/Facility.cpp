@@ -1,6 +1,9 @@
 #include "game/facilities/Facility.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -181,6 +184,18 @@ ResourceMap Facility::Invest(const ResourceMap& inputs, ResourceMap& remains, St
     remains = std::move(need);
     if (CheckComplete(remains)) SetStatus(s, false, false, false);
     return left;
+}
+
+void Facility::CompleteAsRestored() {
+    if (status != Status::Constructing) return;
+    for (const auto& entry : remainCosts) remainCosts[entry.first] = 0;
+    SetStatus(Status::Completed, true, false, false);
+}
+
+int Facility::WholePrice() const {
+    int64_t sum = 0;
+    for (const auto& [type, n] : costs) sum += std::max(n, 0);
+    return static_cast<int>(std::min<int64_t>(sum, std::numeric_limits<int>::max()));
 }
 
 bool Facility::CheckComplete(const ResourceMap& remain) {

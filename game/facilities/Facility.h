@@ -73,7 +73,8 @@ class Facility : public engine::Component, public FacilityKinds {
     const ResourceMap& RemainCosts() const { return remainCosts; }
     /// Seconds left on the shared countdown.
     float TimeRemaining() const { return tRemain; }
-    /// Paid amount for facilities that take payments step by step; none for the others.
+    /// Paid amount for facilities that take payments step by step or whose progress is saved;
+    /// none for the others.
     virtual std::optional<int> PaidAmount() const { return std::nullopt; }
     /// The progress or rate label the facility shows; "" when it has none.
     virtual std::string LabelText() const { return ""; }
@@ -137,6 +138,12 @@ class Facility : public engine::Component, public FacilityKinds {
     /// Replaces the model holder by a fresh copy of `g` named "ObjHolder", at the holder's
     /// local position and rotation; its scale is the holder's (useHolder) or the template's.
     virtual void UpdateObjHolder(const engine::TemplateRef& g, bool useHolder);
+
+    /// Load: the base construction counts as paid (nothing is left to pay) and the facility
+    /// completes as at set-up, not as in play.
+    void CompleteAsRestored();
+    /// The base construction's whole price: every kind of costs, added up.
+    int WholePrice() const;
 
     /// The base profile of a facility paid a step at a time: `role`, `paid` of `total`.
     FacilityProfile StepwiseProfile(FacilityProfile::Role role, int paid, int total) const;

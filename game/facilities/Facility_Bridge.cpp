@@ -13,8 +13,20 @@ FacilityProfile Facility_Bridge::Profile() const {
     return p;
 }
 
+std::optional<int> Facility_Bridge::PaidAmount() const {
+    return GetStatus() == Status::Constructing ? 0 : MostSavedProgress();
+}
+
+void Facility_Bridge::RestoreProgress(int paid, IdleEngine& /*manager*/) {
+    if (paid <= 0) return;
+    restoring_ = true;
+    CompleteAsRestored();
+    restoring_ = false;
+}
+
 void Facility_Bridge::CompleteConstruction(bool respawn) {
     Facility::CompleteConstruction(respawn);
+    if (restoring_) return;
     if (engine::SceneObject* s = smoke.Get()) s->SetActive(true);
 }
 

@@ -1,6 +1,10 @@
 // Facility_Bridge: the simplest facility, a bridge paid for in one go by the base construction
-// that shows a smoke effect when it is completed.
+// that shows a smoke effect when it is completed. Whether it was paid is saved by the object's
+// instance id, as a brick bridge's payment is; a load builds a paid one again (its deck in place
+// of the gate, without the smoke).
 #pragma once
+
+#include <algorithm>
 
 #include "game/facilities/Facility.h"
 
@@ -13,6 +17,13 @@ class Facility_Bridge : public Facility {
 
     /// A bridge paid in one go on entering; it answers as soon as it is built.
     FacilityProfile Profile() const override;
+    /// Its whole price once built (at least 1, so that a free one is kept too), 0 before.
+    std::optional<int> PaidAmount() const override;
+    /// Saved per bridge, by its object's instance id.
+    SaveSlot ProgressSlot() const override { return {nullptr, true}; }
+    int MostSavedProgress() const override { return std::max(WholePrice(), 1); }
+    /// Paid in one go, so any payment kept means built: it is built again.
+    void RestoreProgress(int paid, IdleEngine& manager) override;
 
     template <class B>
     static void Reflect(B& b) {
@@ -23,6 +34,9 @@ class Facility_Bridge : public Facility {
   protected:
     /// Base completion, then the smoke.
     void CompleteConstruction(bool respawn) override;
+
+  private:
+    bool restoring_ = false;  // a load builds it: no smoke
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/core/Utils.h"
@@ -29,31 +30,67 @@ void ClampPayment(int& value, int lo, int hi, const std::string& what,
 
 void CheckCarts(saveData& d, const SaveChecks::Limits& limits, std::vector<std::string>& lines) {
     const size_t most = static_cast<size_t>(std::max(limits.maxCart, 0));
-    if (d.carts.size() > most) {
+    const int capacity = std::max(limits.cartCapacity, 0);
+    int64_t total = 0;  // every count taken as at least 0
+    int outside = 0;
+    for (const SavedCart& cart : d.carts) {
+        total += std::max(cart.gems, 0);
+        outside += cart.gems < 0 || cart.gems > capacity;
+    }
+    const bool dropped = d.carts.size() > most;
+    if (dropped) {
         lines.push_back(std::to_string(d.carts.size()) + " carts are more than the train holds (" +
                         std::to_string(most) + "); the rest are dropped");
         d.carts.resize(most);
     }
-    const int capacity = std::max(limits.cartCapacity, 0);
-    int cut = 0, poses = 0;
+    int poses = 0;
     for (auto& [pos, rot, gems] : d.carts) {
-        if (gems < 0 || gems > capacity) {
-            ++cut;
-            gems = std::clamp(gems, 0, capacity);
-        }
         if (!SaveChecks::IsFinite(pos) || !SaveChecks::IsFinite(rot)) {
             ++poses;
             pos = saveData::Unrecorded();
             rot = saveData::Unrecorded();
         }
     }
-    if (cut > 0)
-        lines.push_back(std::to_string(cut) + (cut == 1 ? " cart holds" : " carts hold") +
-                        " a gem count outside 0.." + std::to_string(capacity) +
-                        " (the cart capacity); cut to fit");
+    if (outside > 0 || dropped) {
+        // Gems a cart cannot hold ride in the carts after it, as mined gems fill the train
+        // (front first), in new carts behind the train when those are full: only what the
+        // whole train cannot hold is cut.
+        if (outside > 0)
+            lines.push_back(std::to_string(outside) +
+                            (outside == 1 ? " cart holds" : " carts hold") +
+                            " a gem count outside 0.." + std::to_string(capacity) +
+                            " (the cart capacity); the train's carts take its gems in turn");
+        const int64_t room = int64_t{capacity} * static_cast<int64_t>(most);
+        if (total > room)
+            lines.push_back(std::to_string(total) + " gems are more than the train holds (" +
+                            std::to_string(most) + " carts of " + std::to_string(capacity) + "); " +
+                            std::to_string(room) + " are kept");
+        int64_t left = std::min(total, room);
+        for (SavedCart& cart : d.carts) {
+            cart.gems = static_cast<int>(std::min<int64_t>(left, capacity));
+            left -= cart.gems;
+        }
+        while (left > 0 && d.carts.size() < most) {
+            const int gems = static_cast<int>(std::min<int64_t>(left, capacity));
+            d.carts.push_back({saveData::Unrecorded(), saveData::Unrecorded(), gems});
+            left -= gems;
+        }
+    }
     if (poses > 0)
         lines.push_back(std::to_string(poses) + (poses == 1 ? " cart has" : " carts have") +
                         " a position or orientation that is not a number; placed behind the train");
+}
+
+// The wallet's gems are the gems the carts carry, cut or not.
+void CheckWalletGems(saveData& d, std::vector<std::string>& lines) {
+    int carried = 0;
+    for (const SavedCart& cart : d.carts) carried += cart.gems;
+    const int* held = d.resources.Find(Resource::Type::Gem);
+    const int had = held ? *held : 0;
+    if (had == carried) return;
+    lines.push_back("the wallet's " + std::to_string(had) + " gems are not what the carts carry (" +
+                    std::to_string(carried) + "); using " + std::to_string(carried));
+    d.resources[Resource::Type::Gem] = carried;
 }
 
 void CheckPlayer(saveData& d, const SaveChecks::Limits& limits, std::vector<std::string>& lines) {
@@ -91,6 +128,9 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
                         " wallet entries are of no resource kind the game has; dropped");
         d.resources = std::move(known);
     }
+    // The train first: the wallet's gems follow what it keeps.
+    CheckCarts(d, limits, lines);
+    if (limits.gemsInCarts) CheckWalletGems(d, lines);
     for (const auto& entry : d.resources) {
         int& count = d.resources[entry.first];
         if (count < 0) {
@@ -99,7 +139,6 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
             count = 0;
         }
     }
-    CheckCarts(d, limits, lines);
     CheckPlayer(d, limits, lines);
     if (limits.iglooMost)
         ClampPayment(d.iglooPaidCost, 0, *limits.iglooMost, "the igloo's payment", lines);
@@ -107,8 +146,7 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
         ClampPayment(d.tentPaidCost, 0, *limits.tentMost, "the tent camp's payment", lines);
     for (const auto& [id, most] : limits.bridgeMost)
         if (int* paid = d.bridgeProgress.Find(id))
-            ClampPayment(*paid, 0, most, "brick bridge " + std::to_string(id) + "'s payment",
-                         lines);
+            ClampPayment(*paid, 0, most, "facility " + std::to_string(id) + "'s payment", lines);
     return lines;
 }
 

@@ -3,14 +3,19 @@
 // cart, a thousand carts, a player far out at sea, a NaN cart, a payment of -100. Before
 // anything is restored the record is brought within what the level can hold, so loading costs
 // time and memory bounded by the level's own limits, and every cut is said in the log:
-//   - carts: at most `maxCart`, each with 0..`cartCapacity` gems;
+//   - carts: at most `maxCart`, each with 0..`cartCapacity` gems; gems a cart cannot hold
+//     ride in the carts after it (new ones behind the train when those are full), so only
+//     what the whole train cannot hold is cut;
 //   - a cart pose that is not finite is dropped (the cart is placed behind the train as a new
 //     cart would be);
 //   - the player's position must be over ground (`onGround`), else it is dropped and the
 //     player starts where the level puts it; a non-finite orientation is dropped;
-//   - the wallet holds only the game's resource kinds, each count at least 0; payments into the
-//   igloo, the tent camp and each brick
-//     bridge lie in 0..what that facility can take.
+//   - the wallet holds only the game's resource kinds, each count at least 0, and its gems are
+//     the gems the carts carry (after any cut above): gems are only ever held in the carts, so
+//     a wallet that says otherwise would sell or pay what the player never carried, or lose
+//     what the carts hold;
+//   - payments into the igloo, the tent camp and each bridge kept by instance id lie in
+//     0..what that facility can take.
 #pragma once
 
 #include <functional>
@@ -32,7 +37,10 @@ class SaveChecks {
         int maxCart = 3;
         std::optional<int> iglooMost;     // the level's igloo takes 0..this, when it has one
         std::optional<int> tentMost;      // the tent camp, when the level has one
-        OrderedMap<int, int> bridgeMost;  // brick bridge instance id -> most it takes
+        OrderedMap<int, int> bridgeMost;  // instance id of a facility saved by id -> most it takes
+        /// The level has a train to carry gems (a player): the wallet's gems are set to what
+        /// the carts carry. Without one nothing can be carried, and the wallet is left alone.
+        bool gemsInCarts = true;
         /// True when a player put at the position would stand on something; unset: no check.
         std::function<bool(const engine::Vec3&)> onGround;
     };

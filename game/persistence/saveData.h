@@ -49,7 +49,8 @@ class saveData {
     std::vector<SavedCart> carts;
     int iglooPaidCost = 0;
     int tentPaidCost = 0;
-    /// Brick bridge instance identifier -> amount paid, in bridge list order.
+    /// Object instance identifier -> progress: what a bridge (brick, board, one-go) was paid,
+    /// in the order the game manager lists them, then 1 for each loose pickup taken.
     OrderedMap<int, int> bridgeProgress;
 
     bool operator==(const saveData&) const = default;

@@ -9,6 +9,7 @@
 #include "engine/data/RegisterComponent.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -62,6 +63,7 @@ void PlayerCTRL::Awake() {
     if (engine::Animator* a = anim.Get()) mineSpeed0 = a->GetFloat("MineSpeed");
     navme = GetComponent<engine::NavMeshAgent>();
     debugTxt = GetScene().FindObjectOfType<TogglesDebug>(true);
+    startPlace = GetTransform().Position();
     if (useCtrl && !ctrl)
         engine::Log::Error(
             "PlayerCTRL on \"" + GetObject().Path() +
@@ -86,11 +88,15 @@ void PlayerCTRL::Update() {
             SetFootprints(false);
             appliedGravity += constantGravity * engine::Time::DeltaTime();
             // Walking off the island would be a fall for ever, with no way back but a reload:
-            // a long fall puts the player back where it last stood.
+            // a long fall puts the player back near where it last stood, where the level's
+            // start can be walked to.
             if (hasStood && GetTransform().Position().y < lastGround.y - kFallReset) {
-                GetTransform().SetPosition(lastGround);
-                appliedGravity = constantGravity;
-                engine::Log::Info("PlayerCTRL: fell off the ground; back where it last stood");
+                const engine::Vec3 from = lastGround;
+                if (!PutBackNear(from)) {
+                    GetTransform().SetPosition(from);
+                    appliedGravity = constantGravity;
+                }
+                engine::Log::Info("PlayerCTRL: fell off the ground; put back on it");
             }
         }
         // Assigned, not built: the line's storage is reused, so a frame allocates nothing.
@@ -140,6 +146,10 @@ void PlayerCTRL::SetFootprints(bool on) {
 
 void PlayerCTRL::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
     groundMat = hit.normal.y > 0.9f && hit.object ? TerrainMaterial(*hit.object) : nullptr;
+    // Standing on it (not a wall): is it land the navigation mesh keeps, or the sea bed?
+    if (hit.normal.y > 0.5f && hit.object)
+        if (const auto* source = hit.object->GetComponent<engine::NavMeshSource>())
+            inSea = source->walkable && hit.point.y < source->walkableAbove - kSeaDepth;
 }
 
 void PlayerCTRL::CombinedMove(float y, float x) {
@@ -157,9 +167,16 @@ void PlayerCTRL::CombinedMove(float y, float x) {
     if (useCtrl) {
         const engine::Vec3 velocity = kSpeed * m + engine::Vec3(0, appliedGravity, 0);
         if (engine::CharacterController* c = ctrl.Get()) {
+            inSea = false;
             c->Move(velocity * dt);
-            // Where the player last stood, as the move left it (not as a script moved it since).
-            if (c->isGrounded) {
+            if (c->isGrounded && inSea) {
+                // Out of the water at once: the sea bed is no place to be stranded on.
+                inSea = false;
+                const engine::Vec3 from = self.Position();
+                if (PutBackNear(from))
+                    engine::Log::Info("PlayerCTRL: walked into the sea; put back on land");
+            } else if (c->isGrounded) {
+                // Where the player last stood, as the move left it (not as a script moved it).
                 lastGround = self.Position();
                 hasStood = true;
             }

@@ -7,6 +7,9 @@
 //     UpdateCart
 //   - spending and upgrade effects (PlayerCTRLSpend.cpp): SpendCoroutine, UpdateMineSpeed,
 //     LevelUp
+//   - never stranded (PlayerCTRLPlace.cpp): a long fall, or walking into the sea (onto ground
+//     the navigation mesh leaves out), puts the player back at the nearest place from which
+//     the level's start can be walked to (ReachablePlace), with the train lined up behind
 // Carts are the children of `carts` in train order; the follower chain runs player -> cart 0
 // -> cart 1 -> ... -> the last cart -> the stacked resources (Resource's Stacking method), so
 // stacking a resource never takes the player's follower slot from the train.
@@ -89,7 +92,8 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     /// Character-controller mode (true) or navigation-agent mode (false).
     bool useCtrl = true;
 
-    /// Finds the controller, camera, animator, game manager, agent; reads "MineSpeed".
+    /// Finds the controller, camera, animator, game manager, agent; reads "MineSpeed"; keeps
+    /// where the level starts (the player's place in the scene data).
     void Awake() override;
     /// Full label, ground and gravity, then exactly one CombinedMove from the input.
     void Update() override;
@@ -101,8 +105,19 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     /// One movement step: `y` toward where the camera looks, `x` toward its right.
     void CombinedMove(float y, float x);
     /// Controller mode: a floor (normal more than 0.9 up) on a terrain sets the ground
-    /// material; any other contact clears it.
+    /// material; any other contact clears it. Standing on ground that the navigation mesh
+    /// leaves out (below its source's walkableAbove: the sea bed) counts as being in the sea.
     void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
+
+    /// Where the level starts: the player's place as the scene put it, before any load.
+    const engine::Vec3& StartPlace() const { return startPlace; }
+    /// Puts the player at the nearest place to `from` that has a way to the level's start, the
+    /// train lined up behind it. False (nothing moves) when the level has no navigation mesh to
+    /// judge by. Where it went is `GetTransform().Position()`.
+    bool PutBackNear(const engine::Vec3& from);
+    /// Places carts and stacked resources behind the player, one behind another as new carts
+    /// are, each trace filled with its new pose.
+    void LineUpTrain();
 
     /// Carts under `carts`, shown or not; a cart destroyed this frame no longer counts.
     int CartCount() const;
@@ -185,8 +200,14 @@ class PlayerCTRL : public engine::Component, public engine::ContactListener {
     void SetFootprints(bool on);
 
     static constexpr float constantGravity = -9.8f;
-    /// How far below the last ground the player may fall before it is put back there.
+    /// How far below the last ground the player may fall before it is put back.
     static constexpr float kFallReset = 25.0f;
+    /// How far below where the navigation mesh's land ends the ground under the player may lie
+    /// before the player counts as in the sea (the mesh keeps triangles that reach above it).
+    static constexpr float kSeaDepth = 0.1f;
+    // Set by the floor contacts of the current move: the player stands on the sea bed.
+    bool inSea = false;
+    engine::Vec3 startPlace{0};
     float appliedGravity = 0;
     engine::Vec3 lastGround{0};
     bool hasStood = false;

@@ -1,6 +1,7 @@
 // A headless run of a shipped level quits (the quit step saves) and a second run with the same
 // data folder starts from that save: wallet, player place, carts with their gems (as many as
-// the wallet holds), igloo, tent camp and brick bridges come back as they were.
+// the wallet holds), igloo, tent camp and the bridges come back as they were, and a loose coin
+// taken stays taken.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ std::map<std::string, int> Paid(const nlohmann::json& state) {
     std::map<std::string, int> out;
     for (const nlohmann::json& f : state["facilities"]) {
         const std::string cls = f["class"];
-        if (cls == "Facility_Igloo" || cls == "Facility_TentCamp" || cls == "BridgeBrick")
+        if (cls == "Facility_Igloo" || cls == "Facility_TentCamp" || cls == "BridgeBrick" ||
+            cls == "BridgeBoard" || cls == "Facility_Bridge")
             out[f["path"].get<std::string>()] = f["paidCost"].get<int>();
     }
     return out;
@@ -81,6 +83,37 @@ TEST(SaveRestoreRunTest, ASecondRunStartsWhereTheFirstQuit) {
             EXPECT_GT(before["save"]["iglooPaidCost"].get<int>(), 0) << "the bot had paid by then";
         }
     }
+}
+
+int Coins(const nlohmann::json& state) {
+    for (const nlohmann::json& e : state["wallet"])
+        if (e["type"] == "Coin") return e["n"].get<int>();
+    return -1;
+}
+
+// The runs: walk onto Level1's loose coin, then start the level again and again (and
+// save and reload with the debug key every 2.5 s): the coin is taken once.
+TEST(SaveRestoreRunTest, ALooseCoinIsTakenOnceNotAtEveryStart) {
+    engine::test::TempFolder data;
+    engine::test::TempFolder::WriteText(data / "tocoin.jsonl",
+                                        "{\"t\":3.0,\"joystick\":[0.95936,0.28217]}\n"
+                                        "{\"t\":3.8333,\"joystick\":[0,0]}\n");
+    std::string keys;
+    for (int i = 1; i <= 7; ++i) keys += "{\"t\":" + std::to_string(2.5 * i) + ",\"key\":\"t\"}\n";
+    engine::test::TempFolder::WriteText(data / "t.jsonl", keys);
+    auto run = [&data](std::vector<std::string> more) {
+        std::vector<std::string> args = {
+            "--headless", "--data-dir",  data.path.string(),        "--scene",
+            "Level1",     "--state-out", (data / "s.json").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        const BinaryRun r = BinaryRun::Of(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return Coins(ReadJson(data / "s.json"));
+    };
+    ASSERT_EQ(run({"--input", (data / "tocoin.jsonl").string(), "--seconds", "6"}), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run({"--seconds", "3"}), 1) << "start " << i + 2;
+    EXPECT_EQ(run({"--input", (data / "t.jsonl").string(), "--seconds", "20"}), 1)
+        << "saved and reloaded seven times";
 }
 
 }  // namespace

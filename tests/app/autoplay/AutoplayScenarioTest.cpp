@@ -144,7 +144,7 @@ TEST(AutoplayScenarioTest, FromAnEmptyFolderTheBotPlaysAllFiveLevelsAndComesBack
 }
 
 // What a restart must bring back of a level: the wallet, the gems riding in the carts, what was
-// paid into the igloo, the camp and the brick bridges, and the upgrade levels. The carts count as
+// paid into the igloo, the camp and every bridge, and the upgrade levels. The carts count as
 // they settle: a gem still flying into them at the quit is saved as carried, so the restart's
 // train holds the wallet's gems.
 nlohmann::json Progress(const nlohmann::json& s, bool settled = false) {
@@ -159,7 +159,8 @@ nlohmann::json Progress(const nlohmann::json& s, bool settled = false) {
     p["carried"] = carried;
     for (const auto& f : s.value("facilities", nlohmann::json::array()))
         if (f["class"] == "Facility_Igloo" || f["class"] == "Facility_TentCamp" ||
-            f["class"] == "BridgeBrick")
+            f["class"] == "BridgeBrick" || f["class"] == "BridgeBoard" ||
+            f["class"] == "Facility_Bridge")
             p["paid"][f["path"].get<std::string>()] = f["paidCost"];
     for (const auto& u : s.value("upgrades", nlohmann::json::array()))
         p["upgrades"][u["name"].get<std::string>()] = u["level"];

@@ -5,6 +5,7 @@
 #include "game/bridges/BridgeBrick.h"
 #include "game/facilities/FacilityHolder.h"
 #include "game/facilities/Facility_Bridge.h"
+#include "game/persistence/SaveFile.h"
 #include "tests/game/facilities/FacilityLevel.h"
 
 namespace game::test {
@@ -176,6 +177,57 @@ TEST_F(BridgesTest, SimpleBridgeIsPaidInOneGoAndSmokes) {
     EXPECT_EQ(Wallet(Type::Gem), 0);
     EXPECT_TRUE(Obj("SimpleBridge/Smoke").ActiveSelf());
     EXPECT_NEAR(bridge.objHolder->GetTransform().LocalScale().x, 2, 1e-5) << "the completed model";
+}
+
+// --- Saved progress
+// -------------------------------------------------------------------------------
+
+// What was paid into a board bridge and whether the one-go bridge was paid survive a restart,
+// as a brick bridge's payment does: the stage comes back (a finished board passable, its gate
+// gone) without the puff of smoke that finishing made.
+TEST_F(BridgesTest, BoardAndOneGoBridgesComeBackAsPaidAfterARestart) {
+    struct Case {
+        int boardPaid;
+        bool simplePaid;
+        const char* stage;
+    };
+    const Case cases[] = {{3, false, "Low+Gate"}, {8, true, "High+Gate"}, {10, true, "Complete"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        Load("Bridges");
+        SetWallet(0, c.boardPaid);
+        Get<FacilityHolder>("BoardBridge/Area").TapParent();
+        Seconds(1);
+        ASSERT_EQ(Board().RemainCost(), 10 - c.boardPaid);
+        if (c.simplePaid) {
+            SetWallet(0, 3);
+            Get<FacilityHolder>("SimpleBridge/Area").TapParent();
+        }
+        Id().Save();
+
+        Load("Bridges");
+        EXPECT_EQ(Board().RemainCost(), 10 - c.boardPaid);
+        std::string shown;
+        for (const char* n : {"Low", "High", "Complete", "Gate", "Smoke"})
+            if (Obj(std::string("BoardBridge/") + n).ActiveSelf())
+                shown += std::string(shown.empty() ? "" : "+") + n;
+        EXPECT_EQ(shown, c.stage);
+        EXPECT_EQ(Board().Profile().built, c.boardPaid == 10);
+        auto& simple = Get<Facility_Bridge>("SimpleBridge");
+        EXPECT_EQ(simple.GetStatus(), c.simplePaid ? Status::Completed : Status::Constructing);
+        EXPECT_NEAR(simple.objHolder->GetTransform().LocalScale().x, c.simplePaid ? 2 : 1, 1e-5)
+            << "the completed model, or still the gate";
+        EXPECT_FALSE(Obj("SimpleBridge/Smoke").ActiveSelf()) << "no smoke for a restore";
+        EXPECT_EQ(Wallet(Type::Gem), 0) << "nothing paid again, nothing given back";
+
+        // A second restart keeps it: the restored progress is saved again.
+        Id().Save();
+        Load("Bridges");
+        EXPECT_EQ(Board().RemainCost(), 10 - c.boardPaid);
+        EXPECT_EQ(Get<Facility_Bridge>("SimpleBridge").GetStatus(),
+                  c.simplePaid ? Status::Completed : Status::Constructing);
+        std::filesystem::remove(SaveFile::Path());
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The shipped Level1 through the real loader: the game manager finds the facilities, the
+// The shipped Level1 through the real loader: the game manager finds the facilities and the
+// loose pickups whose progress the save keeps, the
 // upgrade panel waits hidden in the igloo, and a facility button's type places a working
 // mining crystal.
 #include <gmock/gmock.h>
@@ -27,12 +28,17 @@ class Level1SceneTest : public ShippedLevel {
 
 TEST_F(Level1SceneTest, TheGameManagerFindsEveryFacilityItNeeds) {
     IdleEngine& id = Id();
-    // What the save keeps: the igloo, the tent camp and the one brick bridge, in scene order.
+    // What the save keeps: the igloo, the tent camp, the brick and the board bridge, and the
+    // coins and gems lying on the ground.
     std::vector<std::string> saved;
     for (const auto& f : id.saved) saved.push_back(f->GetObject().name + ":" + f->TypeName());
-    EXPECT_THAT(
-        saved, ::testing::UnorderedElementsAre("Igloo:Facility_Igloo", "TentCamp:Facility_TentCamp",
-                                               "BrickBridge:BridgeBrick"));
+    EXPECT_THAT(saved, ::testing::UnorderedElementsAre(
+                           "Igloo:Facility_Igloo", "TentCamp:Facility_TentCamp",
+                           "BrickBridge:BridgeBrick", "BoardBridge:BridgeBoard"));
+    std::vector<std::string> pickups;
+    for (const auto& p : id.pickups) pickups.push_back(p.resource->GetObject().name);
+    EXPECT_THAT(pickups, ::testing::ElementsAre("Coin1", "Coin2", "Coin3", "Gem1", "Gem2"))
+        << "only what lies loose: no crystal piece, nothing of the ship";
     auto* bridge = Scene().FindObjectOfType<BridgeBrick>();
     ASSERT_TRUE(bridge);
     EXPECT_EQ(bridge->cost, 18) << "one gem per brick";

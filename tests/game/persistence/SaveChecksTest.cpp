@@ -1,6 +1,8 @@
 // Hostile values in a well-formed save and what becomes of them before anything is restored:
 // cut to what the level holds, dropped so the level's own place is used, or clamped, each with
-// a line for the log; a sound record passes untouched.
+// a line for the log; a sound record passes untouched. Gems a cart cannot hold move on to the
+// carts with room (only what the train cannot hold is cut), and the wallet's gems always come
+// out as the gems the carts carry.
 #include "game/persistence/SaveChecks.h"
 
 #include <cmath>
@@ -21,7 +23,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 saveData Sound() {
     saveData d;
-    d.resources = {{Type::Coin, 30}, {Type::Gem, 4}};
+    d.resources = {{Type::Coin, 30}, {Type::Gem, 3}};  // what the two carts carry
     d.playerPos = {3, 0.1f, -2};
     d.playerRot = {0, 45, 0};
     d.carts = {{{3, 0, -3}, {0, 45, 0}, 2}, {{3, 0, -4}, {0, 45, 0}, 1}};
@@ -49,47 +51,134 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
         const char* name;
         std::function<void(saveData&)> spoil;
         std::function<void(saveData&)> expect;  // the sound record, as the checks leave it
-        const char* line;                       // what the log line says
+        std::vector<const char*> lines;         // what each log line says
     };
     const SavedCart full{{0, 0, 0}, {0, 0, 0}, 2};
     const Case cases[] = {
-        {"a thousand carts", [&](saveData& d) { d.carts.assign(1000, full); },
-         [&](saveData& d) { d.carts.assign(3, full); },
-         "1000 carts are more than the train holds (3)"},
-        {"ten thousand gems in a cart", [](saveData& d) { d.carts[0].gems = 10000; },
-         [](saveData& d) { d.carts[0].gems = 2; }, "outside 0..2 (the cart capacity)"},
-        {"negative gems in a cart", [](saveData& d) { d.carts[1].gems = -7; },
-         [](saveData& d) { d.carts[1].gems = 0; }, "cut to fit"},
-        {"a NaN cart", [](saveData& d) { d.carts[1].position.y = kNaN; },
+        {"a thousand carts",
+         [&](saveData& d) { d.carts.assign(1000, full); },
+         [&](saveData& d) {
+             d.carts.assign(3, full);
+             d.resources[Type::Gem] = 6;
+         },
+         {"1000 carts are more than the train holds (3)",
+          "2000 gems are more than the train holds (3 carts of 2); 6 are kept",
+          "the wallet's 3 gems are not what the carts carry (6); using 6"}},
+        {"ten thousand gems in a cart",
+         [](saveData& d) { d.carts[0].gems = 10000; },
+         [](saveData& d) {
+             d.carts[0].gems = 2;
+             d.carts[1].gems = 2;
+             d.carts.push_back({saveData::Unrecorded(), saveData::Unrecorded(), 2});
+             d.resources[Type::Gem] = 6;
+         },
+         {"outside 0..2 (the cart capacity)", "10001 gems are more than the train holds",
+          "the wallet's 3 gems"}},
+        {"four carts cut to three",
+         [&](saveData& d) {
+             d.carts.assign(4, full);
+             d.resources[Type::Gem] = 8;
+         },
+         [&](saveData& d) {
+             d.carts.assign(3, full);
+             d.resources[Type::Gem] = 6;
+         },
+         {"4 carts are more", "8 gems are more",
+          "the wallet's 8 gems are not what the carts carry (6)"}},
+        {"more carts than the train holds, their gems fitting the rest",
+         [&](saveData& d) {
+             d.carts.assign(4, {{0, 0, 0}, {0, 0, 0}, 1});
+             d.resources[Type::Gem] = 4;
+         },
+         [&](saveData& d) {
+             d.carts.assign(3, {{0, 0, 0}, {0, 0, 0}, 2});
+             d.carts[2].gems = 0;
+             d.resources[Type::Gem] = 4;
+         },
+         {"4 carts are more than the train holds (3)"}},
+        // As the game itself can leave a train: one cart over full, another with room.
+        {"a cart holding more than it can beside one with room",
+         [](saveData& d) {
+             d.carts[0].gems = 1;
+             d.carts[1].gems = 3;
+             d.resources[Type::Gem] = 4;
+         },
+         [](saveData& d) {
+             d.carts[0].gems = 2;
+             d.carts[1].gems = 2;
+             d.resources[Type::Gem] = 4;
+         },
+         {"1 cart holds a gem count outside 0..2 (the cart capacity); the train's carts take "
+          "its gems in turn"}},
+        {"negative gems in a cart",
+         [](saveData& d) { d.carts[1].gems = -7; },
+         [](saveData& d) {
+             d.carts[1].gems = 0;
+             d.resources[Type::Gem] = 2;
+         },
+         {"outside 0..2", "the wallet's 3 gems are not what the carts carry (2)"}},
+        {"a wallet of gems no cart carries",
+         [](saveData& d) { d.resources[Type::Gem] = 1000; },
+         [](saveData&) {},
+         {"the wallet's 1000 gems are not what the carts carry (3); using 3"}},
+        {"negative gems in the wallet",
+         [](saveData& d) { d.resources[Type::Gem] = -5; },
+         [](saveData&) {},
+         {"the wallet's -5 gems"}},
+        {"carried gems missing from the wallet",
+         [](saveData& d) { d.resources[Type::Gem] = 0; },
+         [](saveData&) {},
+         {"the wallet's 0 gems"}},
+        {"a NaN cart",
+         [](saveData& d) { d.carts[1].position.y = kNaN; },
          [](saveData& d) { d.carts[1].position = d.carts[1].euler = saveData::Unrecorded(); },
-         "placed behind the train"},
-        {"an infinite cart orientation", [](saveData& d) { d.carts[0].euler.x = -kInf; },
+         {"placed behind the train"}},
+        {"an infinite cart orientation",
+         [](saveData& d) { d.carts[0].euler.x = -kInf; },
          [](saveData& d) { d.carts[0].position = d.carts[0].euler = saveData::Unrecorded(); },
-         "not a number"},
+         {"not a number"}},
         {"the player far out at sea",
          [](saveData& d) {
              d.playerPos = {1e6f, 0.1f, 1e6f};
          },
-         [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "over no ground"},
-        {"the player deep below the island", [](saveData& d) { d.playerPos.y = -1e4f; },
-         [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "level's start"},
-        {"a NaN player", [](saveData& d) { d.playerPos.x = kNaN; },
-         [](saveData& d) { d.playerPos = saveData::Unrecorded(); }, "over no ground"},
-        {"a NaN orientation", [](saveData& d) { d.playerRot.y = kNaN; },
-         [](saveData& d) { d.playerRot = saveData::Unrecorded(); }, "orientation"},
+         [](saveData& d) { d.playerPos = saveData::Unrecorded(); },
+         {"over no ground"}},
+        {"the player deep below the island",
+         [](saveData& d) { d.playerPos.y = -1e4f; },
+         [](saveData& d) { d.playerPos = saveData::Unrecorded(); },
+         {"level's start"}},
+        {"a NaN player",
+         [](saveData& d) { d.playerPos.x = kNaN; },
+         [](saveData& d) { d.playerPos = saveData::Unrecorded(); },
+         {"over no ground"}},
+        {"a NaN orientation",
+         [](saveData& d) { d.playerRot.y = kNaN; },
+         [](saveData& d) { d.playerRot = saveData::Unrecorded(); },
+         {"orientation"}},
         {"a resource kind the game does not have",
-         [](saveData& d) { d.resources[static_cast<Type>(7)] = 5; }, [](saveData&) {},
-         "1 wallet entries are of no resource kind"},
-        {"negative coins", [](saveData& d) { d.resources[Type::Coin] = -100; },
-         [](saveData& d) { d.resources[Type::Coin] = 0; }, "Coin count -100 is below 0"},
-        {"a negative igloo payment", [](saveData& d) { d.iglooPaidCost = -100; },
-         [](saveData& d) { d.iglooPaidCost = 0; }, "igloo's payment -100 is outside 0..14"},
-        {"a huge igloo payment", [](saveData& d) { d.iglooPaidCost = 2147483647; },
-         [](saveData& d) { d.iglooPaidCost = 14; }, "using 14"},
-        {"a tent payment past any last step", [](saveData& d) { d.tentPaidCost = 130; },
-         [](saveData& d) { d.tentPaidCost = 129; }, "tent camp's payment 130"},
-        {"a bridge paid past its cost", [](saveData& d) { *d.bridgeProgress.Find(11) = 31; },
-         [](saveData& d) { *d.bridgeProgress.Find(11) = 30; }, "brick bridge 11's payment 31"},
+         [](saveData& d) { d.resources[static_cast<Type>(7)] = 5; },
+         [](saveData&) {},
+         {"1 wallet entries are of no resource kind"}},
+        {"negative coins",
+         [](saveData& d) { d.resources[Type::Coin] = -100; },
+         [](saveData& d) { d.resources[Type::Coin] = 0; },
+         {"Coin count -100 is below 0"}},
+        {"a negative igloo payment",
+         [](saveData& d) { d.iglooPaidCost = -100; },
+         [](saveData& d) { d.iglooPaidCost = 0; },
+         {"igloo's payment -100 is outside 0..14"}},
+        {"a huge igloo payment",
+         [](saveData& d) { d.iglooPaidCost = 2147483647; },
+         [](saveData& d) { d.iglooPaidCost = 14; },
+         {"using 14"}},
+        {"a tent payment past any last step",
+         [](saveData& d) { d.tentPaidCost = 130; },
+         [](saveData& d) { d.tentPaidCost = 129; },
+         {"tent camp's payment 130"}},
+        {"a bridge paid past its cost",
+         [](saveData& d) { *d.bridgeProgress.Find(11) = 31; },
+         [](saveData& d) { *d.bridgeProgress.Find(11) = 30; },
+         {"facility 11's payment 31"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,8 +189,8 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
 
         const std::vector<std::string> lines = SaveChecks::Apply(d, Level());
 
-        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-        EXPECT_THAT(lines[0], HasSubstr(c.line));
+        ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_THAT(lines[i], HasSubstr(c.lines[i]));
         // NaN never equals itself: compare the finite parts and the markers.
         for (auto& [pos, rot, gems] : d.carts) {
             EXPECT_TRUE(SaveChecks::IsFinite(pos) || pos == saveData::Unrecorded());
@@ -119,6 +208,17 @@ TEST(SaveChecksTest, ASoundSaveAndTheUnrecordedMarkersPassUntouched) {
     saveData none;  // a save made in a level without a player
     EXPECT_THAT(SaveChecks::Apply(none, Level()), ::testing::IsEmpty());
     EXPECT_EQ(none, saveData());
+}
+
+TEST(SaveChecksTest, WithoutATrainTheWalletsGemsAreLeftAsTheyAre) {
+    // A level with no player has no carts to hold gems: nothing says the wallet is wrong.
+    SaveChecks::Limits noPlayer = Level();
+    noPlayer.gemsInCarts = false;
+    saveData d = Sound();
+    d.carts.clear();
+    const saveData before = d;
+    EXPECT_THAT(SaveChecks::Apply(d, noPlayer), ::testing::IsEmpty());
+    EXPECT_EQ(d, before);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     Player().AddCart();
     Player().AddCart();
     Fill(0, 2);  // a full cart: the fixture's carts hold two
-    SetGems(12);
+    SetGems(2);
     Id().resources[Type::Coin] = 30;
     Player().GetTransform().SetPosition({3, 0, -2});
     Player().GetTransform().SetEulerAngles({0, 45, 0});
@@ -68,7 +68,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     engine::Settings::SetInt("Coin", 40);
     Reload();
     EXPECT_TRUE(SaveLines().empty()) << LogText();
-    EXPECT_EQ(*Id().resources.Find(Type::Gem), 12);
+    EXPECT_EQ(*Id().resources.Find(Type::Gem), 2);
     EXPECT_EQ(*Id().resources.Find(Type::Coin), 40) << "the stored Coin wins over the file";
     EXPECT_NEAR(glm::distance(Player().GetTransform().Position(), engine::Vec3(3, 0, -2)), 0, 0.05f)
         << "at its saved place (gravity may settle it a little)";
@@ -193,8 +193,9 @@ TEST_F(SaveLoadTest, ASaveLeftByAnotherLevelIsNotLoadedIntoThisOne) {
 }
 
 // The worst saves of their kind: the level start restores at most maxCart carts of at most
-// cartCapacity gems each, carried hidden as mined gems are, and says what it cut; the next save
-// writes what was restored, so the cut is not repeated at every start.
+// cartCapacity gems each (a cart's gems beyond it filling the carts after it), carried hidden as
+// mined gems are, and says what it cut; the next save writes what was restored, so the cut is
+// not repeated at every start.
 TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
     struct Case {
         const char* name;
@@ -219,7 +220,9 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
         Reload();
 
         const int maxCart = Player().maxCart, capacity = Player().cartCapacity;
-        EXPECT_EQ(Player().CartCount(), std::min(c.carts, maxCart));
+        // What the train can hold of them is kept: the carts fill front first.
+        const int kept = std::min(c.carts * c.gems, maxCart * capacity);
+        EXPECT_EQ(Player().CartCount(), std::min(maxCart, std::max(c.carts, kept / capacity)));
         int gems = 0;
         for (int i = 0; i < Player().CartCount(); ++i) {
             EXPECT_LE(CartAt(i).GemCount(), capacity);
@@ -227,12 +230,38 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
             for (engine::Transform* gem : CartAt(i).resources->Children())
                 EXPECT_FALSE(gem->GetObject().ActiveSelf()) << "carried gems are hidden";
         }
-        EXPECT_EQ(gems, std::min(c.carts, maxCart) * std::min(c.gems, capacity));
+        EXPECT_EQ(gems, kept);
+        EXPECT_EQ(*Id().resources.Find(Type::Gem), gems) << "the wallet holds what was kept";
         EXPECT_LT(engine::ObjectRegistry::LiveCount(), before + 200) << "objects made stay few";
         EXPECT_THAT(LogText(), ::testing::HasSubstr("IdleEngine.Load: saveFile.dat:"));
 
         Id().Save();
-        EXPECT_EQ(SaveFile::Read().data->carts.size(), size_t(std::min(c.carts, maxCart)));
+        EXPECT_EQ(SaveFile::Read().data->carts.size(), size_t(Player().CartCount()));
+    }
+}
+
+// Gems live in the carts: a save whose wallet counts gems no cart carries (a thousand, and no
+// cart) or fewer than its carts hold starts with the wallet at what the carts carry, said once.
+TEST_F(SaveLoadTest, TheWalletsGemsAreWhatTheRestoredCartsCarry) {
+    struct Case {
+        int wallet;
+        std::vector<int> carts;
+        int carried;
+    };
+    for (const Case& c : {Case{1000, {}, 0}, Case{1, {2, 2}, 4}, Case{9, {2, 2, 2, 2}, 6}}) {
+        SCOPED_TRACE(c.wallet);
+        engine::Log::Clear();
+        saveData d;
+        d.resources = {{Type::Coin, 0}, {Type::Gem, c.wallet}};
+        for (int gems : c.carts) d.carts.push_back({{1, 0, -2}, {0, 0, 0}, gems});
+        ASSERT_TRUE(SaveFile::Write(d));
+        Reload();
+        EXPECT_EQ(Player().CarriedGems(), c.carried);
+        EXPECT_EQ(*Id().resources.Find(Type::Gem), c.carried);
+        int said = 0;
+        for (const std::string& l : SaveLines())
+            said += l.find("not what the carts carry") != std::string::npos;
+        EXPECT_EQ(said, 1) << LogText();
     }
 }
 
@@ -363,7 +392,7 @@ TEST_F(SaveLoadFacilitiesTest, EachSaveHoldsTheLevelAsItIsThen) {
     const int key = bridge.GetObject().GetInstanceID();
     bridge.paidCost = 4;
     id.Save();
-    ASSERT_EQ(SaveFile::Read().data->bridgeProgress.Count(), 1u);
+    ASSERT_EQ(SaveFile::Read().data->bridgeProgress.Count(), 3u) << "brick, board and one-go";
     bridge.paidCost = 5;
     id.Save();
     EXPECT_EQ(*SaveFile::Read().data->bridgeProgress.Find(key), 5);
@@ -372,7 +401,8 @@ TEST_F(SaveLoadFacilitiesTest, EachSaveHoldsTheLevelAsItIsThen) {
     id.Save();
     const SaveFile::Loaded after = SaveFile::Read();
     ASSERT_TRUE(after.Ok()) << after.error;
-    EXPECT_TRUE(after.data->bridgeProgress.Empty()) << "the bridge is gone";
+    EXPECT_FALSE(after.data->bridgeProgress.Contains(key)) << "the bridge is gone";
+    EXPECT_EQ(after.data->bridgeProgress.Count(), 2u);
 }
 
 TEST_F(SaveLoadFacilitiesTest, ABridgeOfAnotherLevelIsIgnored) {

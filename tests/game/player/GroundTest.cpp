@@ -47,6 +47,17 @@ TEST_F(GroundTest, FallingSpeedGrowsBy9Point8PerSecondUntilTheGroundIsReached) {
     EXPECT_NEAR(p.GetTransform().Position().y, 0, 0.1f) << "standing on the snow, a skin above it";
 }
 
+// Off the edge of the world: a fall of more than 25 units ends back where the player last stood
+// (this small scene has no navigation mesh to find a better place by).
+TEST_F(GroundTest, ALongFallPutsThePlayerBackWhereItLastStood) {
+    PlayerCTRL& p = Player();
+    const Vec3 stood = p.GetTransform().Position();
+    p.GetTransform().SetPosition(Vec3(500, stood.y, 500));  // over nothing
+    Run(3);
+    EXPECT_LT(glm::distance(p.GetTransform().Position(), stood), 0.2f);
+    EXPECT_TRUE(p.GetComponent<engine::CharacterController>()->isGrounded);
+}
+
 TEST_F(GroundTest, FootprintsShowOnSnowOnlyAndAWallClearsTheGroundUntilTheNextFloor) {
     EXPECT_EQ(Material(), "snow");
     EXPECT_TRUE(Footprints());

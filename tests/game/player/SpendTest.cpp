@@ -105,8 +105,8 @@ TEST_F(SpendTest, ACartAddedInTheFrameOfAnEmptyingSpendHangsOnThePlayer) {
 TEST_F(SpendTest, WhatFollowedADroppedCartFollowsTheOneBeforeIt) {
     Load();
     Train({2, 1, 0});
-    engine::SceneObject* stacked =
-        engine::Instantiate(Scene(), {"StackGem", engine::AssetDatabase::FindTemplate("StackGem")});
+    engine::SceneObject* stacked = engine::Instantiate(
+        Scene(), {"StackCoin", engine::AssetDatabase::FindTemplate("StackCoin")});
     stacked->GetComponent<Resource>()->CollectMe();
     ASSERT_EQ(CartAt(2).GetComponent<FollowTrace>()->follower.Get(),
               stacked->GetComponent<FollowTrace>())
@@ -114,7 +114,7 @@ TEST_F(SpendTest, WhatFollowedADroppedCartFollowsTheOneBeforeIt) {
     Spend(1);
     EXPECT_EQ(CartAt(0).GetComponent<FollowTrace>()->follower.Get(),
               stacked->GetComponent<FollowTrace>())
-        << "the two emptied carts go; the stacked gem hangs on the one that stays";
+        << "the two emptied carts go; the stacked coin hangs on the one that stays";
     const engine::Vec3 before = stacked->GetTransform().Position();
     engine::Input::SetAxis("Vertical", 1);
     Frames(15);
