@@ -44,10 +44,6 @@ void Resource::CollectMe() {
         case CollectMethod::Dashboard:
             return CollectToDashboard();
         case CollectMethod::Stacking:
-            // A gem that trailed the player would be a gem outside the carts and the wallet:
-            // it could never be spent, and it would follow the player on alone once the carts
-            // were spent.
-            if (type == Type::Gem) return RideInCart();
             return Stack();
         case CollectMethod::CartStacking:
             return RideInCart();

@@ -4,9 +4,7 @@
 //   Dashboard     an icon flies from where the camera sees it to its dashboard entry (1 s);
 //                 then the wallet is credited `n` and icon and object are destroyed
 //   Stacking      it joins the end of the chain trailing the player, behind the cart train
-//                 and what was stacked before (no credit). Not a gem: gems are only ever held
-//                 in the carts and counted in the wallet, so a gem that would trail uncounted
-//                 (and float on after the carts are spent) rides in the train as below
+//                 and what was stacked before (no credit)
 //   CartStacking  it rides in the cart train: a mined piece was credited when it broke off and
 //                 is collected here at its flight's end, in its cart, so nothing more happens;
 //                 a loose one (thrown out by a crystal) goes the way a mined piece goes:

@@ -85,14 +85,17 @@ def mine_cart():
 
 
 def loose_gem():
-    """A gem lying about: walking into it stacks it behind the player."""
+    """A gem lying about: walking into it puts it in the carts, as a mined one. Stacked behind
+    the player it would be a gem outside the carts and the wallet, one that could never be spent
+    and would trail on alone once the carts were spent. While the player stays by it with the
+    carts full, it is taken once there is room."""
     return obj("LooseGem", scale=[0.34, 0.6, 0.34], components=[
         mesh("Shard", GEM, emission=GEM_GLOW),
         comp("SphereCollider", isTrigger=True, radius=1.5, center=[0, 0.5, 0]),
         comp("Rigidbody", isKinematic=True, useGravity=False),
-        named("Resource", type="Gem", n=1, collectMethod="Stacking"),
-        comp("FollowTrace", behindSteps=10),
-        comp("ActionOnCollision", layerNames=PLAYER_LAYER, myEvent=[hook(".", "Resource", "CollectMe")])])
+        named("Resource", type="Gem", n=1, collectMethod="CartStacking"),
+        comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, enableStay=True,
+             myEvent=[hook(".", "Resource", "CollectMe")])])
 
 
 def loose_coin():

@@ -1,6 +1,5 @@
 // Collecting resources: the dashboard flight and its credit, stacking behind the player, a
-// loose gem riding into the carts (a stacking one too: a gem is only ever carried in them), and
-// a method left unset that collects nothing.
+// loose gem riding into the carts, and a method left unset that collects nothing.
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
@@ -84,28 +83,6 @@ TEST_F(ResourceTest, StackedResourcesChainBehindThePlayerWithoutCredit) {
     engine::Input::SetAxis("Vertical", 1);
     Frames(5);
     EXPECT_GT(b.GetTransform().Position().z, 4.0f) << "they replay the player's path";
-}
-
-// A gem that stacked would trail the player outside the carts and the wallet, and float on at
-// the player's feet once the carts were spent: a stacking gem rides in the train instead.
-TEST_F(ResourceTest, AStackingGemRidesInTheCartsAndCounts) {
-    Load();
-    engine::SceneObject& gem = Spawn("StackGem", Vec3(1, 0, 1));
-    gem.GetComponent<Resource>()->CollectMe();
-    EXPECT_EQ(Id().resources[Type::Gem], 1) << "credited at once";
-    EXPECT_EQ(Id().stacking->ChildCount(), 0) << "not trailing";
-    Run(1.1);
-    ASSERT_EQ(Player().CartCount(), 1);
-    EXPECT_EQ(CartAt(0).GemCount(), 1) << "carried in a cart";
-    EXPECT_EQ(Player().follower.Get(), CartAt(0).GetComponent<FollowTrace>())
-        << "only the cart follows";
-
-    ASSERT_TRUE(Id().Consume(Type::Gem, 1));  // a payment: the wallet, then the train
-    Id().StartCoroutine(Player().SpendCoroutine(1, false));
-    Frames(2);
-    EXPECT_EQ(Id().resources[Type::Gem], 0);
-    EXPECT_EQ(Player().CartCount(), 0) << "spent like any gem";
-    EXPECT_FALSE(Player().follower) << "nothing follows on alone";
 }
 
 TEST_F(ResourceTest, AnUnsetMethodCollectsNothing) {
