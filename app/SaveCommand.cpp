@@ -161,8 +161,7 @@ int SaveCommand::Import(const Options& options, std::ostream& out, std::ostream&
     const engine::Files::Result installed =
         game::SaveBundle::Install(*folder, *read.progress, &kept);
     if (!installed) {
-        err << "frostmine: save import: " << installed.error << "; the save and settings in "
-            << folder->string() << " are as they were\n";
+        err << "frostmine: save import: " << installed.error << "\n";
         return 1;
     }
     out << "frostmine: save import: " << folder->string() << " now holds "

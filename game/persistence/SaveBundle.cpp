@@ -126,6 +126,17 @@ std::vector<uint8_t> RawPart(const fs::path& file, uintmax_t most) {
     return ReadBounded(file, most, "the file", ignored).value_or(std::vector<uint8_t>{});
 }
 
+// True when `folder` holds `progress` as Install writes it.
+bool PairHolds(const fs::path& folder, const SaveBundle::Progress& progress) {
+    const std::string text = engine::Settings::Text(progress.settings);
+    const auto settings = engine::Files::ReadAllBytes(folder / engine::Settings::kFileName);
+    if (!settings || !std::equal(settings->begin(), settings->end(), text.begin(), text.end()))
+        return false;
+    const fs::path saveFile = folder / SaveFile::kFileName;
+    if (!progress.HasSave()) return !engine::Files::Exists(saveFile);
+    return engine::Files::ReadAllBytes(saveFile) == progress.save;
+}
+
 }  // namespace
 
 std::vector<uint8_t> SaveBundle::Encode(std::span<const uint8_t> settingsText,
@@ -274,7 +285,8 @@ engine::Files::Result SaveBundle::Install(const fs::path& folder, const Progress
             folder / kReplacedName, Encode(oldSettings, oldSave), kExtension, kKeptCopies);
         if (!kept)
             return {false, "Cannot keep a copy of the progress in " + folder.string() +
-                               " before it is replaced (" + kept.error + ")"};
+                               " before it is replaced (" + kept.error +
+                               "); the save and settings there are as they were"};
         if (keptAs) *keptAs = kept.where;
     }
 
@@ -288,8 +300,18 @@ engine::Files::Result SaveBundle::Install(const fs::path& folder, const Progress
             write.PrepareDelete(saveFile);
     }
     if (result) result = write.Commit();
-    if (!result) write.Abort();
-    return result;
+    if (result) return result;
+    write.Abort();
+    if (!engine::AtomicWrite::HasPending(folder))
+        return {false, result.error + "; the save and settings in " + folder.string() +
+                           " are as they were"};
+    // The journal could not be taken back: it may be whole, and then it decides.
+    if (engine::AtomicWrite::FinishPending(folder) && PairHolds(folder, progress)) return {};
+    if (!engine::AtomicWrite::HasPending(folder))
+        return {false, result.error + "; the save and settings in " + folder.string() +
+                           " are as they were"};
+    return {false, result.error + "; the disk failed midway: the next start finishes the import " +
+                       "or keeps the old save and settings, as the disk decides"};
 }
 
 std::string SaveBundle::Describe(const Progress& progress) {

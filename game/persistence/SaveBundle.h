@@ -88,7 +88,9 @@ class SaveBundle {
     /// Replaces `folder`'s settings and save file with `progress` in one commit (the save file
     /// deleted when it has none). What they held before is first kept as a bundle beside them
     /// (`keptAs`, empty when there was nothing); when that cannot be written, nothing changes.
-    /// A failure leaves both files as they were and is one line.
+    /// A failure is one line saying so and that both files are as they were; only a disk that
+    /// fails midway and keeps failing can leave the commit to the next start (engine::
+    /// CommitJournal), which the line then says.
     static engine::Files::Result Install(const std::filesystem::path& folder,
                                          const Progress& progress,
                                          std::filesystem::path* keptAs = nullptr);
