@@ -8,7 +8,9 @@
 #include "engine/nrbf/GraphJson.h"
 #include "engine/nrbf/GraphView.h"
 #include "engine/nrbf/Reader.h"
+#include "engine/platform/CommitJournal.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/SaveBundle.h"
 #include "game/persistence/SaveDataCodec.h"
@@ -68,6 +70,16 @@ const char* NotAFile(const fs::path& file) {
     return "a device";
 }
 
+// True when `file` is one of the files the game keeps in `folder`: an export written over the
+// save file would lose the save it holds.
+bool IsFolderFile(const fs::path& folder, const fs::path& file) {
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    return (name == game::SaveFile::kFileName || name == engine::Settings::kFileName ||
+            name == engine::CommitJournal::kFileName || name == engine::FolderLock::kFileName) &&
+           fs::equivalent(file.has_parent_path() ? file.parent_path() : fs::path("."), folder, ec);
+}
+
 }  // namespace
 
 int SaveCommand::Dump(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
@@ -124,6 +136,11 @@ int SaveCommand::Export(const Options& options, std::ostream& out, std::ostream&
     }
     const std::optional<fs::path> folder = LockedDataFolder(options, "export", false, err);
     if (!folder) return 1;
+    if (IsFolderFile(*folder, file)) {
+        err << "frostmine: save export: " << file.string()
+            << " is one of the game's own files; export to a file of its own\n";
+        return 1;
+    }
     // As a run opens them: a damaged file is kept aside, a bad key's neighbours kept.
     engine::Settings::Open(*folder);
     const game::SaveBundle::Read read = game::SaveBundle::Collect(*folder);

@@ -208,6 +208,15 @@ TEST(SaveTransferTest, ExportWritesOnlyANewFileOrReplacesARegularOne) {
                   std::string::npos)
             << r.err;
     }
+    // Not over the game's own files: the save it would export would be lost.
+    const auto own = Snapshot(data);
+    for (const char* name : {"saveFile.dat", "settings.json"}) {
+        const BinaryRun r =
+            BinaryRun::Of({"--data-dir", data.string(), "save", "export", (data / name).string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("is one of the game's own files"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Snapshot(data), own);
     EXPECT_EQ(TempFolder::ReadText(dir / "mine.txt"), "a file of the player's");
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
