@@ -128,6 +128,10 @@ int App::Run(int argc, const char* const* argv, std::ostream& out, std::ostream&
                 return SaveCommand::Dump(options.saveFile, out, err);
             case Options::Mode::SaveCheck:
                 return SaveCommand::Check(options.saveFile, out, err);
+            case Options::Mode::SaveExport:
+                return SaveCommand::Export(options, out, err);
+            case Options::Mode::SaveImport:
+                return SaveCommand::Import(options, out, err);
             case Options::Mode::Headless:
                 return RunHeadless(options, scenes ? std::move(scenes) : GameSession::GameScenes(),
                                    out, err);

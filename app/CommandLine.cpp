@@ -126,6 +126,9 @@ struct Declared {
     CLI::App* validate = nullptr;
     CLI::App* save = nullptr;
     CLI::App* saveDump = nullptr;
+    CLI::App* saveCheck = nullptr;
+    CLI::App* saveExport = nullptr;
+    CLI::App* saveImport = nullptr;
 
     /// The options that only a run of the game (window or headless) takes.
     std::vector<CLI::Option*> RunOptions() const {
@@ -189,7 +192,7 @@ void DeclareOptions(CLI::App& cli, Raw& raw, Declared& d) {
         o->needs(d.headless);
 }
 
-// `validate [DIR]` and `save dump|check FILE`.
+// `validate [DIR]` and `save dump|check|export|import FILE`.
 void DeclareCommands(CLI::App& cli, Raw& raw, Declared& d) {
     d.validate = cli.add_subcommand(
         "validate", "Check every scene and template for errors without running them");
@@ -197,17 +200,27 @@ void DeclareCommands(CLI::App& cli, Raw& raw, Declared& d) {
                            "Assets folder to check (default: the game's own)");
     d.validate->fallthrough();  // --log-level may come after the subcommand
 
-    d.save = cli.add_subcommand("save", "Inspect a save file without changing it");
+    d.save = cli.add_subcommand(
+        "save", "Inspect a save file, or take your progress to another computer or browser");
     d.save->require_subcommand(1);
     d.save->fallthrough();
     d.saveDump = d.save->add_subcommand(
         "dump", "Print a save file as JSON: its objects and the save record");
     d.saveDump->add_option("FILE", raw.saveFile, "The save file")->required();
     d.saveDump->fallthrough();
-    CLI::App* saveCheck =
-        d.save->add_subcommand("check", "Say whether a save file loads, and why not");
-    saveCheck->add_option("FILE", raw.saveFile, "The save file")->required();
-    saveCheck->fallthrough();
+    d.saveCheck = d.save->add_subcommand("check", "Say whether a save file loads, and why not");
+    d.saveCheck->add_option("FILE", raw.saveFile, "The save file")->required();
+    d.saveCheck->fallthrough();
+    d.saveExport = d.save->add_subcommand(
+        "export", "Write the data folder's save and settings into one file to import elsewhere");
+    d.saveExport->add_option("FILE", raw.saveFile, "The file to write (new, or a file to replace)")
+        ->required();
+    d.saveExport->fallthrough();
+    d.saveImport = d.save->add_subcommand(
+        "import",
+        "Replace the data folder's save and settings with an exported file's, once it checks out");
+    d.saveImport->add_option("FILE", raw.saveFile, "A file written by save export")->required();
+    d.saveImport->fallthrough();
 }
 
 // A folder made absolute against the working folder (kept as given when that fails).
@@ -241,7 +254,10 @@ bool ReadInspectCommand(const Raw& raw, const Declared& d, Options& o, std::stri
         return false;
     }
     const std::string command = validate ? "validate" : "save";
+    // Export and import work on a data folder, as a run does; nothing else of a run applies.
+    const bool transfer = d.saveExport->parsed() || d.saveImport->parsed();
     for (CLI::Option* opt : d.RunOptions()) {
+        if (transfer && opt == d.dataDir) continue;
         if (opt->count() > 0) {
             error = command + " takes no " + opt->get_name() + " option";
             return false;
@@ -252,8 +268,22 @@ bool ReadInspectCommand(const Raw& raw, const Declared& d, Options& o, std::stri
             error = "save takes no --assets option";
             return false;
         }
-        o.mode = d.saveDump->parsed() ? Options::Mode::SaveDump : Options::Mode::SaveCheck;
+        o.mode = d.saveDump->parsed()     ? Options::Mode::SaveDump
+                 : d.saveCheck->parsed()  ? Options::Mode::SaveCheck
+                 : d.saveExport->parsed() ? Options::Mode::SaveExport
+                                          : Options::Mode::SaveImport;
+        if (raw.saveFile.empty()) {
+            error = "save needs a file name";
+            return false;
+        }
         o.saveFile = raw.saveFile;
+        if (transfer && d.dataDir->count() > 0) {
+            if (raw.dataDir.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            o.dataDir = AbsoluteFolder(raw.dataDir);
+        }
         return true;
     }
     o.mode = Options::Mode::Validate;

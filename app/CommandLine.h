@@ -16,7 +16,7 @@ namespace app {
 
 /// Everything the command line asked for.
 struct Options {
-    enum class Mode { Window, Headless, Validate, SaveDump, SaveCheck };
+    enum class Mode { Window, Headless, Validate, SaveDump, SaveCheck, SaveExport, SaveImport };
 
     /// Frames a headless run takes when neither --frames nor --seconds is given (10 s at 30 fps).
     static constexpr int64_t kDefaultFrames = 300;
@@ -41,7 +41,7 @@ struct Options {
     engine::Log::Level logLevel = engine::Log::Level::Info;
     std::filesystem::path validateDir;  // empty: the game's own assets folder
     std::filesystem::path assetsDir;    // --assets: empty means the game's own
-    std::filesystem::path saveFile;     // save dump / save check
+    std::filesystem::path saveFile;     // save dump / check: the save; export / import: the bundle
 
     /// Frames to run when the run is bounded by a frame count (the default when neither is set).
     int64_t FrameLimit() const { return frames.value_or(seconds ? 0 : kDefaultFrames); }

@@ -4,9 +4,13 @@
 // window on the page's canvas and the game at its first scene, and WindowRunner hands the loop
 // to the browser's animation frames. fm_web_state is the page's (and the browser test's) view of
 // the running game: the state summary of a headless run (StateWriter) and the navigation.
+// fm_web_export_save and fm_web_import_save carry the player's progress out of the page and
+// into it (app::SaveTransfer: the same file `frostmine save export` writes).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,6 +20,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/SaveTransfer.h"
 #include "app/StateWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -83,7 +88,10 @@ struct WebGame {
     frontend::WindowRunner window;
     std::unique_ptr<engine::Engine> engine;
     std::vector<std::string> scenesLoaded;
-    std::string state;  // the last fm_web_state answer, kept alive for the caller
+    std::string state;              // the last fm_web_state answer, kept alive for the caller
+    std::vector<uint8_t> exported;  // the last export, for the page to copy out
+    std::vector<uint8_t> incoming;  // a file to import, copied in by the page
+    std::string answer;             // the last export's or import's answer
 };
 WebGame* game = nullptr;
 
@@ -168,6 +176,53 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_nav_path(float fx, float fy, float fz, f
     answer =
         nlohmann::json{{"status", status}, {"corners", corners}, {"length", path.Length()}}.dump();
     return answer.c_str();
+}
+
+/// Saves the running level and puts the export of the data folder's save and settings where
+/// fm_web_export_data and fm_web_export_size find it. "" when done, else the reason.
+EMSCRIPTEN_KEEPALIVE const char* fm_web_export_save() {
+    static std::string none = "the game has not started";
+    if (!game || !game->engine) return none.c_str();
+    game->answer = app::SaveTransfer::Export(*game->engine, kDataFolder, game->exported);
+    fm_storage_sync();  // the save it made
+    return game->answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* fm_web_export_data() {
+    return game ? game->exported.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE int fm_web_export_size() {
+    return game ? static_cast<int>(game->exported.size()) : 0;
+}
+
+/// The largest file fm_web_import_save takes: the page reads no more of a file than a byte past
+/// it.
+EMSCRIPTEN_KEEPALIVE double fm_web_import_max_bytes() {
+    return static_cast<double>(app::SaveTransfer::MaxBytes());
+}
+
+/// Room for `size` bytes of a file to import, which the page copies in before it calls
+/// fm_web_import_save; null for more than a byte past the largest.
+EMSCRIPTEN_KEEPALIVE uint8_t* fm_web_import_buffer(int size) {
+    if (!game || size < 0 || static_cast<uintmax_t>(size) > app::SaveTransfer::MaxBytes() + 1)
+        return nullptr;
+    game->incoming.assign(static_cast<size_t>(size), 0);
+    return game->incoming.data();
+}
+
+/// Imports the import buffer, the start of a file of `fileSize` bytes: "" once the save and
+/// settings are replaced, the level reloaded from them ("Load" picks it) and the storage asked
+/// to write them; else the reason, and nothing has changed.
+EMSCRIPTEN_KEEPALIVE const char* fm_web_import_save(double fileSize) {
+    static std::string none = "the game has not started";
+    if (!game || !game->engine) return none.c_str();
+    game->answer = app::SaveTransfer::Import(*game->engine, kDataFolder, game->incoming,
+                                             static_cast<uintmax_t>(std::max(fileSize, 0.0)),
+                                             app::Options().scene);
+    game->incoming.clear();
+    if (game->answer.empty()) fm_storage_sync();
+    return game->answer.c_str();
 }
 
 }  // extern "C"

@@ -20,10 +20,9 @@ namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
 
-// A settings file is a few hundred bytes. A larger one is not the game's (reading it costs
-// memory and time with its size, whatever is then kept): refused before it is read, as the
-// save file is.
-constexpr uintmax_t kMaxFileBytes = 1u << 20;
+// A larger file is not the game's (reading it costs memory and time with its size, whatever is
+// then kept): refused before it is read, as the save file is.
+constexpr uintmax_t kMaxFileBytes = Settings::kMaxFileBytes;
 // The file is one flat object; nothing deeper than this is kept of a (bad) value.
 constexpr int kMaxDepth = 16;
 // How much of a key or a bad value one log line quotes.
@@ -56,7 +55,7 @@ SettingsState& State() {
 }
 
 fs::path FileIn(const fs::path& folder) {
-    return folder / "settings.json";
+    return folder / Settings::kFileName;
 }
 
 // nlohmann's messages open with "[json.exception.parse_error.101] "; the log wants the rest.
@@ -96,7 +95,7 @@ std::string Quote(const nlohmann::json& value) {
 }
 
 // Reads every key that holds a 32-bit integer; the others are named in `badKeys`.
-Parsed Parse(const std::vector<uint8_t>& bytes, Values& out) {
+Parsed Parse(std::span<const uint8_t> bytes, Values& out) {
     Parsed p;
     nlohmann::json doc;
     // Deeper containers are dropped as they are read (the parser itself does not recurse), so
@@ -368,6 +367,31 @@ void Settings::FinishCommit(bool committed) {
         }
     }
     s.isPreparing = false;
+}
+
+std::optional<std::map<std::string, int>> Settings::ParseText(std::span<const uint8_t> bytes,
+                                                              std::string& error) {
+    if (bytes.size() > kMaxFileBytes) {
+        error = std::to_string(bytes.size()) + " bytes is more than a settings file can be";
+        return std::nullopt;
+    }
+    Values values;
+    const Parsed parsed = Parse(bytes, values);
+    if (parsed.unusable) {
+        error = *parsed.unusable;
+        return std::nullopt;
+    }
+    if (!parsed.badKeys.empty()) {
+        error = parsed.badKeys.front();
+        return std::nullopt;
+    }
+    return std::map<std::string, int>(values.begin(), values.end());
+}
+
+std::string Settings::Text(const std::map<std::string, int>& values) {
+    std::string text;
+    Encode(Values(values.begin(), values.end()), text);
+    return text;
 }
 
 fs::path Settings::FilePath() {

@@ -4,8 +4,11 @@
 // writes other files with it (the game's save), so the two never disagree on disk.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,10 @@ class Settings {
   public:
     /// Copies of a settings file kept aside (damaged, or a folder in its place).
     static constexpr int kKeptCopies = 5;
+    /// The file's name in its folder.
+    static constexpr std::string_view kFileName = "settings.json";
+    /// A settings file is a few hundred bytes; a larger one is not the game's and is not read.
+    static constexpr uintmax_t kMaxFileBytes = 1u << 20;
 
     /// Replaces what is in memory with `<folder>/settings.json` (empty when missing) and writes
     /// every later change there. A file that is not a JSON object (or not a file, or larger than
@@ -52,6 +59,14 @@ class Settings {
     /// Tells the settings how the commit went: on success what was prepared is on disk; on
     /// failure staged values stay staged (in memory, not on disk).
     static void FinishCommit(bool committed);
+    /// Reads a settings file's text within the bounds Open keeps (at most kMaxFileBytes, one
+    /// JSON object, nothing nested deeper than 16 levels), but strictly: nullopt, with one line
+    /// in `error` (a key or value quoted up to 40 characters), unless every key holds a 32-bit
+    /// integer. For text from outside the game (an imported save) that must be whole to be used.
+    static std::optional<std::map<std::string, int>> ParseText(std::span<const uint8_t> bytes,
+                                                               std::string& error);
+    /// The file's text for `values`, as every write lays it out.
+    static std::string Text(const std::map<std::string, int>& values);
     /// `<folder>/settings.json`, or empty before Open.
     static std::filesystem::path FilePath();
     /// Forgets every value and the folder: back to memory only.

@@ -97,7 +97,14 @@ TEST_F(SaveCommandTest, BadArgumentsExitTwo) {
                                                {"save", "dump"},
                                                {"save", "load", "x"},
                                                {"save", "check", "a", "b"},
-                                               {"save", "--headless", "check", "a"}}) {
+                                               {"save", "--headless", "check", "a"},
+                                               {"save", "export"},
+                                               {"save", "import", "a", "b"},
+                                               {"save", "export", "a", "--headless"},
+                                               {"save", "import", "a", "--scene", "Level1"},
+                                               {"save", "import", "a", "--assets", "x"},
+                                               {"save", "export", "a", "--data-dir", ""},
+                                               {"save", "dump", "a", "--data-dir", "d"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         const BinaryRun r = BinaryRun::Of(args);
         EXPECT_EQ(r.exitCode, 2);

@@ -145,6 +145,23 @@ mergeInto(LibraryManager.library, {
     };
     document.addEventListener('visibilitychange', call('_fm_web_visibility'));
     window.addEventListener('pagehide', call('_fm_web_page_hide'));
+    // The player's progress in and out of the game's memory (page.js builds exportSave and
+    // importSave on these): the bytes cross through buffers the game owns.
+    Module['saveTransfer'] = {
+      exportBytes: function () {
+        var reason = UTF8ToString(Module['_fm_web_export_save']());
+        if (reason) throw new Error(reason);
+        var at = Module['_fm_web_export_data']();
+        return HEAPU8.slice(at, at + Module['_fm_web_export_size']());
+      },
+      maxBytes: function () { return Module['_fm_web_import_max_bytes'](); },
+      importBytes: function (bytes, fileSize) {
+        var at = Module['_fm_web_import_buffer'](bytes.length);
+        if (!at) return 'the file is larger than a save export can be';
+        HEAPU8.set(bytes, at);  // after the buffer is made: making it may have grown the memory
+        return UTF8ToString(Module['_fm_web_import_save'](fileSize));
+      },
+    };
   },
   fm_storage_mount__deps: ['$FmPage', '$FmPageSetup'],
 });

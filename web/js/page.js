@@ -1,6 +1,7 @@
 // The page around the game: the emscripten Module's settings, the loading bar while the game's
 // code and data download, errors shown on the page, and window.frostmine, the page's view of the
-// running game (its state, start time and frame times) for a player's console and the browser test.
+// running game (its state, start time and frame times) for a player's console and the browser test,
+// with the player's progress as a file to take along (exportSave, importSave).
 'use strict';
 
 (function () {
@@ -45,7 +46,70 @@
       return { count: f.length, mean: sum / f.length, p95: sorted[Math.floor(0.95 * (f.length - 1))],
                max: sorted[sorted.length - 1] };
     },
+    /**
+     * Saves the level and downloads the player's progress (the save file and the settings) as
+     * one file, frostmine-save-YYYYMMDD.frostmine, which importSave or a desktop's
+     * `frostmine save import FILE` reads back. Returns { name, bytes }; throws an Error saying
+     * why when the game has not started or there is nothing to export yet.
+     */
+    exportSave: function () {
+      if (!Module.calledRun || !Module.saveTransfer) throw new Error('the game has not started');
+      var bytes = Module.saveTransfer.exportBytes();
+      var d = new Date();
+      var two = function (n) { return (n < 10 ? '0' : '') + n; };
+      var name = 'frostmine-save-' + d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '.frostmine';
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      link.download = name;
+      link.style.display = 'none';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+      return { name: name, bytes: bytes };
+    },
+    /**
+     * Replaces the player's progress with an exported file's (a File from a file picker, a
+     * Blob, or bytes) once it passes every check a loaded save gets. Resolves to "" when the
+     * new progress is in place, the level has reloaded from it and the browser's storage holds
+     * it; otherwise to the reason, and then nothing has changed (unless the reason says the
+     * browser could not store an import that was made).
+     */
+    importSave: function (file) {
+      if (!Module.calledRun || !Module.saveTransfer) return Promise.resolve('the game has not started');
+      var blob = file instanceof Blob ? file : new Blob([file]);
+      // Never more of a file than the largest save export and one byte: the game says why not.
+      var part = blob.slice(0, Module.saveTransfer.maxBytes() + 1);
+      return part.arrayBuffer().then(function (buffer) {
+        var stored = storedAfterNow();
+        var reason = Module.saveTransfer.importBytes(new Uint8Array(buffer), blob.size);
+        if (reason) { stored.cancel(); return reason; }
+        return stored.then(function (error) {
+          return error ? 'the save was imported, but the browser could not store it (' + error +
+                         '); it lasts only until the page closes' : '';
+        });
+      }, function (e) { return 'the file cannot be read: ' + e; });
+    },
   };
+
+  // Resolves with the storage's answer ('' when written) to the first write to IndexedDB that
+  // starts from now on, i.e. the first one reported with no other write waiting behind it.
+  var storeWaiters = [];
+  function storedAfterNow() {
+    var waiter = {};
+    var promise = new Promise(function (resolve) { waiter.resolve = resolve; });
+    waiter.timer = setTimeout(function () { settle(waiter, 'no answer in 30 s'); }, 30000);
+    storeWaiters.push(waiter);
+    promise.cancel = function () { settle(waiter, null); };
+    return promise;
+  }
+  function settle(waiter, answer) {
+    var i = storeWaiters.indexOf(waiter);
+    if (i < 0) return;
+    storeWaiters.splice(i, 1);
+    clearTimeout(waiter.timer);
+    waiter.resolve(answer);
+  }
 
   window.Module = {
     canvas: canvas,
@@ -92,6 +156,8 @@
         page.firstFrameMs = detail;  // performance.now() counts from the page's navigation
         fill.style.width = '100%';
         loading.classList.add('done');
+      } else if (what === 'synced' && !(Module.frostminePage && Module.frostminePage.syncAgain)) {
+        storeWaiters.slice().forEach(function (w) { settle(w, detail || ''); });
       } else if (what === 'quit') {
         show('You left the game. Reload the page to play again.');
         loading.classList.remove('done');

@@ -10,10 +10,13 @@
 //   - Recast's mesh and Detour's paths in the page, and a DetourCrowd agent (Level3's penguin),
 //   - after a focus loss the save is in IndexedDB (the desktop binary reads it): a reload brings
 //     the same wallet back.
+//   - the save taken along (save_transfer.mjs): exported, imported into a fresh profile and into
+//     the desktop game with the same wallet, a damaged file refused, a desktop export imported.
 // Reports the page weight, the time to the first frame and the frame times.
 // Usage: node web/test/browser_test.mjs BUILD_DIR   (FROSTMINE_WEB_NODE_MODULES: where `ws` is;
 // FROSTMINE_CHROMIUM: the browser, else chromium from the PATH; FROSTMINE_NATIVE: a desktop
-// binary, which then checks the page's save file; FROSTMINE_WEB_TEST_DEBUG=1 prints the page's
+// binary, which then checks the page's save file; FROSTMINE_WEB_PORT: the port to serve on, else
+// any free one; FROSTMINE_WEB_TEST_DEBUG=1 prints the page's
 // console and the player's walk; screenshots go to BUILD_DIR/../web-test)
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,6 +25,7 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { decodePng } from './png.mjs';
 import { serve } from '../serve.mjs';
+import { checkSaveTransfer } from './save_transfer.mjs';
 
 const require = createRequire(import.meta.url);
 const modules = process.env.FROSTMINE_WEB_NODE_MODULES;
@@ -263,7 +267,7 @@ async function touchDrag(s, from, to, until, timeoutMs) {
 
 async function main() {
   if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error(`no build in ${root}`);
-  const server = await serve(root, 0);
+  const server = await serve(root, Number(process.env.FROSTMINE_WEB_PORT || 0));
   const url = `http://127.0.0.1:${server.address().port}/index.html`;
   const { proc, ws, profile } = await launch();
   const s = new Session(ws);
@@ -443,6 +447,7 @@ async function main() {
     check('a reload keeps the wallet (the save came back from IndexedDB)',
           reloaded.saveFileExists === true && JSON.stringify(reloaded.wallet) === savedWallet && wallet(reloaded, 'Gem') > 0,
           `before ${savedWallet}, after ${JSON.stringify(reloaded.wallet)}`);
+    await checkSaveTransfer({ s, ws, url, check, waitFor, loadGame, Session });
 
     // Another tab in front hides the page: it saves, writes IndexedDB, and goes on at the
     // background rate on a timer; in front again it draws on animation frames.

@@ -71,11 +71,37 @@ TEST_F(SettingsTest, TheFileKeepsItsLayoutWhateverTheKeys) {
         Settings::SetInt("Gone", 1);
         Settings::DeleteKey("Gone");
         for (const auto& [key, value] : values) Settings::SetInt(key, value);
-        EXPECT_EQ(TempFolder::ReadText(folder / "settings.json"),
-                  nlohmann::json(values).dump(2) + "\n");
+        const std::string text = TempFolder::ReadText(folder / "settings.json");
+        EXPECT_EQ(text, nlohmann::json(values).dump(2) + "\n");
+        // The text an import writes, and its strict reading, are the file's own.
+        EXPECT_EQ(Settings::Text(values), text);
+        std::string error;
+        EXPECT_EQ(Settings::ParseText(std::vector<uint8_t>(text.begin(), text.end()), error),
+                  values)
+            << error;
         Settings::ResetForTests();
         Settings::Open(folder.path);
         EXPECT_EQ(Settings::All(), values);
+    }
+}
+
+// What the game's own reading would drop a key for, the strict reading refuses whole.
+TEST_F(SettingsTest, TheStrictReadingRefusesWhatOpenWouldPartlyDrop) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"Coin": 5, "Level": "2"})", R"("Level" is not a 32-bit integer ("2"))"},
+        {R"({"Coin": 2147483648})", R"("Coin" is not a 32-bit integer (2147483648))"},
+        {"{\"Coin\": " + std::string(5000, '[') + std::string(5000, ']') + "}",
+         R"("Coin" is not a 32-bit integer)"},
+        {"[1, 2]", "not a JSON object"},
+        {"{\"Coin\": 1", "not JSON: "},
+        {std::string(Settings::kMaxFileBytes + 1, ' '), "1048577 bytes is more than"},
+    };
+    for (const auto& [text, reason] : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string error;
+        EXPECT_FALSE(Settings::ParseText(std::vector<uint8_t>(text.begin(), text.end()), error));
+        EXPECT_THAT(error, HasSubstr(reason));
+        EXPECT_LT(error.size(), 200u) << "quoted shortly";
     }
 }
 
