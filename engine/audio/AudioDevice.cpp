@@ -1,5 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
+#include "engine/platform/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -33,5 +35,8 @@ void AudioDevice::ResetForTests() {
 void HeadlessAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
     plays.push_back({clip.name, volume});
 }
+
+FM_PROCESS_STATE("engine/audio AudioDevice", &AudioDevice::ResetForTests,
+                 ProcessState::Order::Engine);
 
 }  // namespace engine

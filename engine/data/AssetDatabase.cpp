@@ -11,6 +11,7 @@
 #include "engine/data/Template.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 #include "engine/ui/Font.h"
 
 #ifndef FROSTMINE_DEFAULT_ASSETS
@@ -527,5 +528,8 @@ const std::vector<std::string>& AssetDatabase::ProjectErrors() {
     LoadProject();
     return S().projectErrors;
 }
+
+FM_PROCESS_STATE("engine/data AssetDatabase", &AssetDatabase::ResetForTests,
+                 ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/platform/AtomicWrite.h"
+#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -169,5 +170,9 @@ void Files::SetWriteFaultForTests(WriteFault fail) {
 fs::path Files::Join(const fs::path& a, const fs::path& b) {
     return a / b;
 }
+
+FM_PROCESS_STATE(
+    "engine/platform Files write fault", [] { Files::SetWriteFaultForTests(nullptr); },
+    ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <set>
 
+#include "engine/platform/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -144,5 +146,8 @@ void Log::ResetForTests() {
     s.file.close();
     s.file.clear();
 }
+
+// First of all: the log file lies in the data folder and is closed before the folder is let go.
+FM_PROCESS_STATE("engine/platform Log", &Log::ResetForTests, ProcessState::Order::Log);
 
 }  // namespace engine
