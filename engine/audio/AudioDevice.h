@@ -2,17 +2,12 @@
 // tests use the recording one, which keeps every play for reading back.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/data/Assets.h"
 
-/// A sound asset the game can play: its name and, when loaded from disk, its file.
-struct AudioClip {
-    std::string name;
-    std::filesystem::path file;
-};
+namespace engine {
 
 class HeadlessAudioDevice;
 

@@ -7,12 +7,12 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/data/FieldCodec.h"
+#include "engine/data/Font.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Template.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ProcessState.h"
-#include "engine/ui/Font.h"
 
 #ifndef FROSTMINE_DEFAULT_ASSETS
 #define FROSTMINE_DEFAULT_ASSETS "assets"
