@@ -86,7 +86,10 @@ std::vector<std::string> Model::Names() {
     return out;
 }
 
-Model::Model() : entry_(Find("Box")) {}
+Model::Model() {
+    static const Entry* const box = Find("Box");  // a renderer is made with one
+    entry_ = box;
+}
 
 Model::Model(std::string_view name) : entry_(Find(name)) {}
 
