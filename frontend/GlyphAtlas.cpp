@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Font.h"
+#include "engine/data/Font.h"
 
 // Static, so this copy cannot clash with the engine's own measuring copy.
 #define STBTT_STATIC

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "engine/data/Texture2D.h"
 #include "engine/platform/Log.h"
-#include "engine/render/Texture2D.h"
 
 namespace frontend {
 

@@ -10,8 +10,8 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Math.h"
+#include "engine/render/TextAnchor.h"
 #include "engine/ui/Rect.h"
-#include "engine/ui/TextAnchor.h"
 #include "frontend/GlyphAtlas.h"
 #include "frontend/ShaderProgram.h"
 

@@ -12,11 +12,11 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
+#include "engine/data/Font.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"

@@ -1,7 +1,7 @@
 #include "bench/support/FreshProcess.h"
 
-#include "engine/core/ProcessState.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 
 namespace bench {
 

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
+#include "engine/platform/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -37,5 +39,8 @@ void HeadlessAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
     else
         counts.emplace(clip.name, 1);
 }
+
+FM_PROCESS_STATE("engine/audio AudioDevice", &AudioDevice::ResetForTests,
+                 ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -4,21 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/data/Assets.h"
 #include "engine/platform/RecentList.h"
 
 namespace engine {
-
-/// A sound asset the game can play: its name and, when loaded from disk, its file.
-struct AudioClip {
-    std::string name;
-    std::filesystem::path file;
-};
 
 class HeadlessAudioDevice;
 

@@ -3,7 +3,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
-#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -54,7 +53,6 @@ void Engine::Frame(float unscaledDt) {
         s.RunPendingStarts();
         s.UpdatePhase();
         s.Routines().ResumeDue(Time::Now(), Time::FrameCount());
-        s.Tweens().Tick(Time::DeltaTime());
         s.SystemsFrameStep(Time::DeltaTime());
         s.LateUpdatePhase();
         if (onRender) onRender();

@@ -1,7 +1,8 @@
 // Engine: the process-wide frame loop around the active scene. One frame runs these phases:
 //   input -> fixed physics steps (0.02 s each, as many as the scaled time needs) -> pending
-//   Starts -> Update -> timed sequences -> tweens -> scene systems' frame steps (navigation
-//   agents move) -> LateUpdate -> render -> end-of-frame destruction -> a pending scene load.
+//   Starts -> Update -> timed sequences -> scene systems' frame steps (tweens advance, then
+//   navigation agents move) -> LateUpdate -> render -> end-of-frame destruction -> a pending
+//   scene load.
 // Scenes are built by name through a scene source (the JSON loader in the app, builders in
 // tests). SceneManager is the small facade game code uses.
 #pragma once

@@ -6,12 +6,10 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Log.h"
-#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
-Scene::Scene(std::string name)
-    : name_(std::move(name)), tweens_(std::make_unique<TweenManager>()) {}
+Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
     unloading_ = true;
@@ -24,7 +22,6 @@ Scene::~Scene() {
     for (auto& h : all)
         if (Component* c = h.Get()) TeardownComponent(*c);
     routines_.Clear();
-    tweens_->Clear();
     tearingDown_ = true;
     // Children before parents, so no object outlives the ones it points at.
     std::vector<SceneObject*> order;

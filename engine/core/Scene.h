@@ -1,29 +1,33 @@
 // Scene: owns its scene objects, runs their life cycle and their deferred destruction, and
-// answers scene-wide lookups. Also holds the scene's timed sequences and tweens, which die
-// with it. One scene is active at a time (see Engine).
+// answers scene-wide lookups. Also holds the scene's timed sequences and its scene systems
+// (physics, navigation, tweens, ...), which die with it. One scene is active at a time (see
+// Engine).
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
-#include "engine/routine/RoutineScheduler.h"
 
 namespace engine {
 
-class TweenManager;
-
-/// A per-scene engine service (physics world, navigation mesh, ...) that lives and dies with
-/// the scene, after its objects. The frame loop calls FixedStep once per physics step, and
-/// FrameStep once per frame with the frame time, after the tweens and before LateUpdate (so
-/// what Update asked for moves in the same frame and cameras follow it in LateUpdate).
+/// A per-scene engine service (physics world, navigation mesh, tweens, ...) that lives and dies
+/// with the scene, after its objects. The frame loop calls FixedStep once per physics step, and
+/// FrameStep once per frame with the frame time, after the timed sequences and before
+/// LateUpdate (so what Update asked for moves in the same frame and cameras follow it in
+/// LateUpdate). Systems step by their StepOrder, lower first, and in the order they were made
+/// within one order.
 class SceneSystem {
   public:
     virtual ~SceneSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
     virtual void FrameStep(float /*dt*/) {}
+    /// Read once, when the system is made.
+    virtual int StepOrder() const { return 0; }
 };
 
 class Scene {
@@ -156,6 +160,7 @@ class Scene {
         if (T* t = FindSystem<T>()) return *t;
         systems_.push_back(std::make_unique<T>(*this));
         systemTypes_.push_back(TypeIdOf<T>());
+        systemOrders_.push_back(systems_.back()->StepOrder());
         return static_cast<T&>(*systems_.back());
     }
     /// The scene's system of type T, or nullptr when none was made.
@@ -168,15 +173,14 @@ class Scene {
     }
     /// One physics step for every system.
     void FixedStep(float dt) {
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
+        StepSystems([dt](SceneSystem& s) { s.FixedStep(dt); });
     }
     /// The frame step of every system.
     void SystemsFrameStep(float dt) {
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameStep(dt);
+        StepSystems([dt](SceneSystem& s) { s.FrameStep(dt); });
     }
 
     RoutineScheduler& Routines() { return routines_; }
-    TweenManager& Tweens() { return *tweens_; }
 
     /// Next instance id; ids follow creation order (passing over the reserved ones), so a scene
     /// file loads with the same ids.
@@ -244,11 +248,27 @@ class Scene {
     void TeardownComponent(Component& c);
     template <class F>
     void ForEachUpdatable(F&& f);
+    /// Calls step(system) by step order. A pass per order, each reading the list afresh: a
+    /// system made during a step joins when its order's pass is still to come.
+    template <class F>
+    void StepSystems(F&& step) {
+        long long done = LLONG_MIN;
+        for (;;) {
+            long long next = LLONG_MAX;
+            for (int order : systemOrders_)
+                if (order > done && order < next) next = order;
+            if (next == LLONG_MAX) return;
+            for (size_t i = 0; i < systems_.size(); ++i)
+                if (systemOrders_[i] == next) step(*systems_[i]);
+            done = next;
+        }
+    }
     bool Live() const { return running_ && building_ == 0; }
 
     std::string name_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;  // declared first: outlives the objects
     std::vector<TypeId> systemTypes_;                    // exact type of each system
+    std::vector<int> systemOrders_;                      // step order of each system
     std::vector<ClassList> byClass_;                     // by ComponentClass index
     uint64_t componentsVersion_ = 0;                     // additions and deletions, all classes
     uint64_t treeVersion_ = 0;                           // see TreeVersion()
@@ -269,7 +289,6 @@ class Scene {
     std::vector<Handle<Component>> destroyComponents_;
     std::vector<Handle<Object>> pendingDestroy_;
     RoutineScheduler routines_;
-    std::unique_ptr<TweenManager> tweens_;
     int nextInstanceId_ = 1;
     std::vector<int> reservedIds_;                // ascending
     size_t reservedPassed_ = 0;                   // reserved ids below nextInstanceId_

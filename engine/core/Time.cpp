@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/ProcessState.h"
+
 namespace engine {
 
 void Time::Advance(float unscaledDt) {
@@ -18,5 +20,9 @@ void Time::ResetForTests() {
     scale_ = 1;
     frames_ = 0;
 }
+
+FM_PROCESS_STATE("engine/core Time", &Time::ResetForTests, ProcessState::Order::Engine);
+FM_PROCESS_STATE("engine/core Application", &Application::ResetForTests,
+                 ProcessState::Order::Engine);
 
 }  // namespace engine

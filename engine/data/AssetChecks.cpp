@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/Texture2D.h"
 #include "engine/platform/FileChecks.h"
-#include "engine/render/Texture2D.h"
 
 namespace engine {
 

@@ -7,12 +7,13 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/data/FieldCodec.h"
+#include "engine/data/Font.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Template.h"
+#include "engine/data/Texture2D.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
-#include "engine/render/Texture2D.h"
-#include "engine/ui/Font.h"
+#include "engine/platform/ProcessState.h"
 
 #ifndef FROSTMINE_DEFAULT_ASSETS
 #define FROSTMINE_DEFAULT_ASSETS "assets"
@@ -559,5 +560,8 @@ const std::vector<std::string>& AssetDatabase::ProjectErrors() {
     LoadProject();
     return S().projectErrors;
 }
+
+FM_PROCESS_STATE("engine/data AssetDatabase", &AssetDatabase::ResetForTests,
+                 ProcessState::Order::Engine);
 
 }  // namespace engine

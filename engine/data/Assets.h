@@ -7,13 +7,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/Math.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
 
 class Font;
+
+/// A sound the game can play: its name and, when loaded from disk, its file (what an audio
+/// device is given).
+struct AudioClip {
+    std::string name;
+    std::filesystem::path file;
+};
 
 /// A UI picture: an optional image file and a tint; size in pixels when the file is known.
 class Sprite : public Asset {

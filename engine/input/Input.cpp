@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -155,5 +156,7 @@ std::vector<Input::PointerEvent> Input::TakePointerEvents() {
 void Input::ResetForTests() {
     State() = InputState{};
 }
+
+FM_PROCESS_STATE("engine/input Input", &Input::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

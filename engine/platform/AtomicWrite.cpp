@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/core/ProcessState.h"
 #include "engine/platform/CommitJournal.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 
 namespace engine {
 

@@ -11,6 +11,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -115,5 +116,8 @@ void DataFolder::ResetForTests() {
     Unlock();
     ClearOverride();
 }
+
+FM_PROCESS_STATE("engine/platform DataFolder", &DataFolder::ResetForTests,
+                 ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/platform/AtomicWrite.h"
+#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -228,5 +229,9 @@ bool Files::FaultInjected(std::string_view step, std::string_view file) {
 fs::path Files::Join(const fs::path& a, const fs::path& b) {
     return a / b;
 }
+
+FM_PROCESS_STATE(
+    "engine/platform Files write fault", [] { Files::SetWriteFaultForTests(nullptr); },
+    ProcessState::Order::Engine);
 
 }  // namespace engine

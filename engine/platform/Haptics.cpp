@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "engine/platform/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -99,5 +101,7 @@ std::vector<std::string> HeadlessHaptics::Describe() const {
     for (const Call& call : calls.Items()) lines.push_back(call.kind + " " + call.value);
     return lines;
 }
+
+FM_PROCESS_STATE("engine/platform Haptics", &Haptics::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

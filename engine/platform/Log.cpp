@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/platform/FileChecks.h"
+#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -240,5 +241,8 @@ void Log::ResetForTests() {
     s.echoStderr = true;
     s.file.Close();
 }
+
+// First of all: the log file lies in the data folder and is closed before the folder is let go.
+FM_PROCESS_STATE("engine/platform Log", &Log::ResetForTests, ProcessState::Order::Log);
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "engine/platform/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -95,5 +97,7 @@ int SystemRandom::Next() {
     auto v = static_cast<int>(Step(state) >> 1);
     return v == std::numeric_limits<int32_t>::max() ? 0 : v;
 }
+
+FM_PROCESS_STATE("engine/platform Random", &Random::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

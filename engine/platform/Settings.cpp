@@ -11,6 +11,7 @@
 
 #include "engine/platform/AtomicWrite.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -410,5 +411,7 @@ void Settings::ResetForTests() {
     s.file.clear();
     s.unsaved = false;
 }
+
+FM_PROCESS_STATE("engine/platform Settings", &Settings::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

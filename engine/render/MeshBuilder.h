@@ -1,6 +1,6 @@
 // MeshBuilder: appends simple parts (boxes, frustums, spheres, quads, extruded outlines), each
-// placed by a matrix, to one mesh; the built-in models are made with it. Vertex colours follow
-// PrimitiveMesh's rule: alpha 1 takes the material's colour, alpha 0 keeps the part's own.
+// placed by a matrix, to one mesh; the models of the library (Model.h) are made with it. Vertex
+// colours: alpha 1 takes the material's colour, alpha 0 keeps the part's own colour.
 #pragma once
 
 #include <vector>
@@ -12,15 +12,8 @@ namespace engine::meshparts {
 
 constexpr float kPi = 3.14159265f;
 
-// Part colours the models share.
+/// The colour of a part that takes the material's colour.
 inline const Vec4 kTinted{1, 1, 1, 1};
-inline const Vec4 kWood{0.45f, 0.30f, 0.18f, 0};
-inline const Vec4 kDarkWood{0.30f, 0.20f, 0.12f, 0};
-inline const Vec4 kIron{0.25f, 0.26f, 0.30f, 0};
-inline const Vec4 kRockGrey{0.50f, 0.53f, 0.58f, 0};
-inline const Vec4 kCloth{0.96f, 0.95f, 0.90f, 0};
-inline const Vec4 kSnowCap{0.97f, 0.98f, 1.0f, 0};
-inline const Vec4 kDoor{0.18f, 0.22f, 0.30f, 0};
 
 /// Translation, then rotation by Euler degrees, then scale.
 Mat4 At(Vec3 p, Vec3 scale = Vec3(1), Vec3 eulerDeg = Vec3(0));

@@ -8,7 +8,7 @@ namespace engine {
 FM_REGISTER_COMPONENT(MeshRenderer);
 
 std::shared_ptr<const Mesh> MeshRenderer::SharedMesh() const {
-    return own_ ? own_ : PrimitiveMesh::Get(mesh);
+    return own_ ? own_ : mesh.SharedMesh();
 }
 
 Bounds MeshRenderer::WorldBounds() const {

@@ -1,5 +1,5 @@
-// MeshRenderer: shows a mesh on its object with a material (times a tint). The mesh is one of
-// the built-in primitives and models (`mesh`), unless code assigned its own shared mesh. Hiding
+// MeshRenderer: shows a mesh on its object with a material (times a tint). The mesh is a model
+// of the library by name (`mesh`, see Model.h), unless code assigned its own shared mesh. Hiding
 // the renderer (disabling it) leaves the object in the scene, invisible. Bounds are in world
 // space, from the mesh's box moved by the object's transform.
 #pragma once
@@ -11,14 +11,14 @@
 #include "engine/data/Reflect.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/PrimitiveMesh.h"
+#include "engine/render/Model.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 class MeshRenderer : public Renderer {
   public:
-    PrimitiveType mesh = PrimitiveType::Box;
+    Model mesh;  // the box unless scene data names another
     /// The surface look; none draws the mesh in its own colours on white.
     AssetRef<Material> material;
     /// Tint multiplied with the material's colour.
@@ -40,9 +40,9 @@ class MeshRenderer : public Renderer {
         FieldInRange(b, &MeshRenderer::emission, 0.0f, 1.0f);
     }
 
-    /// The mesh drawn: the one assigned with SetSharedMesh, else the primitive of `mesh`.
+    /// The mesh drawn: the one assigned with SetSharedMesh, else the model's.
     std::shared_ptr<const Mesh> SharedMesh() const;
-    /// Draws `m` from now on (nullptr goes back to the primitive). Mesh data is never changed in
+    /// Draws `m` from now on (nullptr goes back to the model). Mesh data is never changed in
     /// place: assign a changed copy, so every user of the old one keeps a consistent mesh.
     void SetSharedMesh(std::shared_ptr<const Mesh> m) { own_ = std::move(m); }
     /// The world-space box around the mesh. Kept until the mesh or the object's world
@@ -67,7 +67,7 @@ class MeshRenderer : public Renderer {
         }
         bool known = false;
         std::shared_ptr<const Mesh> own;
-        PrimitiveType mesh = PrimitiveType::Box;
+        Model mesh;
         uint32_t worldVersion = 0;
         Bounds local, world;
     };

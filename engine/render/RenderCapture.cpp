@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/ProcessState.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -41,5 +42,9 @@ std::optional<Texture2D> RecordingRenderCapture::Capture(const Request& request,
         for (int x = 0; x < t.Width(); ++x) t.SetPixel(x, y, fill);
     return t;
 }
+
+FM_PROCESS_STATE(
+    "engine/render RenderCapture", [] { RenderCapture::SetCurrent(nullptr); },
+    ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/Texture2D.h"
+#include "engine/data/Texture2D.h"
 
 namespace engine {
 

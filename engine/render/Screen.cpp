@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -20,5 +21,7 @@ void Screen::ResetForTests() {
     width_ = kDefaultWidth;
     height_ = kDefaultHeight;
 }
+
+FM_PROCESS_STATE("engine/render Screen", &Screen::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "engine/core/SceneObject.h"
+#include "engine/data/Font.h"
 #include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/Font.h"
 
 namespace engine {
 

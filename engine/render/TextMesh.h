@@ -7,7 +7,7 @@
 
 #include "engine/data/Assets.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 

@@ -29,7 +29,7 @@ TweenHandle Start(Component& target, Record::Kind kind, const Vec4& to, float se
     r.to = to;
     r.duration = seconds;
     r.createdFrame = Time::FrameCount();
-    return target.GetScene().Tweens().Add(std::move(r));
+    return target.GetScene().System<TweenManager>().Add(std::move(r));
 }
 
 Vec4 QuatVec(const Vec3& euler) {
@@ -68,7 +68,8 @@ TweenHandle Tween::Size(RectTransform& target, Vec2 sizeTo, float seconds) {
 }
 
 int Tween::Kill(const Component& target) {
-    return target.GetScene().Tweens().KillTarget(target);
+    TweenManager* tweens = target.GetScene().FindSystem<TweenManager>();
+    return tweens ? tweens->KillTarget(target) : 0;
 }
 
 }  // namespace engine

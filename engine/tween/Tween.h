@@ -1,5 +1,6 @@
 // Tween: starting tweens of position, rotation, scale, alpha and size. A tween runs on its
-// target's scene (Scene::Tweens()), with scaled time, once per frame after the timed sequences:
+// target's scene (its TweenManager system), with scaled time, once per frame after the timed
+// sequences:
 //   - it starts moving in the frame after the one it was created in, reading its start value
 //     then (so a zero-length tween lands at the next frame, not at once);
 //   - it eases out quadratically unless SetEase says otherwise;

@@ -89,7 +89,7 @@ bool TweenManager::Record::TargetAlive() const {
     return c && !c->IsDestroyPending() && !c->GetObject().IsDestroyPending();
 }
 
-TweenManager::TweenManager() = default;
+TweenManager::TweenManager(Scene&) {}
 TweenManager::~TweenManager() = default;
 
 TweenHandle TweenManager::Add(Record record) {

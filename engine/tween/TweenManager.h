@@ -1,5 +1,6 @@
-// TweenManager: the running tweens of one scene, advanced once per frame after the timed
-// sequences. The tween API itself is in Tween.h; handles to single tweens in TweenHandle.h.
+// TweenManager: the running tweens of one scene, a scene system (made with the scene's first
+// tween) whose frame step advances them, after the timed sequences and before the other systems
+// step. The tween API itself is in Tween.h; handles to single tweens in TweenHandle.h.
 // Ended records are kept and reused by later tweens (a generation tells a handle whether its
 // record still holds its tween), so a scene that starts tweens all the time settles to no
 // allocation.
@@ -13,14 +14,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
 
 class TweenHandle;
 
-class TweenManager {
+class TweenManager : public SceneSystem {
   public:
+    /// Before the other systems: what a tween moved this frame is where navigation finds it.
+    static constexpr int kStepOrder = -100;
+
     /// One tween: what it drives, where it goes, how far it is.
     struct Record {
         enum class Kind : uint8_t {
@@ -52,14 +57,16 @@ class TweenManager {
         bool Playing() const { return !killed && !finished && TargetAlive(); }
     };
 
-    TweenManager();
-    ~TweenManager();
+    explicit TweenManager(Scene& scene);
+    ~TweenManager() override;
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
     /// Advances every tween by `dt` scaled seconds (tweens created in this frame wait for the
     /// next one); removes finished tweens and tweens whose target has gone. No allocation.
     void Tick(float dt);
+    void FrameStep(float dt) override { Tick(dt); }
+    int StepOrder() const override { return kStepOrder; }
     /// Drops every tween without completing it (scene teardown). Safe inside Tick.
     void Clear();
     /// Tweens still playing.

@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/data/Assets.h"
+#include "engine/render/TextAnchor.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "game/support/HapticAndroid.h"
 
-#include "engine/core/ProcessState.h"
 #include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/SettingsKeys.h"
 

@@ -9,10 +9,10 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/Texture2D.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Texture2D.h"
 
 namespace game {
 

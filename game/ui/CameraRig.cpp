@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ProcessState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/RegisterComponent.h"
+#include "engine/platform/ProcessState.h"
 #include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"
 

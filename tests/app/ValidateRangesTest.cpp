@@ -95,6 +95,29 @@ TEST_F(ValidateRangesTest, EachValueOutsideItsRangeIsOneLineNamingFileObjectAndF
     }
 }
 
+TEST_F(ValidateRangesTest, ModelsAreNamedFromTheEnginesShapesAndTheGamesModels) {
+    for (const char* model : {"Cube", "Igloo", "PortalRing"}) {
+        SCOPED_TRACE(model);
+        Json scene = Level();
+        scene["objects"].push_back(
+            {{"name", "Hut"}, {"components", {{{"type", "MeshRenderer"}, {"mesh", model}}}}});
+        EXPECT_EQ(Validate(scene), 0) << err.str();
+    }
+    for (const Json& wrong : {Json("Iglu"), Json("igloo"), Json(10), Json(nullptr)}) {
+        SCOPED_TRACE(wrong.dump());
+        Json scene = Level();
+        scene["objects"].push_back(
+            {{"name", "Hut"}, {"components", {{{"type", "MeshRenderer"}, {"mesh", wrong}}}}});
+        EXPECT_EQ(Validate(scene), 1);
+        const std::string lines = err.str();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+        EXPECT_THAT(lines, HasSubstr("scenes/Level1.json: object \"Hut\", MeshRenderer.mesh: "
+                                     "expected one of Bird, Box, Cabin,"));
+        EXPECT_THAT(lines, HasSubstr("Igloo, IglooBuild,"));
+        EXPECT_THAT(lines, HasSubstr(", got " + wrong.dump()));
+    }
+}
+
 TEST_F(ValidateRangesTest, ALevelHoldsOneGameManagerAndOnePlayer) {
     struct Case {
         const char* name;

@@ -4,8 +4,8 @@
 // between the runs.
 #pragma once
 
-#include "engine/core/ProcessState.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ProcessState.h"
 
 namespace kit {
 

@@ -56,16 +56,18 @@ class RenderTest : public ::testing::Test {
         if (ground) {
             engine::SceneObject* g = scene->CreateObject("Ground");
             auto* r = g->AddComponent<engine::MeshRenderer>();
-            r->mesh = engine::PrimitiveType::Plane;
+            r->mesh = engine::Model("Plane");
             r->material = Material({1, 1, 1, 1});
         }
         return *scene;
     }
-    engine::MeshRenderer* Add(engine::PrimitiveType type, engine::Vec3 at, engine::Vec4 color) {
+    /// A renderer of the model named `model` (the engine's shapes and the game's models alike).
+    engine::MeshRenderer* Add(const char* model, engine::Vec3 at, engine::Vec4 color) {
         engine::SceneObject* o = scene->CreateObject("Thing");
         o->GetTransform().SetPosition(at);
         auto* r = o->AddComponent<engine::MeshRenderer>();
-        r->mesh = type;
+        r->mesh = engine::Model(model);
+        EXPECT_TRUE(r->mesh.Known()) << model;
         r->material = Material(color);
         return r;
     }

@@ -15,13 +15,12 @@
 namespace frontend::test {
 namespace {
 
-using engine::PrimitiveType;
 using engine::Vec3;
 using engine::Vec4;
 
 TEST_F(RenderTest, MeshesShowTheirMaterialAndCastShadowsAwayFromTheSun) {
     Stage();
-    Add(PrimitiveType::Box, {0, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+    Add("Box", {0, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
     const engine::Texture2D t = Draw();
     const Vec4 top = At(t, {0, 1.0f, 0});
     EXPECT_GT(top.r, 0.4f);
@@ -37,7 +36,7 @@ TEST_F(RenderTest, RepeatedMeshesWithOneMaterialAreOneDrawCall) {
     Stage();
     const auto red = Material({1, 0, 0, 1});
     for (int i = 0; i < 40; ++i) {
-        auto* r = Add(PrimitiveType::Gem, {float(i % 8) - 4, 0.3f, float(i / 8) - 2}, {1, 0, 0, 1});
+        auto* r = Add("Gem", {float(i % 8) - 4, 0.3f, float(i / 8) - 2}, {1, 0, 0, 1});
         r->material = red;
     }
     Draw();
@@ -88,8 +87,8 @@ TEST_F(RenderTest, SnowfallDrawsFlakesAndEmissionShowsAColourInTheDark) {
     auto* sun = engine::Light::Sun(*scene);
     sun->intensity = 0;
     sun->ambient = 0.05f;
-    auto* plain = Add(PrimitiveType::Box, {-1.2f, 0.5f, 0}, {1, 0.6f, 0.1f, 1});
-    auto* lamp = Add(PrimitiveType::Box, {1.2f, 0.5f, 0}, {1, 0.6f, 0.1f, 1});
+    auto* plain = Add("Box", {-1.2f, 0.5f, 0}, {1, 0.6f, 0.1f, 1});
+    auto* lamp = Add("Box", {1.2f, 0.5f, 0}, {1, 0.6f, 0.1f, 1});
     lamp->emission = 1;
     const engine::Texture2D dark = Draw();
     EXPECT_LT(Luma(At(dark, {-1.2f, 0.5f, -0.5f})), 0.1f) << "unlit in the dark";
@@ -108,8 +107,8 @@ TEST_F(RenderTest, SnowfallDrawsFlakesAndEmissionShowsAColourInTheDark) {
 
 TEST_F(RenderTest, SeeThroughInstancesBlendEvenWhenAnOpaqueOneSharesTheirMesh) {
     Stage();
-    Add(PrimitiveType::Box, {0, 0.5f, 0}, {0.1f, 0.1f, 0.9f, 0.3f});
-    Add(PrimitiveType::Box, {3, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});  // same mesh, drawn opaque
+    Add("Box", {0, 0.5f, 0}, {0.1f, 0.1f, 0.9f, 0.3f});
+    Add("Box", {3, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});  // same mesh, drawn opaque
     const engine::Texture2D t = Draw();
     const Vec4 glass = At(t, {0, 0.5f, -0.5f});
     EXPECT_GT(glass.r, 0.4f) << "the white ground shows through the blue box";

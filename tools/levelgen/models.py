@@ -1,7 +1,8 @@
 """The templates every level shares (assets/templates): the mined crystal pieces and clusters,
 the cart with its rolling wheels, the facility models (ship, igloo, tent camp, throwing crystal,
 money can), loose coins and gems, the one-go bridge's gate and deck. Everything is made of the
-engine's built-in meshes (engine/render/PrimitiveMesh.h), so nothing comes from outside."""
+models the game builds in code (the engine's basic shapes and game/art), so nothing comes from
+outside."""
 import math
 
 from .scene import comp, hook, mesh, named, obj, part, rect

@@ -48,7 +48,7 @@ def hook(target, component, method, arg=None):
 
 
 def mesh(kind, color=(1, 1, 1, 1), material=None, emission=0.0, shadows=True):
-    """A MeshRenderer showing a built-in mesh, tinted `color` (rgb or rgba)."""
+    """A MeshRenderer showing a model by name (engine/render/Model.h), tinted `color` (rgb or rgba)."""
     color = list(color) + [1] * (4 - len(color))
     c = comp("MeshRenderer", mesh=kind, color=r3(color))
     if material:

@@ -67,6 +67,44 @@ TEST_F(FrameLoopTest, SystemsStepOncePerFrameBetweenUpdateAndLateUpdate) {
               (std::vector<std::string>{"fixed", "fixed", "fixed", "update", "frame 50", "late"}));
 }
 
+// Systems of three step orders writing into one list; the middle one makes the late one.
+std::vector<std::string>& Stepped() {
+    static std::vector<std::string> stepped;
+    return stepped;
+}
+struct LateSystem : SceneSystem {
+    explicit LateSystem(Scene&) {}
+    int StepOrder() const override { return 5; }
+    void FrameStep(float) override { Stepped().push_back("late"); }
+};
+struct MiddleSystem : SceneSystem {
+    explicit MiddleSystem(Scene& s) : scene(s) {}
+    Scene& scene;
+    void FrameStep(float) override {
+        Stepped().push_back("middle");
+        scene.System<LateSystem>();
+    }
+};
+struct EarlySystem : SceneSystem {
+    explicit EarlySystem(Scene&) {}
+    int StepOrder() const override { return -5; }
+    void FrameStep(float) override { Stepped().push_back("early"); }
+};
+
+TEST_F(FrameLoopTest, SystemsStepByTheirOrderWhateverOrderTheyWereMadeIn) {
+    NewScene();
+    Scene& s = Start();
+    Stepped().clear();
+    s.System<MiddleSystem>();
+    s.System<EarlySystem>();
+    engine.Frame(0.01f);
+    EXPECT_EQ(Stepped(), (std::vector<std::string>{"early", "middle", "late"}))
+        << "a system made during a step joins the same frame when its order is still to come";
+    Stepped().clear();
+    engine.Frame(0.01f);
+    EXPECT_EQ(Stepped(), (std::vector<std::string>{"early", "middle", "late"}));
+}
+
 TEST_F(FrameLoopTest, TimeScaleSurvivesSceneLoadsAndLoadsHappenAtFrameEnd) {
     int built = 0;
     engine.SetSceneSource(

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DataTestFixture.h"
-#include "engine/ui/Font.h"
+#include "engine/data/Font.h"
 
 namespace engine::test {
 namespace {

@@ -26,7 +26,7 @@ TEST_F(ValidatorTest, CleanFolderPassesAndTheDatabaseIsPointedBack) {
 
 TEST_F(ValidatorTest, EveryBadFileIsReported) {
     const ValidationReport report = Validator::ValidateAll(Fixture("bad"));
-    EXPECT_EQ(report.scenes, 18);
+    EXPECT_EQ(report.scenes, 19);
     EXPECT_EQ(report.templates, 4);
     for (const char* file : {"bad/assets.json: sprites.lost",
                              "bad/assets.json: sprites.odd",
@@ -38,6 +38,7 @@ TEST_F(ValidatorTest, EveryBadFileIsReported) {
                              "Ambiguous.json",
                              "UnknownLayer.json",
                              "UnknownTag.json",
+                             "UnknownModel.json",
                              "MissingTemplate.json",
                              "Malformed.json",
                              "Many.json",

@@ -1,13 +1,17 @@
-// Render data: meshes (normals, tangents, bounds, validity), the built-in primitives, mesh
+// Render data: meshes (normals, tangents, bounds, validity), the model library, mesh
 // renderer bounds and pictures (pixels and PNG round trips); Level1's render data is checked
 // with the game's tests (tests/game/levels/ShippedDataTest.cpp).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine/core/Scene.h"
+#include "engine/data/Texture2D.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/PrimitiveMesh.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Model.h"
 
 namespace engine {
 namespace {
@@ -30,39 +34,62 @@ TEST(MeshTest, NormalsFollowTheFacesAndSkipBadTriangles) {
     EXPECT_FALSE(m.IsValid()) << "one colour for three vertices";
 }
 
-TEST(MeshTest, EveryPrimitiveIsAValidClosedLowPolyMesh) {
-    for (const auto& [name, value] : EnumTraits<PrimitiveType>::Values()) {
+TEST(ModelTest, TheBasicShapesAreValidSharedMeshesOfTheSizesDesignersKnow) {
+    for (const char* name : {"Box", "Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane"}) {
         SCOPED_TRACE(name);
-        const auto mesh = PrimitiveMesh::Get(PrimitiveType(value));
+        const Model model(name);
+        ASSERT_TRUE(model.Known());
+        const auto mesh = model.SharedMesh();
         ASSERT_TRUE(mesh);
         EXPECT_TRUE(mesh->IsValid());
         EXPECT_GT(mesh->triangles.size(), 0u);
-        EXPECT_LT(mesh->triangles.size() / 3, 3000u) << "low-poly: a phone draws hundreds of these";
-        EXPECT_EQ(PrimitiveMesh::Get(PrimitiveType(value)), mesh) << "built once and shared";
+        EXPECT_EQ(mesh->normals.size(), mesh->vertices.size()) << "normals worked out when built";
+        EXPECT_EQ(Model(name).SharedMesh(), mesh) << "built once and shared";
     }
-    // Sizes level designers rely on.
-    const auto size = [](PrimitiveType t) { return PrimitiveMesh::Get(t)->GetBounds().size; };
-    EXPECT_EQ(size(PrimitiveType::Box), Vec3(1));
-    EXPECT_NEAR(size(PrimitiveType::Cylinder).y, 2, 1e-5f);
-    EXPECT_NEAR(size(PrimitiveType::Capsule).y, 2, 1e-5f);
-    EXPECT_NEAR(size(PrimitiveType::Capsule).x, 1, 1e-5f);
-    EXPECT_NEAR(size(PrimitiveType::Plane).x, 10, 1e-5f);
-    EXPECT_NEAR(size(PrimitiveType::Plane).y, 0, 1e-5f);
-    EXPECT_NEAR(size(PrimitiveType::Sphere).x, 1, 1e-5f);
-    // Composed models stand on their origin (so a level can set them on the ground); the wheel
-    // and the bird are centred instead (a wheel turns about its axle).
-    for (PrimitiveType t :
-         {PrimitiveType::Crystal,  PrimitiveType::Cart,       PrimitiveType::Tent,
-          PrimitiveType::Igloo,    PrimitiveType::Tree,       PrimitiveType::Shard,
-          PrimitiveType::Floe,     PrimitiveType::Iceberg,    PrimitiveType::Serac,
-          PrimitiveType::Crevasse, PrimitiveType::Snowman,    PrimitiveType::Cabin,
-          PrimitiveType::IceHut,   PrimitiveType::LogPile,    PrimitiveType::Reeds,
-          PrimitiveType::Lantern,  PrimitiveType::Ring,       PrimitiveType::IconGem,
-          PrimitiveType::IconCoin, PrimitiveType::PortalRing, PrimitiveType::IglooBuild})
-        EXPECT_NEAR(PrimitiveMesh::Get(t)->GetBounds().Min().y, 0, 0.05f) << EnumName(t);
-    for (PrimitiveType t : {PrimitiveType::Wheel, PrimitiveType::Bird})
-        EXPECT_NEAR(PrimitiveMesh::Get(t)->GetBounds().center.y, 0, 0.05f) << EnumName(t);
-    EXPECT_NEAR(size(PrimitiveType::Wheel).y, 1, 1e-4f);
+    EXPECT_EQ(Model("Cube"), Model("Box")) << "another name of the box";
+    EXPECT_EQ(Model("Cube").Name(), "Box");
+    EXPECT_EQ(Model(), Model("Box")) << "the default";
+    const auto size = [](const char* name) { return Model(name).SharedMesh()->GetBounds().size; };
+    EXPECT_EQ(size("Box"), Vec3(1));
+    EXPECT_NEAR(size("Cylinder").y, 2, 1e-5f);
+    EXPECT_NEAR(size("Capsule").y, 2, 1e-5f);
+    EXPECT_NEAR(size("Capsule").x, 1, 1e-5f);
+    EXPECT_NEAR(size("Cone").y, 1, 1e-5f);
+    EXPECT_NEAR(size("Plane").x, 10, 1e-5f);
+    EXPECT_NEAR(size("Plane").y, 0, 1e-5f);
+    EXPECT_NEAR(size("Sphere").x, 1, 1e-5f);
+}
+
+// A model this test program adds, as the game adds its own.
+Mesh Wedge() {
+    Mesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.triangles = {0, 2, 1};
+    return m;
+}
+FM_REGISTER_MODEL("TestWedge", Wedge);
+
+TEST(ModelTest, RegisteredModelsAreFoundByNameAndANameIsGivenOnce) {
+    const Model wedge("TestWedge");
+    ASSERT_TRUE(wedge.Known());
+    EXPECT_EQ(wedge.Name(), "TestWedge");
+    ASSERT_TRUE(wedge.SharedMesh());
+    EXPECT_EQ(wedge.SharedMesh()->vertices.size(), 3u);
+    EXPECT_EQ(wedge.SharedMesh()->normals.size(), 3u);
+    const std::vector<std::string> names = Model::Names();
+    EXPECT_THAT(names, ::testing::IsSupersetOf({"Box", "Cube", "TestWedge"}));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+
+    const Model none("NoSuchModel");
+    EXPECT_FALSE(none.Known());
+    EXPECT_EQ(none.SharedMesh(), nullptr);
+    EXPECT_EQ(none.Name(), "");
+
+    EXPECT_THROW(Model::Register("TestWedge", Wedge), std::logic_error);
+    EXPECT_THROW(Model::Register("Box", Wedge), std::logic_error) << "the engine's own names too";
+    EXPECT_THROW(Model::RegisterAlias("Cube", "TestWedge"), std::logic_error);
+    EXPECT_THROW(Model::RegisterAlias("TestAlias", "NoSuchModel"), std::logic_error);
+    EXPECT_EQ(Model("TestWedge").SharedMesh(), wedge.SharedMesh()) << "the first one kept";
 }
 
 TEST(BoundsTest, TransformedAndEncapsulated) {
@@ -91,7 +118,7 @@ TEST(MeshRendererTest, WorldBoundsFollowTheTransformAndAnOwnMesh) {
     EXPECT_EQ(r->WorldBounds().Min(), Vec3(1, 2, 3));
     EXPECT_EQ(r->WorldBounds().Max(), Vec3(3, 6, 5));
     r->SetSharedMesh(nullptr);
-    EXPECT_EQ(r->SharedMesh(), PrimitiveMesh::Get(PrimitiveType::Box));
+    EXPECT_EQ(r->SharedMesh(), Model("Box").SharedMesh());
 }
 
 TEST(MeshRendererTest, KeptWorldBoundsFollowAParentMoveAndAnotherPrimitive) {
@@ -104,9 +131,9 @@ TEST(MeshRendererTest, KeptWorldBoundsFollowAParentMoveAndAnotherPrimitive) {
     parent->GetTransform().SetPosition({5, 0, 0});
     EXPECT_EQ(r->WorldBounds().center, Vec3(5, 0, 0)) << "the parent moved after a read";
     const Vec3 box = r->WorldBounds().size;
-    r->mesh = PrimitiveType::Plane;
+    r->mesh = Model("Plane");
     EXPECT_NE(r->WorldBounds().size, box) << "another primitive, same placement";
-    EXPECT_EQ(r->WorldBounds().size, PrimitiveMesh::Get(PrimitiveType::Plane)->GetBounds().size);
+    EXPECT_EQ(r->WorldBounds().size, Model("Plane").SharedMesh()->GetBounds().size);
 }
 
 TEST(EnvironmentTest, TheSceneTakesItsFirstEnabledOneAndFogMustEndAfterItStarts) {

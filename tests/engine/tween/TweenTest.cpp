@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_F(TweenTest, StartsTheFrameAfterCreationAndLandsExactly) {
     EXPECT_EQ(completed, 1);
     Frames(2);
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(scene().Tweens().Count(), 0u);
+    EXPECT_EQ(scene().System<TweenManager>().Count(), 0u);
 }
 
 TEST_F(TweenTest, EaseShapesTheMidpoint) {
@@ -204,7 +205,7 @@ TEST_F(TweenTest, DiesWithItsTargetWithoutTouchingIt) {
     EXPECT_FALSE(watched);
     Frames(4);
     EXPECT_EQ(completed, 0);
-    EXPECT_EQ(scene().Tweens().Count(), 0u);
+    EXPECT_EQ(scene().System<TweenManager>().Count(), 0u);
 
     // A target destroyed together with its parent.
     SceneObject* cart = scene().CreateObject("Cart");
@@ -289,6 +290,28 @@ TEST_F(TweenTest, CompletionCallbackMayChainTheNextTween) {
     EXPECT_NEAR(t().Position().y, 2.5f, 1e-5f);
     Frames(1);
     EXPECT_EQ(t().Position(), Vec3(1, 5, 0));
+}
+
+// A scene system that notes, in its frame step, where the tweened object stands.
+struct Watcher : SceneSystem {
+    explicit Watcher(Scene&) {}
+    Transform* watched = nullptr;
+    std::vector<float> seen;
+    void FrameStep(float) override { seen.push_back(watched->Position().x); }
+};
+
+TEST_F(TweenTest, TweensAreASceneSystemMadeByTheFirstTweenThatStepsBeforeTheOthers) {
+    EXPECT_EQ(scene().FindSystem<TweenManager>(), nullptr) << "no tween yet";
+    EXPECT_EQ(Tween::Kill(t()), 0);
+    EXPECT_EQ(scene().FindSystem<TweenManager>(), nullptr) << "killing none makes none";
+    Watcher& watcher = scene().System<Watcher>();  // made before the tweens
+    watcher.watched = &t();
+    t().SetPosition({0, 0, 0});
+    Tween::Move(t(), {8, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    ASSERT_NE(scene().FindSystem<TweenManager>(), nullptr);
+    Frames(3);
+    EXPECT_EQ(watcher.seen, (std::vector<float>{2, 4, 6}))
+        << "the tween moved the object before the other system's step of the same frame";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/Font.h"
+#include "engine/data/Font.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace engine {

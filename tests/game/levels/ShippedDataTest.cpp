@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/Texture2D.h"
 #include "engine/data/Validator.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AssetsFolder.h"
@@ -24,7 +25,6 @@
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Texture2D.h"
 #include "engine/terrain/Terrain.h"
 
 namespace game::test {

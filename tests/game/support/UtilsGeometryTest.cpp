@@ -40,9 +40,8 @@ TEST_F(UtilsGeometryTest, AreasOfTrianglesAndMeshes) {
     EXPECT_FLOAT_EQ(UtilsGeometry::CalculateSurfaceArea(quad), 0.0f);
     EXPECT_FLOAT_EQ(UtilsGeometry::CalculateSurfaceArea(engine::Mesh{}), 0.0f);
     // The unit box's six faces.
-    EXPECT_NEAR(UtilsGeometry::CalculateSurfaceArea(
-                    *engine::PrimitiveMesh::Get(engine::PrimitiveType::Box)),
-                6.0f, 1e-5f);
+    EXPECT_NEAR(UtilsGeometry::CalculateSurfaceArea(*engine::Model("Box").SharedMesh()), 6.0f,
+                1e-5f);
 }
 
 TEST_F(UtilsGeometryTest, NormalizeRotBringsEachAngleIntoRange) {
@@ -116,16 +115,16 @@ TEST_F(UtilsGeometryTest, UpdateMeshAssignsRecalculatedCopiesToShownRenderers) {
     auto* top = a->AddComponent<engine::MeshRenderer>();
     engine::SceneObject* child = s.CreateObject("child", &a->GetTransform());
     auto* below = child->AddComponent<engine::MeshRenderer>();
-    below->mesh = engine::PrimitiveType::Cone;
+    below->mesh = engine::Model("Cone");
     engine::SceneObject* off = s.CreateObject("off", &a->GetTransform());
     auto* hidden = off->AddComponent<engine::MeshRenderer>();
     off->SetActive(false);
-    const auto primitive = engine::PrimitiveMesh::Get(engine::PrimitiveType::Box);
+    const auto primitive = engine::Model("Box").SharedMesh();
 
     UtilsGeometry::UpdateMesh(*a);
     for (engine::MeshRenderer* r : {top, below}) {
         const auto m = r->SharedMesh();
-        EXPECT_NE(m, engine::PrimitiveMesh::Get(r->mesh)) << "a copy, not the shared primitive";
+        EXPECT_NE(m, r->mesh.SharedMesh()) << "a copy, not the shared primitive";
         EXPECT_EQ(m->normals.size(), m->vertices.size());
         EXPECT_EQ(m->tangents.size(), m->vertices.size());
         EXPECT_TRUE(m->IsValid());

@@ -1,4 +1,4 @@
-#include "engine/ui/Font.h"
+#include "engine/data/Font.h"
 
 #include <fstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/render/Texture2D.h"
+#include "engine/data/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,23 +1,26 @@
-#include "engine/render/PropMeshes.h"
-
+// The level themes' scenery: trees, rocks, sea ice (floes, icebergs, seracs, crevasses),
+// snowmen, cabins, ice-fishing huts, log piles, reeds, lanterns and gulls.
 #include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/Model.h"
+#include "game/art/Palette.h"
 
-namespace engine::props {
-
-using namespace meshparts;
+namespace game::art {
 
 namespace {
 
-const Vec4 kIce{0.80f, 0.92f, 1.0f, 0};
+using namespace engine;
+using namespace engine::meshparts;
+
 const Vec4 kCarrot{0.95f, 0.50f, 0.12f, 0};
 const Vec4 kCoal{0.12f, 0.12f, 0.14f, 0};
 const Vec4 kScarf{0.85f, 0.20f, 0.22f, 0};
 const Vec4 kWindow{1.0f, 0.84f, 0.50f, 0};
 const Vec4 kReed{0.66f, 0.56f, 0.34f, 0};
-const Vec4 kCoinRim{0.86f, 0.58f, 0.10f, 0};
-const Vec4 kHighlight{1.0f, 1.0f, 1.0f, 0};
 
 // A fixed pseudo-random number in [0, 1) for a model's i-th irregularity.
 float Jitter(int i) {
@@ -35,26 +38,26 @@ std::vector<Vec2> Outline(int n, float lo, float hi, int seed) {
     return out;
 }
 
-}  // namespace
-
-Mesh Shard() {
+Mesh Tree() {
     Builder b;
-    b.Cylinder(At({0, 0.36f, 0}, {1, 0.72f, 1}), 6, kTinted, 1.0f);
-    b.Cylinder(At({0, 0.86f, 0}, {1, 0.28f, 1}), 6, kTinted, 0.0f, false);
-    // A pale edge down one face catches the light like a facet.
-    b.Box(At({0.36f, 0.4f, 0.2f}, {0.06f, 0.6f, 0.2f}, {0, 30, 0}), kHighlight);
+    b.Cylinder(At({0, 0.5f, 0}, {0.35f, 1.0f, 0.35f}), 6, kWood);
+    const float tiers[][3] = {{1.35f, 2.4f, 1.4f}, {2.2f, 1.8f, 1.2f}, {2.9f, 1.3f, 1.0f}};
+    for (auto& t : tiers) {
+        b.Cylinder(At({0, t[0], 0}, {t[1], t[2], t[1]}), 7, kTinted, 0.0f);
+        b.Cylinder(At({0, t[0] + t[2] * 0.32f, 0}, {t[1] * 0.38f, t[2] * 0.36f, t[1] * 0.38f}), 7,
+                   kSnowCap, 0.0f);
+    }
     return b.mesh;
 }
 
-Mesh Wheel() {
+Mesh Rock() {
     Builder b;
-    b.Cylinder(At({0, 0, 0}, {1, 0.12f, 1}, {0, 0, 90}), 14, kIron);
-    b.Cylinder(At({0, 0, 0}, {0.82f, 0.14f, 0.82f}, {0, 0, 90}), 14, kTinted);
-    for (float a : {0.0f, 90.0f}) b.Box(At({0, 0, 0}, {0.17f, 0.78f, 0.1f}, {a, 0, 0}), kDarkWood);
-    b.Cylinder(At({0, 0, 0}, {0.2f, 0.2f, 0.2f}, {0, 0, 90}), 8, kIron);
+    b.Sphere(At({0, 0.25f, 0}, {1.2f, 0.8f, 1.0f}, {0, 20, 8}), 3, 6, kTinted);
+    b.Sphere(At({0.45f, 0.15f, 0.2f}, {0.6f, 0.45f, 0.55f}, {10, 60, 0}), 3, 5, kTinted);
     return b.mesh;
 }
 
+// a flat irregular slab of sea ice, 1 across and 1 high
 Mesh Floe() {
     Builder b;
     b.Prism(At({0, 0, 0}, {1, 1, 1}), Outline(9, 0.38f, 0.5f, 3), kTinted);
@@ -62,6 +65,7 @@ Mesh Floe() {
     return b.mesh;
 }
 
+// a heap of ice blocks with snow on top, 1 across
 Mesh Iceberg() {
     Builder b;
     b.Prism(At({0, 0, 0}, {1, 0.55f, 1}), Outline(8, 0.35f, 0.5f, 5), kTinted);
@@ -72,6 +76,7 @@ Mesh Iceberg() {
     return b.mesh;
 }
 
+// a few leaning ice blocks
 Mesh Serac() {
     Builder b;
     b.Box(At({0, 0.6f, 0}, {0.55f, 1.1f, 0.5f}, {6, 10, 8}), kTinted);
@@ -81,6 +86,7 @@ Mesh Serac() {
     return b.mesh;
 }
 
+// a long jagged slit, 1 long along x and 1 high: laid flat as a crack
 Mesh Crevasse() {
     Builder b;
     std::vector<Vec2> outline;
@@ -114,6 +120,7 @@ Mesh Snowman() {
     return b.mesh;
 }
 
+// a log cabin, 3 by 2.4, with a snowy roof
 Mesh Cabin() {
     Builder b;
     b.Box(At({0, 0.8f, 0}, {3.0f, 1.6f, 2.4f}), kWood);
@@ -129,6 +136,7 @@ Mesh Cabin() {
     return b.mesh;
 }
 
+// an ice-fishing hut, its walls in the material's colour
 Mesh IceHut() {
     Builder b;
     b.Box(At({0, 0.7f, 0}, {1.4f, 1.4f, 1.4f}), kTinted);
@@ -167,6 +175,7 @@ Mesh Reeds() {
     return b.mesh;
 }
 
+// a post whose lamp (left out, a glowing sphere goes there) hangs at y 1.5
 Mesh Lantern() {
     Builder b;
     b.Cylinder(At({0, 0.8f, 0}, {0.12f, 1.6f, 0.12f}), 6, kDarkWood);
@@ -180,6 +189,7 @@ Mesh Lantern() {
     return b.mesh;
 }
 
+// a gull seen from below: a body and two raised wings, centred
 Mesh Bird() {
     Builder b;
     b.Box(At({0, -0.1f, 0}, {0.16f, 0.14f, 0.6f}), kTinted);
@@ -190,88 +200,20 @@ Mesh Bird() {
     return b.mesh;
 }
 
-Mesh Ring() {
-    Builder b;
-    const int n = 40;
-    const uint32_t base = static_cast<uint32_t>(b.mesh.vertices.size());
-    for (int i = 0; i <= n; ++i) {
-        const float a = 2 * kPi * float(i) / float(n);
-        const Vec3 d(std::cos(a), 0, std::sin(a));
-        b.Vertex(Mat4(1), d * 0.5f + Vec3(0, 0.02f, 0), {float(i) / n, 1}, kTinted);
-        b.Vertex(Mat4(1), d * 0.42f + Vec3(0, 0.02f, 0), {float(i) / n, 0}, kTinted);
-        b.Vertex(Mat4(1), d * 0.5f, {float(i) / n, 1}, kTinted);
-    }
-    for (int i = 0; i < n; ++i) {
-        const uint32_t o0 = base + 3 * i, i0 = o0 + 1, g0 = o0 + 2, o1 = o0 + 3, i1 = o1 + 1,
-                       g1 = o1 + 2;
-        b.Tri(o0, i0, i1, false);
-        b.Tri(o0, i1, o1, false);
-        b.Tri(g0, o0, o1, false);  // the outer edge, down to the ground
-        b.Tri(g0, o1, g1, false);
-    }
-    return b.mesh;
-}
+}  // namespace
 
-Mesh IconGem() {
-    Builder b;
-    const std::vector<Vec2> gem = {
-        {0.5f, 0.18f}, {0.28f, 0.45f}, {-0.28f, 0.45f}, {-0.5f, 0.18f}, {0, -0.5f}};
-    b.Prism(At({0, 0, 0}), gem, kTinted);
-    // The girdle and two facet lines in white, just above the face.
-    b.Box(At({0, 1.0f, 0.18f}, {0.96f, 0.1f, 0.05f}), kHighlight);
-    b.Box(At({-0.15f, 1.0f, -0.14f}, {0.04f, 0.1f, 0.68f}, {0, -28, 0}), kHighlight);
-    b.Box(At({0.15f, 1.0f, -0.14f}, {0.04f, 0.1f, 0.68f}, {0, 28, 0}), kHighlight);
-    return b.mesh;
-}
+FM_REGISTER_MODEL("Tree", Tree);
+FM_REGISTER_MODEL("Rock", Rock);
+FM_REGISTER_MODEL("Floe", Floe);
+FM_REGISTER_MODEL("Iceberg", Iceberg);
+FM_REGISTER_MODEL("Serac", Serac);
+FM_REGISTER_MODEL("Crevasse", Crevasse);
+FM_REGISTER_MODEL("Snowman", Snowman);
+FM_REGISTER_MODEL("Cabin", Cabin);
+FM_REGISTER_MODEL("IceHut", IceHut);
+FM_REGISTER_MODEL("LogPile", LogPile);
+FM_REGISTER_MODEL("Reeds", Reeds);
+FM_REGISTER_MODEL("Lantern", Lantern);
+FM_REGISTER_MODEL("Bird", Bird);
 
-Mesh IconCoin() {
-    Builder b;
-    b.Cylinder(At({0, 0.5f, 0}, {1, 1, 1}), 20, kTinted);
-    b.Cylinder(At({0, 1.0f, 0}, {0.78f, 0.12f, 0.78f}), 20, kCoinRim);
-    b.Cylinder(At({0, 1.05f, 0}, {0.62f, 0.12f, 0.62f}), 20, kTinted);
-    b.Box(At({0, 1.1f, 0}, {0.14f, 0.1f, 0.36f}), kCoinRim);
-    return b.mesh;
-}
-
-Mesh PortalRing() {
-    Builder b;
-    const int n = 20;
-    const float r = 1.0f, y0 = 1.15f;
-    for (int i = 0; i < n; ++i) {
-        const float a = 2 * kPi * (float(i) + 0.5f) / float(n);
-        const float len = 2 * kPi * r / float(n) * 1.08f;
-        b.Box(At({std::cos(a) * r, y0 + std::sin(a) * r, 0}, {len, 0.16f, 0.22f},
-                 {0, 0, glm::degrees(a) + 90}),
-              kTinted);
-    }
-    b.Box(At({0, 0.06f, 0}, {1.6f, 0.12f, 0.7f}), kRockGrey);
-    return b.mesh;
-}
-
-Mesh Pickaxe() {
-    Builder b;
-    b.Cylinder(At({0, 0.4f, 0}, {0.07f, 1.0f, 0.07f}), 6, kWood);
-    b.Box(At({0, 0.9f, 0.18f}, {0.08f, 0.09f, 0.42f}, {-12, 0, 0}), kIron);
-    b.Box(At({0, 0.9f, -0.18f}, {0.08f, 0.09f, 0.42f}, {12, 0, 0}), kIron);
-    b.Cylinder(At({0, 0.86f, 0.42f}, {0.06f, 0.12f, 0.06f}, {-80, 0, 0}), 4, kIron, 0.0f);
-    return b.mesh;
-}
-
-Mesh IglooBuild() {
-    Builder b;
-    const int n = 14;
-    for (int course = 0; course < 2; ++course)
-        for (int i = 0; i < n; ++i) {
-            if (course == 1 && (i < 4 || i > 11)) continue;  // the second course is half laid
-            const float a = 2 * kPi * (float(i) + 0.5f * float(course)) / float(n);
-            const float r = 1.95f - 0.18f * float(course);
-            b.Box(At({std::cos(a) * r, 0.21f + 0.42f * float(course), std::sin(a) * r},
-                     {0.32f, 0.4f, 0.8f}, {0, -glm::degrees(a), 0}),
-                  (i + course) % 3 ? kTinted : kIce);
-        }
-    b.Box(At({2.6f, 0.2f, -1.2f}, {0.8f, 0.4f, 0.35f}, {0, 20, 0}), kIce);
-    b.Box(At({2.5f, 0.6f, -1.2f}, {0.8f, 0.4f, 0.35f}, {0, 35, 0}), kTinted);
-    return b.mesh;
-}
-
-}  // namespace engine::props
+}  // namespace game::art
