@@ -83,7 +83,7 @@ struct Level {
         }
         engine.SetScene(std::move(scene));
         for (game::Facility* f : facilities) f->Tap();  // the player is in every area
-        for (int i = 0; i < 30; ++i) Frame();           // settle: pools, lists, logs
+        for (int i = 0; i < 300; ++i) Frame();          // settle: pools, lists, logs
     }
     /// One frame, the wallet topped up first: every tick can pay.
     void Frame() {

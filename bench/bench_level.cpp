@@ -271,6 +271,7 @@ void BM_Level1BusyFrame(benchmark::State& state) {
     Activity activity;
     activity.Start(busy.facilities, game::PlayBezier::Of(busy.Scene()));
     const engine::PhysicsWorld::Stats before = busy.physics->GetStats();
+    const uint64_t buildsBefore = engine::NavMeshCache::Builds();
     const auto start = std::chrono::steady_clock::now();
     const double allocs = bench::TimedLoopAllocations(state, [&] {
         busy.Frame();
@@ -281,6 +282,10 @@ void BM_Level1BusyFrame(benchmark::State& state) {
     const engine::PhysicsWorld::Stats after = busy.physics->GetStats();
     const double n = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = allocs;
+    // A brick bridge's front marker is an obstacle of the navigation mesh: each row built
+    // moves it, and the mesh is built again (by Recast, for a shape not seen before).
+    state.counters["recastBuilds"] =
+        static_cast<double>(engine::NavMeshCache::Builds() - buildsBefore);
     state.counters["logicUs/frame"] =
         (wall - (after.bulletSeconds - before.bulletSeconds)) / n * 1e6;
     state.counters["bulletUs/frame"] = (after.bulletSeconds - before.bulletSeconds) / n * 1e6;

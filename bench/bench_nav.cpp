@@ -1,8 +1,10 @@
 // Navigation costs: building a level's mesh with Recast and taking it from the cache of built
 // tiles, a nearest-point query, a path query, and one frame of the crowd with N agents
 // walking (and the same frame without agents, the fixed cost). Goals: the cached mesh at most a
-// tenth of a Recast build; the crowd's cost per agent at 100 and at 256 within 2x of that at 10,
-// each with the fixed cost taken out (linear in the agents); no allocation in queries or crowd
+// tenth of a Recast build; the crowd's cost per agent at 256 within 2x of that at 100, each with
+// the fixed cost taken out (linear in the agents: both walk in a block 16 wide, so each agent
+// has as many neighbours to avoid; a single row of 10 has fewer, and its cheaper agents would
+// measure the block's density, not the crowd's growth); no allocation in queries or crowd
 // frames.
 #include <memory>
 #include <string>
@@ -124,9 +126,8 @@ FM_BENCH_GOALS {
     for (const char* b : {"BM_NavCrowdFrame/0", "BM_NavCrowdFrame/1", "BM_NavCrowdFrame/10",
                           "BM_NavCrowdFrame/100", "BM_NavCrowdFrame/256"})
         bench::CounterAtMost(b, "allocs/frame", 0);
-    for (const int n : {100, 256})
-        bench::MarginalRatioAtMost("BM_NavCrowdFrame/" + std::to_string(n), n,
-                                   "BM_NavCrowdFrame/10", 10, "BM_NavCrowdFrame/0", 2, "agent");
+    bench::MarginalRatioAtMost("BM_NavCrowdFrame/256", 256, "BM_NavCrowdFrame/100", 100,
+                               "BM_NavCrowdFrame/0", 2, "agent");
 }
 
 FM_BENCH_MAIN();

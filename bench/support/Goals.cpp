@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -92,8 +94,11 @@ void CounterGoal(const std::string& benchmark, const std::string& counter, const
 
 std::string Number(double v) {
     std::ostringstream s;
-    s.precision(4);
-    s << v;
+    // Whole numbers (counts, item numbers) in full; the rest to four significant digits.
+    if (v == std::floor(v) && std::fabs(v) < 1e12)
+        s << static_cast<long long>(v);
+    else
+        s << std::setprecision(4) << v;
     return s.str();
 }
 
