@@ -80,16 +80,15 @@ struct Level {
 void LoadToFirstFrame(benchmark::State& state, bool cold) {
     bench::BenchData data("frostmine-bench-level");
     engine::Engine eng(app::GameSession::GameScenes());
-    const uint64_t start = engine::NavMeshCache::Builds();
-    uint64_t built = 0;  // the cache's count starts again at every Clear
+    uint64_t built = 0;
     for (auto _ : state) {
         if (cold) engine::NavMeshCache::Clear();
+        const uint64_t before = engine::NavMeshCache::Builds();  // 0 after a Clear
         std::string error;
         if (!eng.LoadSceneNow("Level1", error)) return state.SkipWithError(error.c_str());
         eng.Frame(kStep);
-        if (cold) built += engine::NavMeshCache::Builds();
+        built += engine::NavMeshCache::Builds() - before;
     }
-    if (!cold) built = engine::NavMeshCache::Builds() - start;
     state.counters["recastBuilds"] = static_cast<double>(built);
     state.counters["recastBuilds/load"] =
         static_cast<double>(built) / static_cast<double>(state.iterations());
