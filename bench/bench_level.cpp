@@ -313,11 +313,10 @@ FM_BENCH_GOALS {
                     const double extra = r.at(cold).nsPerIteration - r.at(warm).nsPerIteration;
                     const double b = r.at(build).nsPerIteration;
                     const double x = b > 0 ? extra / b : 0;
-                    return {b > 0 && x <= 1.5,
-                            "ratio " + bench::Number(x) + " (" + bench::Number(extra / 1e6) +
-                                " ms more than warm " +
-                                bench::Number(r.at(warm).nsPerIteration / 1e6) + " ms; the build " +
-                                bench::Number(b / 1e6) + " ms)"};
+                    return {b > 0 && x <= 1.5, "ratio " + bench::Number(x) + " (" +
+                                                   bench::Duration(extra) + " more than warm " +
+                                                   bench::Duration(r.at(warm).nsPerIteration) +
+                                                   "; the build " + bench::Duration(b) + ")"};
                 });
     bench::RatioAtMost("BM_Level1NavAtStart", "BM_Level1NavBuildCold", 0.1, bench::Per::Iteration);
     for (int level = 1; level <= kLevels; ++level) {

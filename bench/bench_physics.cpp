@@ -292,8 +292,8 @@ FM_BENCH_GOALS {
                     const double b = r.at(bare).nsPerIteration;
                     // A difference below the steps' noise is a cost too small to see: met.
                     return {own <= 2 * b, "ratio " + bench::Number(own / b) + " (" +
-                                              bench::Number(own) + " ns per event / " +
-                                              bench::Number(b) + " ns)"};
+                                              bench::Duration(own) + " per event / " +
+                                              bench::Duration(b) + ")"};
                 });
     bench::RatioAtMost("BM_OverlapSphere", "BM_BareOverlapSphere", 2, bench::Per::Iteration);
     for (const char* b : {"BM_ControllerMove", "BM_StepWithTriggerEvents",

@@ -63,15 +63,6 @@ const char* Unit(Per per) {
     return per == Per::Item ? " per item" : " per iteration";
 }
 
-// A time in the unit that reads best.
-std::string Duration(double ns) {
-    const double a = ns < 0 ? -ns : ns;
-    if (a < 1e3) return Number(ns) + " ns";
-    if (a < 1e6) return Number(ns / 1e3) + " us";
-    if (a < 1e9) return Number(ns / 1e6) + " ms";
-    return Number(ns / 1e9) + " s";
-}
-
 // The counter's value, or a verdict that it is missing.
 const double* CounterOf(const Results& r, const std::string& benchmark,
                         const std::string& counter) {
@@ -100,6 +91,14 @@ std::string Number(double v) {
     else
         s << std::setprecision(4) << v;
     return s.str();
+}
+
+std::string Duration(double ns) {
+    const double a = std::fabs(ns);
+    if (a < 1e3) return Number(ns) + " ns";
+    if (a < 1e6) return Number(ns / 1e3) + " us";
+    if (a < 1e9) return Number(ns / 1e6) + " ms";
+    return Number(ns / 1e9) + " s";
 }
 
 void Goal(std::string description, std::vector<std::string> needs,

@@ -61,8 +61,10 @@ void RatioAtMost(const std::string& a, const std::string& b, double ratio, Per p
 void MarginalRatioAtMost(const std::string& a, double itemsA, const std::string& b, double itemsB,
                          const std::string& base, double ratio, const std::string& item = "item");
 
-/// A number as the goal lines print it (four significant digits).
+/// A number as the goal lines print it (whole numbers in full, else four significant digits).
 std::string Number(double v);
+/// A time in nanoseconds, in the unit that reads best ("13.4 us").
+std::string Duration(double ns);
 
 /// Runs the program's benchmarks and checks its goals; the exit code.
 int Main(int argc, char** argv);
