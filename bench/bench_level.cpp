@@ -7,13 +7,14 @@
 //   - an idle frame of every level (the player standing): at most 1/5,000 of the 1/30 s it
 //     simulates, and no allocation;
 //   - a busy frame: at least 100 carts on the terrain behind a walking player, every facility
-//   tapped
-//     and paying from a wallet kept full (crystal mining and growing back, ship trading, igloo,
-//     tent camp and both paid bridges taking their steps; prices nobody reaches), pieces in
-//     flight, trigger contacts beginning, lasting and ending. What the frames did is counted
-//     in the measured frames themselves, and a goal fails when any of it is missing. Its game
-//     logic (the frame without Bullet's own step) at most 0.33 ms, with no allocation in the
-//     measured frames.
+//     tapped and paying from a wallet kept full (crystal mining and growing back, ship trading,
+//     igloo, tent camp and both paid bridges taking their steps: prices nobody reaches, the
+//     brick bridge's few bricks paid one a tick, its ticks spread to the last measured frames,
+//     and the ship on a beat of its own),
+//     pieces in flight, trigger contacts beginning, lasting and ending. What the frames did is
+//     counted in the measured frames themselves, and a goal fails when any of it is missing.
+//     Its game logic (the frame without Bullet's own step) at most 0.33 ms, with no allocation
+//     in the measured frames.
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -39,6 +40,7 @@
 #include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
+#include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_CrystalPieces.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
@@ -152,12 +154,13 @@ engine::Engine::SceneSource PricedOut() {
     };
 }
 
-// What the paying facilities, the crystals and the flights did, frame by frame, in the
-// measured frames. Reads a few fields a frame and allocates nothing.
+// What the paying facilities, the ship, the crystals and the flights did, frame by frame, in
+// the measured frames. Reads a few fields a frame and allocates nothing.
 struct Activity {
     struct Payer {
         const char* name;
-        const game::Facility* facility;
+        const game::Facility* facility;  // nullptr: the ship, read off the wallet
+        bool paysCoins = false;
         int paid = 0;
         int steps = 0;
         int64_t lastStep = 0;    // frame of the last step (the window's start before any)
@@ -167,36 +170,56 @@ struct Activity {
     std::vector<const game::Facility*> crystals;
     std::vector<game::Facility::Status> crystalStatus;
     const game::PlayBezier* flights = nullptr;
+    const game::IdleEngine* manager = nullptr;
     int64_t frames = 0;
     int64_t flightFrames = 0;  // flights in the air, summed over the frames
     int regrowths = 0;
 
-    void Start(const std::vector<game::Facility*>& facilities, const game::PlayBezier* pb) {
+    void Start(const std::vector<game::Facility*>& facilities, const game::IdleEngine& id,
+               const game::PlayBezier* pb) {
+        bool ship = false;
         for (const game::Facility* f : facilities) {
             const char* name = dynamic_cast<const game::Facility_Igloo*>(f)      ? "igloo"
                                : dynamic_cast<const game::Facility_TentCamp*>(f) ? "tentCamp"
                                : dynamic_cast<const game::BridgeBrick*>(f)       ? "brickBridge"
                                : dynamic_cast<const game::BridgeBoard*>(f)       ? "boardBridge"
                                                                                  : nullptr;
-            if (name) payers.push_back({name, f, f->PaidAmount().value_or(0)});
+            if (name)
+                payers.push_back({name, f,
+                                  dynamic_cast<const game::Facility_TentCamp*>(f) != nullptr,
+                                  f->PaidAmount().value_or(0)});
+            ship = ship || dynamic_cast<const game::Facility_CargoShip*>(f);
             if (dynamic_cast<const game::Facility_CrystalPieces*>(f)) {
                 crystals.push_back(f);
                 crystalStatus.push_back(f->GetStatus());
             }
         }
+        if (ship) payers.push_back({"cargoShip", nullptr});
+        manager = &id;
         flights = pb;
+    }
+    void Step(Payer& p, int paid) {
+        if (paid == p.paid) return;
+        p.longestGap = std::max(p.longestGap, frames - 1 - p.lastStep);
+        p.lastStep = frames;
+        p.paid = paid;
+        ++p.steps;
     }
     void Sample() {
         ++frames;
+        int campCoins = 0;  // what the frame's camp steps took from the wallet
         for (Payer& p : payers) {
+            if (!p.facility) continue;
             const int paid = p.facility->PaidAmount().value_or(0);
-            if (paid != p.paid) {
-                p.longestGap = std::max(p.longestGap, frames - 1 - p.lastStep);
-                p.lastStep = frames;
-                p.paid = paid;
-                ++p.steps;
-            }
+            if (p.paysCoins) campCoins += paid - p.paid;
+            Step(p, paid);
         }
+        // Coins start every frame at kHuge: what the wallet holds above it, with the camps'
+        // takings added back, the ship paid out (one trade a step).
+        const int* coins = manager->resources.Find(game::Resource::Type::Coin);
+        const int payout = (coins ? *coins : kHuge) - kHuge + campCoins;
+        for (Payer& p : payers)
+            if (!p.facility) Step(p, p.paid + std::max(payout, 0));
         for (size_t i = 0; i < crystals.size(); ++i) {
             const game::Facility::Status now = crystals[i]->GetStatus();
             if (crystalStatus[i] == game::Facility::Status::Abandoned &&
@@ -246,6 +269,9 @@ struct Busy : Level {
             if (auto* brick = dynamic_cast<game::BridgeBrick*>(f); brick && brick->Waiting() > 0)
                 brick->tConstruct =
                     (kSettleFrames + kBusyFrames) * kStep / static_cast<float>(brick->Waiting());
+            // The ship trades a frame after its tick; on the bridges' one-second beat that
+            // would be the frame in which the board bridge takes the whole wallet.
+            if (auto* ship = dynamic_cast<game::Facility_CargoShip*>(f)) ship->tInterval = 0.9f;
             facilities.push_back(f);
         }
         for (int i = 0; i < kSettleFrames; ++i) Frame();
@@ -268,7 +294,7 @@ void BM_Level1BusyFrame(benchmark::State& state) {
     if (!busy.SetUp(why)) return state.SkipWithError(why.c_str());
     const int carts = busy.player->CartCount();
     Activity activity;
-    activity.Start(busy.facilities, game::PlayBezier::Of(busy.Scene()));
+    activity.Start(busy.facilities, *busy.manager, game::PlayBezier::Of(busy.Scene()));
     const engine::PhysicsWorld::Stats before = busy.physics->GetStats();
     const uint64_t buildsBefore = engine::NavMeshCache::Builds();
     const auto start = std::chrono::steady_clock::now();
@@ -331,9 +357,10 @@ FM_BENCH_GOALS {
     bench::CounterAtLeast(busy, "onTerrain", 1);
     for (const char* events : {"enters/frame", "stays/frame", "exits/frame"})
         bench::CounterAbove(busy, events, 0);
-    // What the header promises, in the measured frames: every paying facility keeps stepping,
-    // pieces fly, a crystal grows back (what a regrowth allocates is counted).
-    for (const std::string payer : {"igloo", "tentCamp", "brickBridge", "boardBridge"}) {
+    // What the header promises, in the measured frames: every paying facility and the ship keep
+    // stepping, pieces fly, a crystal grows back (what a regrowth allocates is counted).
+    for (const std::string payer :
+         {"igloo", "tentCamp", "brickBridge", "boardBridge", "cargoShip"}) {
         bench::CounterAtLeast(busy, payer + "Steps", 1);
         bench::CounterAtMost(busy, payer + "PauseS", kMostPauseSeconds);
     }
