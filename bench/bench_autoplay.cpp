@@ -1,7 +1,7 @@
 // The whole game played by the autoplay bot from an empty data folder, headless, as
 // `frostmine --headless --autoplay --seconds 7200` runs it: 7,200 s of play through all five
 // levels and round again. Reports the ratio of simulated to wall time and the level starts.
-// Goal: the run in at most 1/1,000 of its simulated time.
+// Goals: the run in at most 1/1,500 of its simulated time, every level reached.
 #include <chrono>
 #include <iterator>
 #include <sstream>
@@ -46,7 +46,7 @@ BENCHMARK(BM_Autoplay7200s)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 FM_BENCH_GOALS {
-    bench::CounterAtLeast("BM_Autoplay7200s", "ratio", 1000);
+    bench::CounterAtLeast("BM_Autoplay7200s", "ratio", 1500);
     bench::CounterAtLeast("BM_Autoplay7200s", "levels", 5);
 }
 

@@ -1,9 +1,11 @@
 // Level1 with the player walking and a train of 10 to 10,000 carts behind it, every cart on the
 // terrain (placed on the ground round the player, so each replays poses on the ground only):
-// one whole frame (physics, the player's move, every cart's trace step and ground probe).
-// Goals: every cart on the terrain at the end, a cost per cart at 10,000 within 2x of the cost
-// per cart at 100 (linear in the carts), and no allocation in a steady frame; the trace step
-// alone constant per link whatever the ring's length.
+// one whole frame (physics, the player's move, every cart's trace step and ground probe), and
+// the same walk without carts, the level's fixed cost. Goals: every cart on the terrain at the
+// end; the cost per cart at 10,000 within 2x of the cost per cart at 1,000, each with the fixed
+// cost taken out (linear in the carts: a small train's share of the fixed cost would hide a
+// cost per cart that grows); no allocation in the timed frames; the trace step alone constant
+// per link whatever the ring's length.
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -51,13 +53,13 @@ void BM_WalkingWithCarts(benchmark::State& state) {
         eng.Frame(kStep);
     };
     for (int i = 0; i < 240; ++i) walk();  // one-off work and reserved lists settle
-    for (auto _ : state) walk();
+    state.counters["allocs/frame"] = bench::TimedLoopAllocations(state, walk);
     state.SetItemsProcessed(state.iterations() * carts);
-    state.counters["allocs/frame"] = bench::AllocationsPerCall(60, walk);
     state.counters["carts"] = player->CartCount();
     state.counters["onTerrain"] = bench::ShareOnTerrain(*player);
 }
 BENCHMARK(BM_WalkingWithCarts)
+    ->Arg(0)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
@@ -90,9 +92,8 @@ void BM_TraceChain(benchmark::State& state) {
         leader->GetTransform().SetPosition(engine::Vec3(0, 0, z += 0.2f));
         head->UpdateTrace(leader->GetTransform());
     };
-    for (auto _ : state) step();
+    state.counters["allocs/step"] = bench::TimedLoopAllocations(state, step);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["allocs/step"] = bench::AllocationsPerCall(100, step);
 }
 BENCHMARK(BM_TraceChain)->Args({1000, 30})->Args({1000, 300})->Args({10000, 30});
 
@@ -104,7 +105,9 @@ FM_BENCH_GOALS {
         bench::CounterAtLeast(b, "onTerrain", 1);
         bench::CounterAtMost(b, "allocs/frame", 0);
     }
-    bench::RatioAtMost("BM_WalkingWithCarts/10000", "BM_WalkingWithCarts/100", 2, bench::Per::Item);
+    bench::CounterAtMost("BM_WalkingWithCarts/0", "allocs/frame", 0);
+    bench::MarginalRatioAtMost("BM_WalkingWithCarts/10000", 10000, "BM_WalkingWithCarts/1000", 1000,
+                               "BM_WalkingWithCarts/0", 2, "cart");
     for (const char* b :
          {"BM_TraceChain/1000/30", "BM_TraceChain/1000/300", "BM_TraceChain/10000/30"})
         bench::CounterAtMost(b, "allocs/step", 0);

@@ -2,9 +2,11 @@
 // tent camps, igloos under construction and board bridges, all tapped, with a wallet topped up
 // before every frame and prices nobody reaches, so that every tick pays: ships trade, camps
 // take coins, igloos and bridges take gems. The tick interval is shorter than a frame, so every
-// facility ticks every frame (ships and camps start a sequence each time). Goals: the cost per
-// facility at 1,600 within 2x of that at 100 (linear), and no allocation once the first frames
-// have settled. Spawning (mined pieces, coin images, a crystal growing back) is measured by
+// facility ticks every frame (ships and camps start a sequence each time); and the same frame
+// without facilities (the engine's and the game manager's fixed cost). Goals: the cost per
+// facility at 64 and at 256 within 2x of that at 25, each with the fixed cost taken out
+// (linear), every tick paying, and no allocation in the timed frames once the first frames have
+// settled. Spawning (mined pieces, coin images, a crystal growing back) is measured by
 // bench_level's busy frame on the shipped Level1.
 #include <memory>
 #include <string>
@@ -81,7 +83,7 @@ struct Level {
         }
         engine.SetScene(std::move(scene));
         for (game::Facility* f : facilities) f->Tap();  // the player is in every area
-        for (int i = 0; i < 30; ++i) Frame();           // settle: pools, lists, logs
+        for (int i = 0; i < 300; ++i) Frame();          // settle: pools, lists, logs
     }
     /// One frame, the wallet topped up first: every tick can pay.
     void Frame() {
@@ -94,29 +96,25 @@ struct Level {
 void BM_OperatingFacilities(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Level level(count);
-    for (auto _ : state) level.Frame();
-    state.SetComplexityN(count);
+    state.counters["allocs/frame"] = bench::TimedLoopAllocations(state, [&] { level.Frame(); });
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["allocs/frame"] = bench::AllocationsPerCall(60, [&] { level.Frame(); });
     // What the last frame's ticks took from the wallet: they do pay.
     state.counters["gemsPaid/frame"] = kHuge - level.manager->resources[game::Resource::Type::Gem];
 }
-BENCHMARK(BM_OperatingFacilities)
-    ->RangeMultiplier(4)
-    ->Range(25, 1600)
-    ->Arg(100)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_OperatingFacilities)->Arg(0)->Arg(25)->Arg(64)->Arg(256);
 
 }  // namespace
 
 FM_BENCH_GOALS {
-    for (const char* b : {"BM_OperatingFacilities/25", "BM_OperatingFacilities/100",
-                          "BM_OperatingFacilities/1600"}) {
+    bench::CounterAtMost("BM_OperatingFacilities/0", "allocs/frame", 0);
+    for (const int n : {25, 64, 256}) {
+        const std::string b = "BM_OperatingFacilities/" + std::to_string(n);
         bench::CounterAtMost(b, "allocs/frame", 0);
         bench::CounterAtLeast(b, "gemsPaid/frame", 1);
+        if (n != 25)
+            bench::MarginalRatioAtMost(b, n, "BM_OperatingFacilities/25", 25,
+                                       "BM_OperatingFacilities/0", 2, "facility");
     }
-    bench::RatioAtMost("BM_OperatingFacilities/1600", "BM_OperatingFacilities/100", 2,
-                       bench::Per::Item);
 }
 
 FM_BENCH_MAIN();

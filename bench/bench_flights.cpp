@@ -60,10 +60,9 @@ void BM_FlightsFrame(benchmark::State& state) {
         dest.SetPosition(engine::Vec3(x, 0, 8));
         sky.pb->UpdateAnim();
     };
-    for (auto _ : state) frame();
+    state.counters["allocs/frame"] = bench::TimedLoopAllocations(state, frame);
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["flights"] = static_cast<double>(sky.pb->Flights().size());
-    state.counters["allocs/frame"] = bench::AllocationsPerCall(300, frame);
 }
 BENCHMARK(BM_FlightsFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 

@@ -43,12 +43,12 @@ struct World {
     }
 };
 
-// Behaviours per frame, and the allocations of 100 more frames outside the timed loop.
+// Behaviours per frame, and the allocations of the timed frames (after one untimed frame).
 template <class F>
 void Run(benchmark::State& state, F&& frame) {
-    for (auto _ : state) frame();
+    frame();
+    state.counters["allocs/frame"] = bench::TimedLoopAllocations(state, frame);
     state.SetItemsProcessed(state.iterations() * kBehaviours);
-    state.counters["allocs/frame"] = bench::AllocationsPerCall(100, frame);
 }
 
 void BM_UpdatePhase(benchmark::State& state) {

@@ -1,7 +1,11 @@
 // Navigation costs: building a level's mesh with Recast and taking it from the cache of built
 // tiles, a nearest-point query, a path query, and one frame of the crowd with N agents
-// walking. Goals: the cached mesh at most a tenth of a Recast build, no allocation in queries
-// or crowd frames.
+// walking (and the same frame without agents, the fixed cost). Goals: the cached mesh at most a
+// tenth of a Recast build; the crowd's cost per agent at 256 within 2x of that at 100, each with
+// the fixed cost taken out (linear in the agents: both walk in a block 16 wide, so each agent
+// has as many neighbours to avoid; a single row of 10 has fewer, and its cheaper agents would
+// measure the block's density, not the crowd's growth); no allocation in queries or crowd
+// frames.
 #include <memory>
 #include <string>
 
@@ -77,8 +81,7 @@ void BM_NavSamplePosition(benchmark::State& state) {
         benchmark::DoNotOptimize(mesh.SamplePosition(p, 100, hit));
         ++i;
     };
-    for (auto _ : state) query();
-    state.counters["allocs/query"] = bench::AllocationsPerCall(1000, query);
+    state.counters["allocs/query"] = bench::TimedLoopAllocations(state, query);
 }
 BENCHMARK(BM_NavSamplePosition);
 
@@ -90,9 +93,8 @@ void BM_NavCalculatePath(benchmark::State& state) {
     auto query = [&] {
         benchmark::DoNotOptimize(mesh.CalculatePath(Vec3(-17, 0, -17), Vec3(17, 0, 17), path));
     };
-    for (auto _ : state) query();
+    state.counters["allocs/query"] = bench::TimedLoopAllocations(state, query);
     state.SetLabel(std::to_string(path.corners.size()) + " corners");
-    state.counters["allocs/query"] = bench::AllocationsPerCall(1000, query);
 }
 BENCHMARK(BM_NavCalculatePath);
 
@@ -109,12 +111,11 @@ void BM_NavCrowdFrame(benchmark::State& state) {
     for (int i = 0; i < n; ++i)
         agents[static_cast<size_t>(i)]->SetDestination(Vec3(40 - (i % 16) * 1.5f, 0, 40));
     for (int f = 0; f < 30; ++f) level.engine.Frame(1.0f / 30);  // paths found, walking
-    for (auto _ : state) level.engine.Frame(1.0f / 30);
-    state.SetItemsProcessed(state.iterations() * n);
     state.counters["allocs/frame"] =
-        bench::AllocationsPerCall(30, [&] { level.engine.Frame(1.0f / 30); });
+        bench::TimedLoopAllocations(state, [&] { level.engine.Frame(1.0f / 30); });
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_NavCrowdFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(256);
+BENCHMARK(BM_NavCrowdFrame)->Arg(0)->Arg(1)->Arg(10)->Arg(100)->Arg(256);
 
 }  // namespace
 
@@ -122,9 +123,11 @@ FM_BENCH_GOALS {
     bench::RatioAtMost("BM_NavBuildCached/100", "BM_NavBuild/100", 0.1, bench::Per::Iteration);
     bench::CounterAtMost("BM_NavSamplePosition", "allocs/query", 0);
     bench::CounterAtMost("BM_NavCalculatePath", "allocs/query", 0);
-    for (const char* b : {"BM_NavCrowdFrame/1", "BM_NavCrowdFrame/10", "BM_NavCrowdFrame/100",
-                          "BM_NavCrowdFrame/256"})
+    for (const char* b : {"BM_NavCrowdFrame/0", "BM_NavCrowdFrame/1", "BM_NavCrowdFrame/10",
+                          "BM_NavCrowdFrame/100", "BM_NavCrowdFrame/256"})
         bench::CounterAtMost(b, "allocs/frame", 0);
+    bench::MarginalRatioAtMost("BM_NavCrowdFrame/256", 256, "BM_NavCrowdFrame/100", 100,
+                               "BM_NavCrowdFrame/0", 2, "agent");
 }
 
 FM_BENCH_MAIN();

@@ -9,7 +9,8 @@
 // Read the ratios off one run: Move / BareSweep and Move / BareThreePasses; (StepWithTriggerEvents
 // - StepWithoutContact) per event (detection, tracking and dispatch of the trigger contact) /
 // BareOverlap, with StepWithoutListeners telling tracking from delivery; OverlapSphere /
-// BareOverlapSphere.
+// BareOverlapSphere. Goals: each of our calls within 2x of the bare Bullet it wraps (the
+// trigger's own cost per event against one bare contactTest of its box), and no allocation.
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,11 +88,10 @@ struct Level {
 constexpr float kDt = 1.0f / 30;
 const Vec3 kWalk = Vec3(7, -3, 2) * kDt;  // the player's speed, toward a row of crates
 
-// The timed loop, then the allocations of 100 more calls outside it.
+// The timed loop, counting its allocations.
 template <class F>
 void Run(benchmark::State& state, F&& call) {
-    for (auto _ : state) call();
-    state.counters["allocs/call"] = bench::AllocationsPerCall(100, call);
+    state.counters["allocs/call"] = bench::TimedLoopAllocations(state, call);
 }
 
 void BM_ControllerMove(benchmark::State& state) {
@@ -186,13 +186,12 @@ void StepCycle(benchmark::State& state, Visit visit) {
     };
     for (int i = 0; i < 20; ++i) step();  // two cycles: the lists reach their working size
     if (level.counter) level.counter->enters = level.counter->stays = level.counter->exits = 0;
-    for (auto _ : state) step();
+    state.counters["allocs/call"] = bench::TimedLoopAllocations(state, step);
     if (level.counter)
         state.counters["events/step"] =
             benchmark::Counter(static_cast<double>(level.counter->enters + level.counter->stays +
                                                    level.counter->exits),
                                benchmark::Counter::kAvgIterations);
-    state.counters["allocs/call"] = bench::AllocationsPerCall(100, step);
 }
 
 void BM_StepWithTriggerEvents(benchmark::State& state) {
@@ -274,11 +273,28 @@ BENCHMARK(BM_BareOverlapSphere);
 
 FM_BENCH_GOALS {
     // Our layer over Bullet: a controller's move within 2x of its three bare sweeps, a trigger
-    // contact's tracking and delivery within 3x of a step without it, an overlap query within
-    // 2x of the bare contact test it wraps; none of them allocates.
+    // contact's own cost (what a step with it costs more than a step without, per event:
+    // detection, tracking and delivery) within 2x of one bare contact test of the trigger's box
+    // (a hand-made check), an overlap query within 2x of the bare contact test it wraps; none
+    // of them allocates.
     bench::RatioAtMost("BM_ControllerMove", "BM_BareThreePasses", 2, bench::Per::Iteration);
-    bench::RatioAtMost("BM_StepWithTriggerEvents", "BM_StepWithoutContact", 3,
-                       bench::Per::Iteration);
+    const char* with = "BM_StepWithTriggerEvents";
+    const char* without = "BM_StepWithoutContact";
+    const char* bare = "BM_BareOverlap";
+    bench::CounterAtLeast(with, "events/step", 0.9);
+    bench::Goal(std::string("(") + with + " - " + without + ") per event <= 2 x " + bare,
+                {with, without, bare}, [=](const bench::Results& r) -> bench::Verdict {
+                    const auto events = r.at(with).counters.find("events/step");
+                    if (events == r.at(with).counters.end() || events->second <= 0)
+                        return {false, "no trigger events"};
+                    const double own =
+                        (r.at(with).nsPerIteration - r.at(without).nsPerIteration) / events->second;
+                    const double b = r.at(bare).nsPerIteration;
+                    // A difference below the steps' noise is a cost too small to see: met.
+                    return {own <= 2 * b, "ratio " + bench::Number(own / b) + " (" +
+                                              bench::Duration(own) + " per event / " +
+                                              bench::Duration(b) + ")"};
+                });
     bench::RatioAtMost("BM_OverlapSphere", "BM_BareOverlapSphere", 2, bench::Per::Iteration);
     for (const char* b : {"BM_ControllerMove", "BM_StepWithTriggerEvents",
                           "BM_StepWithoutListeners", "BM_StepWithoutContact", "BM_OverlapSphere"})

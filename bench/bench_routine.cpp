@@ -28,18 +28,17 @@ engine::Routine EveryFrame(int& counter) {
     }
 }
 
-// Items per iteration, and the allocations of 1,000 more iterations outside the timed loop.
+// The timed loop with its allocations counted, and the items per iteration.
 template <class F>
-void Report(benchmark::State& state, int64_t itemsPerIteration, F&& iteration) {
+void Run(benchmark::State& state, int64_t itemsPerIteration, F&& iteration) {
+    state.counters["allocs/iter"] = bench::TimedLoopAllocations(state, iteration);
     state.SetItemsProcessed(state.iterations() * itemsPerIteration);
-    state.counters["allocs/iter"] = bench::AllocationsPerCall(1000, iteration);
 }
 
 void BM_RoutineMoveNext(benchmark::State& state) {
     int counter = 0;
     engine::Routine r = EveryFrame(counter);
-    for (auto _ : state) benchmark::DoNotOptimize(r.MoveNext());
-    Report(state, 1, [&] { benchmark::DoNotOptimize(r.MoveNext()); });
+    Run(state, 1, [&] { benchmark::DoNotOptimize(r.MoveNext()); });
 }
 BENCHMARK(BM_RoutineMoveNext);
 
@@ -47,8 +46,7 @@ void BM_VirtualCall(benchmark::State& state) {
     int counter = 0;
     std::unique_ptr<bench::OpaqueStep> step = bench::MakeCountingStep(counter);
     bench::OpaqueStep* s = step.get();
-    for (auto _ : state) benchmark::DoNotOptimize(s->MoveNext());
-    Report(state, 1, [&] { benchmark::DoNotOptimize(s->MoveNext()); });
+    Run(state, 1, [&] { benchmark::DoNotOptimize(s->MoveNext()); });
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_VirtualCall);
@@ -67,8 +65,7 @@ void BM_SchedulerResume(benchmark::State& state) {
     for (engine::Component* c : owners) c->StartCoroutine(EveryFrame(counter));
     uint64_t frame = 1;
     scene.Routines().ResumeDue(0, frame++);  // first resume outside the count
-    for (auto _ : state) scene.Routines().ResumeDue(0, frame++);
-    Report(state, kRoutines, [&] { scene.Routines().ResumeDue(0, frame++); });
+    Run(state, kRoutines, [&] { scene.Routines().ResumeDue(0, frame++); });
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_SchedulerResume);

@@ -6,10 +6,13 @@
 // disk and in a memory file system (/dev/shm: no disk, no journal, syncs that return at once:
 // what a save costs besides the disk), and the syncs alone, against a 30 fps frame (33,333 us).
 //
-// Goals: encoding 100 carts within 100x a memcpy of its bytes; a whole save (the save file and
-// its two syncs, the file's and its folder's) under 1 ms; at most 5 allocations a save, also
-// when the stored settings are committed with it (then the settings file, the commit journal
-// and the folder a second time are synced too: its time is reported, not held to the goal).
+// Goals: encoding 100 carts within 100x a memcpy of its bytes; decoding 100 and 10,000 carts
+// within 10x encoding the same record (a reader that fills the record from the stream, as the
+// writer writes it from the record, costs a few times the writer: the rest is room for the
+// checks outside input needs); a whole save (the save file and its two syncs, the file's and
+// its folder's) under 1 ms; at most 5 allocations a save, also when the stored settings are
+// committed with it (then the settings file, the commit journal and the folder a second time
+// are synced too: its time is reported, not held to the goal).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -63,10 +66,15 @@ BENCHMARK(BM_Encode)->Arg(100)->Arg(10000);
 void BM_Decode(benchmark::State& state) {
     const game::saveData expected = WithCarts(static_cast<int>(state.range(0)));
     const std::vector<uint8_t> in = game::SaveDataCodec::Encode(expected);
+    // What is timed is the decode: the record is compared once, outside the loop.
+    {
+        const game::SaveDataCodec::Decoded d = game::SaveDataCodec::Decode(in);
+        if (!d.Ok()) return state.SkipWithError(d.error.c_str());
+        if (!(*d.data == expected)) return state.SkipWithError("decoded a different record");
+    }
     for (auto _ : state) {
         game::SaveDataCodec::Decoded d = game::SaveDataCodec::Decode(in);
         if (!d.Ok()) return state.SkipWithError(d.error.c_str());
-        if (!(*d.data == expected)) return state.SkipWithError("decoded a different record");
         benchmark::DoNotOptimize(d.data->carts.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
@@ -135,8 +143,7 @@ void BM_SaveLevel1(benchmark::State& state) {
         if (coinsChange) id->resources[game::Resource::Type::Coin] = ++coins;
         id->Save();
     };
-    for (auto _ : state) save();
-    state.counters["allocs/save"] = bench::AllocationsPerCall(20, save);
+    state.counters["allocs/save"] = bench::TimedLoopAllocations(state, save);
     state.counters["saveBytes"] =
         static_cast<double>(std::filesystem::file_size(game::SaveFile::Path()));
 }
@@ -171,6 +178,8 @@ BENCHMARK(BM_SaveSyncsAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 FM_BENCH_GOALS {
     bench::RatioAtMost("BM_Encode/100", "BM_Memcpy/100", 100, bench::Per::Iteration);
+    bench::RatioAtMost("BM_Decode/100", "BM_Encode/100", 10, bench::Per::Iteration);
+    bench::RatioAtMost("BM_Decode/10000", "BM_Encode/10000", 10, bench::Per::Iteration);
     bench::TimeAtMost("BM_SaveLevel1/coinsChange:0/disk:1", 1e6);
     bench::CounterAtMost("BM_SaveLevel1/coinsChange:0/disk:1", "allocs/save", 5);
     bench::CounterAtMost("BM_SaveLevel1/coinsChange:1/disk:1", "allocs/save", 5);

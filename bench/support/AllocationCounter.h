@@ -6,11 +6,13 @@
 // bench/ (bench/support).
 //
 // FROSTMINE_BENCH_ALLOC_TRACE=N prints the call stacks of the first N allocations made while
-// TraceAllocations(true) is on (the measured loops turn it on): the way to find what allocates.
+// TraceAllocations(true) is on (the timed loops turn it on): the way to find what allocates.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 namespace bench {
 
@@ -22,17 +24,19 @@ std::string CheckAllocationCounter();
 /// Turns the stack printing of FROSTMINE_BENCH_ALLOC_TRACE on or off for this thread.
 void TraceAllocations(bool on);
 
-/// Allocations per call of `f` over `calls` calls, counted outside the benchmark's timed loop
-/// (so what the benchmark library allocates around its loop is not counted), with the stack
-/// printing of FROSTMINE_BENCH_ALLOC_TRACE on.
+/// Runs the benchmark's timed loop, one call of `f` an iteration, and returns the allocations
+/// per iteration made in that loop: what was timed is what was counted. The library's loop
+/// itself allocates nothing (without --benchmark_perf_counters), so a count above 0 is the
+/// frames' own. The stack printing of FROSTMINE_BENCH_ALLOC_TRACE is on meanwhile.
 template <class F>
-double AllocationsPerCall(int calls, F&& f) {
+double TimedLoopAllocations(benchmark::State& state, F&& f) {
     TraceAllocations(true);
     const uint64_t before = Allocations();
-    for (int i = 0; i < calls; ++i) f();
+    for (auto _ : state) f();
     const uint64_t after = Allocations();
     TraceAllocations(false);
-    return static_cast<double>(after - before) / static_cast<double>(calls);
+    const auto n = state.iterations();
+    return n > 0 ? static_cast<double>(after - before) / static_cast<double>(n) : 0;
 }
 
 }  // namespace bench

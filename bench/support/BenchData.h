@@ -1,27 +1,19 @@
 // BenchData: the process set-up of a benchmark that runs game scenes: a data folder of its
-// own (so the user's progress is neither read nor touched), stored settings there, a quiet log,
-// an audio device that plays nothing and keeps nothing (the headless recorder's growing list
-// is a test aid, not part of a frame's cost) and the recording haptics.
+// own (so the user's progress is neither read nor touched), stored settings there, and what
+// FreshProcess sets up (a quiet log, silent sound and haptics).
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 #include "bench/support/FreshProcess.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Haptics.h"
 #include "engine/platform/Settings.h"
 
 namespace bench {
 
-struct SilentAudio : engine::AudioDevice {
-    void PlayOneShot(const engine::AudioClip&, float) override {}
-};
-
 struct BenchData {
     std::filesystem::path dir;
-    SilentAudio audio;
 
     /// `name` names the folder under the system's temporary folder.
     explicit BenchData(const std::string& name)
@@ -31,8 +23,6 @@ struct BenchData {
         engine::DataFolder::SetOverride(dir);
         engine::DataFolder::EnsureExists();
         engine::Settings::Open(dir);
-        engine::AudioDevice::SetCurrent(&audio);
-        engine::Haptics::SetView(&engine::Haptics::Headless());
     }
     ~BenchData() {
         FreshProcess();

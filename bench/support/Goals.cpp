@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -16,19 +18,12 @@ namespace {
 struct Entry {
     std::string description;
     std::vector<std::string> needs;
-    std::function<std::string(const Results&)> check;
+    std::function<Verdict(const Results&)> check;
 };
 
 std::vector<Entry>& Entries() {
     static std::vector<Entry> entries;
     return entries;
-}
-
-std::string Number(double v) {
-    std::ostringstream s;
-    s.precision(4);
-    s << v;
-    return s.str();
 }
 
 // Keeps what each run measured and passes everything on to the console.
@@ -65,54 +60,109 @@ double TimeOf(const Result& r, Per per) {
 }
 
 const char* Unit(Per per) {
-    return per == Per::Item ? " ns per item" : " ns per iteration";
+    return per == Per::Item ? " per item" : " per iteration";
+}
+
+// The counter's value, or a verdict that it is missing.
+const double* CounterOf(const Results& r, const std::string& benchmark,
+                        const std::string& counter) {
+    const auto& c = r.at(benchmark).counters;
+    auto it = c.find(counter);
+    return it == c.end() ? nullptr : &it->second;
+}
+
+void CounterGoal(const std::string& benchmark, const std::string& counter, const char* op,
+                 double limit, std::function<bool(double)> holds) {
+    Goal(benchmark + " " + counter + " " + op + " " + Number(limit), {benchmark},
+         [=](const Results& r) -> Verdict {
+             const double* v = CounterOf(r, benchmark, counter);
+             if (!v) return {false, "no counter " + counter};
+             return {holds(*v), counter + " is " + Number(*v)};
+         });
 }
 
 }  // namespace
 
+std::string Number(double v) {
+    std::ostringstream s;
+    // Whole numbers (counts, item numbers) in full; the rest to four significant digits.
+    if (v == std::floor(v) && std::fabs(v) < 1e12)
+        s << static_cast<long long>(v);
+    else
+        s << std::setprecision(4) << v;
+    return s.str();
+}
+
+std::string Duration(double ns) {
+    const double a = std::fabs(ns);
+    if (a < 1e3) return Number(ns) + " ns";
+    if (a < 1e6) return Number(ns / 1e3) + " us";
+    if (a < 1e9) return Number(ns / 1e6) + " ms";
+    return Number(ns / 1e9) + " s";
+}
+
 void Goal(std::string description, std::vector<std::string> needs,
-          std::function<std::string(const Results&)> check) {
+          std::function<Verdict(const Results&)> check) {
     Entries().push_back({std::move(description), std::move(needs), std::move(check)});
 }
 
 void CounterAtMost(const std::string& benchmark, const std::string& counter, double limit) {
-    Goal(benchmark + " " + counter + " <= " + Number(limit), {benchmark},
-         [=](const Results& r) -> std::string {
-             const auto& c = r.at(benchmark).counters;
-             auto it = c.find(counter);
-             if (it == c.end()) return "no counter " + counter;
-             return it->second <= limit ? "" : counter + " is " + Number(it->second);
-         });
+    CounterGoal(benchmark, counter, "<=", limit, [limit](double v) { return v <= limit; });
 }
 
 void CounterAtLeast(const std::string& benchmark, const std::string& counter, double limit) {
-    Goal(benchmark + " " + counter + " >= " + Number(limit), {benchmark},
-         [=](const Results& r) -> std::string {
-             const auto& c = r.at(benchmark).counters;
-             auto it = c.find(counter);
-             if (it == c.end()) return "no counter " + counter;
-             return it->second >= limit ? "" : counter + " is " + Number(it->second);
-         });
+    CounterGoal(benchmark, counter, ">=", limit, [limit](double v) { return v >= limit; });
+}
+
+void CounterAbove(const std::string& benchmark, const std::string& counter, double limit) {
+    CounterGoal(benchmark, counter, ">", limit, [limit](double v) { return v > limit; });
 }
 
 void TimeAtMost(const std::string& benchmark, double nanoseconds, Per per) {
-    Goal(benchmark + " <= " + Number(nanoseconds) + Unit(per), {benchmark},
-         [=](const Results& r) -> std::string {
+    Goal(benchmark + " <= " + Duration(nanoseconds) + Unit(per), {benchmark},
+         [=](const Results& r) -> Verdict {
              const double t = TimeOf(r.at(benchmark), per);
-             if (t <= 0) return "nothing measured";
-             return t <= nanoseconds ? "" : "took " + Number(t) + Unit(per);
+             if (t <= 0) return {false, "nothing measured"};
+             return {t <= nanoseconds, "took " + Duration(t) + Unit(per)};
+         });
+}
+
+void SpeedAtLeast(const std::string& benchmark, double simulatedNs, double times) {
+    Goal(benchmark + " at least " + Number(times) + "x real time", {benchmark},
+         [=](const Results& r) -> Verdict {
+             const double t = r.at(benchmark).nsPerIteration;
+             if (t <= 0) return {false, "nothing measured"};
+             const double x = simulatedNs / t;
+             return {x >= times, Number(x) + "x real time (" + Duration(t) + " for " +
+                                     Duration(simulatedNs) + " of play)"};
          });
 }
 
 void RatioAtMost(const std::string& a, const std::string& b, double ratio, Per per) {
     Goal(a + " <= " + Number(ratio) + " x " + b + (per == Per::Item ? " (per item)" : ""), {a, b},
-         [=](const Results& r) -> std::string {
+         [=](const Results& r) -> Verdict {
              const double ta = TimeOf(r.at(a), per), tb = TimeOf(r.at(b), per);
-             if (ta <= 0 || tb <= 0) return "nothing measured";
+             if (ta <= 0 || tb <= 0) return {false, "nothing measured"};
              const double x = ta / tb;
-             return x <= ratio
-                        ? ""
-                        : "ratio " + Number(x) + " (" + Number(ta) + " / " + Number(tb) + ")";
+             return {x <= ratio,
+                     "ratio " + Number(x) + " (" + Duration(ta) + " / " + Duration(tb) + ")"};
+         });
+}
+
+void MarginalRatioAtMost(const std::string& a, double itemsA, const std::string& b, double itemsB,
+                         const std::string& base, double ratio, const std::string& item) {
+    Goal(a + " per " + item + " above " + base + " <= " + Number(ratio) + " x " + b + "'s",
+         {a, b, base}, [=](const Results& r) -> Verdict {
+             const double fixed = r.at(base).nsPerIteration;
+             const double pa = (r.at(a).nsPerIteration - fixed) / itemsA;
+             const double pb = (r.at(b).nsPerIteration - fixed) / itemsB;
+             const std::string figure = Duration(pa) + " per " + item + " at " + Number(itemsA) +
+                                        " vs " + Duration(pb) + " at " + Number(itemsB) +
+                                        " above a fixed " + Duration(fixed);
+             if (pa <= 0 || pb <= 0)
+                 return {false, "nothing measured above the fixed cost: " + figure};
+             const double x = pa / pb;
+             return {x <= ratio, "ratio " + Number(x) + ": " + figure};
          });
 }
 
@@ -141,13 +191,10 @@ int Main(int argc, char** argv) {
             std::printf("goal not run: %s\n", e.description.c_str());
             continue;
         }
-        const std::string why = e.check(collector.results);
-        if (why.empty()) {
-            std::printf("goal met: %s\n", e.description.c_str());
-        } else {
-            std::printf("GOAL MISSED: %s: %s\n", e.description.c_str(), why.c_str());
-            ++failed;
-        }
+        const Verdict v = e.check(collector.results);
+        std::printf("%s: %s: %s\n", v.met ? "goal met" : "GOAL MISSED", e.description.c_str(),
+                    v.figure.c_str());
+        if (!v.met) ++failed;
     }
     return failed ? 1 : 0;
 }
