@@ -66,23 +66,25 @@ TEST_F(UpgradesTest, AFreshPanelShowsLevelOneAndTheFirstCosts) {
 }
 
 TEST_F(UpgradesTest, EveryTableEndsInMax) {
+    // Plain functions rather than member pointers: GCC's vptr sanitizer misreads a call through
+    // a member pointer taken from a table in a test body.
     struct Case {
         const char* key;
-        void (Upgrades::*raise)();
+        void (*raise)(Upgrades&);
         size_t length;
     };
-    const Case cases[] = {{"Speed", &Upgrades::UpgradeSpeed, 11},
-                          {"Strength", &Upgrades::UpgradeStrength, 11},
-                          {"Capacity", &Upgrades::UpgradeCapacity, 8},
-                          {"Count", &Upgrades::UpgradeCount, 8},
-                          {"Price", &Upgrades::UpgradePrice, 9}};
+    const Case cases[] = {{"Speed", [](Upgrades& u) { u.UpgradeSpeed(); }, 11},
+                          {"Strength", [](Upgrades& u) { u.UpgradeStrength(); }, 11},
+                          {"Capacity", [](Upgrades& u) { u.UpgradeCapacity(); }, 8},
+                          {"Count", [](Upgrades& u) { u.UpgradeCount(); }, 8},
+                          {"Price", [](Upgrades& u) { u.UpgradePrice(); }, 9}};
     SetWallet(1000000, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        for (size_t i = 0; i + 1 < c.length; ++i) (up->*c.raise)();
+        for (size_t i = 0; i + 1 < c.length; ++i) c.raise(*up);
         EXPECT_NE(Cost(c.key), "MAX");
         EXPECT_TRUE(Usable(c.key));
-        (up->*c.raise)();
+        c.raise(*up);
         EXPECT_EQ(Cost(c.key), "MAX");
         EXPECT_FALSE(Usable(c.key)) << "not interactable at the maximum, whatever the wallet";
     }
