@@ -171,14 +171,18 @@ void NoticeBoard::Layout(double now) {
     widths.reserve(n);
     for (const auto& [slot, text] : shown) widths.push_back(WidthFor(*text, *lines[slot].Get()));
     CollectBlocked();
-    auto clearAt = [&](bool atBottom) {
+    auto coveredAt = [&](bool atBottom) {
+        int covered = 0;
         for (size_t k = 0; k < n; ++k)
-            if (Blocked(PlaceOf(k, n, widths[k], atBottom), blocked_)) return false;
-        return true;
+            covered += Blocked(PlaceOf(k, n, widths[k], atBottom), blocked_);
+        return covered;
     };
-    // The stack moves only when its place is covered and the other place is not, so a target
-    // passing by does not make it jump to and fro.
-    if (!preview_ && !clearAt(atBottom_) && clearAt(!atBottom_)) atBottom_ = !atBottom_;
+    // The stack moves only when the other place leaves more of it clear, so a target passing
+    // by does not make it jump to and fro.
+    if (!preview_) {
+        const int here = coveredAt(atBottom_);
+        if (here > 0 && coveredAt(!atBottom_) < here) atBottom_ = !atBottom_;
+    }
 
     for (size_t k = 0; k < n; ++k) {
         const auto [slot, text] = shown[k];
@@ -196,8 +200,8 @@ void NoticeBoard::Layout(double now) {
             if (auto* trt = t->GetComponent<engine::RectTransform>())
                 trt->sizeDelta.x = -2 * padding;
         }
-        // Never over the target or a kept element: a line with no room there waits unseen (both
-        // places covered at once is a passing moment).
+        // Never over the target or a kept element: a line with no room in either place is not
+        // drawn until there is (a tall panel open, a target close to the camera).
         const bool show = preview_ || !Blocked(PlaceOf(k, n, widths[k], atBottom_), blocked_);
         if (o.ActiveSelf() != show) o.SetActive(show);
         float alpha = 1;
