@@ -151,7 +151,8 @@ void NoticeBoard::CollectBlocked() {
 
 void NoticeBoard::Layout(double now) {
     // What goes on which line, in stacking order.
-    std::vector<std::pair<size_t, const std::string*>> shown;
+    std::vector<std::pair<size_t, const std::string*>>& shown = shown_;
+    shown.clear();
     if (preview_) {
         for (size_t k = 0; k < preview_->size() && k < lines.size(); ++k)
             if (lines[k].Get()) shown.emplace_back(k, &(*preview_)[k]);
@@ -167,8 +168,8 @@ void NoticeBoard::Layout(double now) {
     if (shown.empty()) return;
 
     const size_t n = shown.size();
-    std::vector<float> widths;
-    widths.reserve(n);
+    std::vector<float>& widths = widths_;
+    widths.clear();
     for (const auto& [slot, text] : shown) widths.push_back(WidthFor(*text, *lines[slot].Get()));
     CollectBlocked();
     auto coveredAt = [&](bool atBottom) {

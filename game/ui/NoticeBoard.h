@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -59,13 +60,21 @@ class NoticeBoard : public engine::Component {
         b.Field("lines", &NoticeBoard::lines);
         b.Field("keepClear", &NoticeBoard::keepClear);
         b.Field("seconds", &NoticeBoard::seconds);
+        engine::FieldAbove(b, &NoticeBoard::seconds, 0.0f);
         b.Field("fadeSeconds", &NoticeBoard::fadeSeconds);
+        engine::FieldAbove(b, &NoticeBoard::fadeSeconds, 0.0f);
         b.Field("top", &NoticeBoard::top);
+        engine::FieldAtLeast(b, &NoticeBoard::top, 0.0f);
         b.Field("bottom", &NoticeBoard::bottom);
+        engine::FieldAtLeast(b, &NoticeBoard::bottom, 0.0f);
         b.Field("gap", &NoticeBoard::gap);
+        engine::FieldAtLeast(b, &NoticeBoard::gap, 0.0f);
         b.Field("maxWidth", &NoticeBoard::maxWidth);
+        engine::FieldAbove(b, &NoticeBoard::maxWidth, 0.0f);
         b.Field("margin", &NoticeBoard::margin);
+        engine::FieldAtLeast(b, &NoticeBoard::margin, 0.0f);
         b.Field("padding", &NoticeBoard::padding);
+        engine::FieldAtLeast(b, &NoticeBoard::padding, 0.0f);
     }
 
     void Start() override;
@@ -107,7 +116,10 @@ class NoticeBoard : public engine::Component {
     // Root canvases drawn over this one that hold buttons: a panel the player works in.
     std::vector<engine::Handle<engine::Canvas>> panels_;
     bool panelsFound_ = false;
-    std::vector<engine::Rect> blocked_;       // reused from frame to frame
+    // Reused from frame to frame, as is the next.
+    std::vector<std::pair<size_t, const std::string*>> shown_;  // slot and text, stacking order
+    std::vector<float> widths_;
+    std::vector<engine::Rect> blocked_;
     std::vector<engine::Graphic*> graphics_;  // one line's pictures, reused
     double lastNow_ = -1;
 };
