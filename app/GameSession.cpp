@@ -8,6 +8,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "game/persistence/SaveNotices.h"
 
 namespace app {
 
@@ -22,6 +23,9 @@ bool GameSession::OpenDataFolder(const Options& options, std::string& error) {
             return false;
         }
         Settings::Open(folder);
+        // A save the start finished or undid, a settings file it could not use: the player is
+        // told on the first level's screen.
+        game::SaveNotices::TellStart();
     } catch (const FileError& e) {
         error = e.what();
         return false;

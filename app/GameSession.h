@@ -13,7 +13,9 @@ namespace app {
 class GameSession {
   public:
     /// Points the data folder at --data-dir (when given), creates it, opens the stored settings
-    /// there and writes every --pref. False with a one-line `error` when the folder is unusable.
+    /// there (queueing a notice for the player of a save the start finished or undid and of a
+    /// settings file it could not use: SaveNotices::TellStart) and writes every --pref. False
+    /// with a one-line `error` when the folder is unusable.
     static bool OpenDataFolder(const Options& options, std::string& error);
     /// The game's scenes: JSON files in the assets folder, read by the scene loader.
     static engine::Engine::SceneSource GameScenes();

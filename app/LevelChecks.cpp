@@ -32,10 +32,12 @@
 #include "game/facilities/FacilityInfo.h"
 #include "game/facilities/Facility_Bridge.h"
 #include "game/facilities/Facility_TentCamp.h"
+#include "game/persistence/SaveNotices.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
+#include "game/ui/NoticeBoard.h"
 #include "game/ui/TogglePanel.h"
 #include "game/ui/WorldLabels.h"
 #include "game/upgrades/Upgrades.h"
@@ -160,25 +162,45 @@ class Checker {
         for (const game::Guide* g : scene.FindObjectsOfType<game::Guide>(true))
             if (const engine::RectTransform* r = g->buttonHint.Get())
                 rings.push_back(&r->GetObject());
+        // The notice lines are measured full, with the longest notices, in both their places.
+        const std::vector<game::NoticeBoard*> boards =
+            scene.FindObjectsOfType<game::NoticeBoard>(true);
+        std::vector<std::string> longest = game::SaveNotices::Longest();
+        std::stable_sort(
+            longest.begin(), longest.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
         const engine::Vec2 before = engine::Screen::Size();
         for (const LevelChecks::Shape& shape : LevelChecks::Shapes()) {
-            engine::Screen::SetSize(shape.width, shape.height);
-            Frames(eng, 2);
-            const Rect screen{0, 0, float(shape.width), float(shape.height)};
-            for (engine::RectTransform* rt : scene.FindObjectsOfType<engine::RectTransform>(true)) {
-                const engine::SceneObject& o = rt->GetObject();
-                const engine::Graphic* g = o.GetComponent<engine::Graphic>();
-                if (!g || !rt->GetCanvas() || PlacedByCode(o, rings)) continue;
-                const Rect r = rt->ScreenRect();
-                if (!Inside(r, screen))
-                    Error(o.Path(), std::string("at ") + shape.name +
-                                        " the UI element lies outside the screen (" + Describe(r) +
-                                        " of " + Describe(screen) + ")");
-                if (const auto* text = dynamic_cast<const engine::Text*>(g))
-                    CheckText(*text, *rt, shape.name);
+            for (const bool atBottom : {false, true}) {
+                if (atBottom && boards.empty()) break;
+                for (game::NoticeBoard* b : boards)
+                    b->Preview({longest.begin(),
+                                longest.begin() + std::min(longest.size(), b->lines.size())},
+                               atBottom);
+                engine::Screen::SetSize(shape.width, shape.height);
+                Frames(eng, 2);
+                CheckShown(scene, shape, rings);
             }
         }
+        for (game::NoticeBoard* b : boards) b->Preview({}, false);
         engine::Screen::SetSize(int(before.x), int(before.y));
+    }
+
+    void CheckShown(engine::Scene& scene, const LevelChecks::Shape& shape,
+                    const std::vector<const engine::SceneObject*>& rings) {
+        const Rect screen{0, 0, float(shape.width), float(shape.height)};
+        for (engine::RectTransform* rt : scene.FindObjectsOfType<engine::RectTransform>(true)) {
+            const engine::SceneObject& o = rt->GetObject();
+            const engine::Graphic* g = o.GetComponent<engine::Graphic>();
+            if (!g || !rt->GetCanvas() || PlacedByCode(o, rings)) continue;
+            const Rect r = rt->ScreenRect();
+            if (!Inside(r, screen))
+                Error(o.Path(), std::string("at ") + shape.name +
+                                    " the UI element lies outside the screen (" + Describe(r) +
+                                    " of " + Describe(screen) + ")");
+            if (const auto* text = dynamic_cast<const engine::Text*>(g))
+                CheckText(*text, *rt, shape.name);
+        }
     }
 
     void CheckText(const engine::Text& text, const engine::RectTransform& rt, const char* shape) {

@@ -2,8 +2,9 @@
 """Writes the screen templates every level shares to assets/templates:
 
     LevelCanvas   the level's screen: dashboard, level label, info and debug toggles with their
-                  panels (collapsed to an icon until opened), the restart button and its question,
-                  the guidance hint, world labels and "+3" pops, the joystick and the curtain
+                  panels (collapsed to an icon until opened), the player's notices, the restart
+                  button and its question, the guidance hint, world labels and "+3" pops, the
+                  joystick and the curtain
     CameraRig     the rig that follows the player, with the main camera under it
     WorldLabel    one label of a facility as drawn on the screen (icon, amount, progress bar)
     Pop           one "+3" that rises where something was earned
@@ -164,6 +165,30 @@ def guide():
     ])
 
 
+NOTICE_LINES = 3  # notices shown at once; more wait their turn
+NOTICE_TOP = 2 * MARGIN + 2 * ICON  # under the toggles
+NOTICE_HEIGHT = 60
+
+
+def notices():
+    """The player's notices (a save that could not be read, one cut to fit, a setting reset,
+    progress that cannot be saved): one line each on a dark pill, stacked under the toggles, or
+    over the hint line while the top would cover the guidance target. NoticeBoard sizes each
+    pill to its text and moves the stack; the lines start hidden."""
+    lines = [obj("Line%d" % i, active=False, components=[
+        rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1],
+             anchoredPosition=[0, -(NOTICE_TOP + i * (NOTICE_HEIGHT + 10))], sizeDelta=[900, NOTICE_HEIGHT]),
+        comp("Image", sprite="panel", color=[1, 1, 1, 1])], children=[
+        obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-56, -8]),
+                                text("", 30, resizeTextForBestFit=True, resizeTextMinSize=16,
+                                     resizeTextMaxSize=30)])])
+        for i in range(NOTICE_LINES)]
+    return obj("Notices", components=[fill(), comp(
+        "NoticeBoard", lines=["Notices/Line%d" % i for i in range(NOTICE_LINES)],
+        keepClear=["Dashboard", "InfoToggle/Background", "DebugToggle/Background", "Guide/Hint"],
+        top=NOTICE_TOP, bottom=300, gap=10, padding=28)], children=lines)
+
+
 def level_canvas():
     dashboard = obj("Dashboard", components=[
         rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -MARGIN],
@@ -187,10 +212,11 @@ def level_canvas():
         obj("WorldLabels", components=[fill(), comp(
             "WorldLabels", labelPrefab="WorldLabel",
             avoid=["Dashboard", "LevelChip", "InfoToggle", "DebugToggle", "InfoToggle/Background",
-                   "DebugToggle/Background", "ReloadButton", "Guide/Hint"])]),
+                   "DebugToggle/Background", "ReloadButton", "Guide/Hint"] +
+            ["Notices/Line%d" % i for i in range(NOTICE_LINES)])]),
         obj("Pops", components=[fill(), comp("FeedbackPops", popPrefab="Pop")]),
         dashboard,
-    ] + level + [info_toggle(), debug_toggle()] + restart() + [
+    ] + level + [info_toggle(), debug_toggle(), notices()] + restart() + [
         guide(),
         obj("Curtain", components=[fill(), comp("Image", sprite="white", color=[1, 1, 1, 0])]),
     ]

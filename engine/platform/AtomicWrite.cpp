@@ -43,9 +43,12 @@ void MarkPending(const std::string& folder) {
         Pending().push_back(folder);
 }
 
-std::string Failure(const std::string& path, std::string_view step, int err) {
-    return "Cannot write " + path + ": " + std::string(step) + " failed (" + std::strerror(err) +
-           ")";
+// One line naming the file, the step and the system's reason, which the result keeps too.
+Files::Result Failure(const std::string& path, std::string_view step, int err) {
+    return {
+        false,
+        "Cannot write " + path + ": " + std::string(step) + " failed (" + std::strerror(err) + ")",
+        err};
 }
 
 // Appends six random letters or digits to `out`.
@@ -196,13 +199,13 @@ Files::Result AtomicWrite::Prepare(const fs::path& path, std::span<const uint8_t
     }
     if (fd < 0) {
         f.temp.clear();
-        return {false, Failure(f.target, "creating a temporary file", err)};
+        return Failure(f.target, "creating a temporary file", err);
     }
     if (!FinishFile(fd, bytes, f.target)) {
         const int e = errno;
         ::unlink(f.temp.c_str());
         f.temp.clear();
-        return {false, Failure(f.target, "writing a temporary file", e)};
+        return Failure(f.target, "writing a temporary file", e);
     }
     ++prepared_;
     return {};
@@ -247,9 +250,9 @@ Files::Result AtomicWrite::Commit() {
 
 Files::Result AtomicWrite::CommitOne(Prepared& f) {
     if (!Apply(f.target, f.temp, f.remove)) {
-        const std::string error = Failure(f.target, f.remove ? "deleting" : "renaming", errno);
+        Files::Result failed = Failure(f.target, f.remove ? "deleting" : "renaming", errno);
         Abort();
-        return {false, error};
+        return failed;
     }
     f.temp.clear();  // renamed away: that name is no longer ours
     // A single rename needs no more for its atomicity; a folder that cannot be synced is no
@@ -302,12 +305,12 @@ Files::Result AtomicWrite::CommitJournaled() {
                        : !SyncFolder(folder_)            ? "syncing the folder"
                                                          : nullptr;
     if (step) {
-        const std::string error = Failure(journal_, step, errno);
+        Files::Result failed = Failure(journal_, step, errno);
         if (fd < 0) {
             Abort();
-            return {false, error};
+            return failed;
         }
-        return TakeBack(error);
+        return TakeBack(std::move(failed));
     }
 
     for (size_t i = 0; i < prepared_; ++i) {
@@ -316,8 +319,8 @@ Files::Result AtomicWrite::CommitJournaled() {
             f.temp.clear();
             continue;
         }
-        const std::string error = Failure(f.target, f.remove ? "deleting" : "renaming", errno);
-        if (i == 0) return TakeBack(error);  // nothing changed yet
+        Files::Result failed = Failure(f.target, f.remove ? "deleting" : "renaming", errno);
+        if (i == 0) return TakeBack(std::move(failed));  // nothing changed yet
         // Decided and partly done: only forward from here (Recover logs what still fails).
         prepared_ = 0;
         Recover(folder_);
@@ -330,7 +333,7 @@ Files::Result AtomicWrite::CommitJournaled() {
     return {};
 }
 
-Files::Result AtomicWrite::TakeBack(const std::string& error) {
+Files::Result AtomicWrite::TakeBack(Files::Result failed) {
     if (RemoveFile(journal_)) {
         SyncFolder(folder_);  // the journal is gone before its temporaries go
         Abort();
@@ -340,7 +343,7 @@ Files::Result AtomicWrite::TakeBack(const std::string& error) {
         MarkPending(folder_);
     }
     prepared_ = 0;
-    return {false, error};
+    return failed;
 }
 
 void AtomicWrite::Abort() {
@@ -362,17 +365,18 @@ Files::Result AtomicWrite::FinishPending(const fs::path& folder) {
     return Recover(FolderKey(folder));
 }
 
-void AtomicWrite::RecoverFolder(const fs::path& folder) {
-    const CommitJournal::Recovery r = CommitJournal::Recover(folder);
+CommitJournal::Recovery AtomicWrite::RecoverFolder(const fs::path& folder) {
+    CommitJournal::Recovery r = CommitJournal::Recover(folder);
     LogRecovery(r);
     if (r.outcome == CommitJournal::Outcome::Failed) {
         // Its temporaries are what a later try finishes it from.
         MarkPending(FolderKey(folder));
-        return;
+        return r;
     }
     if (int n = RemoveStaleTemporaries(folder); n > 0)
         Log::Info("Removed " + std::to_string(n) + " unfinished temporary file" +
                   (n == 1 ? "" : "s") + " from " + folder.string());
+    return r;
 }
 
 bool AtomicWrite::SyncFolder(const std::string& folder) {

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/CommitJournal.h"
 #include "engine/platform/Files.h"
 
 namespace engine {
@@ -58,8 +59,9 @@ class AtomicWrite {
     /// True while such a commit waits in `folder`: what its files hold is not yet known.
     static bool HasPending(const std::filesystem::path& folder);
     /// The start's recovery of `folder` (CommitJournal::Recover), logged, then the temporaries
-    /// it left removed (RemoveStaleTemporaries). Only while no one else writes there.
-    static void RecoverFolder(const std::filesystem::path& folder);
+    /// it left removed (RemoveStaleTemporaries). Only while no one else writes there. Returns
+    /// what the recovery found, so the player can be told of a save it finished or undid.
+    static CommitJournal::Recovery RecoverFolder(const std::filesystem::path& folder);
 
     /// Syncs `folder` (file systems that cannot sync one count as synced); false, with errno,
     /// when it fails. Asks the fault seam ("sync folder").
@@ -89,7 +91,7 @@ class AtomicWrite {
     Files::Result CommitOne(Prepared& f);
     Files::Result CommitJournaled();
     // Removes a journal whose commit has changed no file yet, then the temporaries.
-    Files::Result TakeBack(const std::string& error);
+    Files::Result TakeBack(Files::Result failed);
 
     std::vector<Prepared> files_;  // the first `prepared_` are in use
     size_t prepared_ = 0;

@@ -26,6 +26,11 @@ std::optional<FolderLock>& HeldLock() {
     return lock;
 }
 
+CommitJournal::Recovery& LastRecovery() {
+    static CommitJournal::Recovery recovery;
+    return recovery;
+}
+
 std::optional<fs::path>& Override() {
     static std::optional<fs::path> folder;
     return folder;
@@ -93,7 +98,7 @@ bool DataFolder::Lock(std::string& error) {
             Log::Debug("Data folder not locked: " + error);
             error.clear();
             // Nothing can change here; a commit a stopped run left is said, not finished.
-            AtomicWrite::RecoverFolder(folder);
+            LastRecovery() = AtomicWrite::RecoverFolder(folder);
             return true;
         case FolderLock::Status::InUse:
             return false;
@@ -104,8 +109,12 @@ bool DataFolder::Lock(std::string& error) {
     held = std::move(lock);
     // Only now that no other run writes here is it safe to finish or undo what a stopped run
     // left, and before anything here is read.
-    AtomicWrite::RecoverFolder(folder);
+    LastRecovery() = AtomicWrite::RecoverFolder(folder);
     return true;
+}
+
+const CommitJournal::Recovery& DataFolder::Recovered() {
+    return LastRecovery();
 }
 
 void DataFolder::Unlock() {
@@ -114,6 +123,7 @@ void DataFolder::Unlock() {
 
 void DataFolder::ResetForTests() {
     Unlock();
+    LastRecovery() = {};
     ClearOverride();
 }
 

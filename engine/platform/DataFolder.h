@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/platform/CommitJournal.h"
+
 namespace engine {
 
 class DataFolder {
@@ -30,6 +32,9 @@ class DataFolder {
     /// (read-only) is used unlocked: nothing can be written there by anyone. A no-op while it
     /// is held.
     static bool Lock(std::string& error);
+    /// What the last Lock's recovery found (Outcome::None when there was nothing to finish,
+    /// or before Lock): the game tells the player of a save it finished or undid.
+    static const CommitJournal::Recovery& Recovered();
     /// Releases the lock, if held.
     static void Unlock();
     /// Back to the environment's folder, unlocked.

@@ -161,7 +161,7 @@ Files::Result Files::CreateDirectory(const fs::path& path) {
     std::error_code probe;
     if (fs::is_directory(path, probe)) return {};
     std::string reason = ec ? ec.message() : "a file is in the way";
-    return {false, "Cannot create folder " + path.string() + ": " + reason};
+    return {false, "Cannot create folder " + path.string() + ": " + reason, ec ? ec.value() : 0};
 }
 
 Files::KeptAside Files::KeepAside(const fs::path& path, std::string_view suffix, int keep) {

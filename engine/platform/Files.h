@@ -33,6 +33,9 @@ class Files {
     struct Result {
         bool ok = true;
         std::string error;
+        /// The system's error number behind a failure (ENOSPC: the disk is full), so a caller
+        /// can tell the player why in its own words; 0 when the failure has none.
+        int code = 0;
         explicit operator bool() const { return ok; }
     };
 

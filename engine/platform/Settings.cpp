@@ -42,8 +42,9 @@ struct SettingsState {
     fs::path file;     // settings.json in `folder`
     Values preparing;  // the content a commit in progress writes
     bool isPreparing = false;
-    std::string text;      // the file's text, as last written
-    bool unsaved = false;  // memory holds an unstaged change the file does not
+    std::string text;             // the file's text, as last written
+    bool unsaved = false;         // memory holds an unstaged change the file does not
+    Settings::OpenReport report;  // what the last Open found wrong with the file
 };
 
 bool IsStaged(const SettingsState& s, std::string_view key) {
@@ -82,6 +83,7 @@ std::optional<int> AsInt32(const nlohmann::json& value) {
 struct Parsed {
     std::optional<std::string> unusable;  // why the file as a whole cannot be read
     std::vector<std::string> badKeys;     // one line each (at most kNamedBadKeys): key, value
+    std::vector<std::string> badNames;    // those keys as they are, cut to kQuoted
     size_t moreBadKeys = 0;               // bad keys beyond those
 };
 
@@ -121,6 +123,7 @@ Parsed Parse(std::span<const uint8_t> bytes, Values& out) {
             out[key] = *v;
         } else if (p.badKeys.size() < kNamedBadKeys) {
             p.badKeys.push_back(Quote(key) + " is not a 32-bit integer (" + Quote(value) + ")");
+            p.badNames.push_back(key.substr(0, kQuoted));
         } else {
             ++p.moreBadKeys;
         }
@@ -220,20 +223,25 @@ bool Unstage(SettingsState& s, std::string_view key) {
     return true;
 }
 
-// Moves the file out of the way so that nothing it held is lost; says where.
-std::string KeepAside(const fs::path& file) {
+// Moves the file out of the way so that nothing it held is lost; says where, and notes why
+// the file was not used.
+std::string KeepAside(const fs::path& file, Settings::OpenReport& report,
+                      Settings::OpenReport::Problem problem) {
     const Files::KeptAside kept = Files::KeepAside(file, ".bad", Settings::kKeptCopies);
+    report.problem = problem;
+    report.kept = kept.where;
     return kept ? "kept as " + kept.where.filename().string()
                 : "it could not be moved aside (" + kept.error + ")";
 }
 
 void Load(SettingsState& s) {
+    using Problem = Settings::OpenReport::Problem;
     const fs::path file = FileIn(*s.folder);
     if (!Files::Exists(file)) return;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        Log::Warning("Settings file " + file.string() + " is not a file; " + KeepAside(file) +
-                     "; starting with none");
+        Log::Warning("Settings file " + file.string() + " is not a file; " +
+                     KeepAside(file, s.report, Problem::NotAFile) + "; starting with none");
         return;
     }
     const uintmax_t size = fs::file_size(file, ec);
@@ -241,19 +249,20 @@ void Load(SettingsState& s) {
     if (ec || size <= kMaxFileBytes) bytes = Files::ReadAllBytes(file);
     if (!ec && (size > kMaxFileBytes || (bytes && bytes->size() > kMaxFileBytes))) {
         Log::Warning("Settings file " + file.string() + " is " + std::to_string(size) +
-                     " bytes, more than a settings file can be; " + KeepAside(file) +
-                     "; starting with none");
+                     " bytes, more than a settings file can be; " +
+                     KeepAside(file, s.report, Problem::TooLarge) + "; starting with none");
         return;
     }
     if (!bytes) {
         Log::Warning("Cannot read settings file " + file.string() + "; starting with none");
+        s.report.problem = Problem::Unreadable;
         return;
     }
     Values loaded;
     const Parsed parsed = Parse(*bytes, loaded);
     if (parsed.unusable) {
         Log::Warning("Settings file " + file.string() + " is damaged (" + *parsed.unusable + "); " +
-                     KeepAside(file) + "; starting with none");
+                     KeepAside(file, s.report, Problem::Damaged) + "; starting with none");
         return;
     }
     s.values = loaded;
@@ -262,6 +271,9 @@ void Load(SettingsState& s) {
     // The file stays in place until its copy is safe beside it; only then are the readable
     // keys written back over it (a full disk keeps the file as it was).
     const Files::KeptAside copy = Files::KeepCopy(file, *bytes, ".bad", Settings::kKeptCopies);
+    s.report.kept = copy.where;
+    s.report.resetKeys = parsed.badNames;
+    s.report.moreResetKeys = parsed.moreBadKeys;
     const std::string kept =
         copy ? "a copy of the file is kept as " + copy.where.filename().string()
              : "the file stays as it is: no copy of it could be made (" + copy.error + ")";
@@ -285,7 +297,12 @@ void Settings::Open(const fs::path& folder) {
     s.unsaved = false;
     s.folder = folder;
     s.file = FileIn(folder);
+    s.report = {};
     Load(s);
+}
+
+const Settings::OpenReport& Settings::LastOpen() {
+    return State().report;
 }
 
 int Settings::GetInt(std::string_view key, int defaultValue) {
@@ -410,6 +427,7 @@ void Settings::ResetForTests() {
     s.folder.reset();
     s.file.clear();
     s.unsaved = false;
+    s.report = {};
 }
 
 FM_PROCESS_STATE("engine/platform Settings", &Settings::ResetForTests, ProcessState::Order::Engine);

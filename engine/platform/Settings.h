@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/Files.h"
 
@@ -27,6 +28,20 @@ class Settings {
     /// A settings file is a few hundred bytes; a larger one is not the game's and is not read.
     static constexpr uintmax_t kMaxFileBytes = 1u << 20;
 
+    /// What Open found wrong with the file, so the game can tell the player in its own words
+    /// (the log has the details).
+    struct OpenReport {
+        /// Why the file as a whole was not used (every key then starts at its default).
+        enum class Problem { None, NotAFile, TooLarge, Unreadable, Damaged };
+        Problem problem = Problem::None;
+        /// Where the file (or, for reset keys, its copy) was kept; empty when it could not be.
+        std::filesystem::path kept;
+        /// Keys whose values were not 32-bit integers and fell back to their defaults: the
+        /// first ten, each cut to 40 characters; `moreResetKeys` counts the rest.
+        std::vector<std::string> resetKeys;
+        size_t moreResetKeys = 0;
+    };
+
     /// Replaces what is in memory with `<folder>/settings.json` (empty when missing) and writes
     /// every later change there. A file that is not a JSON object (or not a file, or larger than
     /// 1 MiB) is logged, moved aside as `settings.json.bad-<time>`, and the settings start
@@ -36,6 +51,8 @@ class Settings {
     /// back over it (without a copy the file stays as it is). Nothing nested deeper than 16
     /// levels is kept of a bad value. The folder itself is created on the first write.
     static void Open(const std::filesystem::path& folder);
+    /// What the last Open found wrong with the file (nothing before Open).
+    static const OpenReport& LastOpen();
     /// The stored value of `key` (case-sensitive), or `defaultValue`.
     static int GetInt(std::string_view key, int defaultValue = 0);
     /// Stores `value` and, once opened, writes the file at once. A failed write is logged (once

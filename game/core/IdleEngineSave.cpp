@@ -6,7 +6,9 @@
 // cannot be read is one log line, kept aside as saveFile.dat.corrupt-<time>, and the level
 // starts fresh; one that reads but asks for more than the level holds is cut to fit
 // (SaveChecks), with a line for each cut, and a player restored where the level's start cannot
-// be walked to is put back where it can.
+// be walked to is put back where it can. Each of these is also told to the player on screen,
+// in one short line (SaveNotices, Notices); a save that cannot be written once until one goes
+// through again.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "game/facilities/Facility.h"
 #include "game/persistence/SaveChecks.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveNotices.h"
 #include "game/persistence/SaveWriter.h"
 #include "game/persistence/SavedIds.h"
 #include "game/persistence/SettingsKeys.h"
@@ -33,6 +36,7 @@
 #include "game/player/PlayerCTRL.h"
 #include "game/player/ReachablePlace.h"
 #include "game/resources/Resource.h"
+#include "game/ui/Notices.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
@@ -166,7 +170,12 @@ void IdleEngine::Save() {
     for (const LoosePickup& p : pickups)
         if (p.taken) d.bridgeProgress.TryAdd(p.id, kPickupTaken);
     const engine::Files::Result written = saver_->Commit(GetScene().Name());
-    if (!written) engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
+    if (written) {
+        Notices::Settle(SaveNotices::kCannotSave);
+        return;
+    }
+    engine::Log::WarningOnce(written.error, "Cannot save: " + written.error);
+    Notices::ShowOnce(SaveNotices::kCannotSave, SaveNotices::CannotSave(written));
 }
 
 void IdleEngine::Load() {
@@ -212,6 +221,9 @@ void IdleEngine::Load() {
                                (kept ? "; kept as " + kept.where.filename().string()
                                      : "; it could not be moved aside (" + kept.error + ")") +
                                ", the level starts fresh");
+            Notices::Show(SaveNotices::Unreadable(kept.where));
+        } else if (loaded.otherScene) {
+            Notices::Show(SaveNotices::OtherScene());
         }
         StartCoroutine(PlayerMoveCoroutine());
         return;
@@ -220,8 +232,10 @@ void IdleEngine::Load() {
     // Entries an earlier build kept under other ids go onto today's ids first.
     for (const std::string& line : SavedIds::MapForward(d, GetScene()))
         engine::Log::Info("IdleEngine.Load: " + file.filename().string() + ": " + line);
-    for (const std::string& line : SaveChecks::Apply(d, RestoreLimits(*this)))
+    const SaveChecks::Report cuts = SaveChecks::Apply(d, RestoreLimits(*this));
+    for (const std::string& line : cuts.lines)
         engine::Log::Warning("IdleEngine.Load: " + file.filename().string() + ": " + line);
+    for (const std::string& line : SaveNotices::Cut(cuts)) Notices::Show(line);
 
     const int fileCoins =
         d.resources.Find(Resource::Type::Coin) ? *d.resources.Find(Resource::Type::Coin) : 0;
@@ -266,6 +280,7 @@ void IdleEngine::Load() {
                                  " gems were rebuilt in the carts of " +
                                  std::to_string(resources[Resource::Type::Gem]) +
                                  "; the wallet holds " + std::to_string(carried));
+            Notices::Show(SaveNotices::Changed(SaveChecks::Change::WalletGems));
             resources[Resource::Type::Gem] = carried;
         }
     }
@@ -295,11 +310,13 @@ void IdleEngine::Load() {
     // be left at.
     if (PlayerCTRL* p = player.Get(); p && IsRecorded(d.playerPos)) {
         const engine::Vec3 at = p->GetTransform().Position();
-        if (!ReachablePlace::Reaches(GetScene(), at, p->StartPlace()) && p->PutBackNear(at))
+        if (!ReachablePlace::Reaches(GetScene(), at, p->StartPlace()) && p->PutBackNear(at)) {
             engine::Log::Warning("IdleEngine.Load: " + file.filename().string() +
                                  ": the player's place " + Text(at) +
                                  " has no way to the level's start; put back at " +
                                  Text(p->GetTransform().Position()));
+            Notices::Show(SaveNotices::PutBack());
+        }
     }
 }
 

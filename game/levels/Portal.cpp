@@ -13,8 +13,10 @@
 #include "game/core/Utils.h"
 #include "game/facilities/PlayerLink.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveNotices.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/persistence/StoredSettings.h"
+#include "game/ui/Notices.h"
 
 namespace game {
 
@@ -64,7 +66,12 @@ engine::Routine Portal::MoveLevelCoroutine() {
     const engine::Files::Result changed = SaveFile::DeleteWithSettings();
     // The run goes on to the next level all the same (the counter holds in memory, and a save
     // left behind is not loaded there: it belongs to this scene); say so rather than go quietly.
-    if (!changed) engine::Log::Error("Portal: cannot store the level change: " + changed.error);
+    if (!changed) {
+        engine::Log::Error("Portal: cannot store the level change: " + changed.error);
+        Notices::ShowOnce(SaveNotices::kCannotSave, SaveNotices::CannotSave(changed));
+    } else {
+        Notices::Settle(SaveNotices::kCannotSave);
+    }
     engine::SceneManager::LoadScene("Load");
 }
 

@@ -16,6 +16,8 @@
 //     what the carts hold;
 //   - payments into the igloo, the tent camp and each bridge kept by instance id lie in
 //     0..what that facility can take.
+// Each cut is a line for the log and a kind of change (Report), from which the game tells the
+// player on screen.
 #pragma once
 
 #include <functional>
@@ -45,9 +47,28 @@ class SaveChecks {
         std::function<bool(const engine::Vec3&)> onGround;
     };
 
-    /// Brings `d` within `limits`; one line per kind of change, for the log (none when the
-    /// record was sound).
-    static std::vector<std::string> Apply(saveData& d, const Limits& limits);
+    /// What a cut changed, as a player would tell it apart (the screen says each once).
+    enum class Change {
+        Carts,       ///< carts dropped, repacked or placed behind the train; no gem lost
+        GemsLost,    ///< gems beyond what the whole train holds
+        WalletGems,  ///< the wallet's gems set to what the carts carry
+        Wallet,      ///< a wallet entry of no kind the game has, or a count below 0
+        Place,       ///< the player's place over no ground: the level's start instead
+        Facing,      ///< the player's orientation not a number
+        Payment,     ///< a payment outside what its facility takes
+    };
+    /// What Apply changed: one line per kind of change for the log, and the kinds, each once in
+    /// the order met (both empty when the record was sound).
+    struct Report {
+        std::vector<std::string> lines;
+        std::vector<Change> changes;
+        bool Has(Change c) const;
+        /// Adds the line and, when new, its kind.
+        void Note(Change c, std::string line);
+    };
+
+    /// Brings `d` within `limits` and says what it changed.
+    static Report Apply(saveData& d, const Limits& limits);
 
     /// True when all three components are finite.
     static bool IsFinite(const Vector3S& v);

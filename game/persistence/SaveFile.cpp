@@ -175,6 +175,7 @@ SaveFile::Loaded SaveFile::Read(const fs::path& file, std::string_view scene) {
                          "; it is not loaded here, and this level starts fresh");
     Loaded other;
     other.missing = true;
+    other.otherScene = true;
     return other;
 }
 

@@ -43,7 +43,8 @@ class SaveFile {
     struct Loaded {
         std::optional<saveData> data;
         bool missing = false;
-        std::string error;  // "Cannot load <path>: <reason>"
+        bool otherScene = false;  // missing because another scene wrote it (left in place)
+        std::string error;        // "Cannot load <path>: <reason>"
         size_t trailingBytes = 0;
         bool Ok() const { return data.has_value(); }
     };

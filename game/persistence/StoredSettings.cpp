@@ -6,7 +6,9 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "game/persistence/SaveNotices.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/ui/Notices.h"
 #include "game/upgrades/Upgrades.h"
 
 namespace game {
@@ -36,10 +38,11 @@ int StoredSettings::Read(std::string_view key, int defaultValue) {
     if (!range || range->Contains(stored)) return stored;
     const int used = std::clamp(stored, range->lo, range->hi);
     const std::string k(key);
-    engine::Log::WarningOnce("stored setting " + k + "=" + std::to_string(stored),
-                             "Stored setting " + k + " = " + std::to_string(stored) +
-                                 " is outside " + range->Text() + "; using " +
-                                 std::to_string(used));
+    const std::string topic = "stored setting " + k + "=" + std::to_string(stored);
+    engine::Log::WarningOnce(topic, "Stored setting " + k + " = " + std::to_string(stored) +
+                                        " is outside " + range->Text() + "; using " +
+                                        std::to_string(used));
+    Notices::ShowOnce(topic, SaveNotices::OutOfRange(key, used));
     return used;
 }
 

@@ -1,7 +1,7 @@
 // StoredSettings: the game's reads of its stored settings, each brought into the range its key
 // allows, so that a damaged or hand-edited settings file (or --pref) cannot make a level start
 // replay two billion upgrades or show "Level - -5". A value outside its range is read as the
-// nearest end of it, with one warning line a run naming the key.
+// nearest end of it, with one warning line a run naming the key and one notice on screen.
 #pragma once
 
 #include <optional>

@@ -1,7 +1,7 @@
 // A headless run of a shipped level quits (the quit step saves) and a second run with the same
 // data folder starts from that save: wallet, player place, carts with their gems (as many as
 // the wallet holds), igloo, tent camp and the bridges come back as they were, and a loose coin
-// taken stays taken.
+// taken stays taken; the player is told of nothing.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -76,6 +76,8 @@ TEST(SaveRestoreRunTest, ASecondRunStartsWhereTheFirstQuit) {
             }
         }
         EXPECT_EQ(Paid(after), Paid(before));
+        EXPECT_EQ(before["notices"], nlohmann::json::array()) << "nothing to tell the player";
+        EXPECT_EQ(after["notices"], nlohmann::json::array()) << "a game's own save needs no cut";
         if (seconds == 5) {
             EXPECT_FALSE(before["carts"].empty()) << "the bot had mined by then";
         }

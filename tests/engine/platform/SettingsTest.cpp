@@ -163,6 +163,13 @@ TEST_F(SettingsTest, DamagedFilesLoseOnlyWhatCannotBeRead) {
         EXPECT_EQ(TempFolder::ReadText(kept.back()), c.text) << "the file as it was";
         EXPECT_THAT(Log::Lines()[0], HasSubstr(kept.back().filename().string()));
         copies.push_back(kept.back().filename().string());
+        // What the game tells the player from: the whole file, or the one key, and the copy.
+        const Settings::OpenReport& report = Settings::LastOpen();
+        EXPECT_EQ(report.kept, kept.back());
+        EXPECT_EQ(report.problem, *c.named ? Settings::OpenReport::Problem::None
+                                           : Settings::OpenReport::Problem::Damaged);
+        EXPECT_EQ(report.resetKeys,
+                  *c.named ? std::vector<std::string>{c.named} : std::vector<std::string>{});
         if (*c.named) {
             EXPECT_EQ(nlohmann::json::parse(TempFolder::ReadText(File())), nlohmann::json(c.kept))
                 << "the readable keys are written back";
@@ -216,6 +223,8 @@ TEST_F(SettingsTest, AFileWithABadKeyLosesNothingToAFullDisk) {
     ASSERT_EQ(Log::Lines().size(), 1u);
     EXPECT_THAT(Log::Lines()[0], HasSubstr("the file stays as it is"));
     EXPECT_EQ(TempFolder::ReadText(File()), text);
+    EXPECT_TRUE(Settings::LastOpen().kept.empty()) << "no copy to name";
+    EXPECT_EQ(Settings::LastOpen().resetKeys, std::vector<std::string>{"Coin"});
 }
 
 // Hostile files: deep nesting, too many bytes, too many bad keys, huge keys and values. Each
@@ -294,6 +303,11 @@ TEST_F(SettingsTest, HostileFilesAreReadWithinBoundsAndSaidShortly) {
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(fs::file_size(copies[0]), size) << "the file as it was is kept";
         EXPECT_EQ(fs::exists(File()), !c.aside);
+        const Settings::OpenReport& report = Settings::LastOpen();
+        EXPECT_EQ(report.problem != Settings::OpenReport::Problem::None, c.aside);
+        EXPECT_EQ(report.kept, copies[0]);
+        EXPECT_LE(report.resetKeys.size(), 10u);
+        for (const std::string& key : report.resetKeys) EXPECT_LE(key.size(), 40u);
         if (!c.aside) {
             EXPECT_EQ(nlohmann::json::parse(TempFolder::ReadText(File())), nlohmann::json(c.kept));
         }
@@ -305,6 +319,7 @@ TEST_F(SettingsTest, AFolderAtTheSettingsNameIsMovedAsideAndWritingWorks) {
     Settings::Open(dir.path);
     ASSERT_EQ(Log::Lines().size(), 1u);
     EXPECT_THAT(Log::Lines()[0], HasSubstr("not a file"));
+    EXPECT_EQ(Settings::LastOpen().problem, Settings::OpenReport::Problem::NotAFile);
     Settings::SetInt("Sound", 1);
     Reopen();
     EXPECT_EQ(Settings::GetInt("Sound"), 1);

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/IdleEngine.h"
 #include "game/levels/Portal.h"
+#include "game/ui/Notices.h"
 #include "tests/engine/platform/TempFolder.h"
 #include "tests/game/GameTest.h"
 
@@ -104,6 +105,7 @@ TEST_F(PortalTest, ALevelChangeThatCannotBeStoredLeavesTheSaveAndTheCounterToget
         engine::Settings::SetInt("Level", 5);
         loads.clear();
         engine::Log::Clear();
+        Notices::ResetForTests();
         Build();
         portal->MoveLevel();  // the save at the start lands
         ASSERT_TRUE(std::filesystem::exists(data / "saveFile.dat"));
@@ -117,6 +119,12 @@ TEST_F(PortalTest, ALevelChangeThatCannotBeStoredLeavesTheSaveAndTheCounterToget
         bool said = false;
         for (const std::string& line : engine::Log::Lines())
             said = said || line.find("Portal: cannot store the level change") != std::string::npos;
+        // The player is told too, once however many of the save and the change failed.
+        const std::vector<std::string> told = Notices::Waiting();
+        EXPECT_LE(told.size(), 1u) << ::testing::PrintToString(told);
+        if (said) {
+            EXPECT_EQ(told, std::vector<std::string>{"Progress cannot be saved: the disk is full"});
+        }
         // What a restart finds, once it has finished or dropped the commit.
         engine::Settings::ResetForTests();
         engine::DataFolder::ResetForTests();

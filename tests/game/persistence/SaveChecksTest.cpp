@@ -50,9 +50,11 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
     struct Case {
         const char* name;
         std::function<void(saveData&)> spoil;
-        std::function<void(saveData&)> expect;  // the sound record, as the checks leave it
-        std::vector<const char*> lines;         // what each log line says
+        std::function<void(saveData&)> expect;    // the sound record, as the checks leave it
+        std::vector<const char*> lines;           // what each log line says
+        std::vector<SaveChecks::Change> changes;  // the kinds a player is told of, in order
     };
+    using C = SaveChecks::Change;
     const SavedCart full{{0, 0, 0}, {0, 0, 0}, 2};
     const Case cases[] = {
         {"a thousand carts",
@@ -63,7 +65,8 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
          },
          {"1000 carts are more than the train holds (3)",
           "2000 gems are more than the train holds (3 carts of 2); 6 are kept",
-          "the wallet's 3 gems are not what the carts carry (6); using 6"}},
+          "the wallet's 3 gems are not what the carts carry (6); using 6"},
+         {C::Carts, C::GemsLost, C::WalletGems}},
         {"ten thousand gems in a cart",
          [](saveData& d) { d.carts[0].gems = 10000; },
          [](saveData& d) {
@@ -73,7 +76,8 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
              d.resources[Type::Gem] = 6;
          },
          {"outside 0..2 (the cart capacity)", "10001 gems are more than the train holds",
-          "the wallet's 3 gems"}},
+          "the wallet's 3 gems"},
+         {C::Carts, C::GemsLost, C::WalletGems}},
         {"four carts cut to three",
          [&](saveData& d) {
              d.carts.assign(4, full);
@@ -84,7 +88,8 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
              d.resources[Type::Gem] = 6;
          },
          {"4 carts are more", "8 gems are more",
-          "the wallet's 8 gems are not what the carts carry (6)"}},
+          "the wallet's 8 gems are not what the carts carry (6)"},
+         {C::Carts, C::GemsLost, C::WalletGems}},
         {"more carts than the train holds, their gems fitting the rest",
          [&](saveData& d) {
              d.carts.assign(4, {{0, 0, 0}, {0, 0, 0}, 1});
@@ -95,7 +100,8 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
              d.carts[2].gems = 0;
              d.resources[Type::Gem] = 4;
          },
-         {"4 carts are more than the train holds (3)"}},
+         {"4 carts are more than the train holds (3)"},
+         {C::Carts}},
         // As the game itself can leave a train: one cart over full, another with room.
         {"a cart holding more than it can beside one with room",
          [](saveData& d) {
@@ -109,76 +115,93 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
              d.resources[Type::Gem] = 4;
          },
          {"1 cart holds a gem count outside 0..2 (the cart capacity); the train's carts take "
-          "its gems in turn"}},
+          "its gems in turn"},
+         {C::Carts}},
         {"negative gems in a cart",
          [](saveData& d) { d.carts[1].gems = -7; },
          [](saveData& d) {
              d.carts[1].gems = 0;
              d.resources[Type::Gem] = 2;
          },
-         {"outside 0..2", "the wallet's 3 gems are not what the carts carry (2)"}},
+         {"outside 0..2", "the wallet's 3 gems are not what the carts carry (2)"},
+         {C::Carts, C::WalletGems}},
         {"a wallet of gems no cart carries",
          [](saveData& d) { d.resources[Type::Gem] = 1000; },
          [](saveData&) {},
-         {"the wallet's 1000 gems are not what the carts carry (3); using 3"}},
+         {"the wallet's 1000 gems are not what the carts carry (3); using 3"},
+         {C::WalletGems}},
         {"negative gems in the wallet",
          [](saveData& d) { d.resources[Type::Gem] = -5; },
          [](saveData&) {},
-         {"the wallet's -5 gems"}},
+         {"the wallet's -5 gems"},
+         {C::WalletGems}},
         {"carried gems missing from the wallet",
          [](saveData& d) { d.resources[Type::Gem] = 0; },
          [](saveData&) {},
-         {"the wallet's 0 gems"}},
+         {"the wallet's 0 gems"},
+         {C::WalletGems}},
         {"a NaN cart",
          [](saveData& d) { d.carts[1].position.y = kNaN; },
          [](saveData& d) { d.carts[1].position = d.carts[1].euler = saveData::Unrecorded(); },
-         {"placed behind the train"}},
+         {"placed behind the train"},
+         {C::Carts}},
         {"an infinite cart orientation",
          [](saveData& d) { d.carts[0].euler.x = -kInf; },
          [](saveData& d) { d.carts[0].position = d.carts[0].euler = saveData::Unrecorded(); },
-         {"not a number"}},
+         {"not a number"},
+         {C::Carts}},
         {"the player far out at sea",
          [](saveData& d) {
              d.playerPos = {1e6f, 0.1f, 1e6f};
          },
          [](saveData& d) { d.playerPos = saveData::Unrecorded(); },
-         {"over no ground"}},
+         {"over no ground"},
+         {C::Place}},
         {"the player deep below the island",
          [](saveData& d) { d.playerPos.y = -1e4f; },
          [](saveData& d) { d.playerPos = saveData::Unrecorded(); },
-         {"level's start"}},
+         {"level's start"},
+         {C::Place}},
         {"a NaN player",
          [](saveData& d) { d.playerPos.x = kNaN; },
          [](saveData& d) { d.playerPos = saveData::Unrecorded(); },
-         {"over no ground"}},
+         {"over no ground"},
+         {C::Place}},
         {"a NaN orientation",
          [](saveData& d) { d.playerRot.y = kNaN; },
          [](saveData& d) { d.playerRot = saveData::Unrecorded(); },
-         {"orientation"}},
+         {"orientation"},
+         {C::Facing}},
         {"a resource kind the game does not have",
          [](saveData& d) { d.resources[static_cast<Type>(7)] = 5; },
          [](saveData&) {},
-         {"1 wallet entries are of no resource kind"}},
+         {"1 wallet entries are of no resource kind"},
+         {C::Wallet}},
         {"negative coins",
          [](saveData& d) { d.resources[Type::Coin] = -100; },
          [](saveData& d) { d.resources[Type::Coin] = 0; },
-         {"Coin count -100 is below 0"}},
+         {"Coin count -100 is below 0"},
+         {C::Wallet}},
         {"a negative igloo payment",
          [](saveData& d) { d.iglooPaidCost = -100; },
          [](saveData& d) { d.iglooPaidCost = 0; },
-         {"igloo's payment -100 is outside 0..14"}},
+         {"igloo's payment -100 is outside 0..14"},
+         {C::Payment}},
         {"a huge igloo payment",
          [](saveData& d) { d.iglooPaidCost = 2147483647; },
          [](saveData& d) { d.iglooPaidCost = 14; },
-         {"using 14"}},
+         {"using 14"},
+         {C::Payment}},
         {"a tent payment past any last step",
          [](saveData& d) { d.tentPaidCost = 130; },
          [](saveData& d) { d.tentPaidCost = 129; },
-         {"tent camp's payment 130"}},
+         {"tent camp's payment 130"},
+         {C::Payment}},
         {"a bridge paid past its cost",
          [](saveData& d) { *d.bridgeProgress.Find(11) = 31; },
          [](saveData& d) { *d.bridgeProgress.Find(11) = 30; },
-         {"facility 11's payment 31"}},
+         {"facility 11's payment 31"},
+         {C::Payment}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,9 +210,11 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
         saveData expected = Sound();
         c.expect(expected);
 
-        const std::vector<std::string> lines = SaveChecks::Apply(d, Level());
+        const SaveChecks::Report report = SaveChecks::Apply(d, Level());
+        const std::vector<std::string>& lines = report.lines;
 
         ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);
+        EXPECT_EQ(report.changes, c.changes);
         for (size_t i = 0; i < lines.size(); ++i) EXPECT_THAT(lines[i], HasSubstr(c.lines[i]));
         // NaN never equals itself: compare the finite parts and the markers.
         for (auto& [pos, rot, gems] : d.carts) {
@@ -202,11 +227,11 @@ TEST(SaveChecksTest, HostileValuesAreCutDroppedOrClamped) {
 
 TEST(SaveChecksTest, ASoundSaveAndTheUnrecordedMarkersPassUntouched) {
     saveData d = Sound();
-    EXPECT_THAT(SaveChecks::Apply(d, Level()), ::testing::IsEmpty());
+    EXPECT_THAT(SaveChecks::Apply(d, Level()).changes, ::testing::IsEmpty());
     EXPECT_EQ(d, Sound()) << "a tent paid 105 of 100 is what a last step leaves: kept";
 
     saveData none;  // a save made in a level without a player
-    EXPECT_THAT(SaveChecks::Apply(none, Level()), ::testing::IsEmpty());
+    EXPECT_THAT(SaveChecks::Apply(none, Level()).lines, ::testing::IsEmpty());
     EXPECT_EQ(none, saveData());
 }
 
@@ -217,7 +242,7 @@ TEST(SaveChecksTest, WithoutATrainTheWalletsGemsAreLeftAsTheyAre) {
     saveData d = Sound();
     d.carts.clear();
     const saveData before = d;
-    EXPECT_THAT(SaveChecks::Apply(d, noPlayer), ::testing::IsEmpty());
+    EXPECT_THAT(SaveChecks::Apply(d, noPlayer).lines, ::testing::IsEmpty());
     EXPECT_EQ(d, before);
 }
 

@@ -3,6 +3,7 @@
 // never leaves a file that fails to load, and a file that cannot be read is told apart from a
 // missing one and can be kept aside without losing an earlier copy.
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveNotices.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -220,6 +221,17 @@ TEST_F(SaveFileTest, SettingsAndSaveFileAreCommittedTogether) {
             if (result) {
                 EXPECT_EQ(coins, 16) << "a commit said done is done";
             }
+            // What the start tells the player matches what it found.
+            using Outcome = engine::CommitJournal::Outcome;
+            const Outcome found = engine::DataFolder::Recovered().outcome;
+            if (found == Outcome::RolledForward) {
+                EXPECT_EQ(coins, 16);
+            }
+            if (found == Outcome::RolledBack) {
+                EXPECT_EQ(coins, 10);
+            }
+            EXPECT_EQ(SaveNotices::Recovered(engine::DataFolder::Recovered()).has_value(),
+                      found != Outcome::None);
             for (const auto& entry : fs::directory_iterator(data.path))
                 EXPECT_FALSE(engine::AtomicWrite::IsTemporaryName(entry.path().filename().string()))
                     << entry.path();

@@ -1,7 +1,8 @@
 // Saving and loading a level through the game manager, on small levels loaded by the real
 // scene loader: what comes back (wallet with the stored Coin winning, player place, carts with
 // their gems, igloo, tent camp, brick bridges), what does not (a fresh level plays the arrival),
-// and what goes wrong safely (a damaged save, a failed write).
+// and what goes wrong safely (a damaged save, a failed write), each told to the player in one
+// notice (these levels have no screen, so the notices wait in the queue).
 #include <gmock/gmock.h>
 
 #include <limits>
@@ -13,6 +14,8 @@
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveNotices.h"
+#include "game/ui/Notices.h"
 #include "game/upgrades/Upgrades.h"
 #include "tests/game/facilities/FacilityLevel.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -68,6 +71,7 @@ TEST_F(SaveLoadTest, PlayerCartsGemsAndWalletComeBackWithTheStoredCoinWinning) {
     engine::Settings::SetInt("Coin", 40);
     Reload();
     EXPECT_TRUE(SaveLines().empty()) << LogText();
+    EXPECT_THAT(Notices::Waiting(), ::testing::IsEmpty()) << "a sound save tells nothing";
     EXPECT_EQ(*Id().resources.Find(Type::Gem), 2);
     EXPECT_EQ(*Id().resources.Find(Type::Coin), 40) << "the stored Coin wins over the file";
     EXPECT_NEAR(glm::distance(Player().GetTransform().Position(), engine::Vec3(3, 0, -2)), 0, 0.05f)
@@ -135,6 +139,41 @@ TEST_F(SaveLoadTest, ADamagedSaveIsKeptAsideAndTheLevelStartsFresh) {
     EXPECT_EQ(engine::Files::ReadAllBytes(kept[0]),
               std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}));
     EXPECT_TRUE(Arrives());
+    EXPECT_EQ(Notices::Waiting(), std::vector<std::string>{"Your save could not be read; kept as " +
+                                                           kept[0].filename().string()});
+}
+
+// A full disk: every save fails the same way and the player is told once, in the player's
+// words; once a save goes through again, the next failure is told again.
+TEST_F(SaveLoadTest, ASaveOnAFullDiskIsToldOnceUntilSavingWorksAgain) {
+    engine::Settings::Open(dataFolder.path);
+    Load("Train");
+    const std::vector<std::string> full = {"Progress cannot be saved: the disk is full"};
+    engine::Files::FailStepForTests(1, ENOSPC, true);
+    for (int i = 0; i < 3; ++i) {
+        Id().resources[Type::Coin] = 10 + i;  // something to save each time
+        Id().Save();
+    }
+    engine::Files::SetWriteFaultForTests(nullptr);
+    EXPECT_EQ(Notices::Waiting(), full);
+
+    Notices::Take();  // shown
+    Id().Save();
+    ASSERT_TRUE(SaveFile::Exists()) << "saving works again";
+    engine::Files::FailStepForTests(1, ENOSPC, true);
+    Id().resources[Type::Coin] = 20;
+    Id().Save();
+    engine::Files::SetWriteFaultForTests(nullptr);
+    EXPECT_EQ(Notices::Waiting(), full) << "a new failure is told again";
+
+    // Another reason, in its own words.
+    Notices::ResetForTests();
+    engine::Files::FailStepForTests(1, EROFS, true);
+    Id().resources[Type::Coin] = 21;
+    Id().Save();
+    engine::Files::SetWriteFaultForTests(nullptr);
+    EXPECT_EQ(Notices::Waiting(),
+              std::vector<std::string>{"Progress cannot be saved: the disk is read-only"});
 }
 
 // A save that cannot write its file (a full disk) leaves the settings as they were too, so the
@@ -186,6 +225,8 @@ TEST_F(SaveLoadTest, ASaveLeftByAnotherLevelIsNotLoadedIntoThisOne) {
     ASSERT_EQ(SaveLines().size(), 1u) << LogText();
     EXPECT_THAT(SaveLines()[0], ::testing::HasSubstr("another scene than Train"));
     EXPECT_TRUE(SaveFile::Exists());
+    EXPECT_EQ(Notices::Waiting(), std::vector<std::string>{SaveNotices::OtherScene()});
+    Notices::ResetForTests();
 
     Reload("Upgraded");
     EXPECT_EQ(Player().CartCount(), 1);
@@ -210,6 +251,7 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Log::Clear();
+        Notices::ResetForTests();
         saveData d;
         d.resources = {{Type::Coin, 0}, {Type::Gem, c.carts * c.gems}};
         d.carts.assign(size_t(c.carts), {{1, 0, -2}, {0, 0, 0}, c.gems});
@@ -234,6 +276,12 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
         EXPECT_EQ(*Id().resources.Find(Type::Gem), gems) << "the wallet holds what was kept";
         EXPECT_LT(engine::ObjectRegistry::LiveCount(), before + 200) << "objects made stay few";
         EXPECT_THAT(LogText(), ::testing::HasSubstr("IdleEngine.Load: saveFile.dat:"));
+        // Gems lost with the wallet following them is one thing to the player.
+        EXPECT_THAT(Notices::Waiting(),
+                    ::testing::AllOf(
+                        ::testing::Contains(SaveNotices::Changed(SaveChecks::Change::GemsLost)),
+                        ::testing::Not(::testing::Contains(
+                            SaveNotices::Changed(SaveChecks::Change::WalletGems)))));
 
         Id().Save();
         EXPECT_EQ(SaveFile::Read().data->carts.size(), size_t(Player().CartCount()));
@@ -243,14 +291,18 @@ TEST_F(SaveLoadTest, AHostileSaveRestoresNoMoreThanTheTrainHolds) {
 // Gems live in the carts: a save whose wallet counts gems no cart carries (a thousand, and no
 // cart) or fewer than its carts hold starts with the wallet at what the carts carry, said once.
 TEST_F(SaveLoadTest, TheWalletsGemsAreWhatTheRestoredCartsCarry) {
+    using C = SaveChecks::Change;
     struct Case {
         int wallet;
         std::vector<int> carts;
         int carried;
+        std::vector<C> told;  // the player's notices
     };
-    for (const Case& c : {Case{1000, {}, 0}, Case{1, {2, 2}, 4}, Case{9, {2, 2, 2, 2}, 6}}) {
+    for (const Case& c : {Case{1000, {}, 0, {C::WalletGems}}, Case{1, {2, 2}, 4, {C::WalletGems}},
+                          Case{9, {2, 2, 2, 2}, 6, {C::Carts, C::GemsLost}}}) {
         SCOPED_TRACE(c.wallet);
         engine::Log::Clear();
+        Notices::ResetForTests();
         saveData d;
         d.resources = {{Type::Coin, 0}, {Type::Gem, c.wallet}};
         for (int gems : c.carts) d.carts.push_back({{1, 0, -2}, {0, 0, 0}, gems});
@@ -262,6 +314,9 @@ TEST_F(SaveLoadTest, TheWalletsGemsAreWhatTheRestoredCartsCarry) {
         for (const std::string& l : SaveLines())
             said += l.find("not what the carts carry") != std::string::npos;
         EXPECT_EQ(said, 1) << LogText();
+        std::vector<std::string> told;
+        for (C change : c.told) told.push_back(SaveNotices::Changed(change));
+        EXPECT_EQ(Notices::Waiting(), told);
     }
 }
 
@@ -286,10 +341,12 @@ TEST_F(SaveLoadTest, NonsensePlacesAreReplacedByTheLevelsOwn) {
     const Vector3S places[] = {{1e6f, 0.1f, 1e6f}, {0, -1e4f, 0}, {nan, 0, 0}, {3, 500, 3}};
     for (const Vector3S& place : places) {
         SCOPED_TRACE(::testing::PrintToString(place.GetVector3()));
+        Notices::ResetForTests();
         saveData d;
         d.playerPos = place;
         d.playerRot = {0, 90, 0};
         d.carts = {{{nan, 0, 0}, {0, 0, 0}, 1}};
+        d.resources = {{Type::Coin, 0}, {Type::Gem, 1}};  // what the cart carries
         ASSERT_TRUE(SaveFile::Write(d));
 
         Reload();
@@ -301,6 +358,9 @@ TEST_F(SaveLoadTest, NonsensePlacesAreReplacedByTheLevelsOwn) {
         const engine::Vec3 cart = Carts().GetChild(0)->Position();
         EXPECT_TRUE(std::isfinite(cart.x) && std::isfinite(cart.y) && std::isfinite(cart.z));
         EXPECT_NEAR(glm::distance(cart, at), PlayerCTRL::kCartSpacing, 0.1f) << "behind the player";
+        EXPECT_THAT(Notices::Waiting(),
+                    ::testing::ElementsAre(SaveNotices::Changed(SaveChecks::Change::Carts),
+                                           SaveNotices::Changed(SaveChecks::Change::Place)));
     }
 }
 
