@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "engine/core/ProcessState.h"
+#include "engine/platform/ProcessState.h"
 #include "engine/platform/RecentList.h"
 
 namespace game {
