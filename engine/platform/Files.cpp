@@ -226,6 +226,13 @@ bool Files::FaultInjected(std::string_view step, std::string_view file) {
     return true;
 }
 
+bool Files::ReadFaultInjected(std::string_view file) {
+    FaultSeam& seam = Seam();
+    if (!seam.fault || !seam.fault("read", fs::path(file))) return false;
+    errno = EIO;
+    return true;
+}
+
 fs::path Files::Join(const fs::path& a, const fs::path& b) {
     return a / b;
 }

@@ -97,6 +97,10 @@ class Files {
     /// Asks the seam about one step; true, with errno set, when that step is to fail. Every
     /// write, commit and recovery asks it before each step that changes the disk.
     static bool FaultInjected(std::string_view step, std::string_view file);
+    /// Asks the predicate form of the seam (SetWriteFaultForTests) about reading `file`, as
+    /// step "read"; true, with errno set, when the read is to fail. Reads change nothing on the
+    /// disk, so the counting form neither counts nor fails them.
+    static bool ReadFaultInjected(std::string_view file);
     /// Platform path join (`a / b`; an absolute `b` wins, as the platform does).
     static std::filesystem::path Join(const std::filesystem::path& a,
                                       const std::filesystem::path& b);

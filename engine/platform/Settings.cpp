@@ -246,7 +246,8 @@ void Load(SettingsState& s) {
     }
     const uintmax_t size = fs::file_size(file, ec);
     std::optional<std::vector<uint8_t>> bytes;
-    if (ec || size <= kMaxFileBytes) bytes = Files::ReadAllBytes(file);
+    if ((ec || size <= kMaxFileBytes) && !Files::ReadFaultInjected(file.native()))
+        bytes = Files::ReadAllBytes(file);
     if (!ec && (size > kMaxFileBytes || (bytes && bytes->size() > kMaxFileBytes))) {
         Log::Warning("Settings file " + file.string() + " is " + std::to_string(size) +
                      " bytes, more than a settings file can be; " +
@@ -254,8 +255,9 @@ void Load(SettingsState& s) {
         return;
     }
     if (!bytes) {
-        Log::Warning("Cannot read settings file " + file.string() + "; starting with none");
-        s.report.problem = Problem::Unreadable;
+        // Out of the way, unread: the next write would otherwise replace what it holds.
+        Log::Warning("Cannot read settings file " + file.string() + "; " +
+                     KeepAside(file, s.report, Problem::Unreadable) + "; starting with none");
         return;
     }
     Values loaded;

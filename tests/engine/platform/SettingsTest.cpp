@@ -325,6 +325,30 @@ TEST_F(SettingsTest, AFolderAtTheSettingsNameIsMovedAsideAndWritingWorks) {
     EXPECT_EQ(Settings::GetInt("Sound"), 1);
 }
 
+// A file that exists but cannot be read is moved aside unread: the next write would otherwise
+// replace what it holds.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsKeptAsideBeforeAnyWrite) {
+    TempFolder::WriteText(File(), R"({"Level": 4, "Coin": 250})");
+    Files::SetWriteFaultForTests([](std::string_view step, const fs::path&) {
+        errno = EIO;
+        return step == "read";
+    });
+    Settings::Open(dir.path);
+    Files::SetWriteFaultForTests(nullptr);
+    EXPECT_EQ(Settings::LastOpen().problem, Settings::OpenReport::Problem::Unreadable);
+    ASSERT_EQ(Log::Lines().size(), 1u) << ::testing::PrintToString(Log::Lines());
+    EXPECT_THAT(Log::Lines()[0], HasSubstr("kept as settings.json.bad-"));
+    EXPECT_EQ(Settings::GetInt("Level", 1), 1) << "starting with none";
+
+    Settings::SetInt("Sound", 1);
+    const std::vector<fs::path> kept = Files::KeptCopies(File(), ".bad");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Settings::LastOpen().kept, kept[0]);
+    EXPECT_EQ(nlohmann::json::parse(TempFolder::ReadText(kept[0])),
+              nlohmann::json({{"Level", 4}, {"Coin", 250}}))
+        << "what the file held survives the write after it";
+}
+
 // The same failure on every write is said once a run; the value holds in memory and Save
 // retries once the disk takes it again.
 TEST_F(SettingsTest, FailedWriteIsLoggedOnceAndTheValueStillHolds) {
