@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the level scenes and the templates they share from one description (tools/levels.json).
+"""Writes the level scenes, their shared templates and the Load scene from tools/levels.json.
 
 Each level is a chain of islands in a theme of its own: the home island (the start, crystals, the
 cargo ship, the igloo with the upgrade panel), a brick bridge to a second island (more crystals),
@@ -109,10 +109,10 @@ def main():
     # The game would still find a level scene left behind by a level taken out of the list.
     for path in levels.stale_scenes(os.path.join(ASSETS, "scenes"), described):
         if args.check:
-            stale.append(os.path.relpath(path, ROOT) + " (no longer described)")
+            stale.append(os.path.relpath(path, ROOT) + " (not in tools/levels.json)")
         else:
             os.remove(path)
-            print("removed " + os.path.relpath(path, ROOT) + " (no longer described)")
+            print("removed " + os.path.relpath(path, ROOT) + " (not in tools/levels.json)")
     if stale:
         sys.exit("make_level: out of date (run tools/make_level.py): " + ", ".join(stale))
 
