@@ -31,6 +31,7 @@
 #include "bench/support/LevelSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavigationWorld.h"
@@ -44,13 +45,16 @@
 #include "game/facilities/Facility_CrystalPieces.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
+#include "game/levels/LevelScenes.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace {
 
 constexpr float kStep = 1.0f / 30;
 constexpr double kFrameNs = 1e9 / 30;
-constexpr int kLevels = 5;
+// Every level the game ships, numbered from 1 (tools/make_level.py writes them).
+const int kLevels =
+    static_cast<int>(game::LevelScenes::Numbers(engine::AssetDatabase::Root()).size());
 constexpr int kBusyCarts = 100;  // at least this many through the measured frames
 // The payments empty carts from the end of the train (the mined pieces refill it, so about one
 // in the run): the spares keep 100 behind the player to the last measured frame.

@@ -27,8 +27,7 @@ import json
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from levelgen import scene  # noqa: E402  (the JSON builders the levels are written with)
+from levelgen import scene  # the JSON builders the levels are written with
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "assets", "templates")

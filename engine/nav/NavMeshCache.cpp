@@ -15,8 +15,11 @@ struct Entry {
 
 struct State {
     std::deque<Entry> entries;  // the one unused longest first
+    size_t bytes = 0;           // of the kept tiles
+    size_t maxBytes = NavMeshCache::kMaxBytes;
     uint64_t builds = 0;
     uint64_t hits = 0;
+    uint64_t evictions = 0;
 };
 
 State& Cache() {
@@ -82,8 +85,15 @@ bool NavMeshCache::Build(const NavMeshBuilder::Geometry& geometry,
     auto tile = std::make_shared<std::vector<uint8_t>>();
     ++cache.builds;
     if (!NavMeshBuilder::Build(geometry, settings, *tile, error)) return false;
-    if (cache.entries.size() >= kCapacity) cache.entries.pop_front();
-    cache.entries.push_back({sum, geometry.vertices.size(), geometry.TriangleCount(), tile});
+    if (tile->size() <= cache.maxBytes) {
+        while (cache.bytes + tile->size() > cache.maxBytes) {
+            cache.bytes -= cache.entries.front().tile->size();
+            cache.entries.pop_front();
+            ++cache.evictions;
+        }
+        cache.entries.push_back({sum, geometry.vertices.size(), geometry.TriangleCount(), tile});
+        cache.bytes += tile->size();
+    }
     tileData = std::move(tile);
     return true;
 }
@@ -96,12 +106,21 @@ uint64_t NavMeshCache::Hits() {
     return Cache().hits;
 }
 
+uint64_t NavMeshCache::Evictions() {
+    return Cache().evictions;
+}
+
 size_t NavMeshCache::Size() {
     return Cache().entries.size();
 }
 
-void NavMeshCache::Clear() {
+size_t NavMeshCache::Bytes() {
+    return Cache().bytes;
+}
+
+void NavMeshCache::Clear(size_t maxBytes) {
     Cache() = State{};
+    Cache().maxBytes = maxBytes;
 }
 
 }  // namespace engine

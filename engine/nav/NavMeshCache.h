@@ -3,9 +3,10 @@
 // built once, on its first load, and every later start of the level (a restart, the next round
 // of the level sequence, a bridge opening again) takes the kept tile instead of running Recast.
 // NavMeshBuilder is a pure function of its input, so a kept tile is exactly what a new build
-// would make. Tiles are small (about 10 KB for a level), so enough are kept for every state of
-// every level (each bridge open or shut): a game cycling through more states than are kept
-// would miss on every start. The one unused longest goes first; main thread only.
+// would make. What is kept is bounded by its bytes, not by a count of tiles: a level's state
+// (each bridge open or shut) takes about 10 KB, so the bound holds hundreds of them, every state
+// of any list of levels, and a game cycling through its levels builds each state once. Past the
+// bound the one unused longest goes first; main thread only.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,8 @@ namespace engine {
 
 class NavMeshCache {
   public:
-    /// Tiles kept at most.
-    static constexpr size_t kCapacity = 64;
+    /// What the kept tiles may take together; a tile bigger than that is not kept.
+    static constexpr size_t kMaxBytes = size_t{8} << 20;
 
     /// Checksum of the geometry and settings a build reads.
     static uint64_t Checksum(const NavMeshBuilder::Geometry& geometry,
@@ -32,12 +33,17 @@ class NavMeshCache {
                       const NavMeshBuilder::Settings& settings,
                       std::shared_ptr<const std::vector<uint8_t>>& tileData, std::string& error);
 
-    /// Recast builds run and builds answered from the cache, since the start or Clear().
+    /// Recast builds run, builds answered from the cache and kept tiles dropped to stay within
+    /// the bound, since the start or Clear().
     static uint64_t Builds();
     static uint64_t Hits();
+    static uint64_t Evictions();
+    /// Tiles kept, and the bytes they take.
     static size_t Size();
-    /// Forgets every tile and zeroes the counters (tests).
-    static void Clear();
+    static size_t Bytes();
+    /// Forgets every tile and zeroes the counters; from then on the kept tiles take at most
+    /// `maxBytes` (a test's smaller bound lasts until the next Clear).
+    static void Clear(size_t maxBytes = kMaxBytes);
 };
 
 }  // namespace engine

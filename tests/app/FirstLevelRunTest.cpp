@@ -7,6 +7,7 @@
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/BinaryRun.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace app::test {
 namespace {
@@ -34,15 +35,17 @@ TEST(FirstLevelRunTest, LoadLandsInLevel1WithWalletDashboardAndLabel) {
 }
 
 TEST(FirstLevelRunTest, StoredCounterBeyondTheRangeStillPlaysLevel1WithItsOwnLabel) {
+    const int beyond = static_cast<int>(game::test::ShippedLevels().size()) + 1;
     engine::test::TempFolder data;
     const auto state = data / "s.json";
-    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames",
-                                       "5", "--pref", "Level=6", "--state-out", state.string()});
+    const BinaryRun r =
+        BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames", "5", "--pref",
+                       "Level=" + std::to_string(beyond), "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     EXPECT_EQ(s["scene"], "Level1");
-    EXPECT_EQ(s["levelLabel"], "Level - 6");
-    EXPECT_EQ(s["settings"]["Level"], 6);
+    EXPECT_EQ(s["levelLabel"], "Level - " + std::to_string(beyond));
+    EXPECT_EQ(s["settings"]["Level"], beyond);
 }
 
 TEST(FirstLevelRunTest, SpaceFreezesGameTimeAndReleasesItAndRReloads) {

@@ -13,6 +13,7 @@
 #include "engine/platform/TempFolder.h"
 #include "game/ui/CameraRig.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace app::test {
 namespace {
@@ -52,15 +53,16 @@ Json* ComponentOf(Json& o, const std::string& type) {
 
 TEST_F(LevelChecksTest, TheShippedLevelsPass) {
     std::vector<std::string> errors;
-    EXPECT_EQ(LevelChecks::Run(engine::AssetDatabase::Root(), errors), 5);
+    EXPECT_EQ(LevelChecks::Run(engine::AssetDatabase::Root(), errors),
+              int(game::test::ShippedLevels().size()));
     EXPECT_THAT(errors, IsEmpty()) << ::testing::PrintToString(errors);
 }
 
 TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     const fs::path assets = data / "assets";
     fs::copy(engine::AssetDatabase::Root(), assets, fs::copy_options::recursive);
-    for (int n = 2; n <= 5; ++n)
-        fs::remove(assets / "scenes" / ("Level" + std::to_string(n) + ".json"));
+    for (int n : game::test::ShippedLevels(assets))
+        if (n != 1) fs::remove(assets / "scenes" / (game::test::LevelName(n) + ".json"));
 
     const fs::path canvasFile = assets / "templates" / "LevelCanvas.json";
     Json canvas = Read(canvasFile);

@@ -15,11 +15,14 @@
 #include "engine/platform/TempFolder.h"
 #include "game/support/UtilsGeometry.h"
 #include "render/RenderTestSupport.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace frontend::test {
 namespace {
 
 using engine::Vec4;
+using game::test::LevelName;
+using game::test::ShippedLevels;
 
 // How the reference pictures are made (tests/fixtures/render/README.md and
 // tools/render_refs.sh use the same arguments).
@@ -65,17 +68,17 @@ class LevelShots : public RenderTest {
 class LevelRenderTest : public LevelShots, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelRenderTest, TheStartLooksLikeItsReference) {
-    ExpectLikeReference(Shoot(StartShot(GetParam())),
-                        "Level" + std::to_string(GetParam()) + "-start.png");
+    ExpectLikeReference(Shoot(StartShot(GetParam())), LevelName(GetParam()) + "-start.png");
 }
 
 TEST_P(LevelRenderTest, AMomentOfPlayLooksLikeItsReference) {
-    ExpectLikeReference(Shoot(PlayShot(GetParam())),
-                        "Level" + std::to_string(GetParam()) + "-play.png");
+    ExpectLikeReference(Shoot(PlayShot(GetParam())), LevelName(GetParam()) + "-play.png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelRenderTest, ::testing::Values(1, 2, 3, 4, 5),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+// Every level the game ships, and a new one with them (its pictures made by
+// tools/render_refs.sh).
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRenderTest, ::testing::ValuesIn(ShippedLevels()),
+                         [](const auto& info) { return LevelName(info.param); });
 
 /// Mean difference of two pictures of one size, over the colour channels, 0 (same) .. 1.
 float Distance(const engine::Texture2D& a, const engine::Texture2D& b) {
@@ -91,14 +94,17 @@ float Distance(const engine::Texture2D& a, const engine::Texture2D& b) {
 // Each level is a place of its own at a glance: its start differs from every other level's by
 // far more than two drawings of one level do (the dashboard is the same in all of them).
 TEST_F(LevelShots, NoTwoLevelsStartAlike) {
+    const std::vector<int> levels = ShippedLevels();
+    ASSERT_GE(levels.size(), 2u);
     std::vector<engine::Texture2D> starts;
-    for (int level = 1; level <= 5; ++level) starts.push_back(Shoot(StartShot(level), "320x180"));
-    EXPECT_LT(Distance(starts[0], Shoot(StartShot(1), "320x180")), 0.01f)
+    for (int level : levels) starts.push_back(Shoot(StartShot(level), "320x180"));
+    EXPECT_LT(Distance(starts[0], Shoot(StartShot(levels[0]), "320x180")), 0.01f)
         << "one level drawn twice";
-    for (int i = 0; i < 5; ++i)
-        for (int j = i + 1; j < 5; ++j)
-            EXPECT_GT(Distance(starts[size_t(i)], starts[size_t(j)]), 0.08f)
-                << "Level" << i + 1 << " and Level" << j + 1 << " look alike at their start";
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (size_t j = i + 1; j < levels.size(); ++j)
+            EXPECT_GT(Distance(starts[i], starts[j]), 0.08f)
+                << LevelName(levels[i]) << " and " << LevelName(levels[j])
+                << " look alike at their start";
 }
 
 TEST_F(LevelShots, Level1ShowsSkySnowAndTheDashboard) {

@@ -14,6 +14,7 @@
 #include "game/player/PlayerCTRL.h"
 #include "tests/game/GameTest.h"
 #include "tests/game/levels/ShippedLevel.h"
+#include "tests/game/levels/ShippedLevels.h"
 #include "tests/scenario/SupportCheck.h"
 
 namespace scenario::test {
@@ -100,8 +101,8 @@ TEST_P(LevelGroundTest, WalkingStraightForTheSeaEndsAtTheShoreNotInTheWater) {
     engine::Input::SetAxis("Vertical", 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelGroundTest, ::testing::Values(1, 2, 3, 4, 5),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelGroundTest, ::testing::ValuesIn(game::test::ShippedLevels()),
+                         [](const auto& info) { return game::test::LevelName(info.param); });
 
 // The check on a scene made for it: a box on the ground and one stacked on it rest; a box in the
 // air, and a box beside the stack but a hand's breadth off it, float; a flight may.

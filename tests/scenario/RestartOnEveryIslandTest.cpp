@@ -28,6 +28,7 @@
 #include "game/player/ReachablePlace.h"
 #include "tests/app/BinaryRun.h"
 #include "tests/game/levels/ShippedLevel.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace scenario::test {
 namespace {
@@ -224,8 +225,9 @@ TEST_P(RestartOnEveryIslandTest, QuitOnAnIslandWithItsBridgesBuiltAndTheLevelGoe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RestartOnEveryIslandTest, ::testing::Values(1, 2, 3, 4, 5),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, RestartOnEveryIslandTest,
+                         ::testing::ValuesIn(game::test::ShippedLevels()),
+                         [](const auto& info) { return game::test::LevelName(info.param); });
 
 // What the issue found in Level1: a save that kept the brick bridge but not the board bridge
 // (as every build before this one wrote) with the player on the camp island beyond it. The

@@ -2,13 +2,9 @@
 scene, and kept stable by the id table however the level is regenerated."""
 
 import copy
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-
-from levelgen import ids  # noqa: E402
+from levelgen import ids
 
 TEMPLATES = {
     "Coin": {"name": "Coin", "components": [{"component": "Resource", "type": "Coin"}],

@@ -1,4 +1,6 @@
-"""Small builders for the scene and template JSON the game loads (engine/data/SceneBuilder.h)."""
+"""Small builders for the scene and template JSON the game loads (engine/data/SceneBuilder.h),
+and the layout the generated files are written in."""
+import json
 
 
 def r3(v):
@@ -71,3 +73,25 @@ def rect(**fields):
 
 def text(value, size=36, color=(1, 1, 1, 1), align="MiddleCenter"):
     return comp("Text", text=value, font="DejaVuSans", fontSize=size, color=list(color), alignment=align)
+
+
+def dump(data, indent=0):
+    """JSON with one key a line, but lists of plain values (positions, colours, heights) and
+    small records on one line, so a scene stays readable and a height field is one line."""
+    pad = " " * indent
+    if isinstance(data, dict):
+        flat = json.dumps(data)
+        if len(flat) <= 100 and not any(isinstance(v, (dict, list)) and v and any(isinstance(x, (dict, list)) for x in (v.values() if isinstance(v, dict) else v)) for v in data.values()):
+            return flat
+        items = ["%s %s: %s" % (pad, json.dumps(k), dump(v, indent + 1)) for k, v in data.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(data, list):
+        if all(not isinstance(v, (dict, list)) for v in data) or len(json.dumps(data)) <= 100:
+            return json.dumps(data)
+        items = [pad + " " + dump(v, indent + 1) for v in data]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(data)
+
+
+def dump_file(data):
+    return dump(data) + "\n"

@@ -17,6 +17,7 @@ MARGIN = 7.0         # sea bed round an island inside its field
 WALL_Y = -0.12       # the walls follow this height on the beach
 WALL_HEIGHT = 3.0
 DECK_HALF = 1.5      # half the width of a bridge deck
+SPIT_INWARD = 6.0    # a bridge end's spit starts this far in from the end
 
 
 def smoothstep(t):
@@ -52,23 +53,28 @@ class Island:
 
     # --- shape -------------------------------------------------------------------------------
 
-    def add_spit(self, land_end, inward=6.0):
-        """Flat land (a deck's width) from inside the island out to `land_end` (x, z)."""
+    def spit_root(self, land_end, inward=SPIT_INWARD):
+        """Where the spit out to `land_end` (x, z) starts: `inward` from it toward the middle."""
         ex, ez = land_end
         dx, dz = self.cx - ex, self.cz - ez
         d = math.hypot(dx, dz) or 1.0
-        ax, az = ex + dx / d * min(inward, d), ez + dz / d * min(inward, d)
-        self.spits.append((ax, az, ex, ez, DECK_HALF + self.beach + 0.2))
+        return ex + dx / d * min(inward, d), ez + dz / d * min(inward, d)
 
-    def edge(self, x, z):
-        """Signed distance to the coast in world units, positive on the island."""
+    def add_spit(self, land_end):
+        """Flat land (a deck's width) from inside the island out to `land_end` (x, z)."""
+        ax, az = self.spit_root(land_end)
+        self.spits.append((ax, az, land_end[0], land_end[1], DECK_HALF + self.beach + 0.2))
+
+    def edge(self, x, z, spits=True):
+        """Signed distance to the coast in world units, positive on the island (`spits`: with
+        the flat land laid out to the bridge ends)."""
         dx, dz = (x - self.cx) / self.rx, (z - self.cz) / self.rz
         n = 2.4
         d = (abs(dx) ** n + abs(dz) ** n) ** (1.0 / n)
         a = math.atan2(dz, dx)
         wob = self.noise.fbm(1.6 * math.cos(a) + 3.1, 1.6 * math.sin(a) + 7.3, 3)
         e = (1.0 + self.rough * wob - d) * min(self.rx, self.rz)
-        for ax, az, bx, bz, w in self.spits:
+        for ax, az, bx, bz, w in self.spits if spits else []:
             e = max(e, w - seg_dist(x, z, ax, az, bx, bz))
         return e
 
@@ -85,9 +91,9 @@ class Island:
             return self.coast_y * (1 - smoothstep(e / self.beach))
         return self.coast_y + (self.bed_y - self.coast_y) * smoothstep(-e / 5.0)
 
-    def is_flat_land(self, x, z, clearance=0.0):
+    def is_flat_land(self, x, z, clearance=0.0, spits=True):
         """On the flat middle, `clearance` units in from where the beach starts."""
-        return self.edge(x, z) >= self.beach + clearance
+        return self.edge(x, z, spits) >= self.beach + clearance
 
     # --- the field ---------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "tests/app/BinaryRun.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace app::test {
 namespace {
@@ -99,21 +100,23 @@ TEST(AutoplayScenarioTest, Level1IsPlayedStepByStepIntoThePortal) {
     EXPECT_EQ(s["settings"]["Level"], 2);
 }
 
-// The whole game from an empty data folder: the bot plays Level1 to Level5 in turn, each in the
-// time a level is meant to take, carrying its coins and upgrades on, and the portal of Level5
-// takes it back to Level1 with the stored counter at 6.
-TEST(AutoplayScenarioTest, FromAnEmptyFolderTheBotPlaysAllFiveLevelsAndComesBackToLevel1) {
+// The whole game from an empty data folder: the bot plays every level in turn, Level1 to the
+// last, each in the time a level is meant to take, carrying its coins and upgrades on, and the
+// last level's portal takes it back to Level1 with the stored counter one past the last.
+TEST(AutoplayScenarioTest, FromAnEmptyFolderTheBotPlaysEveryLevelAndComesBackToLevel1) {
+    const int count = static_cast<int>(game::test::ShippedLevels().size());
+    ASSERT_GE(count, 1);
     engine::test::TempFolder data;
     const auto state = data / "s.json";
     const BinaryRun r =
         BinaryRun::Of({"--headless", "--autoplay", "--data-dir", data.path.string(), "--seconds",
-                       std::to_string(6 * kLongestLevel), "--state-out", state.string()});
+                       std::to_string((count + 1) * kLongestLevel), "--state-out", state.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     const nlohmann::json& levels = s["autoplay"]["levels"];
-    ASSERT_GE(levels.size(), 5u) << r.out;
+    ASSERT_GE(levels.size(), size_t(count)) << r.out;
     int carried = 0;  // upgrade levels bought so far
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
         const nlohmann::json& level = levels[i];
         SCOPED_TRACE(level.dump());
         EXPECT_EQ(level["level"], i + 1);
@@ -131,16 +134,17 @@ TEST(AutoplayScenarioTest, FromAnEmptyFolderTheBotPlaysAllFiveLevelsAndComesBack
                   std::string::npos);
     }
     EXPECT_GT(carried, 0);
-    // Back in Level1 with the counter at 6: the sixth level the bot played.
-    ASSERT_GE(levels.size(), 6u) << s["autoplay"]["current"].dump();
-    EXPECT_EQ(levels[5]["level"], 6);
-    EXPECT_EQ(levels[5]["scene"], "Level1");
+    // Back in Level1 with the counter one past the last level.
+    ASSERT_GT(levels.size(), size_t(count)) << s["autoplay"]["current"].dump();
+    EXPECT_EQ(levels[size_t(count)]["level"], count + 1);
+    EXPECT_EQ(levels[size_t(count)]["scene"], "Level1");
     const nlohmann::json& scenes = s["scenesLoaded"];
     std::vector<std::string> levelScenes;
     for (const auto& name : scenes)
         if (name.get<std::string>().rfind("Level", 0) == 0) levelScenes.push_back(name);
-    ASSERT_GE(levelScenes.size(), 6u) << scenes.dump();
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(levelScenes[i], "Level" + std::to_string(i % 5 + 1));
+    ASSERT_GT(levelScenes.size(), size_t(count)) << scenes.dump();
+    for (int i = 0; i <= count; ++i)
+        EXPECT_EQ(levelScenes[size_t(i)], game::test::LevelName(i % count + 1));
 }
 
 // What a restart must bring back of a level: the wallet, the gems riding in the carts, what was

@@ -10,6 +10,7 @@
 
 #include "tests/app/BinaryRun.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace app::test {
 namespace {
@@ -63,8 +64,8 @@ TEST_P(PlayerInViewTest, TheBotsFiveMinutesNeverSeeThePlayerLeaveTheScreen) {
     engine::test::TempFolder data;
     const auto state = data / "s.json";
     const std::string n = std::to_string(v.level);
-    std::string scene = "Level", pref = "Level=";  // appended: GCC 12 warns falsely on "a" + s
-    scene += n;
+    const std::string scene = game::test::LevelName(v.level);
+    std::string pref = "Level=";  // appended: GCC 12 warns falsely on "a" + s
     pref += n;
     const BinaryRun r = BinaryRun::Of(
         {"--headless", "--autoplay", "--data-dir", data.path.string(), "--scene", scene, "--pref",
@@ -75,13 +76,16 @@ TEST_P(PlayerInViewTest, TheBotsFiveMinutesNeverSeeThePlayerLeaveTheScreen) {
     EXPECT_EQ(camera["playerOutside"], 0) << camera.dump();
 }
 
+// Every shipped level at 16:9 and at 4:3.
+std::vector<View> ViewsOfEveryLevel() {
+    std::vector<View> out;
+    for (int level : game::test::ShippedLevels())
+        for (const char* resolution : {"1280x720", "1024x768"}) out.push_back({level, resolution});
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    EveryLevel, PlayerInViewTest,
-    ::testing::Values(View{1, "1280x720"}, View{1, "1024x768"}, View{2, "1280x720"},
-                      View{2, "1024x768"}, View{3, "1280x720"}, View{3, "1024x768"},
-                      View{4, "1280x720"}, View{4, "1024x768"}, View{5, "1280x720"},
-                      View{5, "1024x768"}),
-    [](const auto& info) {
+    EveryLevel, PlayerInViewTest, ::testing::ValuesIn(ViewsOfEveryLevel()), [](const auto& info) {
         std::string name = "Level";
         name.append(std::to_string(info.param.level)).append("At").append(info.param.resolution);
         return name;

@@ -403,8 +403,7 @@ TEST_F(NavMeshTest, TheSameSourcesTakeTheKeptTile) {
     EXPECT_EQ(kept.status, fresh.status);
 }
 
-TEST(NavMeshCacheTest, ATileInUseOutlivesOnesUnusedLonger) {
-    NavMeshCache::Clear();
+TEST(NavMeshCacheTest, PastItsBoundTheTileUnusedLongestGoesFirst) {
     // Floors of different sizes: one tile each.
     auto floor = [](int i) {
         NavMeshBuilder::Geometry g;
@@ -418,17 +417,37 @@ TEST(NavMeshCacheTest, ATileInUseOutlivesOnesUnusedLonger) {
         std::string error;
         EXPECT_TRUE(NavMeshCache::Build(floor(i), NavMeshBuilder::Settings{}, tile, error))
             << error;
+        return tile ? tile->size() : size_t{0};
     };
-    const int full = static_cast<int>(NavMeshCache::kCapacity);
-    for (int i = 0; i < full; ++i) ask(i);
+    struct Unbound {  // the next test finds the cache as the game has it
+        ~Unbound() { NavMeshCache::Clear(); }
+    } unbound;
+    NavMeshCache::Clear();
+    size_t three = 0;
+    for (int i = 0; i < 3; ++i) three += ask(i);
+    EXPECT_EQ(NavMeshCache::Bytes(), three);
+
+    // Room for those three.
+    NavMeshCache::Clear(three);
+    for (int i = 0; i < 3; ++i) ask(i);
     ask(0);
     EXPECT_EQ(NavMeshCache::Hits(), 1u);
-    ask(full);  // one over: the tile unused longest (1) goes, not 0 which was just used
+    EXPECT_EQ(NavMeshCache::Evictions(), 0u);
+    ask(3);  // one over: the tile unused longest (1) goes, not 0 which was just used
+    EXPECT_GE(NavMeshCache::Evictions(), 1u);
+    EXPECT_LE(NavMeshCache::Bytes(), three);
     ask(0);
     EXPECT_EQ(NavMeshCache::Hits(), 2u);
+    const uint64_t builds = NavMeshCache::Builds();
     ask(1);
-    EXPECT_EQ(NavMeshCache::Builds(), static_cast<uint64_t>(full) + 2);
-    EXPECT_EQ(NavMeshCache::Size(), NavMeshCache::kCapacity);
+    EXPECT_EQ(NavMeshCache::Builds(), builds + 1) << "1 was dropped";
+    EXPECT_LE(NavMeshCache::Bytes(), three);
+
+    // A tile bigger than the whole bound is handed out and not kept.
+    NavMeshCache::Clear(three / 4);
+    EXPECT_GT(ask(5), three / 4);
+    EXPECT_EQ(NavMeshCache::Size(), 0u);
+    EXPECT_EQ(NavMeshCache::Bytes(), 0u);
 }
 
 TEST_F(NavMeshTest, BadNavigationDataIsRefusedAtLoadNamingTheObject) {

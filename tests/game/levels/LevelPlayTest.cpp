@@ -1,4 +1,4 @@
-// The shipped levels in play, each of the five through the real loader: the arrival keeps the
+// The shipped levels in play, each of them through the real loader: the arrival keeps the
 // player on the ground while input is held, the cargo ship's coin flies before the traded gems
 // leave the carts, the footprints turn with the player, and thrown gems ride in the carts, taken
 // by walking near them.
@@ -17,6 +17,7 @@
 #include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"
 #include "tests/game/levels/ShippedLevel.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace game::test {
 namespace {
@@ -26,7 +27,7 @@ using Type = Resource::Type;
 
 class LevelPlayTest : public ShippedLevel {
   protected:
-    void Load(int level) { LoadScene("Level" + std::to_string(level)); }
+    void Load(int level) { LoadScene(LevelName(level)); }
     PlayerCTRL& Player() { return *Scene().FindObjectOfType<PlayerCTRL>(true); }
     IdleEngine& Id() { return *Scene().FindObjectOfType<IdleEngine>(); }
     int Gems() { return *Id().resources.Find(Type::Gem); }
@@ -60,8 +61,8 @@ class LevelPlayTest : public ShippedLevel {
 // Input held from the first second: the ten arrival steps and the walk after them stay on
 // the ground instead of climbing into the air.
 TEST_F(LevelPlayTest, TheArrivalWithInputHeldStaysOnTheGround) {
-    for (int level = 1; level <= 5; ++level) {
-        SCOPED_TRACE("Level" + std::to_string(level));
+    for (int level : ShippedLevels()) {
+        SCOPED_TRACE(LevelName(level));
         Load(level);
         Run(1.0);
         engine::Input::SetAxis("Vertical", 1);
@@ -81,8 +82,8 @@ TEST_F(LevelPlayTest, TheArrivalWithInputHeldStaysOnTheGround) {
 }
 
 TEST_F(LevelPlayTest, TheShipsCoinFliesBeforeTheTradedGemsLeaveTheCarts) {
-    for (int level = 1; level <= 5; ++level) {
-        SCOPED_TRACE("Level" + std::to_string(level));
+    for (int level : ShippedLevels()) {
+        SCOPED_TRACE(LevelName(level));
         Load(level);
         Run(3);  // the arrival
         auto& ship = *Scene().FindObjectOfType<Facility_CargoShip>();
@@ -116,8 +117,8 @@ TEST_F(LevelPlayTest, TheShipsCoinFliesBeforeTheTradedGemsLeaveTheCarts) {
 }
 
 TEST_F(LevelPlayTest, ThePlayersFootprintsTurnWithIt) {
-    for (int level = 1; level <= 5; ++level) {
-        SCOPED_TRACE("Level" + std::to_string(level));
+    for (int level : ShippedLevels()) {
+        SCOPED_TRACE(LevelName(level));
         Load(level);
         Run(3);
         TrailScript* trail = Player().footPrints.Get();

@@ -7,13 +7,16 @@
 #include "engine/data/ExpansionCount.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/platform/TempFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ambient/AudioHolder.h"
 #include "game/core/IdleEngine.h"
+#include "game/levels/LevelScenes.h"
 #include "game/levels/Loader.h"
 #include "tests/game/levels/ShippedLevel.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace game::test {
 namespace {
@@ -105,6 +108,32 @@ TEST_F(LevelScenesTest, LoadSceneGoesOnToTheLevelScene) {
     EXPECT_EQ(Scene().Name(), "Level1");
 }
 
+// The Load scene plays the shipped levels in turn, then the first again: its Loader's range is
+// the level list (tools/make_level.py writes both), numbered from 1 without a gap.
+TEST_F(LevelScenesTest, TheLoadScenePlaysEveryShippedLevelThenTheFirstAgain) {
+    const std::vector<int> levels = ShippedLevels();
+    ASSERT_FALSE(levels.empty());
+    for (size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i], int(i) + 1);
+    const int last = levels.back();
+    for (const auto& [stored, expected] : {std::pair{last, last}, std::pair{last + 1, 1}}) {
+        engine::Settings::SetInt("Level", stored);
+        loaded.clear();
+        Load("Load");
+        Frames(1);
+        EXPECT_THAT(loaded, ElementsAre("Load", LevelName(expected))) << "stored " << stored;
+    }
+}
+
+TEST(LevelScenesListTest, TheLevelScenesOfAFolderAreListedByNumber) {
+    engine::test::TempFolder assets;
+    std::filesystem::create_directories(assets / "scenes");
+    for (const char* f : {"Level2.json", "Level10.json", "Level1.json", "Load.json", "LevelX.json",
+                          "Level3.txt", "Level99999999999.json"})
+        engine::test::TempFolder::WriteText(assets / "scenes" / f, "{}");
+    EXPECT_THAT(LevelScenes::Numbers(assets.path), ElementsAre(1, 2, 10));
+    EXPECT_THAT(LevelScenes::Numbers(assets / "none"), IsEmpty());
+}
+
 TEST_F(LevelScenesTest, LoaderPicksTheSceneFromTheStoredCounter) {
     struct Case {
         int stored;  // 0: never stored
@@ -132,10 +161,12 @@ TEST_F(LevelScenesTest, LoaderPicksTheSceneFromTheStoredCounter) {
 
 // The count that refuses a template bomb before building is the builder's own count.
 TEST_F(LevelScenesTest, EachSceneExpandsToTheObjectsItsCountSays) {
-    for (const char* name : {"Load", "Level1", "Level2", "Level3", "Level4", "Level5"}) {
+    std::vector<std::string> names = {"Load"};
+    for (int level : ShippedLevels()) names.push_back(LevelName(level));
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::vector<std::string> errors;
-        const auto file = engine::AssetDatabase::Root() / "scenes" / (std::string(name) + ".json");
+        const auto file = engine::AssetDatabase::Root() / "scenes" / (name + ".json");
         const auto json = engine::JsonFile::Read(file, errors);
         ASSERT_TRUE(json) << file;
         uint64_t counted = 0;

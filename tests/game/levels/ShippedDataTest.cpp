@@ -26,6 +26,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/terrain/Terrain.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace game::test {
 namespace {
@@ -119,7 +120,8 @@ TEST(SavedIdsDataTest, EveryObjectASaveKeepsByIdHasItsIdFromTheTable) {
                 }
             });
     }
-    EXPECT_GE(checked, 5 * 2) << "every level's brick and board bridge at least";
+    EXPECT_GE(checked, 2 * int(ShippedLevels(assets).size()))
+        << "every level's brick and board bridge at least";
 }
 
 }  // namespace

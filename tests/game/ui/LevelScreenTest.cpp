@@ -26,6 +26,7 @@
 #include "game/ui/PadLights.h"
 #include "game/ui/WorldLabels.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/levels/ShippedLevels.h"
 
 namespace game::test {
 namespace {
@@ -111,9 +112,9 @@ TEST_F(LevelScreenTest, EveryLevelShowsTheScreenOfLevel1) {
     ASSERT_FALSE(level1.empty());
     EXPECT_EQ(level1.at("Canvas/InfoToggle/Label"), "i");
     EXPECT_EQ(level1.at("Canvas/DebugToggle/Label"), "d");
-    for (int n = 2; n <= 5; ++n) {
+    for (int n : ShippedLevels()) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(ScreenOf("Level" + std::to_string(n)), level1);
+        EXPECT_EQ(ScreenOf(LevelName(n)), level1);
     }
 }
 
