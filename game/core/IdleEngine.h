@@ -72,7 +72,7 @@ class IdleEngine : public engine::Component {
     // Found at creation.
     engine::Handle<PlayerCTRL> player;
     engine::Handle<Upgrades> upgrades;  // searched on hidden objects too
-    /// The facilities whose progress the save keeps (each says where: Facility::ProgressSlot),
+    /// The facilities whose progress the save keeps (each says where: Facility::Profile().save),
     /// in hierarchy order: the first claimant of each field of the record (the igloo, the tent
     /// camp) and every one kept by instance id (the brick bridges).
     std::vector<engine::Handle<Facility>> saved;

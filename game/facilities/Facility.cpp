@@ -13,7 +13,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
 #include "game/core/IdleEngine.h"
+#include "game/facilities/FacilityHolder.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
@@ -43,13 +45,20 @@ void Facility::Start() {
     SetStatus(initStatus, true, true, false);
 }
 
-FacilityProfile Facility::StepwiseProfile(FacilityProfile::Role role, int paid, int total) const {
+FacilityProfile Facility::StepwiseProfile(FacilityProfile::Role role, int paid, int total,
+                                          const engine::Handle<engine::Text>& text) const {
     FacilityProfile p = Facility::Profile();
     p.role = role;
     p.payment = FacilityProfile::Payment::Stepwise;
+    p.takes = Resource::Type::Gem;
     p.paid = paid;
     p.total = total;
     p.coins = 0;
+    p.label = StepLabel(paid, total);
+    if (engine::Text* t = text.Get()) {
+        p.sign.text = t;
+        p.sign.anchor = &t->GetTransform();
+    }
     return p;
 }
 
@@ -72,13 +81,36 @@ std::string Facility::StepLabel(int paid, int total) {
 FacilityProfile Facility::Profile() const {
     FacilityProfile p;
     const bool constructing = status == Status::Constructing;
-    const int* gems = remainCosts.Find(Resource::Type::Gem);
-    const int* coins = remainCosts.Find(Resource::Type::Coin);
-    p.total = gems ? *gems : 0;
-    p.coins = coins ? *coins : 0;
-    p.built = !constructing;
     p.answering = constructing ? enableConstruct : enableOperate;
+    p.done = !constructing;
+    // The base construction's price: its gems, and the coins beside them; a price in coins
+    // alone is counted in coins.
+    p.total = Utils::Amount(costs, Resource::Type::Gem);
+    p.coins = Utils::Amount(costs, Resource::Type::Coin);
+    if (p.total == 0 && p.coins > 0) {
+        p.takes = Resource::Type::Coin;
+        p.total = p.coins;
+        p.coins = 0;
+    }
+    p.paid = p.done ? p.total : 0;
+    // Without a label of its own, a pill would stand over its area.
+    const engine::SceneObject* circle = interactCircle.Get();
+    p.sign.anchor = circle ? &circle->GetTransform() : &GetTransform();
     return p;
+}
+
+float FacilityProfile::Fraction() const {
+    if (total <= 0) return 1;
+    return std::clamp(float(paid) / float(total), 0.0f, 1.0f);
+}
+
+engine::Vec3 Facility::Area() const {
+    if (const engine::SceneObject* circle = interactCircle.Get();
+        circle && circle->ActiveInHierarchy())
+        return circle->GetTransform().Position();
+    if (const auto* holder = GetObject().GetComponentInChildren<FacilityHolder>())
+        return holder->GetTransform().Position();
+    return GetTransform().Position();
 }
 
 void Facility::Update() {

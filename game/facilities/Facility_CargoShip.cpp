@@ -11,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
@@ -21,13 +20,19 @@ FM_REGISTER_COMPONENT(Facility_CargoShip);
 FacilityProfile Facility_CargoShip::Profile() const {
     FacilityProfile p = Facility::Profile();
     p.role = FacilityProfile::Role::Exchange;
+    p.takes = Resource::Type::Gem;
+    p.gives = Resource::Type::Coin;
+    p.caption = "Trade";
+    p.label = std::to_string(resourceIn.second) + "->" + std::to_string(resourceOut.second);
+    p.sign.text = gemIn;
+    p.sign.text2 = coinOut;
+    if (engine::Transform* sign = rate.Get())
+        p.sign.anchor = sign;
+    else if (engine::Text* in = gemIn.Get())
+        p.sign.anchor = &in->GetTransform();
+    else
+        p.sign.anchor = &GetTransform();
     return p;
-}
-
-FacilityInfo Facility_CargoShip::ScreenInfo() const {
-    FacilityInfo i = FacilityInfo::Start(*this);
-    i.kind = FacilityInfo::Kind::CargoShip;
-    return i;
 }
 
 void Facility_CargoShip::Awake() {
@@ -95,10 +100,6 @@ void Facility_CargoShip::LevelUp() {
             effect->Stop();
             effect->Play();
         }
-}
-
-std::string Facility_CargoShip::LabelText() const {
-    return std::to_string(resourceIn.second) + "->" + std::to_string(resourceOut.second);
 }
 
 void Facility_CargoShip::Operate() {

@@ -140,11 +140,9 @@ std::vector<std::string> SaveChecks::Apply(saveData& d, const Limits& limits) {
         }
     }
     CheckPlayer(d, limits, lines);
-    if (limits.iglooMost)
-        ClampPayment(d.iglooPaidCost, 0, *limits.iglooMost, "the igloo's payment", lines);
-    if (limits.tentMost)
-        ClampPayment(d.tentPaidCost, 0, *limits.tentMost, "the tent camp's payment", lines);
-    for (const auto& [id, most] : limits.bridgeMost)
+    for (const Limits::Field& f : limits.fields)
+        if (f.field) ClampPayment(d.*f.field, 0, f.most, f.name, lines);
+    for (const auto& [id, most] : limits.byInstance)
         if (int* paid = d.bridgeProgress.Find(id))
             ClampPayment(*paid, 0, most, "facility " + std::to_string(id) + "'s payment", lines);
     return lines;

@@ -14,7 +14,8 @@
 namespace app::autoplay {
 namespace {
 
-using Kind = FacilityView::Kind;
+using Role = FacilityView::Role;
+using Payment = game::FacilityProfile::Payment;
 
 class GameReaderTest : public game::test::GameTest {
   protected:
@@ -47,14 +48,17 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
     std::map<std::string, const FacilityView*> by;
     for (const FacilityView& f : s.facilities) by[f.path] = &f;
     ASSERT_EQ(by.size(), 8u) << "three crystals, ship, igloo, two bridges, camp";
-    const std::pair<const char*, Kind> kinds[] = {
-        {"CrystalA", Kind::Crystal},    {"CrystalB", Kind::Crystal}, {"FarCrystalA", Kind::Crystal},
-        {"CargoShip", Kind::CargoShip}, {"Igloo", Kind::Igloo},      {"BrickBridge", Kind::Bridge},
-        {"BoardBridge", Kind::Bridge},  {"TentCamp", Kind::TentCamp}};
-    for (const auto& [path, kind] : kinds) {
+    const std::pair<const char*, Role> roles[] = {
+        {"CrystalA", Role::Mine},      {"CrystalB", Role::Mine},  {"FarCrystalA", Role::Mine},
+        {"CargoShip", Role::Exchange}, {"Igloo", Role::Shop},     {"BrickBridge", Role::Bridge},
+        {"BoardBridge", Role::Bridge}, {"TentCamp", Role::Portal}};
+    for (const auto& [path, role] : roles) {
         ASSERT_TRUE(by.count(path)) << path;
-        EXPECT_EQ(by[path]->kind, kind) << path;
+        EXPECT_EQ(by[path]->profile.role, role) << path;
     }
+    for (const char* stepwise : {"Igloo", "BrickBridge", "BoardBridge", "TentCamp"})
+        EXPECT_EQ(by[stepwise]->profile.payment, Payment::Stepwise) << stepwise;
+    EXPECT_EQ(by["TentCamp"]->profile.takes, game::Resource::Type::Coin);
     EXPECT_EQ(by["Igloo"]->Outstanding(), 10);
     EXPECT_FALSE(by["Igloo"]->Built());
     EXPECT_EQ(by["BrickBridge"]->Outstanding(), 12) << "one gem per brick, four rows of three";
