@@ -14,7 +14,7 @@ FM_REGISTER_COMPONENT(BridgeBoard);
 FacilityProfile BridgeBoard::Profile() const {
     FacilityProfile p =
         StepwiseProfile(FacilityProfile::Role::Bridge, cost - remainCost, cost, nullptr);
-    p.label.clear();  // no label of its own: the pill tells its progress
+    p.label = FacilityProfile::Label::None;  // no label of its own: the pill tells its progress
     p.done = remainCost <= 0;
     p.answering = enableConstruct;
     p.caption = p.done ? "" : "Bridge";

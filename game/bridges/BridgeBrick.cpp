@@ -18,10 +18,7 @@ FacilityProfile BridgeBrick::Profile() const {
     // frame: what was paid counts too.
     p.done = paidCost >= cost || status != Status::Constructing;
     p.caption = p.done ? "" : "Bridge";
-    // The holder the bridge hides once it is finished.
-    if (const engine::Text* t = costTxt.Get())
-        if (engine::Transform* holder = t->GetTransform().Parent())
-            p.sign.shownBy = &holder->GetObject();
+    p.sign.hidesWithHolder = true;  // the bridge hides its label's holder once finished
     p.save.byInstance = true;
     p.save.progress = paidCost;
     p.save.most = cost;

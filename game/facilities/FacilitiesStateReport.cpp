@@ -37,7 +37,7 @@ void Contribute(nlohmann::json& out) {
                         {"paidCost", p.save.Saved() ? nlohmann::json(p.save.progress)
                                                     : nlohmann::json(nullptr)},
                         {"remainCosts", std::move(costs)},
-                        {"label", p.label}});
+                        {"label", p.LabelText()}});
     }
     if (list.empty()) return;  // a scene without facilities (the loader): the keys are absent
     out["facilities"] = std::move(list);

@@ -13,7 +13,6 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Text.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityHolder.h"
 #include "game/player/PlayerCTRL.h"
@@ -45,20 +44,23 @@ void Facility::Start() {
     SetStatus(initStatus, true, true, false);
 }
 
+FacilityProfile Facility::StartProfile() const {
+    FacilityProfile p;
+    const bool constructing = status == Status::Constructing;
+    p.answering = constructing ? enableConstruct : enableOperate;
+    p.done = !constructing;
+    return p;
+}
+
 FacilityProfile Facility::StepwiseProfile(FacilityProfile::Role role, int paid, int total,
                                           const engine::Handle<engine::Text>& text) const {
-    FacilityProfile p = Facility::Profile();
+    FacilityProfile p = StartProfile();
     p.role = role;
     p.payment = FacilityProfile::Payment::Stepwise;
-    p.takes = Resource::Type::Gem;
     p.paid = paid;
     p.total = total;
-    p.coins = 0;
-    p.label = StepLabel(paid, total);
-    if (engine::Text* t = text.Get()) {
-        p.sign.text = t;
-        p.sign.anchor = &t->GetTransform();
-    }
+    p.label = FacilityProfile::Label::Progress;
+    p.sign.text = text;
     return p;
 }
 
@@ -79,10 +81,7 @@ std::string Facility::StepLabel(int paid, int total) {
 }
 
 FacilityProfile Facility::Profile() const {
-    FacilityProfile p;
-    const bool constructing = status == Status::Constructing;
-    p.answering = constructing ? enableConstruct : enableOperate;
-    p.done = !constructing;
+    FacilityProfile p = StartProfile();
     // The base construction's price: its gems, and the coins beside them; a price in coins
     // alone is counted in coins.
     p.total = Utils::Amount(costs, Resource::Type::Gem);
@@ -93,15 +92,24 @@ FacilityProfile Facility::Profile() const {
         p.coins = 0;
     }
     p.paid = p.done ? p.total : 0;
-    // Without a label of its own, a pill would stand over its area.
-    const engine::SceneObject* circle = interactCircle.Get();
-    p.sign.anchor = circle ? &circle->GetTransform() : &GetTransform();
     return p;
 }
 
 float FacilityProfile::Fraction() const {
     if (total <= 0) return 1;
     return std::clamp(float(paid) / float(total), 0.0f, 1.0f);
+}
+
+std::string FacilityProfile::LabelText() const {
+    switch (label) {
+        case Label::Progress:
+            return Facility::StepLabel(paid, total);
+        case Label::Rate:
+            return std::to_string(rateIn) + "->" + std::to_string(rateOut);
+        case Label::None:
+            break;
+    }
+    return "";
 }
 
 engine::Vec3 Facility::Area() const {

@@ -81,6 +81,8 @@ class Facility : public engine::Component, public FacilityKinds {
     /// Load: takes back what the save file kept in Profile().save (already cut to its `most`).
     /// `manager` runs what must go on over frames.
     virtual void RestoreProgress(int /*paid*/, IdleEngine& /*manager*/) {}
+    /// "paid/total": the progress label of a facility paid a step at a time.
+    static std::string StepLabel(int paid, int total);
 
     template <class B>
     static void Reflect(B& b) {
@@ -135,8 +137,11 @@ class Facility : public engine::Component, public FacilityKinds {
     /// The base construction's whole price: every kind of costs, added up.
     int WholePrice() const;
 
+    /// What every profile starts from: answering as the status says (construction ticks while
+    /// constructing, operation ticks after), done once no longer constructing.
+    FacilityProfile StartProfile() const;
     /// The base profile of a facility paid a step at a time: `role`, `paid` of `total`, and its
-    /// own label "paid/total" in `text`.
+    /// own label, its progress, in `text`.
     FacilityProfile StepwiseProfile(FacilityProfile::Role role, int paid, int total,
                                     const engine::Handle<engine::Text>& text) const;
     /// One payment of a facility paid a step at a time: the least of what the wallet holds of
@@ -144,8 +149,6 @@ class Facility : public engine::Component, public FacilityKinds {
     /// haptic impact, and is added to `paid`. Returns it; 0 (and nothing happens) without a
     /// game manager or when that least is 0 or below.
     int PayStep(Resource::Type type, int step, int room, int& paid);
-    /// "paid/total": the progress label of a facility paid a step at a time.
-    static std::string StepLabel(int paid, int total);
     /// While constructing, lets the construction ticks run (the player stands on the pad) or
     /// stops them: what TapComplete / TapStopComplete do for facilities paid step by step.
     void AllowConstruction(bool on) {

@@ -67,10 +67,12 @@ struct FacilityProfile {
         engine::Handle<engine::Text> text;
         /// A second text, shown after an arrow from what it takes to what it gives (a rate).
         engine::Handle<engine::Text> text2;
-        /// Where the label stands: its own text, or (without one) over its area.
+        /// Where the label stands when not at its text; none: at its text, or (without one)
+        /// over its area.
         engine::Handle<engine::Transform> anchor;
-        /// The label shows only while this is shown (a holder the facility hides when done).
-        engine::Handle<engine::SceneObject> shownBy;
+        /// The label shows only while its text's holder (the text's parent) is shown: the
+        /// facility hides that holder once done.
+        bool hidesWithHolder = false;
     };
 
     Role role = Role::None;
@@ -90,10 +92,15 @@ struct FacilityProfile {
     /// built shop) its panel open.
     bool answering = false;
 
+    /// What its own label in the world says: its progress ("3/14": paid/total), its rate
+    /// ("2->1": rateIn of what it takes for rateOut of what it gives), or nothing.
+    enum class Label { None, Progress, Rate };
+
     /// Caption of its pill on the screen; "" for no pill now.
     std::string_view caption;
-    /// The words its own label shows ("3/14", the ship's "2->1"); "" without one.
-    std::string label;
+    Label label = Label::None;
+    int rateIn = 0;
+    int rateOut = 0;
     Sign sign;
 
     SaveSlot save;
@@ -108,6 +115,9 @@ struct FacilityProfile {
     }
     /// paid / total in 0..1 (1 when there is no price).
     float Fraction() const;
+    /// The words of its own label ("" without one). Made on each call, so a profile read every
+    /// frame costs no text.
+    std::string LabelText() const;
 };
 
 }  // namespace game

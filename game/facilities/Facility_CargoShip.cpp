@@ -23,15 +23,12 @@ FacilityProfile Facility_CargoShip::Profile() const {
     p.takes = Resource::Type::Gem;
     p.gives = Resource::Type::Coin;
     p.caption = "Trade";
-    p.label = std::to_string(resourceIn.second) + "->" + std::to_string(resourceOut.second);
+    p.label = FacilityProfile::Label::Rate;
+    p.rateIn = resourceIn.second;
+    p.rateOut = resourceOut.second;
     p.sign.text = gemIn;
     p.sign.text2 = coinOut;
-    if (engine::Transform* sign = rate.Get())
-        p.sign.anchor = sign;
-    else if (engine::Text* in = gemIn.Get())
-        p.sign.anchor = &in->GetTransform();
-    else
-        p.sign.anchor = &GetTransform();
+    p.sign.anchor = rate;  // the sign that turns to the camera
     return p;
 }
 

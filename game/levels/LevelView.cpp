@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationWorld.h"
@@ -46,14 +47,23 @@ std::array<engine::Text*, LevelView::kUpgrades> CostLabels(const Upgrades& up) {
 
 const LevelView& LevelView::Read(engine::Scene& scene) {
     LevelView& view = scene.System<LevelView>();
-    view.Refind();
-    view.ReadValues();
-    view.read_ = true;
+    const bool refound = view.Refind();
+    const uint64_t frame = engine::Time::FrameCount();
+    if (refound || !view.read_ || view.readFrame_ != frame) {
+        view.ReadValues();
+        view.read_ = true;
+        view.readFrame_ = frame;
+    }
     return view;
 }
 
-void LevelView::Refind() {
+void LevelView::Find(engine::Scene& scene) {
+    scene.System<LevelView>().Refind();
+}
+
+bool LevelView::Refind() {
     engine::Scene& scene = scene_;
+    bool refound = false;
     if (const uint64_t v = scene.VersionOf<Facility>(); v != facilitiesVersion_) {
         facilitiesVersion_ = v;
         std::vector<Place> seen = std::move(places);
@@ -69,17 +79,19 @@ void LevelView::Refind() {
             } else {
                 p.facility = f;
                 p.entry = f->Area();
-                p.fromLevel = !read_;
+                p.fromLevel = !found_;
             }
             p.path = f->GetObject().Path();
             places.push_back(std::move(p));
         }
+        found_ = true;
+        refound = true;
         ++placesFound;
     }
 
     const uint64_t panel = scene.VersionOf<Facility_Igloo>() + scene.VersionOf<Upgrades>() +
                            scene.VersionOf<engine::Button>();
-    if (panel == panelVersion_) return;
+    if (panel == panelVersion_) return refound;
     panelVersion_ = panel;
     // The purchase button is the nearest button at or above each cost label.
     for (Upgrade& u : upgrades) {
@@ -103,6 +115,7 @@ void LevelView::Refind() {
                 exitButtonPath = b->GetObject().Path();
                 break;
             }
+    return true;
 }
 
 void LevelView::ReadValues() {
@@ -154,9 +167,8 @@ void LevelView::ReadValues() {
         hasUpgrades = true;
         const int levels[kUpgrades] = {up->levelSpeed, up->levelStrength, up->levelCapacity,
                                        up->levelCount, up->levelPrice};
-        const std::vector<int>* tables[kUpgrades] = {&up->costSpeed, &up->costStrength,
-                                                     &up->costCapacity, &up->costCount,
-                                                     &up->costPrice};
+        const std::vector<int>* tables[kUpgrades] = {
+            &up->costSpeed, &up->costStrength, &up->costCapacity, &up->costCount, &up->costPrice};
         for (int i = 0; i < kUpgrades; ++i) {
             Upgrade& u = upgrades[size_t(i)];
             const std::vector<int>& table = *tables[i];
@@ -189,8 +201,7 @@ const engine::NavMesh* LevelView::MeshOf(engine::Scene& scene) {
 bool LevelView::Reaches(const engine::NavMesh& mesh, const engine::Vec3& from,
                         const engine::Vec3& to, float reach, engine::NavMeshPath& path) {
     engine::NavMeshHit there;
-    if (!mesh.SamplePosition(to, kSnap, there) ||
-        !mesh.CalculatePath(from, there.position, path) ||
+    if (!mesh.SamplePosition(to, kSnap, there) || !mesh.CalculatePath(from, there.position, path) ||
         path.status != engine::NavMeshPath::Status::Complete || path.corners.empty())
         return false;
     return Flat(path.corners.back(), there.position) <= reach;

@@ -9,12 +9,13 @@
 //     button, the portal;
 //   - the measures every reader of a way over the navigation mesh shares (kSnap, kReach,
 //     Reaches, the flat distance).
-// It belongs to its scene (a scene system, made on first use). What it finds (the facilities and
-// their paths, the buttons) it keeps until the scene's list of that type changes
-// (Scene::VersionOf), so a read only reads values; each reader reads it once a frame at the
-// moment it decides (the guide in its late step, the bot before the frame). It only reads:
-// readers get it const, and it never acts on the scene; what each reader makes of the ways
-// (when it looks, how near a way must end) stays the reader's.
+// It belongs to its scene (a scene system, made on first use) and is read once a frame: the
+// first Read of a frame reads the scene, later ones that frame get the same values (the guide
+// reads it in its late step, the bot before the next frame: nothing it holds changes in
+// between), unless a facility came or went since. What it finds (the facilities and their paths,
+// the buttons) it keeps until the scene's list of that type changes (Scene::VersionOf), so a read
+// only reads values. It only reads: readers get it const, and it never acts on the scene; what
+// each reader makes of the ways (when it looks, how near a way must end) stays the reader's.
 #pragma once
 
 #include <array>
@@ -55,7 +56,7 @@ class LevelView : public engine::SceneSystem {
         engine::Vec3 area{0};   ///< where the player stands to use it (Facility::Area)
         engine::Vec3 entry{0};  ///< its area when the view first saw it
         bool shown = true;      ///< its object is shown
-        bool fromLevel = true;  ///< there when the view was first read (not placed in play)
+        bool fromLevel = true;  ///< there when the view first found them (not placed in play)
     };
     /// One upgrade of the panel, in the order speed, strength, capacity, count, price.
     struct Upgrade {
@@ -69,8 +70,11 @@ class LevelView : public engine::SceneSystem {
 
     explicit LevelView(engine::Scene& scene) : scene_(scene) {}
 
-    /// The view of `scene`, read now.
+    /// The view of `scene` this frame (read now when it was not yet, or a facility came or went).
     static const LevelView& Read(engine::Scene& scene);
+    /// Finds the level's facilities now, without reading them: the first find decides which
+    /// came with the level and where each area begins (before a load builds any bridge).
+    static void Find(engine::Scene& scene);
 
     /// A shown player controller (hidden while arriving or leaving).
     bool hasPlayer = false;
@@ -107,11 +111,14 @@ class LevelView : public engine::SceneSystem {
                         const engine::Vec3& to, float reach, engine::NavMeshPath& path);
 
   private:
-    void Refind();
+    // Finds again what changed; true when the facilities were found again.
+    bool Refind();
     void ReadValues();
 
     engine::Scene& scene_;
-    bool read_ = false;                          // read at least once
+    bool found_ = false;  // the facilities were found at least once
+    bool read_ = false;   // values read, in frame readFrame_
+    uint64_t readFrame_ = 0;
     uint64_t facilitiesVersion_ = ~uint64_t{0};  // Scene::VersionOf the facilities found
     uint64_t panelVersion_ = ~uint64_t{0};       // of the upgrades, igloos and buttons found
 };

@@ -58,9 +58,9 @@ bool Guide::HintsOn() {
 void Guide::Start() {
     engine::Scene& scene = GetScene();
     notes_ = scene.FindObjectOfType<LevelNotes>(true);
-    // The view's first read: the level's facilities as its data brings them, each bridge's area
+    // The view's first find: the level's facilities as its data brings them, each bridge's area
     // where it begins on the shore (before a load builds any of the bridge).
-    LevelView::Read(scene);
+    LevelView::Find(scene);
     if (!marker) return;
     engine::SceneObject* m = engine::Instantiate(marker);
     if (!m) return;

@@ -128,15 +128,25 @@ void WorldLabels::Scan() {
         const FacilityProfile p = f->Profile();
         // Its own label, or (without one) a pill over its area while it has a caption;
         // crystals and the rest say nothing.
-        if (!p.sign.text && p.caption.empty()) continue;
+        engine::Text* text = p.sign.text.Get();
+        if (!text && p.caption.empty()) continue;
         Label l;
         l.facility = f;
         l.owner = f->GetObject().Path();
-        l.text = p.sign.text;
+        l.text = text;
         l.text2 = p.sign.text2;
-        l.shownBy = p.sign.shownBy;
-        l.anchor = p.sign.anchor;
-        if (!p.sign.text) l.lift = Vec3(0, kLift, 0);
+        if (engine::Transform* holder = text ? text->GetTransform().Parent() : nullptr;
+            holder && p.sign.hidesWithHolder)
+            l.shownBy = &holder->GetObject();
+        if (engine::Transform* at = p.sign.anchor.Get()) {
+            l.anchor = at;
+        } else if (text) {
+            l.anchor = &text->GetTransform();
+        } else {
+            engine::SceneObject* circle = f->interactCircle.Get();
+            l.anchor = circle ? &circle->GetTransform() : &f->GetTransform();
+            l.lift = Vec3(0, kLift, 0);
+        }
         labels_.push_back(std::move(l));
     }
     player_ = scene.FindObjectOfType<PlayerCTRL>(true);

@@ -34,7 +34,7 @@ class Facility_Beacon : public Facility {
 
     FacilityProfile Profile() const override {
         FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, lit, kSteps, nullptr);
-        p.label.clear();  // no label of its own: its pill tells how far it is lit
+        p.label = FacilityProfile::Label::None;  // its pill tells how far it is lit
         p.done = lit >= kSteps;
         p.caption = p.done ? "" : "Beacon";
         p.save.byInstance = true;
@@ -141,9 +141,9 @@ TEST_F(FacilityProfileTest, ANewKindInTheLevelDataIsShownSavedCutAndSeenWithoutB
 }
 
 // The bot reads the level's view, which follows the scene: a facility placed during play shows up
-// in the next reading, one destroyed is gone once its destruction took effect, a hidden one is
-// not shown. What the view saw first stays its own: a facility placed in play is not one of the
-// level's (the guidance leaves those alone).
+// at once, one destroyed is gone once its destruction took effect, one hidden from the next
+// frame's reading on. What the view saw first stays its own: a facility placed in play is not one
+// of the level's (the guidance leaves those alone).
 TEST_F(FacilityProfileTest, TheViewSeesFacilitiesComeAndGo) {
     Start();
     app::autoplay::GameReader reader;
@@ -157,6 +157,7 @@ TEST_F(FacilityProfileTest, TheViewSeesFacilitiesComeAndGo) {
     Frames(1);
     EXPECT_EQ(reader.Read(Scene(), 1).facilities.size(), before);
     c->SetActive(false);
+    Frames(1);
     EXPECT_EQ(reader.Read(Scene(), 2).facilities.size(), before - 1)
         << "a hidden facility is not shown";
 }
