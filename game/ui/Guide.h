@@ -1,6 +1,6 @@
-// Guide: the guidance marker. Every late step it reads the game as a player sees it (wallet,
-// carts, what each facility takes and has been paid, where a way leads, the upgrade prices,
-// the portal), asks GuidePlan for the next useful thing and shows it:
+// Guide: the guidance marker. Every late step it reads the game as a player sees it (the level's
+// LevelView: wallet, carts, what each facility says of itself, the upgrade prices, the portal;
+// and where a way leads), asks GuidePlan for the next useful thing and shows it:
 //   - a pulsing ring on the target (the interaction area to stand in, or the portal);
 //   - an arrow at the player's feet pointing the way there (along the navigation mesh), hidden
 //     once the target answers the player; when the player stands in an area that does not
