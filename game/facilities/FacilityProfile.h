@@ -21,7 +21,6 @@
 #include "game/core/Resource.h"
 
 namespace engine {
-class SceneObject;
 class Text;
 class Transform;
 }  // namespace engine
