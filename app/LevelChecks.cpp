@@ -25,13 +25,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/bridges/BridgeBoard.h"
-#include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
-#include "game/facilities/FacilityInfo.h"
-#include "game/facilities/Facility_Bridge.h"
 #include "game/facilities/Facility_TentCamp.h"
+#include "game/levels/LevelView.h"
 #include "game/persistence/SaveNotices.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/ui/ConfirmDialog.h"
@@ -53,10 +50,6 @@ namespace {
 constexpr float kStep = 1.0f / 30;
 // Pixels an element may stick out (rounding).
 constexpr float kTolerance = 1.0f;
-// How far off the mesh an area (or the start) may be and still count as on it, and how close
-// the end of a way must come to it.
-constexpr float kSnap = 3.0f;
-constexpr float kReach = 1.5f;
 
 // The level runs in a folder of its own: no save file of the player's is read, none is written
 // where it lives. The override in force before comes back afterwards.
@@ -226,7 +219,7 @@ class Checker {
     void CheckLabels(engine::Scene& scene) {
         for (game::WorldLabels* w : scene.FindObjectsOfType<game::WorldLabels>(true))
             for (const game::WorldLabels::Anchor& a : w->Anchors()) {
-                const float flat = std::hypot(a.point.x - a.area.x, a.point.z - a.area.z);
+                const float flat = game::LevelView::Flat(a.point, a.area);
                 const float up = std::abs(a.point.y - a.area.y);
                 if (flat > LevelChecks::kLabelReach || up > LevelChecks::kLabelReach)
                     Error(a.owner, "its label stands " + Fixed(flat) + " units off its pad and " +
@@ -235,29 +228,12 @@ class Checker {
             }
     }
 
+    // From the start (on the mesh within its snap) to `to`, as the guidance judges a way.
     static bool Reaches(const engine::NavMesh& mesh, const Vec3& from, const Vec3& to) {
-        engine::NavMeshHit a, b;
+        engine::NavMeshHit a;
         engine::NavMeshPath path;
-        if (!mesh.SamplePosition(from, kSnap, a) || !mesh.SamplePosition(to, kSnap, b) ||
-            !mesh.CalculatePath(a.position, b.position, path) ||
-            path.status != engine::NavMeshPath::Status::Complete || path.corners.empty())
-            return false;
-        const Vec3 end = path.corners.back();
-        return std::hypot(end.x - b.position.x, end.z - b.position.z) <= kReach;
-    }
-
-    // Finishes a bridge the way restoring a save or paying it would.
-    static void Build(game::Facility& f, game::IdleEngine* id) {
-        if (auto* brick = dynamic_cast<game::BridgeBrick*>(&f)) {
-            brick->paidCost = brick->cost;
-            brick->StartCoroutine(brick->UpdateConstructionCoroutine(brick->cost, true));
-        } else if (auto* board = dynamic_cast<game::BridgeBoard*>(&f)) {
-            board->ShowBoard(0);
-        } else if (dynamic_cast<game::Facility_Bridge*>(&f) && id) {
-            for (const auto& [type, n] : f.RemainCosts())
-                if (int* have = id->resources.Find(type)) *have += n;
-            f.Tap();
-        }
+        return mesh.SamplePosition(from, game::LevelView::kSnap, a) &&
+               game::LevelView::Reaches(mesh, a.position, to, game::LevelView::kReach, path);
     }
 
     void CheckWays(engine::Engine& eng, engine::Scene& scene, const Vec3& start) {
@@ -274,16 +250,17 @@ class Checker {
             bool built = false;
         };
         std::vector<Place> places;
-        for (game::Facility* f : scene.FindObjectsOfType<game::Facility>())
-            places.push_back({f, f->GetObject().Path(), game::FacilityInfo::AreaOf(*f)});
+        for (const game::LevelView::Place& p : game::LevelView::Read(scene).places)
+            if (p.shown) places.push_back({p.facility, p.path, p.area});
         for (bool grew = true; grew;) {
             grew = false;
             const engine::NavMesh& mesh = nav->Mesh();
             for (Place& p : places) {
                 p.reached = p.reached || Reaches(mesh, start, p.area);
                 game::Facility* f = p.facility.Get();
-                if (!p.reached || p.built || !f || !game::FacilityInfo::Of(*f).IsBridge()) continue;
-                Build(*f, id);
+                if (!p.reached || p.built || !f || !id || !f->Profile().IsBridge()) continue;
+                // Finished the way restoring a save that kept all of it does.
+                f->RestoreProgress(f->Profile().save.most, *id);
                 p.built = grew = true;
             }
             if (grew) Frames(eng, 3);  // the bricks rise, the mesh is built again

@@ -5,11 +5,11 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/StateReport.h"
 #include "engine/core/Time.h"
-#include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "game/persistence/SaveFile.h"
 
 namespace app {
 
@@ -42,11 +42,7 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
         if (const uint64_t dropped = Haptics::Headless().Dropped(); dropped > 0)
             out["hapticsDropped"] = dropped;
     }
-    try {
-        out["saveFileExists"] = Files::Exists(DataFolder::Path() / "saveFile.dat");
-    } catch (const FileError&) {
-        out["saveFileExists"] = false;  // no data folder at all, so no save file either
-    }
+    out["saveFileExists"] = game::SaveFile::Exists();  // false without a data folder too
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
+#include "game/levels/LevelView.h"
 
 namespace app::autoplay {
 
@@ -19,13 +20,13 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-using Kind = FacilityView::Kind;
+using Role = FacilityView::Role;
 
 constexpr const char* kUpgradeNames[BotState::kUpgrades] = {"speed", "strength", "capacity",
                                                             "count", "price"};
 
 float FlatDistance(const Vec3& a, const Vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
+    return game::LevelView::Flat(a, b);
 }
 
 std::string Fixed1(double v) {
@@ -233,7 +234,7 @@ void AutoplayBot::Act(engine::Scene& scene, const BotState& s, double now) {
         }
     }
     const float d = FlatDistance(s.player, target_.point);
-    const bool there = d <= kArriveRadius || (f && f->engaged);
+    const bool there = d <= kArriveRadius || (f && f->Engaged());
     if (!there) {
         arrivedAt_ = -1;
         WalkTo(scene, s, target_.point, now);
@@ -241,7 +242,7 @@ void AutoplayBot::Act(engine::Scene& scene, const BotState& s, double now) {
     }
     Release();
     if (arrivedAt_ < 0) arrivedAt_ = now;
-    if (f && !f->engaged && f->status != FacilityView::Status::Abandoned &&
+    if (f && !f->Engaged() && f->status != FacilityView::Status::Abandoned &&
         now - arrivedAt_ >= kReentrySeconds) {
         // The area did not answer this visit: step out and in again.
         Vec2 away(s.player.x - target_.point.x, s.player.z - target_.point.z);
@@ -253,7 +254,7 @@ void AutoplayBot::Act(engine::Scene& scene, const BotState& s, double now) {
         if (glm::length(away) < 1e-4f) away = Vec2(0, -1);
         away = glm::normalize(away) * kReentryDistance;
         awayPoint_ = Vec3(target_.point.x + away.x, s.player.y, target_.point.z + away.y);
-        if (const engine::NavMesh* mesh = GameReader::MeshOf(scene)) {
+        if (const engine::NavMesh* mesh = game::LevelView::MeshOf(scene)) {
             engine::NavMeshHit hit;
             if (mesh->SamplePosition(awayPoint_, kReentryDistance, hit)) awayPoint_ = hit.position;
         }
@@ -278,7 +279,7 @@ void AutoplayBot::Act(engine::Scene& scene, const BotState& s, double now) {
 void AutoplayBot::WalkTo(engine::Scene& scene, const BotState& s, const Vec3& point, double now) {
     const float height = s.player.y;
     const Vec3 next = steering_.Waypoint(
-        GameReader::MeshOf(scene), s.player, point, now,
+        game::LevelView::MeshOf(scene), s.player, point, now,
         [&scene, height](const Vec3& p) { return GameReader::HasGround(scene, p, height); });
     if (steering_.Holding() != holdLogged_) {
         holdLogged_ = steering_.Holding();
@@ -310,13 +311,13 @@ void AutoplayBot::NoteMilestones(const BotState& s, double now) {
     if (gemsSeen_ >= 0 && s.gems > gemsSeen_) Milestone("firstGems", now);
     if (coinsSeen_ >= 0 && s.coins > coinsSeen_) {
         for (const FacilityView& f : s.facilities)
-            if (f.kind == Kind::CargoShip && f.engaged) Milestone("firstTrade", now);
+            if (f.Is(Role::Exchange) && f.Engaged()) Milestone("firstTrade", now);
     }
     gemsSeen_ = s.gems;
     coinsSeen_ = s.coins;
     for (const FacilityView& f : s.facilities) {
-        if (f.kind == Kind::Igloo && f.Built()) Milestone("iglooCompleted", now);
-        if (f.kind == Kind::TentCamp && f.total > 0 && f.paid >= f.total)
+        if (f.Is(Role::Shop) && f.Built()) Milestone("iglooCompleted", now);
+        if (f.Is(Role::Portal) && f.profile.total > 0 && f.profile.paid >= f.profile.total)
             Milestone("campPaid", now);
         if (f.IsBridge() && f.Built()) Milestone("bridgeBuilt", now);
     }
@@ -345,9 +346,9 @@ std::string AutoplayBot::Signature(const BotState& s) {
         sig.append("|")
             .append(std::to_string(static_cast<int>(f.status)))
             .append(":")
-            .append(std::to_string(f.paid))
+            .append(std::to_string(f.profile.paid))
             .append(":")
-            .append(std::to_string(f.engaged));
+            .append(std::to_string(f.Engaged()));
     for (const UpgradeView& u : s.upgrades) sig.append(",").append(std::to_string(u.level));
     sig += s.panelOpen ? "P" : "p";
     return sig;

@@ -2,9 +2,9 @@
 
 namespace app::autoplay {
 
-const FacilityView* BotState::First(FacilityView::Kind kind) const {
+const FacilityView* BotState::First(FacilityView::Role role) const {
     for (const FacilityView& f : facilities)
-        if (f.kind == kind) return &f;
+        if (f.Is(role)) return &f;
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 // BotState: what the autoplay bot knows of the game in one frame, as plain data: the player's
-// place and carts, the wallet, every facility it can use (where its interaction area is, how
-// far along it is, whether the navigation mesh reaches it) and the upgrade panel. GameReader
+// place and carts, the wallet, every facility it can use (what it says of itself, where its
+// interaction area is, whether the navigation mesh reaches it) and the upgrade panel. GameReader
 // fills it from the live scene; the planner decides from it alone, so tests can hand it small
 // made-up states.
 #pragma once
@@ -10,37 +10,37 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/facilities/FacilityKinds.h"
+#include "game/facilities/FacilityProfile.h"
 
 namespace app::autoplay {
 
-/// One facility as the bot sees it.
+/// One facility as the bot sees it: what it says of itself, and where it is.
 struct FacilityView {
-    /// Bridge: paid a step at a time while standing in its area (bricks, boards); SimpleBridge:
-    /// paid in one go on entering.
-    enum class Kind { Crystal, CargoShip, Igloo, TentCamp, Bridge, SimpleBridge };
-    enum class Status { Constructing, Completed, Abandoned };
+    using Role = game::FacilityProfile::Role;
+    using Status = game::FacilityKinds::Status;
 
-    Kind kind = Kind::Crystal;
+    /// Its role, what paying it takes, paid and total, whether it is done and answering.
+    game::FacilityProfile profile;
     Status status = Status::Completed;
     std::string path;            ///< object path of the facility, names it in log lines
     engine::Vec3 area{0};        ///< where to stand to be in its interaction area
+    engine::Vec3 entry{0};       ///< where that area was first seen (a bridge's shore end)
     bool reachable = true;       ///< a complete path over the navigation mesh leads there
     bool avoided = false;        ///< set aside by the bot for a while after it got stuck there
     bool enableOperate = false;  ///< operation ticks run (the player's tap reached it)
-    bool engaged = false;        ///< the facility answers the player standing in its area now
-    int paid = 0;                ///< paid so far (igloo, bridges, camp)
-    int total = 0;               ///< total price (igloo, bridges: gems; camp: coins)
     int remain = 0;              ///< crystal: pieces left before it is exhausted
-    int coinPrice = 0;           ///< simple bridge: coins it takes besides its gems
 
+    bool Is(Role role) const { return profile.role == role; }
+    bool IsBridge() const { return profile.IsBridge(); }
+    /// Paid in one go on entering (a simple bridge), not a step at a time.
+    bool AllAtOnce() const { return profile.payment == game::FacilityProfile::Payment::AllAtOnce; }
+    /// The facility answers the player standing in its area now.
+    bool Engaged() const { return profile.answering; }
+    /// Done building or paying (built bridges and igloo, the camp's portal open).
+    bool Built() const { return profile.done; }
     /// Price still to pay (0 when paid or priceless).
-    int Outstanding() const { return total > paid ? total - paid : 0; }
-    bool IsBridge() const { return kind == Kind::Bridge || kind == Kind::SimpleBridge; }
-    /// Done building: completed, or (bridges paid step by step) everything paid.
-    bool Built() const {
-        if (kind == Kind::Bridge) return total > 0 && paid >= total;
-        return status != Status::Constructing;
-    }
+    int Outstanding() const { return profile.Outstanding(); }
 };
 
 /// One upgrade of the panel.
@@ -81,8 +81,8 @@ struct BotState {
 
     /// Gems the full train holds.
     int CartLimit() const { return cartCapacity * maxCart; }
-    /// The first facility of `kind`, or nullptr.
-    const FacilityView* First(FacilityView::Kind kind) const;
+    /// The first facility of `role`, or nullptr.
+    const FacilityView* First(FacilityView::Role role) const;
     /// Index of the nearest facility that `accept` takes, or -1.
     template <class Pred>
     int Nearest(Pred accept) const {

@@ -3,10 +3,15 @@
 namespace app::autoplay {
 
 namespace {
+// The whole price, gems and coins, is carried.
+bool AffordsAtOnce(const BotState& s, const FacilityView& b) {
+    return s.gems >= b.profile.Outstanding(game::Resource::Type::Gem) &&
+           s.coins >= b.profile.Outstanding(game::Resource::Type::Coin);
+}
+
 bool Affordable(const BotState& s, const FacilityView& b) {
     // A simple bridge takes its whole price in one go; the others take what is carried.
-    if (b.kind == FacilityView::Kind::SimpleBridge)
-        return s.gems >= b.total && s.coins >= b.coinPrice;
+    if (b.AllAtOnce()) return AffordsAtOnce(s, b);
     return Judge::SpendGemsNow(s, b.Outstanding());
 }
 }  // namespace
@@ -23,8 +28,7 @@ Target BuildBridgeGoal::Pick(const BotState& s) const {
 bool BuildBridgeGoal::KeepOn(const BotState& s, const Target& t) const {
     const FacilityView* b = Find(s, t.facility);
     if (!b || b->Built()) return false;
-    if (b->kind == FacilityView::Kind::SimpleBridge)
-        return s.gems >= b->total && s.coins >= b->coinPrice;
+    if (b->AllAtOnce()) return AffordsAtOnce(s, *b);
     return s.gems > 0;
 }
 

@@ -5,7 +5,7 @@ namespace app::autoplay {
 namespace {
 int IglooIndex(const BotState& s) {
     return s.Nearest(
-        [](const FacilityView& f) { return f.kind == FacilityView::Kind::Igloo && !f.Built(); });
+        [](const FacilityView& f) { return f.Is(FacilityView::Role::Shop) && !f.Built(); });
 }
 }  // namespace
 

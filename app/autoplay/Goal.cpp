@@ -2,7 +2,7 @@
 
 namespace app::autoplay {
 
-using Kind = FacilityView::Kind;
+using Role = FacilityView::Role;
 using Status = FacilityView::Status;
 
 const FacilityView* Goal::Find(const BotState& s, const std::string& path) {
@@ -29,7 +29,7 @@ bool Judge::CanReach(const BotState& s, const FacilityView& f) {
 
 bool Judge::CanMineNow(const BotState& s) {
     for (const FacilityView& f : s.facilities)
-        if (f.kind == Kind::Crystal && f.status == Status::Completed && CanReach(s, f)) return true;
+        if (f.Is(Role::Mine) && f.status == Status::Completed && CanReach(s, f)) return true;
     return false;
 }
 
@@ -40,7 +40,7 @@ bool Judge::SpendGemsNow(const BotState& s, int needed) {
 
 int Judge::UpgradeWorthBuying(const BotState& s) {
     if (!s.hasUpgrades) return -1;
-    const FacilityView* camp = s.First(Kind::TentCamp);
+    const FacilityView* camp = s.First(Role::Portal);
     const int campNeed = camp && !s.portalOpen ? camp->Outstanding() : 0;
     int best = -1;
     for (int i = 0; i < BotState::kUpgrades; ++i) {
@@ -57,13 +57,13 @@ int Judge::UpgradeWorthBuying(const BotState& s) {
 int Judge::BridgeNeeded(const BotState& s) {
     // The shop comes first: the way to the camp is only wanted once the igloo is built, and
     // far crystals only once none near can be mined.
-    const FacilityView* igloo = s.First(Kind::Igloo);
+    const FacilityView* igloo = s.First(Role::Shop);
     const bool shopReady = !igloo || igloo->Built() || !igloo->reachable;
     bool outOfReach = s.blocked;
     for (const FacilityView& f : s.facilities) {
         if (f.IsBridge() || f.reachable) continue;
-        if (f.kind == Kind::TentCamp && !shopReady) continue;
-        if (f.kind == Kind::Crystal && CanMineNow(s)) continue;
+        if (f.Is(Role::Portal) && !shopReady) continue;
+        if (f.Is(Role::Mine) && CanMineNow(s)) continue;
         outOfReach = true;
     }
     if (!outOfReach) return -1;

@@ -8,7 +8,7 @@
 //     kClickSeconds.
 // It keeps a record per level (counter, scene, simulated seconds, whether the portal was taken,
 // when each guided step first showed and first was reached) for its line on `out` and the state
-// summary (tools/level_shots.sh takes its pictures at those moments). That
+// summary (tools/level_shots.py takes its pictures at those moments). That
 // bookkeeping reads the level counter and the scene's name; the steering reads nothing else.
 #pragma once
 

@@ -3,16 +3,16 @@
 namespace app::autoplay {
 
 namespace {
-using Kind = FacilityView::Kind;
+using Role = FacilityView::Role;
 using Status = FacilityView::Status;
 
 int CrystalIndex(const BotState& s) {
     const int ready = s.Nearest([&s](const FacilityView& f) {
-        return f.kind == Kind::Crystal && f.status == Status::Completed && Judge::CanReach(s, f);
+        return f.Is(Role::Mine) && f.status == Status::Completed && Judge::CanReach(s, f);
     });
     if (ready >= 0) return ready;
     return s.Nearest(
-        [&s](const FacilityView& f) { return f.kind == Kind::Crystal && Judge::CanReach(s, f); });
+        [&s](const FacilityView& f) { return f.Is(Role::Mine) && Judge::CanReach(s, f); });
 }
 }  // namespace
 

@@ -4,7 +4,7 @@ namespace app::autoplay {
 
 namespace {
 int CampIndex(const BotState& s) {
-    return s.Nearest([](const FacilityView& f) { return f.kind == FacilityView::Kind::TentCamp; });
+    return s.Nearest([](const FacilityView& f) { return f.Is(FacilityView::Role::Portal); });
 }
 }  // namespace
 

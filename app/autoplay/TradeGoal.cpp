@@ -5,8 +5,7 @@ namespace app::autoplay {
 namespace {
 int ShipIndex(const BotState& s) {
     return s.Nearest([](const FacilityView& f) {
-        return f.kind == FacilityView::Kind::CargoShip &&
-               f.status == FacilityView::Status::Completed;
+        return f.Is(FacilityView::Role::Exchange) && f.status == FacilityView::Status::Completed;
     });
 }
 }  // namespace

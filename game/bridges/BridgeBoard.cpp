@@ -6,27 +6,22 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(BridgeBoard);
 
 FacilityProfile BridgeBoard::Profile() const {
-    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, cost - remainCost, cost);
-    p.built = cost > 0 && p.paid >= cost;
+    FacilityProfile p =
+        StepwiseProfile(FacilityProfile::Role::Bridge, cost - remainCost, cost, nullptr);
+    p.label = FacilityProfile::Label::None;  // no label of its own: the pill tells its progress
+    p.done = remainCost <= 0;
     p.answering = enableConstruct;
+    p.caption = p.done ? "" : "Bridge";
+    p.save.byInstance = true;
+    p.save.progress = cost - remainCost;
+    p.save.most = MostSaved();
     return p;
-}
-
-FacilityInfo BridgeBoard::ScreenInfo() const {
-    FacilityInfo i = FacilityInfo::Start(*this);
-    i.kind = FacilityInfo::Kind::BoardBridge;
-    i.paid = cost - RemainCost();
-    i.total = cost;
-    i.done = RemainCost() <= 0;
-    i.engaged = enableConstruct;
-    return i;
 }
 
 namespace {
@@ -58,7 +53,7 @@ void BridgeBoard::GateBlocksMesh() {
 }
 
 void BridgeBoard::RestoreProgress(int paid, IdleEngine& /*manager*/) {
-    paid = std::clamp(paid, 0, MostSavedProgress());
+    paid = std::clamp(paid, 0, MostSaved());
     if (paid <= 0) return;  // unpaid: the scene's own stage stays
     remainCost = cost - paid;
     ShowStage(remainCost, false);

@@ -29,17 +29,12 @@ class BridgeBoard : public Facility {
     /// Gems still to pay.
     int RemainCost() const { return remainCost; }
 
-    std::optional<int> PaidAmount() const override { return cost - remainCost; }
-    /// Saved per bridge, by its object's instance id.
-    SaveSlot ProgressSlot() const override { return {nullptr, true}; }
-    int MostSavedProgress() const override { return std::max(cost, 0); }
+    /// A bridge paid in bites while the player stays (the pill "Bridge" with "paid/total");
+    /// done once everything is paid (its status never changes). What was paid is saved per
+    /// bridge, by its object's instance id, at most `cost`.
+    FacilityProfile Profile() const override;
     /// What was paid, and the stage it shows (nothing changes for 0).
     void RestoreProgress(int paid, IdleEngine& manager) override;
-
-    /// A bridge paid in bites while the player stays; built once everything is paid (its
-    /// status never changes).
-    FacilityProfile Profile() const override;
-    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {
@@ -69,6 +64,8 @@ class BridgeBoard : public Facility {
     void GateBlocksMesh();
     /// ShowBoard, with or without the puff of smoke that finishing makes.
     void ShowStage(int r, bool puff);
+    /// The most a save may give back: the whole cost.
+    int MostSaved() const { return std::max(cost, 0); }
     int remainCost = 0;
 };
 

@@ -6,7 +6,6 @@
 #include "engine/data/RegisterComponent.h"
 #include "game/bridges/Brick.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/support/CoTask.h"
 
 namespace game {
@@ -14,20 +13,16 @@ namespace game {
 FM_REGISTER_COMPONENT(BridgeBrick);
 
 FacilityProfile BridgeBrick::Profile() const {
-    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, paidCost, cost);
+    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, paidCost, cost, costTxt);
     // The status may go back to initStatus when a load completed the bridge before its first
-    // frame; what was paid is the truth.
-    p.built = cost > 0 && paidCost >= cost;
+    // frame: what was paid counts too.
+    p.done = paidCost >= cost || status != Status::Constructing;
+    p.caption = p.done ? "" : "Bridge";
+    p.sign.hidesWithHolder = true;  // the bridge hides its label's holder once finished
+    p.save.byInstance = true;
+    p.save.progress = paidCost;
+    p.save.most = cost;
     return p;
-}
-
-FacilityInfo BridgeBrick::ScreenInfo() const {
-    FacilityInfo i = FacilityInfo::Start(*this);
-    i.kind = FacilityInfo::Kind::BrickBridge;
-    i.paid = paidCost;
-    i.total = cost;
-    i.done = paidCost >= cost || GetStatus() != Status::Constructing;
-    return i;
 }
 
 void BridgeBrick::RestoreProgress(int paid, IdleEngine& manager) {
@@ -77,11 +72,7 @@ void BridgeBrick::Start() {
 }
 
 void BridgeBrick::ShowLabel() {
-    if (engine::Text* t = costTxt.Get()) t->text = LabelText();
-}
-
-std::string BridgeBrick::LabelText() const {
-    return StepLabel(paidCost, cost);
+    if (engine::Text* t = costTxt.Get()) t->text = StepLabel(paidCost, cost);
 }
 
 void BridgeBrick::Update() {

@@ -43,16 +43,12 @@ class BridgeBrick : public Facility {
     /// Bricks still waiting.
     size_t Waiting() const { return bricks.size(); }
 
-    std::optional<int> PaidAmount() const override { return paidCost; }
-    std::string LabelText() const override;
     void Validate(std::vector<std::string>& errors) const override;
 
-    /// A bridge paid gem by gem; built once everything is paid.
+    /// A bridge paid gem by gem ("paid/total" on its label, the pill "Bridge"); done once
+    /// everything is paid or its last brick is built. What was paid is saved per bridge, by its
+    /// object's instance id, at most `cost`.
     FacilityProfile Profile() const override;
-    FacilityInfo ScreenInfo() const override;
-    /// Saved per bridge, by its object's instance id.
-    SaveSlot ProgressSlot() const override { return {nullptr, true}; }
-    int MostSavedProgress() const override { return cost; }
     /// paidCost, then the bricks rebuilt at once by a sequence on the game manager.
     void RestoreProgress(int paid, IdleEngine& manager) override;
 

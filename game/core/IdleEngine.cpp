@@ -117,7 +117,7 @@ void IdleEngine::Awake() {
     saved.clear();
     std::vector<int saveData::*> claimed;  // a field of the record holds one facility's progress
     for (Facility* f : scene.FindObjectsOfType<Facility>()) {
-        const SaveSlot slot = f->ProgressSlot();
+        const SaveSlot slot = f->Profile().save;
         if (!slot.Saved()) continue;
         if (slot.field) {
             if (std::find(claimed.begin(), claimed.end(), slot.field) != claimed.end()) continue;

@@ -72,9 +72,9 @@ class IdleEngine : public engine::Component {
     // Found at creation.
     engine::Handle<PlayerCTRL> player;
     engine::Handle<Upgrades> upgrades;  // searched on hidden objects too
-    /// The facilities whose progress the save keeps (each says where: Facility::ProgressSlot),
+    /// The facilities whose progress the save keeps (each says where: Facility::Profile().save),
     /// in hierarchy order: the first claimant of each field of the record (the igloo, the tent
-    /// camp) and every one kept by instance id (the brick bridges).
+    /// camp) and every one kept by instance id (the bridges).
     std::vector<engine::Handle<Facility>> saved;
     /// A coin or gem the level's scene places on the ground (a resource outside any facility,
     /// there when the level starts), and whether it was taken (credited) in this pass of the

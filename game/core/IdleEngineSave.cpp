@@ -89,18 +89,15 @@ SaveChecks::Limits RestoreLimits(IdleEngine& id) {
             return OverGround(id.GetScene(), at, p->GetObject());
         };
     }
-    // Each saved facility says the most its progress may be; the limits are by record field.
+    // Each saved facility says where its progress is kept and the most it may be.
     for (const engine::Handle<Facility>& handle : id.saved) {
         const Facility* f = handle.Get();
         if (!f) continue;
-        const SaveSlot slot = f->ProgressSlot();
-        const int most = f->MostSavedProgress();
+        const SaveSlot slot = f->Profile().save;
         if (slot.byInstance)
-            limits.bridgeMost.TryAdd(f->GetObject().GetInstanceID(), most);
-        else if (slot.field == &saveData::iglooPaidCost)
-            limits.iglooMost = most;
-        else if (slot.field == &saveData::tentPaidCost)
-            limits.tentMost = most;
+            limits.byInstance.TryAdd(f->GetObject().GetInstanceID(), slot.most);
+        else if (slot.field)
+            limits.fields.push_back({slot.field, slot.most, std::string(slot.name)});
     }
     return limits;
 }
@@ -157,11 +154,10 @@ void IdleEngine::Save() {
     for (const engine::Handle<Facility>& handle : saved) {
         Facility* f = handle.Get();
         if (!f) continue;
-        const SaveSlot slot = f->ProgressSlot();
-        const int paid = f->PaidAmount().value_or(0);
+        const SaveSlot slot = f->Profile().save;
         if (slot.field) {
-            d.*slot.field = paid;
-        } else if (!d.bridgeProgress.TryAdd(f->GetObject().GetInstanceID(), paid)) {
+            d.*slot.field = slot.progress;
+        } else if (!d.bridgeProgress.TryAdd(f->GetObject().GetInstanceID(), slot.progress)) {
             // Two facilities on one object would share a key; the first one keeps it.
             engine::Log::Warning("IdleEngine.Save: a second " + f->TypeName() + " on " +
                                  f->GetObject().Path() + " is not saved");
@@ -286,11 +282,11 @@ void IdleEngine::Load() {
     }
     // Facilities with a field of their own first (igloo, tent camp), then those by instance id.
     for (const engine::Handle<Facility>& handle : saved)
-        if (Facility* f = handle.Get(); f && f->ProgressSlot().field)
-            f->RestoreProgress(d.*f->ProgressSlot().field, *this);
+        if (Facility* f = handle.Get())
+            if (int saveData::*field = f->Profile().save.field) f->RestoreProgress(d.*field, *this);
     for (const engine::Handle<Facility>& handle : saved) {
         Facility* f = handle.Get();
-        if (!f || !f->ProgressSlot().byInstance) continue;
+        if (!f || !f->Profile().save.byInstance) continue;
         const int* paid = d.bridgeProgress.Find(f->GetObject().GetInstanceID());
         if (!paid) continue;  // a facility of another level, or one added since
         f->RestoreProgress(*paid, *this);

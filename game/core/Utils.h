@@ -75,6 +75,12 @@ class Utils {
     /// The log line for a repeated key in an editor list.
     static void LogDuplicateKey(std::string_view where, std::string_view key);
 
+    /// How many of `type` a wallet or cost map holds (0 without an entry).
+    static int Amount(const ResourceMap& m, Resource::Type type) {
+        const int* n = m.Find(type);
+        return n ? *n : 0;
+    }
+
     // --- Haptics ------------------------------------------------------------------------------
 
     /// Impact 0 light, 1 medium, 2 heavy: the style plug-in's impact, then 1-3 system pulses

@@ -1,6 +1,7 @@
 // The facilities' keys of the headless state summary, from the active scene:
 //   facilities: [{"path", "class", "status", "enableOperate", "enableConstruct", "remain",
-//                 "paidCost" (null where payments are not counted), "remainCosts", "label"}]
+//                 "paidCost" (the progress a save keeps; null where none is saved),
+//                 "remainCosts", "label"}]
 //               for every facility in hierarchy order, hidden ones included
 //   cargoRate:  {"in": {"type", "n"}, "out": {"type", "n"}} of the scene's cargo ship
 #include <nlohmann/json.hpp>
@@ -26,16 +27,17 @@ void Contribute(nlohmann::json& out) {
         nlohmann::json costs = nlohmann::json::array();
         for (const auto& [type, n] : f->RemainCosts())
             costs.push_back({{"type", engine::EnumName(type)}, {"n", n}});
-        const auto paid = f->PaidAmount();
+        const FacilityProfile p = f->Profile();
         list.push_back({{"path", f->GetObject().Path()},
                         {"class", f->TypeName()},
                         {"status", engine::EnumName(f->GetStatus())},
                         {"enableOperate", f->enableOperate},
                         {"enableConstruct", f->enableConstruct},
                         {"remain", f->Remain()},
-                        {"paidCost", paid ? nlohmann::json(*paid) : nlohmann::json(nullptr)},
+                        {"paidCost", p.save.Saved() ? nlohmann::json(p.save.progress)
+                                                    : nlohmann::json(nullptr)},
                         {"remainCosts", std::move(costs)},
-                        {"label", f->LabelText()}});
+                        {"label", p.LabelText()}});
     }
     if (list.empty()) return;  // a scene without facilities (the loader): the keys are absent
     out["facilities"] = std::move(list);

@@ -14,6 +14,7 @@
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
+#include "game/facilities/FacilityHolder.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
@@ -43,13 +44,23 @@ void Facility::Start() {
     SetStatus(initStatus, true, true, false);
 }
 
-FacilityProfile Facility::StepwiseProfile(FacilityProfile::Role role, int paid, int total) const {
-    FacilityProfile p = Facility::Profile();
+FacilityProfile Facility::StartProfile() const {
+    FacilityProfile p;
+    const bool constructing = status == Status::Constructing;
+    p.answering = constructing ? enableConstruct : enableOperate;
+    p.done = !constructing;
+    return p;
+}
+
+FacilityProfile Facility::StepwiseProfile(FacilityProfile::Role role, int paid, int total,
+                                          const engine::Handle<engine::Text>& text) const {
+    FacilityProfile p = StartProfile();
     p.role = role;
     p.payment = FacilityProfile::Payment::Stepwise;
     p.paid = paid;
     p.total = total;
-    p.coins = 0;
+    p.label = FacilityProfile::Label::Progress;
+    p.sign.text = text;
     return p;
 }
 
@@ -70,15 +81,44 @@ std::string Facility::StepLabel(int paid, int total) {
 }
 
 FacilityProfile Facility::Profile() const {
-    FacilityProfile p;
-    const bool constructing = status == Status::Constructing;
-    const int* gems = remainCosts.Find(Resource::Type::Gem);
-    const int* coins = remainCosts.Find(Resource::Type::Coin);
-    p.total = gems ? *gems : 0;
-    p.coins = coins ? *coins : 0;
-    p.built = !constructing;
-    p.answering = constructing ? enableConstruct : enableOperate;
+    FacilityProfile p = StartProfile();
+    // The base construction's price: its gems, and the coins beside them; a price in coins
+    // alone is counted in coins.
+    p.total = Utils::Amount(costs, Resource::Type::Gem);
+    p.coins = Utils::Amount(costs, Resource::Type::Coin);
+    if (p.total == 0 && p.coins > 0) {
+        p.takes = Resource::Type::Coin;
+        p.total = p.coins;
+        p.coins = 0;
+    }
+    p.paid = p.done ? p.total : 0;
     return p;
+}
+
+float FacilityProfile::Fraction() const {
+    if (total <= 0) return 1;
+    return std::clamp(float(paid) / float(total), 0.0f, 1.0f);
+}
+
+std::string FacilityProfile::LabelText() const {
+    switch (label) {
+        case Label::Progress:
+            return Facility::StepLabel(paid, total);
+        case Label::Rate:
+            return std::to_string(rateIn) + "->" + std::to_string(rateOut);
+        case Label::None:
+            break;
+    }
+    return "";
+}
+
+engine::Vec3 Facility::Area() const {
+    if (const engine::SceneObject* circle = interactCircle.Get();
+        circle && circle->ActiveInHierarchy())
+        return circle->GetTransform().Position();
+    if (const auto* holder = GetObject().GetComponentInChildren<FacilityHolder>())
+        return holder->GetTransform().Position();
+    return GetTransform().Position();
 }
 
 void Facility::Update() {

@@ -11,7 +11,6 @@
 // Subclasses override the protected operations; their order of calls is part of the contract.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,6 @@ namespace game {
 
 class IdleEngine;
 class PlayerCTRL;
-struct FacilityInfo;
 
 class Facility : public engine::Component, public FacilityKinds {
   public:
@@ -73,24 +71,18 @@ class Facility : public engine::Component, public FacilityKinds {
     const ResourceMap& RemainCosts() const { return remainCosts; }
     /// Seconds left on the shared countdown.
     float TimeRemaining() const { return tRemain; }
-    /// Paid amount for facilities that take payments step by step or whose progress is saved;
-    /// none for the others.
-    virtual std::optional<int> PaidAmount() const { return std::nullopt; }
-    /// The progress or rate label the facility shows; "" when it has none.
-    virtual std::string LabelText() const { return ""; }
-    /// What the facility is for, its price and progress (see FacilityProfile). Base: no role,
-    /// the remaining cost paid all at once, built once no longer constructing.
+    /// Where the player stands to use it: its interaction circle while shown, else its holder
+    /// (the contact area that taps it), else the facility itself.
+    engine::Vec3 Area() const;
+    /// What it is for, its price and progress, its pill and label, where the save keeps its
+    /// progress (see FacilityProfile). Base: no role; the base construction's price, paid all at
+    /// once; done once no longer constructing; no pill; not saved.
     virtual FacilityProfile Profile() const;
-    /// What the screen tells of it (world label, pad light, guidance; see FacilityInfo). Base:
-    /// read from Profile(), so a new kind shows its price and progress without more code.
-    virtual FacilityInfo ScreenInfo() const;
-    /// Where the save keeps this facility's progress (PaidAmount()); base: not saved.
-    virtual SaveSlot ProgressSlot() const { return {}; }
-    /// The most progress a save file may give back (the price, or what a last step may pay
-    /// beyond it); a larger stored value is cut to it on load.
-    virtual int MostSavedProgress() const { return 0; }
-    /// Load: takes back `paid` from the save file. `manager` runs what must go on over frames.
+    /// Load: takes back what the save file kept in Profile().save (already cut to its `most`).
+    /// `manager` runs what must go on over frames.
     virtual void RestoreProgress(int /*paid*/, IdleEngine& /*manager*/) {}
+    /// "paid/total": the progress label of a facility paid a step at a time.
+    static std::string StepLabel(int paid, int total);
 
     template <class B>
     static void Reflect(B& b) {
@@ -145,15 +137,18 @@ class Facility : public engine::Component, public FacilityKinds {
     /// The base construction's whole price: every kind of costs, added up.
     int WholePrice() const;
 
-    /// The base profile of a facility paid a step at a time: `role`, `paid` of `total`.
-    FacilityProfile StepwiseProfile(FacilityProfile::Role role, int paid, int total) const;
+    /// What every profile starts from: answering as the status says (construction ticks while
+    /// constructing, operation ticks after), done once no longer constructing.
+    FacilityProfile StartProfile() const;
+    /// The base profile of a facility paid a step at a time: `role`, `paid` of `total`, and its
+    /// own label, its progress, in `text`.
+    FacilityProfile StepwiseProfile(FacilityProfile::Role role, int paid, int total,
+                                    const engine::Handle<engine::Text>& text) const;
     /// One payment of a facility paid a step at a time: the least of what the wallet holds of
     /// `type`, `step` and `room` (what the price still takes) leaves the wallet, with a light
     /// haptic impact, and is added to `paid`. Returns it; 0 (and nothing happens) without a
     /// game manager or when that least is 0 or below.
     int PayStep(Resource::Type type, int step, int room, int& paid);
-    /// "paid/total": the progress label of a facility paid a step at a time.
-    static std::string StepLabel(int paid, int total);
     /// While constructing, lets the construction ticks run (the player stands on the pad) or
     /// stops them: what TapComplete / TapStopComplete do for facilities paid step by step.
     void AllowConstruction(bool on) {

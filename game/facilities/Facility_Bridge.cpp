@@ -1,5 +1,7 @@
 #include "game/facilities/Facility_Bridge.h"
 
+#include <algorithm>
+
 #include "engine/data/RegisterComponent.h"
 
 namespace game {
@@ -9,12 +11,12 @@ FM_REGISTER_COMPONENT(Facility_Bridge);
 FacilityProfile Facility_Bridge::Profile() const {
     FacilityProfile p = Facility::Profile();
     p.role = FacilityProfile::Role::Bridge;
-    p.answering = p.built;  // paid in one go on the tap
+    p.answering = false;  // paid in one go on the tap: nothing goes on while the player stays
+    p.caption = p.done ? "" : "Bridge";
+    p.save.byInstance = true;
+    p.save.most = std::max(WholePrice(), 1);
+    p.save.progress = p.done ? p.save.most : 0;
     return p;
-}
-
-std::optional<int> Facility_Bridge::PaidAmount() const {
-    return GetStatus() == Status::Constructing ? 0 : MostSavedProgress();
 }
 
 void Facility_Bridge::RestoreProgress(int paid, IdleEngine& /*manager*/) {

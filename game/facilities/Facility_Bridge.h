@@ -4,8 +4,6 @@
 // of the gate, without the smoke).
 #pragma once
 
-#include <algorithm>
-
 #include "game/facilities/Facility.h"
 
 namespace game {
@@ -15,13 +13,10 @@ class Facility_Bridge : public Facility {
     /// Smoke effect, inactive until the bridge is completed.
     engine::Handle<engine::SceneObject> smoke;
 
-    /// A bridge paid in one go on entering; it answers as soon as it is built.
+    /// A bridge paid in one go on entering; its pill shows the price until it is built. Its
+    /// progress is saved per bridge, by its object's instance id: its whole price once built (at
+    /// least 1, so that a free one is kept too), 0 before.
     FacilityProfile Profile() const override;
-    /// Its whole price once built (at least 1, so that a free one is kept too), 0 before.
-    std::optional<int> PaidAmount() const override;
-    /// Saved per bridge, by its object's instance id.
-    SaveSlot ProgressSlot() const override { return {nullptr, true}; }
-    int MostSavedProgress() const override { return std::max(WholePrice(), 1); }
     /// Paid in one go, so any payment kept means built: it is built again.
     void RestoreProgress(int paid, IdleEngine& manager) override;
 

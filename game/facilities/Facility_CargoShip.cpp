@@ -11,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
@@ -21,13 +20,16 @@ FM_REGISTER_COMPONENT(Facility_CargoShip);
 FacilityProfile Facility_CargoShip::Profile() const {
     FacilityProfile p = Facility::Profile();
     p.role = FacilityProfile::Role::Exchange;
+    p.takes = Resource::Type::Gem;
+    p.gives = Resource::Type::Coin;
+    p.caption = "Trade";
+    p.label = FacilityProfile::Label::Rate;
+    p.rateIn = resourceIn.second;
+    p.rateOut = resourceOut.second;
+    p.sign.text = gemIn;
+    p.sign.text2 = coinOut;
+    p.sign.anchor = rate;  // the sign that turns to the camera
     return p;
-}
-
-FacilityInfo Facility_CargoShip::ScreenInfo() const {
-    FacilityInfo i = FacilityInfo::Start(*this);
-    i.kind = FacilityInfo::Kind::CargoShip;
-    return i;
 }
 
 void Facility_CargoShip::Awake() {
@@ -95,10 +97,6 @@ void Facility_CargoShip::LevelUp() {
             effect->Stop();
             effect->Play();
         }
-}
-
-std::string Facility_CargoShip::LabelText() const {
-    return std::to_string(resourceIn.second) + "->" + std::to_string(resourceOut.second);
 }
 
 void Facility_CargoShip::Operate() {

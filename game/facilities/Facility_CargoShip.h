@@ -52,7 +52,6 @@ class Facility_CargoShip : public Facility {
     /// Restarts the two level-up particle effects.
     void LevelUp();
 
-    std::string LabelText() const override;
     void Validate(std::vector<std::string>& errors) const override;
     /// The coin of an exchange needs a canvas among the game manager's children, its image
     /// template and the main camera; without them it does not fly and the traded gems leave
@@ -61,9 +60,9 @@ class Facility_CargoShip : public Facility {
     /// The first canvas among `manager`'s children (shown or not), or nullptr.
     static engine::Canvas* CanvasOf(const IdleEngine& manager);
 
-    /// Where gems become coins.
+    /// Where gems become coins: its pill "Trade" shows its rate (gems in, coins out, from its
+    /// own texts), its label the same as "2->1".
     FacilityProfile Profile() const override;
-    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {

@@ -8,7 +8,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Random.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/facilities/PlayerLink.h"
 #include "game/player/PlayerCTRL.h"
 
@@ -18,16 +17,10 @@ FM_REGISTER_COMPONENT(Facility_Crystal);
 
 FacilityProfile Facility_Crystal::Profile() const {
     FacilityProfile p = Facility::Profile();
+    p.gives = Resource::Type::Gem;
     const IdleEngine* manager = Id();
     if (manager && manager->autoCollect) p.role = FacilityProfile::Role::Mine;
     return p;
-}
-
-FacilityInfo Facility_Crystal::ScreenInfo() const {
-    // A crystal that throws its gems out, whether or not they are collected for the player.
-    FacilityInfo i = FacilityInfo::Start(*this);
-    i.kind = FacilityInfo::Kind::Thrower;
-    return i;
 }
 
 float Facility_Crystal::CompassAngle(engine::Vec3 from, engine::Vec3 to) {

@@ -20,10 +20,10 @@ class Facility_Crystal : public Facility {
     /// World up leaning 10 degrees toward compass angle `yaw`.
     static engine::Vec3 ThrowDirection(float yaw);
 
-    /// A mine only when the game manager's auto-collect makes its throws collect themselves;
-    /// loose gems lying about are not what a player comes for.
+    /// Throws out what a player standing by gets (gems); a mine only when the game manager's
+    /// auto-collect makes its throws collect themselves: loose gems lying about are not what a
+    /// player comes for.
     FacilityProfile Profile() const override;
-    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {

@@ -7,7 +7,6 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "game/facilities/FacilityArea.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
@@ -17,13 +16,8 @@ FM_REGISTER_COMPONENT(Facility_CrystalPieces);
 FacilityProfile Facility_CrystalPieces::Profile() const {
     FacilityProfile p = Facility::Profile();
     p.role = FacilityProfile::Role::Mine;
+    p.gives = Resource::Type::Gem;
     return p;
-}
-
-FacilityInfo Facility_CrystalPieces::ScreenInfo() const {
-    FacilityInfo i = FacilityInfo::Start(*this);
-    i.kind = FacilityInfo::Kind::Crystal;
-    return i;
 }
 
 namespace {

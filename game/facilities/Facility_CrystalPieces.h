@@ -23,9 +23,8 @@ class Facility_CrystalPieces : public Facility {
     /// nullptr when it has none.
     static engine::Transform* FindTipObject(const engine::Transform& holder);
 
-    /// A mine: its pieces fly into the player's carts.
+    /// A mine: its pieces (gems) fly into the player's carts.
     FacilityProfile Profile() const override;
-    FacilityInfo ScreenInfo() const override;
 
     template <class B>
     static void Reflect(B& b) {

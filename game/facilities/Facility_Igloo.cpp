@@ -13,16 +13,14 @@ namespace game {
 FM_REGISTER_COMPONENT(Facility_Igloo);
 
 FacilityProfile Facility_Igloo::Profile() const {
-    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Shop, paidCost, cost);
-    if (p.built) {
+    FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Shop, paidCost, cost, constructText);
+    if (p.done) {
         const engine::Canvas* panel = UpgradeCanvas();
         p.answering = panel && panel->GetObject().ActiveInHierarchy();
     }
+    p.caption = p.done ? "Upgrades" : "Igloo";
+    p.save = {&saveData::iglooPaidCost, false, paidCost, cost, "the igloo's payment"};
     return p;
-}
-
-SaveSlot Facility_Igloo::ProgressSlot() const {
-    return {&saveData::iglooPaidCost, false};
 }
 
 void Facility_Igloo::RestoreProgress(int paid, IdleEngine& /*manager*/) {
@@ -39,11 +37,11 @@ void Facility_Igloo::Awake() {
 
 void Facility_Igloo::Start() {
     SetStatus(initStatus, true, true, false);
-    if (engine::Text* t = constructText.Get()) t->text = LabelText();
+    ShowLabel();
 }
 
-std::string Facility_Igloo::LabelText() const {
-    return StepLabel(paidCost, cost);
+void Facility_Igloo::ShowLabel() {
+    if (engine::Text* t = constructText.Get()) t->text = StepLabel(paidCost, cost);
 }
 
 void Facility_Igloo::TapOperate() {
@@ -66,7 +64,7 @@ void Facility_Igloo::Construct() {
 }
 
 void Facility_Igloo::UpdateConstruction(bool immediate) {
-    if (engine::Text* t = constructText.Get()) t->text = LabelText();
+    ShowLabel();
     if (paidCost < cost) return;
     if (!immediate) {
         if (engine::SceneObject* s = smoke.Get()) s->SetActive(true);

@@ -31,14 +31,10 @@ class Facility_Igloo : public Facility {
     /// The upgrade panel (the first canvas among the igloo's children, hidden ones too).
     engine::Canvas* UpgradeCanvas() const { return upgradeCanvas.Get(); }
 
-    std::optional<int> PaidAmount() const override { return paidCost; }
-    std::string LabelText() const override;
-
-    /// The shop: gems paid step by step; once built it answers by showing the upgrade panel.
+    /// The shop: gems paid step by step ("paid/total" on its label, the pill "Igloo"); once
+    /// built it answers by showing the upgrade panel, and its pill reads "Upgrades". What was
+    /// paid is saved in the record's own iglooPaidCost, at most `cost`.
     FacilityProfile Profile() const override;
-    /// Saved in the record's own iglooPaidCost.
-    SaveSlot ProgressSlot() const override;
-    int MostSavedProgress() const override { return cost; }
     /// paidCost, then UpdateConstruction(true).
     void RestoreProgress(int paid, IdleEngine& manager) override;
 
@@ -64,6 +60,7 @@ class Facility_Igloo : public Facility {
     void Construct() override;
 
   private:
+    void ShowLabel();
     void SwitchCircle();
 
     engine::Handle<engine::Canvas> upgradeCanvas;

@@ -1,5 +1,6 @@
 #include "game/facilities/Facility_TentCamp.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Scene.h"
@@ -8,7 +9,6 @@
 #include "engine/tween/Tween.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/FacilityArea.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/persistence/saveData.h"
 
 namespace game {
@@ -16,21 +16,14 @@ namespace game {
 FM_REGISTER_COMPONENT(Facility_TentCamp);
 
 FacilityProfile Facility_TentCamp::Profile() const {
-    return StepwiseProfile(FacilityProfile::Role::Portal, paidCost, coinCost);
-}
-
-FacilityInfo Facility_TentCamp::ScreenInfo() const {
-    FacilityInfo i = FacilityInfo::Start(*this);
-    i.kind = FacilityInfo::Kind::TentCamp;
-    i.takes = Resource::Type::Coin;
-    i.paid = paidCost;
-    i.total = coinCost;
-    i.done = portalOpen;
-    return i;
-}
-
-SaveSlot Facility_TentCamp::ProgressSlot() const {
-    return {&saveData::tentPaidCost, false};
+    FacilityProfile p =
+        StepwiseProfile(FacilityProfile::Role::Portal, paidCost, coinCost, coinText);
+    p.takes = Resource::Type::Coin;
+    p.done = portalOpen;
+    p.caption = p.done ? "" : "Camp";  // the open portal speaks for itself
+    p.save = {&saveData::tentPaidCost, false, paidCost, coinCost + std::max(stepCost - 1, 0),
+              "the tent camp's payment"};
+    return p;
 }
 
 void Facility_TentCamp::RestoreProgress(int paid, IdleEngine& /*manager*/) {
@@ -46,11 +39,11 @@ void Facility_TentCamp::Awake() {
 
 void Facility_TentCamp::Start() {
     SetStatus(initStatus, true, true, false);
-    if (engine::Text* t = coinText.Get()) t->text = LabelText();
+    ShowLabel();
 }
 
-std::string Facility_TentCamp::LabelText() const {
-    return StepLabel(paidCost, coinCost);
+void Facility_TentCamp::ShowLabel() {
+    if (engine::Text* t = coinText.Get()) t->text = StepLabel(paidCost, coinCost);
 }
 
 void Facility_TentCamp::Operate() {
@@ -67,7 +60,7 @@ engine::Routine Facility_TentCamp::CollectCoroutine() {
 }
 
 void Facility_TentCamp::UpdateCollect() {
-    if (engine::Text* t = coinText.Get()) t->text = LabelText();
+    ShowLabel();
     if (paidCost < coinCost) return;
     SwitchCircle();
     portalOpen = true;

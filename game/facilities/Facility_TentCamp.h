@@ -4,7 +4,6 @@
 // UpdateCollect() opens the portal again. Its characters' celebrations are editor-bound.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,16 +34,11 @@ class Facility_TentCamp : public Facility {
     /// Turns every celebration off.
     void ResetAnimation();
 
-    std::optional<int> PaidAmount() const override { return paidCost; }
-    std::string LabelText() const override;
-
-    /// The way out: coins paid step by step by its operation ticks.
+    /// The way out: coins paid step by step by its operation ticks ("paid/total" on its label,
+    /// the pill "Camp" until the portal opens). What was paid is saved in the record's own
+    /// tentPaidCost; a last step may take up to stepCost - 1 coins more than the price
+    /// (105/100), so a save may give back that much.
     FacilityProfile Profile() const override;
-    FacilityInfo ScreenInfo() const override;
-    /// Saved in the record's own tentPaidCost.
-    SaveSlot ProgressSlot() const override;
-    /// A last step may take up to stepCost - 1 coins more than the price (105/100).
-    int MostSavedProgress() const override { return coinCost + std::max(stepCost - 1, 0); }
     /// paidCost, then UpdateCollect().
     void RestoreProgress(int paid, IdleEngine& manager) override;
 
@@ -69,6 +63,7 @@ class Facility_TentCamp : public Facility {
 
   private:
     engine::Routine CollectCoroutine();
+    void ShowLabel();
     void SwitchCircle();
 
     engine::Handle<AudioHolder> ah;

@@ -157,11 +157,9 @@ SaveChecks::Report SaveChecks::Apply(saveData& d, const Limits& limits) {
         }
     }
     CheckPlayer(d, limits, report);
-    if (limits.iglooMost)
-        ClampPayment(d.iglooPaidCost, 0, *limits.iglooMost, "the igloo's payment", report);
-    if (limits.tentMost)
-        ClampPayment(d.tentPaidCost, 0, *limits.tentMost, "the tent camp's payment", report);
-    for (const auto& [id, most] : limits.bridgeMost)
+    for (const Limits::Field& f : limits.fields)
+        if (f.field) ClampPayment(d.*f.field, 0, f.most, f.name, report);
+    for (const auto& [id, most] : limits.byInstance)
         if (int* paid = d.bridgeProgress.Find(id))
             ClampPayment(*paid, 0, most, "facility " + std::to_string(id) + "'s payment", report);
     return report;

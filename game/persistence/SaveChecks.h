@@ -14,14 +14,15 @@
 //     the gems the carts carry (after any cut above): gems are only ever held in the carts, so
 //     a wallet that says otherwise would sell or pay what the player never carried, or lose
 //     what the carts hold;
-//   - payments into the igloo, the tent camp and each bridge kept by instance id lie in
-//     0..what that facility can take.
+//   - each facility's progress (in a member of the record of its own, as the igloo's and the
+//     tent camp's payments are, or in the instance-id map, as the bridges' are) lies in
+//     0..what that facility can take: the limits come from the facilities, each as its
+//     Profile().save says, so every saved facility is checked without this file naming any.
 // Each cut is a line for the log and a kind of change (Report), from which the game tells the
 // player on screen.
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,16 @@ class SaveChecks {
     struct Limits {
         int cartCapacity = 1;
         int maxCart = 3;
-        std::optional<int> iglooMost;     // the level's igloo takes 0..this, when it has one
-        std::optional<int> tentMost;      // the tent camp, when the level has one
-        OrderedMap<int, int> bridgeMost;  // instance id of a facility saved by id -> most it takes
+        /// A member of the record that holds one facility's progress, and the most it may be.
+        struct Field {
+            int saveData::*field = nullptr;
+            int most = 0;
+            std::string name;  ///< what the log line calls it ("the igloo's payment")
+        };
+        /// One per member a facility of the level keeps its progress in, cut in this order.
+        std::vector<Field> fields;
+        /// Instance id of a facility saved by id -> the most its progress may be.
+        OrderedMap<int, int> byInstance;
         /// The level has a train to carry gems (a player): the wallet's gems are set to what
         /// the carts carry. Without one nothing can be carried, and the wallet is left alone.
         bool gemsInCarts = true;

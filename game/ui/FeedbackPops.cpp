@@ -16,7 +16,6 @@
 #include "engine/ui/Text.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
@@ -53,15 +52,13 @@ Vec3 FeedbackPops::SourceOf(Resource::Type type) const {
     float bestD = 1e9f;
     for (const Facility* f : scene.AllOfType<Facility>()) {
         if (!f->GetObject().ActiveInHierarchy()) continue;  // as FindObjectsOfType, kept lists
-        const FacilityInfo info = FacilityInfo::Of(*f);
-        const bool gives = type == Resource::Type::Gem ? info.IsCrystal()
-                                                       : info.kind == FacilityInfo::Kind::CargoShip;
-        if (!gives || !info.engaged) continue;
-        const float d = glm::length(FacilityInfo::AreaOf(*f) - at);
+        const FacilityProfile p = f->Profile();
+        if (p.gives != type || !p.answering) continue;
+        const float d = glm::length(f->Area() - at);
         if (d < bestD) best = f, bestD = d;
     }
     // Over its interaction area, where the player stands (a ship's hull may be far off).
-    if (best) return FacilityInfo::AreaOf(*best) + Vec3(0, kOverHead, 0);
+    if (best) return best->Area() + Vec3(0, kOverHead, 0);
     return at + Vec3(0, kOverHead, 0);
 }
 

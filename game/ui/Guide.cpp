@@ -17,15 +17,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
-#include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/Facility_TentCamp.h"
 #include "game/persistence/SettingsKeys.h"
-#include "game/player/PlayerCTRL.h"
 #include "game/ui/LevelNotes.h"
 #include "game/ui/MarkerMesh.h"
-#include "game/upgrades/Upgrades.h"
 
 namespace game {
 
@@ -37,10 +32,6 @@ using engine::Vec2;
 using engine::Vec3;
 using Step = GuidePlan::Step;
 
-// How far off the mesh an area or the player may be and still count as on it.
-constexpr float kSnap = 3.0f;
-// A way that ends this close (horizontally) to the target reaches it.
-constexpr float kReach = 1.5f;
 // The player counts as on the mesh this close (horizontally) to it.
 constexpr float kOnMesh = 0.75f;
 // The arrow: how far ahead of the player its tail lies (clear of the body, which hides the
@@ -55,17 +46,7 @@ constexpr float kStepOut = 5.0f;
 constexpr double kStepOutSeconds = 6.0;
 
 float Flat(const Vec3& a, const Vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-int Amount(const ResourceMap& m, Resource::Type t) {
-    const int* n = m.Find(t);
-    return n ? *n : 0;
-}
-
-engine::Button* ButtonOf(const engine::Handle<engine::Text>& costLabel) {
-    engine::Text* t = costLabel.Get();
-    return t ? t->GetComponentInParent<engine::Button>() : nullptr;
+    return LevelView::Flat(a, b);
 }
 
 }  // namespace
@@ -76,20 +57,10 @@ bool Guide::HintsOn() {
 
 void Guide::Start() {
     engine::Scene& scene = GetScene();
-    id_ = scene.FindObjectOfType<IdleEngine>(true);
-    player_ = scene.FindObjectOfType<PlayerCTRL>(true);
-    ship_ = scene.FindObjectOfType<Facility_CargoShip>(true);
-    camp_ = scene.FindObjectOfType<Facility_TentCamp>(true);
-    upgrades_ = scene.FindObjectOfType<Upgrades>(true);
     notes_ = scene.FindObjectOfType<LevelNotes>(true);
-    // The level's facilities come with its data (a placed money can is nothing to guide to).
-    places_.clear();
-    for (Facility* f : scene.FindObjectsOfType<Facility>(true)) {
-        Tracked t;
-        t.facility = f;
-        t.entry = FacilityInfo::AreaOf(*f);
-        places_.push_back(t);
-    }
+    // The view's first find: the level's facilities as its data brings them, each bridge's area
+    // where it begins on the shore (before a load builds any of the bridge).
+    LevelView::Find(scene);
     if (!marker) return;
     engine::SceneObject* m = engine::Instantiate(marker);
     if (!m) return;
@@ -134,109 +105,104 @@ void Guide::HideAll() {
     if (engine::SceneObject* a = arrow_.Get()) a->SetActive(false);
     if (engine::SceneObject* r = ring_.Get()) r->SetActive(false);
     if (engine::SceneObject* p = hintPanel.Get()) p->SetActive(false);
-    ShowButtonHint(false);
+    if (engine::RectTransform* b = buttonHint.Get(); b && b->GetObject().ActiveSelf())
+        b->GetObject().SetActive(false);
 }
 
 // --- reading the game -------------------------------------------------------------------------
 
-void Guide::Read(engine::Scene& scene, double now, GuideState& s) {
+void Guide::Read(const LevelView& view, double now, GuideState& s) {
     std::vector<GuideState::Place> places = std::move(s.places);
     places.clear();
     s = GuideState{};
     s.places = std::move(places);
-    if (const IdleEngine* id = id_.Get()) {
-        s.gems = Amount(id->resources, Resource::Type::Gem);
-        s.coins = Amount(id->resources, Resource::Type::Coin);
-        s.throwersCount = id->autoCollect;
-    }
-    if (const PlayerCTRL* p = player_.Get()) {
-        s.player = p->GetTransform().Position();
-        s.full = p->IsFull();
-    }
-    if (const Facility_CargoShip* ship = ship_.Get())
-        s.tradeIn = std::max(1, ship->resourceIn.second);
+    s.gems = view.gems;
+    s.coins = view.coins;
+    s.player = view.player;
+    s.full = view.full;
+    s.tradeIn = std::max(1, view.tradeIn);
 
-    std::erase_if(places_, [](const Tracked& t) { return !t.facility.Get(); });
+    if (view.placesFound != placesFound_) {
+        placesFound_ = view.placesFound;
+        std::vector<Reach> was = std::move(reach_);
+        reach_.clear();
+        for (const LevelView::Place& p : view.places) {
+            auto before = std::find_if(was.begin(), was.end(), [&p](const Reach& r) {
+                return r.facility.Get() == p.facility.Get();
+            });
+            reach_.push_back(before != was.end() ? *before : Reach{p.facility});
+        }
+    }
     // A bridge just finished opens new ways: look again now, not up to a second later (the
     // marker would point at a bridge off the way meanwhile).
     int bridgesDone = 0;
-    for (const Tracked& t : places_) {
-        const FacilityInfo info = FacilityInfo::Of(*t.facility.Get());
-        if (info.IsBridge() && info.done) ++bridgesDone;
-    }
+    for (const LevelView::Place& p : view.places)
+        if (p.fromLevel && p.profile.IsBridge() && p.profile.done) ++bridgesDone;
     if (bridgesDone != bridgesDone_) {
         bridgesDone_ = bridgesDone;
         reachAt_ = -1e9;
     }
-    UpdateReach(scene, s, now);
+    UpdateReach(GetScene(), view, s, now);
     int campOutstanding = 0;
-    // One place per tracked facility, in the same order (a hidden one counts as out of reach).
-    for (const Tracked& t : places_) {
-        const Facility& f = *t.facility.Get();
+    // One place per facility that came with the level, in the view's order (a hidden one counts
+    // as out of reach).
+    placeOf_.clear();
+    for (size_t i = 0; i < view.places.size(); ++i) {
+        const LevelView::Place& v = view.places[i];
+        const Facility* f = v.facility.Get();
+        if (!v.fromLevel || !f) continue;
         GuideState::Place p;
-        p.info = FacilityInfo::Of(f);
-        p.completed = f.GetStatus() == Facility::Status::Completed;
-        p.abandoned = f.GetStatus() == Facility::Status::Abandoned;
-        p.remain = f.Remain();
-        p.area = FacilityInfo::AreaOf(f);
-        p.reachable = t.reachable && f.GetObject().ActiveInHierarchy();
-        if (p.info.kind == FacilityInfo::Kind::TentCamp) campOutstanding = p.info.Outstanding();
-        if (target_.Get() == &f) s.current = int(s.places.size());
-        s.places.push_back(p);
+        p.profile = v.profile;
+        p.completed = v.status == Facility::Status::Completed;
+        p.abandoned = v.status == Facility::Status::Abandoned;
+        p.remain = v.remain;
+        p.area = v.area;
+        p.reachable = reach_[i].reachable && v.shown;
+        if (p.profile.role == FacilityProfile::Role::Portal)
+            campOutstanding = p.profile.Outstanding();
+        if (target_.Get() == f) s.current = int(s.places.size());
+        s.places.push_back(std::move(p));
+        placeOf_.push_back(int(i));
     }
-    const Facility_TentCamp* camp = camp_.Get();
-    if (camp && camp->portalOpen && camp->portal.Get() && camp->portal->ActiveInHierarchy())
-        s.portalOpen = true;
+    s.portalOpen = view.portalOpen;
     s.portalReachable = portalReachable_;
 
     upgrade_ = -1;
-    if (const Upgrades* up = upgrades_.Get()) {
-        auto next = [](int level, const std::vector<int>& table) {
-            return level < int(table.size()) ? table[size_t(level)] : -1;
-        };
-        costs_.assign({next(up->levelSpeed, up->costSpeed),
-                       next(up->levelStrength, up->costStrength),
-                       next(up->levelCapacity, up->costCapacity),
-                       next(up->levelCount, up->costCount), next(up->levelPrice, up->costPrice)});
+    if (view.hasUpgrades) {
+        costs_.clear();
+        for (const LevelView::Upgrade& u : view.upgrades) costs_.push_back(u.next);
         upgrade_ = GuidePlan::WorthBuying(costs_, s.coins, campOutstanding);
         s.upgradeCost = upgrade_ >= 0 ? costs_[size_t(upgrade_)] : -1;
     }
 }
 
-void Guide::UpdateReach(engine::Scene& scene, const GuideState& s, double now) {
-    auto* nav = scene.FindSystem<engine::NavigationWorld>();
-    const engine::NavMesh* mesh = nav ? &nav->Mesh() : nullptr;
-    if (mesh && mesh->IsEmpty()) mesh = nullptr;
-    const Facility_TentCamp* camp = camp_.Get();
-    const engine::SceneObject* portal = camp ? camp->portal.Get() : nullptr;
+void Guide::UpdateReach(engine::Scene& scene, const LevelView& view, const GuideState& s,
+                        double now) {
+    const engine::NavMesh* mesh = LevelView::MeshOf(scene);
     if (mesh && now - reachAt_ >= kReachSeconds) {
         engine::NavMeshHit here;
         // Off the mesh (on a half-built bridge, whose deck the mesh leaves out until it is
         // finished) the last answers stand: the nearest mesh may lie across the water.
-        if (mesh->SamplePosition(s.player, kSnap, here) &&
+        if (mesh->SamplePosition(s.player, LevelView::kSnap, here) &&
             Flat(here.position, s.player) <= kOnMesh) {
             reachAt_ = now;
             engine::NavMeshPath& path = path_;  // reused: a query then allocates nothing
             auto reaches = [&](const Vec3& to) {
-                engine::NavMeshHit there;
-                if (!mesh->SamplePosition(to, kSnap, there) ||
-                    !mesh->CalculatePath(here.position, there.position, path) ||
-                    path.status != engine::NavMeshPath::Status::Complete || path.corners.empty())
-                    return false;
-                return Flat(path.corners.back(), there.position) <= kReach;
+                return LevelView::Reaches(*mesh, here.position, to, LevelView::kReach, path);
             };
             // A scrap of mesh cut off from the rest (the end of a half-built bridge) reaches
             // nothing: then too the last answers stand.
             bool any = false;
-            for (Tracked& t : places_) {
-                const FacilityInfo info = FacilityInfo::Of(*t.facility.Get());
-                t.answer =
-                    reaches(info.IsBridge() ? t.entry : FacilityInfo::AreaOf(*t.facility.Get()));
-                any = any || t.answer;
+            for (size_t i = 0; i < view.places.size(); ++i) {
+                const LevelView::Place& p = view.places[i];
+                if (!p.fromLevel || !p.facility.Get()) continue;
+                reach_[i].answer = reaches(p.profile.IsBridge() ? p.entry : p.area);
+                any = any || reach_[i].answer;
             }
             if (any) {
-                for (Tracked& t : places_) t.reachable = t.answer;
-                portalReachable_ = !portal || reaches(portal->GetTransform().Position());
+                for (size_t i = 0; i < view.places.size(); ++i)
+                    if (view.places[i].fromLevel) reach_[i].reachable = reach_[i].answer;
+                portalReachable_ = !view.hasPortal || reaches(view.portal);
             }
         }
     }
@@ -255,7 +221,8 @@ Vec3 Guide::Heading(engine::Scene& scene, const Vec3& from, const Vec3& to, doub
         if (mesh && !mesh->IsEmpty() && mesh->CalculatePath(from, to, path))
             for (size_t i = 1; i < path.corners.size(); ++i) corners_.push_back(path.corners[i]);
         // Past the end of a partial way (a half-built bridge) the player walks straight on.
-        if (corners_.empty() || Flat(corners_.back(), to) > kReach) corners_.push_back(to);
+        if (corners_.empty() || Flat(corners_.back(), to) > LevelView::kReach)
+            corners_.push_back(to);
     }
     for (const Vec3& c : corners_)
         if (Flat(from, c) >= kCornerPassed) return c;
@@ -267,17 +234,12 @@ void Guide::Tint(engine::SceneObject& part, const engine::Vec4& own, float stren
         r->color = glm::mix(pale, own, strength);
 }
 
-void Guide::ShowButtonHint(bool want) {
+void Guide::ShowButtonHint(const LevelView& view, bool want) {
     engine::RectTransform* hintRt = buttonHint.Get();
     if (!hintRt) return;
     engine::Button* button = nullptr;
-    if (want && upgrade_ >= 0)
-        if (const Upgrades* up = upgrades_.Get()) {
-            const engine::Handle<engine::Text>* labels[] = {
-                &up->textCostSpeed, &up->textCostStrength, &up->textCostCapacity,
-                &up->textCostCount, &up->textCostPrice};
-            button = ButtonOf(*labels[upgrade_]);
-        }
+    if (want && upgrade_ >= 0 && view.hasUpgrades)
+        button = view.upgrades[size_t(upgrade_)].button.Get();
     if (!button || !button->IsInteractable()) {
         if (hintRt->GetObject().ActiveSelf()) hintRt->GetObject().SetActive(false);
         return;
@@ -321,7 +283,7 @@ bool Guide::Covered(const engine::SceneObject& part) {
     return false;
 }
 
-void Guide::Show(const GuideState& s, double now) {
+void Guide::Show(const LevelView& view, const GuideState& s, double now) {
     engine::Scene& scene = GetScene();
     const bool firstLevel = engine::Settings::GetInt(SettingsKeys::kLevel, 1) <= 1;
     const float strength = firstLevel ? 1.0f : std::clamp(fadedStrength, 0.0f, 1.0f);
@@ -330,9 +292,7 @@ void Guide::Show(const GuideState& s, double now) {
     Vec3 target(0);
     bool haveTarget = false;
     if (step_ == Step::EnterPortal) {
-        const Facility_TentCamp* camp = camp_.Get();
-        if (camp && camp->portal.Get())
-            target = camp->portal->GetTransform().Position(), haveTarget = true;
+        if (view.hasPortal) target = view.portal, haveTarget = true;
     } else if (place && step_ != Step::None) {
         target = place->area;
         haveTarget = true;
@@ -350,7 +310,7 @@ void Guide::Show(const GuideState& s, double now) {
     }
 
     // Standing in an area that does not answer: point out of it, then back in.
-    const bool answers = place && place->info.engaged;
+    const bool answers = place && place->profile.answering;
     if (place && step_ != Step::Wait && !answers && Flat(s.player, target) < kInArea) {
         if (unansweredSince_ < 0) unansweredSince_ = now;
         if (!stepOut_ && now - unansweredSince_ >= kStuckSeconds) {
@@ -394,7 +354,7 @@ void Guide::Show(const GuideState& s, double now) {
         }
     }
 
-    ShowButtonHint(step_ == Step::BuyUpgrade && answers);
+    ShowButtonHint(view, step_ == Step::BuyUpgrade && answers);
 
     if (engine::SceneObject* panel = hintPanel.Get()) {
         // A note of the level first (asked every frame, so its time runs on under a panel).
@@ -418,18 +378,21 @@ void Guide::Show(const GuideState& s, double now) {
 }
 
 void Guide::LateUpdate() {
-    engine::Scene& scene = GetScene();
-    const PlayerCTRL* player = player_.Get();
-    if (!HintsOn() || !player || !player->GetObject().ActiveInHierarchy()) {
+    if (!HintsOn()) {
+        HideAll();
+        return;
+    }
+    const LevelView& view = LevelView::Read(GetScene());
+    if (!view.hasPlayer) {  // arriving or leaving
         HideAll();
         return;
     }
     const double now = engine::Time::Now();
     GuideState& s = state_;
-    Read(scene, now, s);
+    Read(view, now, s);
     const GuidePlan::Choice c = GuidePlan::Choose(s, step_);
-    Facility* chosen = c.place >= 0 && c.place < int(places_.size())
-                           ? places_[size_t(c.place)].facility.Get()
+    Facility* chosen = c.place >= 0 && c.place < int(placeOf_.size())
+                           ? view.places[size_t(placeOf_[size_t(c.place)])].facility.Get()
                            : nullptr;
     if (c.step != step_ || chosen != target_.Get()) {
         step_ = c.step;
@@ -439,7 +402,7 @@ void Guide::LateUpdate() {
         stepOut_ = false;
         unansweredSince_ = -1;
     }
-    Show(s, now);
+    Show(view, s, now);
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
-// Guide: the guidance marker. Every late step it reads the game as a player sees it (wallet,
-// carts, what each facility takes and has been paid, where a way leads, the upgrade prices,
-// the portal), asks GuidePlan for the next useful thing and shows it:
+// Guide: the guidance marker. Every late step it reads the game as a player sees it (the level's
+// LevelView: wallet, carts, what each facility says of itself, the upgrade prices, the portal;
+// and where a way leads), asks GuidePlan for the next useful thing and shows it:
 //   - a pulsing ring on the target (the interaction area to stand in, or the portal);
 //   - an arrow at the player's feet pointing the way there (along the navigation mesh), hidden
 //     once the target answers the player; when the player stands in an area that does not
@@ -25,6 +25,7 @@
 #include "engine/platform/PreferenceKeys.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/levels/LevelView.h"
 #include "game/ui/GuidePlan.h"
 
 namespace engine {
@@ -37,12 +38,7 @@ class Scene;
 namespace game {
 
 class Facility;
-class Facility_CargoShip;
-class Facility_TentCamp;
-class IdleEngine;
 class LevelNotes;
-class PlayerCTRL;
-class Upgrades;
 
 class Guide : public engine::Component {
   public:
@@ -91,16 +87,16 @@ class Guide : public engine::Component {
     std::string TargetPath() const;
 
   private:
-    struct Tracked {
+    // Whether a way leads to one place of the level's view.
+    struct Reach {
         engine::Handle<Facility> facility;
-        engine::Vec3 entry{0};  // a bridge's area as first seen: its end on the shore
         bool reachable = true;
         bool answer = true;  // the latest check's, before it is taken
     };
-    void Read(engine::Scene& scene, double now, GuideState& s);
-    void UpdateReach(engine::Scene& scene, const GuideState& s, double now);
-    void Show(const GuideState& s, double now);
-    void ShowButtonHint(bool want);
+    void Read(const LevelView& view, double now, GuideState& s);
+    void UpdateReach(engine::Scene& scene, const LevelView& view, const GuideState& s, double now);
+    void Show(const LevelView& view, const GuideState& s, double now);
+    void ShowButtonHint(const LevelView& view, bool want);
     engine::Vec3 Heading(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& to,
                          double now);
     void Tint(engine::SceneObject& part, const engine::Vec4& own, float strength);
@@ -108,12 +104,6 @@ class Guide : public engine::Component {
     // A picture of a canvas drawn over the one `part` is on (the upgrade panel) covers it.
     bool Covered(const engine::SceneObject& part);
 
-    // The scene's single instances, found before the first frame.
-    engine::Handle<IdleEngine> id_;
-    engine::Handle<PlayerCTRL> player_;
-    engine::Handle<Facility_CargoShip> ship_;
-    engine::Handle<Facility_TentCamp> camp_;
-    engine::Handle<Upgrades> upgrades_;
     engine::Handle<LevelNotes> notes_;
     float hintHeight_ = -1;  // the hint panel's own height: one line
     // Pictures of the canvases drawn over this one's (the upgrade panel), found at the first need.
@@ -126,7 +116,12 @@ class Guide : public engine::Component {
 
     engine::Handle<engine::SceneObject> markerObject_, arrow_, ring_;
     engine::Vec4 arrowColor_{1}, ringColor_{1};  // the marker's own colours
-    std::vector<Tracked> places_;  // every facility of the level, found before the first frame
+    // Per place of the view, in its order (realigned when it finds its places again); the
+    // guidance takes only the places that came with the level (a placed money can is nothing to
+    // guide to), and placeOf_ gives each one's place in the view.
+    std::vector<Reach> reach_;
+    uint64_t placesFound_ = ~uint64_t{0};
+    std::vector<int> placeOf_;
     double reachAt_ = -1e9;
     int bridgesDone_ = 0;  // bridges finished at the last look
     bool portalReachable_ = true;

@@ -1,6 +1,6 @@
 #include "game/ui/GuidePlan.h"
 
-#include <cmath>
+#include "game/levels/LevelView.h"
 
 namespace game {
 
@@ -8,39 +8,35 @@ namespace {
 
 using Step = GuidePlan::Step;
 using Place = GuideState::Place;
-using Kind = FacilityInfo::Kind;
+using Role = FacilityProfile::Role;
 
 // A bridge this much farther from the camp than the player still counts as on the way (the
 // player may stand a little past its entry).
 constexpr float kBridgeSlack = 4.0f;
 
-bool IsCrystal(const GuideState& s, const Place& p) {
-    return p.info.kind == Kind::Crystal || (p.info.kind == Kind::Thrower && s.throwersCount);
+bool Mineable(const GuideState&, const Place& p) {
+    return p.reachable && p.profile.role == Role::Mine && p.completed && !p.abandoned &&
+           p.remain > 0;
 }
 
-bool Mineable(const GuideState& s, const Place& p) {
-    return p.reachable && IsCrystal(s, p) && p.completed && !p.abandoned && p.remain > 0;
-}
-
-bool Regrowing(const GuideState& s, const Place& p) {
-    return p.reachable && IsCrystal(s, p) && p.abandoned;
+bool Regrowing(const GuideState&, const Place& p) {
+    return p.reachable && p.profile.role == Role::Mine && p.abandoned;
 }
 
 bool Ship(const GuideState&, const Place& p) {
-    return p.reachable && p.info.kind == Kind::CargoShip;
+    return p.reachable && p.profile.role == Role::Exchange;
 }
 
 bool OpenBridge(const GuideState&, const Place& p) {
-    return p.reachable && p.info.IsBridge() && !p.info.done;
+    return p.reachable && p.profile.IsBridge() && !p.profile.done;
 }
 
 // A bridge paid in one go needs all of its price at once; the others take what there is.
 bool Affords(const GuideState& s, const Place& p) {
-    if (p.info.kind != Kind::SimpleBridge)
-        return s.gems > 0 || p.info.takes == Resource::Type::Coin;
-    const int gems = p.info.takes == Resource::Type::Gem ? p.info.total : 0;
-    const int coins = p.info.takes == Resource::Type::Coin ? p.info.total : p.info.coinPrice;
-    return s.gems >= gems && s.coins >= coins;
+    if (p.profile.payment == FacilityProfile::Payment::Stepwise)
+        return s.gems > 0 || p.profile.takes == Resource::Type::Coin;
+    return s.gems >= p.profile.Outstanding(Resource::Type::Gem) &&
+           s.coins >= p.profile.Outstanding(Resource::Type::Coin);
 }
 
 }  // namespace
@@ -60,25 +56,26 @@ int GuidePlan::Nearest(const GuideState& s, bool (*accept)(const GuideState&, co
 
 int GuidePlan::Camp(const GuideState& s) {
     for (int i = 0; i < int(s.places.size()); ++i)
-        if (s.places[size_t(i)].info.kind == Kind::TentCamp) return i;
+        if (s.places[size_t(i)].profile.role == Role::Portal) return i;
     return -1;
 }
 
 int GuidePlan::Igloo(const GuideState& s) {
     for (int i = 0; i < int(s.places.size()); ++i)
-        if (s.places[size_t(i)].info.kind == Kind::Igloo) return i;
+        if (s.places[size_t(i)].profile.role == Role::Shop) return i;
     return -1;
 }
 
 int GuidePlan::NeededBridge(const GuideState& s) {
     const int camp = Camp(s);
-    if (camp < 0 || s.places[size_t(camp)].reachable || s.places[size_t(camp)].info.done) return -1;
+    if (camp < 0 || s.places[size_t(camp)].reachable || s.places[size_t(camp)].profile.done)
+        return -1;
     // The open bridge nearest the camp leads toward it; one that lies farther from the camp
     // than the player (a bridge to an islet off the way) does not. Measured from the camp, not
     // from the player, so walking about never swaps the choice: two bridges about as near the
     // player made the marker flip between them.
     const engine::Vec3 at = s.places[size_t(camp)].area;
-    auto fromCamp = [&](const engine::Vec3& v) { return std::hypot(v.x - at.x, v.z - at.z); };
+    auto fromCamp = [&](const engine::Vec3& v) { return LevelView::Flat(v, at); };
     const float player = fromCamp(s.player);
     int best = -1;
     float bestD = 0;
@@ -106,18 +103,19 @@ bool GuidePlan::StillWorth(const GuideState& s, Step step, int i) {
     if (step == Step::EnterPortal) return s.portalOpen;
     if (i < 0 || i >= int(s.places.size())) return false;
     const Place& p = s.places[size_t(i)];
-    if (!p.info.engaged) return false;
+    if (!p.profile.answering) return false;
     switch (step) {
         case Step::Mine:
             return !s.full && Mineable(s, p);
         case Step::Trade:
             return s.gems >= s.tradeIn;
         case Step::PayIgloo:
-            return !p.info.done && s.gems > 0;
+            return !p.profile.done && s.gems > 0;
         case Step::BuildBridge:
-            return !p.info.done && (p.info.takes == Resource::Type::Coin ? s.coins : s.gems) > 0;
+            return !p.profile.done &&
+                   (p.profile.takes == Resource::Type::Coin ? s.coins : s.gems) > 0;
         case Step::PayCamp:
-            return !p.info.done && s.coins > 0;
+            return !p.profile.done && s.coins > 0;
         case Step::BuyUpgrade:
             return s.upgradeCost >= 0;
         default:
@@ -131,10 +129,10 @@ GuidePlan::Choice GuidePlan::Choose(const GuideState& s, Step currentStep) {
 
     const int igloo = Igloo(s);
     const Place* ig = igloo >= 0 ? &s.places[size_t(igloo)] : nullptr;
-    const bool building = ig && ig->reachable && !ig->info.done;
+    const bool building = ig && ig->reachable && !ig->profile.done;
     const int camp = Camp(s);
     const Place* cp = camp >= 0 ? &s.places[size_t(camp)] : nullptr;
-    const bool campOpen = cp && cp->reachable && !cp->info.done;
+    const bool campOpen = cp && cp->reachable && !cp->profile.done;
     const int bridge = NeededBridge(s);
     const bool bridgeTakes = bridge >= 0 && Affords(s, s.places[size_t(bridge)]);
     const int ship = Nearest(s, Ship);
@@ -146,13 +144,13 @@ GuidePlan::Choice GuidePlan::Choose(const GuideState& s, Step currentStep) {
         c = {Step::BuildBridge, bridge};
     else if (s.full && ship >= 0)
         c = {Step::Trade, ship};
-    else if (campOpen && s.coins >= cp->info.Outstanding())
+    else if (campOpen && s.coins >= cp->profile.Outstanding())
         c = {Step::PayCamp, camp};
-    else if (s.upgradeCost >= 0 && ig && ig->reachable && ig->info.done)
+    else if (s.upgradeCost >= 0 && ig && ig->reachable && ig->profile.done)
         c = {Step::BuyUpgrade, igloo};
-    else if (building && s.gems >= ig->info.Outstanding())
+    else if (building && s.gems >= ig->profile.Outstanding())
         c = {Step::PayIgloo, igloo};
-    else if (bridgeTakes && s.gems >= s.places[size_t(bridge)].info.Outstanding())
+    else if (bridgeTakes && s.gems >= s.places[size_t(bridge)].profile.Outstanding())
         c = {Step::BuildBridge, bridge};
     else if (const int crystal = Nearest(s, Mineable); !s.full && crystal >= 0)
         c = {Step::Mine, crystal};

@@ -1,6 +1,6 @@
 // GuidePlan: the guidance's judgement of the next useful thing, from what the game shows a
-// player (wallet, carts, the facilities' progress and whether a way leads to them, the upgrade
-// prices, the portal). Plain data in, one step out, so it can be tested on made-up states.
+// player (wallet, carts, what each facility says of itself and whether a way leads to it, the
+// upgrade prices, the portal). Plain data in, one step out, so it can be tested on made-up states.
 // The order of things: an open portal; what the player is busy with while it still pays off;
 // full carts to the igloo while it is being built, to a bridge the camp needs, else to the
 // ship; coins to the camp once they cover it; an upgrade worth buying; gems to the igloo or a
@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/facilities/FacilityInfo.h"
+#include "game/facilities/FacilityProfile.h"
 
 namespace game {
 
 struct GuideState {
     struct Place {
-        FacilityInfo info;
-        bool completed = true;  ///< status Completed (a crystal that can be mined)
+        FacilityProfile profile;  ///< what it says of itself (role, price, progress)
+        bool completed = true;    ///< status Completed (a crystal that can be mined)
         bool abandoned = false;
         int remain = 0;  ///< pieces a crystal has left
         engine::Vec3 area{0};
@@ -31,8 +31,7 @@ struct GuideState {
     int gems = 0;
     int coins = 0;
     bool full = false;
-    int tradeIn = 1;             ///< gems one exchange takes
-    bool throwersCount = false;  ///< thrown gems collect themselves (worth mining)
+    int tradeIn = 1;  ///< gems one exchange takes
     bool portalOpen = false;
     bool portalReachable = true;
     /// Cost of the upgrade worth buying now, -1 for none (see GuidePlan::WorthBuying).

@@ -9,7 +9,6 @@
 #include "engine/data/RegisterComponent.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/facilities/Facility.h"
-#include "game/facilities/FacilityInfo.h"
 
 namespace game {
 
@@ -35,7 +34,7 @@ void PadLights::LateUpdate() {
     for (Pad& p : pads_) {
         const Facility* f = p.facility.Get();
         if (!f) continue;
-        const bool lit = FacilityInfo::Of(*f).engaged;
+        const bool lit = f->Profile().answering;
         const float before = p.light;
         p.light = std::clamp(p.light + (lit ? step : -step), 0.0f, 1.0f);
         if (p.light == 0 && before == 0) continue;

@@ -14,13 +14,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
-#include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
-#include "game/facilities/FacilityInfo.h"
-#include "game/facilities/Facility_CargoShip.h"
-#include "game/facilities/Facility_Igloo.h"
-#include "game/facilities/Facility_TentCamp.h"
 #include "game/player/PlayerCTRL.h"
 
 namespace game {
@@ -33,7 +28,6 @@ using engine::Rect;
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
-using Kind = FacilityInfo::Kind;
 
 // The pill, in canvas units.
 constexpr float kHeight = 60;
@@ -43,7 +37,7 @@ constexpr float kIcon = 40;
 constexpr int kCaptionSize = 26;
 constexpr int kValueSize = 34;
 constexpr float kMinWidth = 90;
-// Labels over things without a label of their own (board and simple bridges) stand this high.
+// Pills over things without a label of their own (board and simple bridges) stand this high.
 constexpr float kLift = 2.5f;
 // How fast the bar follows what is paid (fraction of the gap closed per second).
 constexpr float kFillRate = 5;
@@ -131,35 +125,27 @@ void WorldLabels::Scan() {
     engine::Scene& scene = GetScene();
     id_ = scene.FindObjectOfType<IdleEngine>();
     for (Facility* f : scene.FindObjectsOfType<Facility>()) {
+        const FacilityProfile p = f->Profile();
+        // Its own label, or (without one) a pill over its area while it has a caption;
+        // crystals and the rest say nothing.
+        engine::Text* text = p.sign.text.Get();
+        if (!text && p.caption.empty()) continue;
         Label l;
         l.facility = f;
         l.owner = f->GetObject().Path();
-        const Kind kind = FacilityInfo::Of(*f).kind;
-        engine::Text* text = nullptr;
-        if (auto* igloo = engine::ComponentCast<Facility_Igloo>(f))
-            text = igloo->constructText.Get();
-        if (auto* camp = engine::ComponentCast<Facility_TentCamp>(f)) text = camp->coinText.Get();
-        if (auto* brick = dynamic_cast<BridgeBrick*>(f)) {
-            text = brick->costTxt.Get();
-            // The holder the bridge hides once it is finished.
-            if (text && text->GetTransform().Parent())
-                l.shownBy = &text->GetTransform().Parent()->GetObject();
-        }
-        if (auto* ship = dynamic_cast<Facility_CargoShip*>(f)) {
-            l.text = ship->gemIn;
-            l.text2 = ship->coinOut;
-            l.anchor = ship->rate.Get()    ? ship->rate.Get()
-                       : ship->gemIn.Get() ? &ship->gemIn->GetTransform()
-                                           : &f->GetTransform();
+        l.text = text;
+        l.text2 = p.sign.text2;
+        if (engine::Transform* holder = text ? text->GetTransform().Parent() : nullptr;
+            holder && p.sign.hidesWithHolder)
+            l.shownBy = &holder->GetObject();
+        if (engine::Transform* at = p.sign.anchor.Get()) {
+            l.anchor = at;
         } else if (text) {
-            l.text = text;
             l.anchor = &text->GetTransform();
-        } else if (kind == Kind::BoardBridge || kind == Kind::SimpleBridge) {
+        } else {
             engine::SceneObject* circle = f->interactCircle.Get();
             l.anchor = circle ? &circle->GetTransform() : &f->GetTransform();
             l.lift = Vec3(0, kLift, 0);
-        } else {
-            continue;  // crystals and the rest carry no label
         }
         labels_.push_back(std::move(l));
     }
@@ -191,52 +177,30 @@ WorldLabels::Content WorldLabels::Read(const Label& l) const {
         return c;
     }
     if (!IsShown(&f->GetObject())) return c;
-    const FacilityInfo info = FacilityInfo::Of(*f);
-    c.active = info.engaged;
+    const FacilityProfile p = f->Profile();
+    if (p.caption.empty()) return c;  // nothing to say now (a finished bridge, an open portal)
+    c.caption = p.caption;
+    c.active = p.answering;
     const std::string own = TextOf(l.text);
-    switch (info.kind) {
-        case Kind::CargoShip:
-            c.caption = "Trade";
-            c.icon = Resource::Type::Gem;
-            c.icon2 = Resource::Type::Coin;
-            c.value = own;
-            c.value2 = TextOf(l.text2);
-            c.arrow = true;
-            break;
-        case Kind::Igloo:
-            if (info.done) {
-                c.caption = "Upgrades";
-                break;
-            }
-            c.caption = "Igloo";
-            break;
-        case Kind::TentCamp:
-            if (info.done) return c;  // the open portal speaks for itself
-            c.caption = "Camp";
-            break;
-        case Kind::BrickBridge:
-        case Kind::BoardBridge:
-        case Kind::SimpleBridge:
-            if (info.done) return c;
-            c.caption = "Bridge";
-            break;
-        default:
-            return c;
-    }
-    if (info.kind != Kind::CargoShip && !(info.kind == Kind::Igloo && info.done)) {
-        c.icon = info.takes;
-        c.value = !own.empty() ? own
-                  : info.kind == Kind::SimpleBridge
-                      ? std::to_string(info.total)
-                      : std::to_string(info.paid) + "/" + std::to_string(info.total);
-        if (info.kind == Kind::SimpleBridge) {
+    if (l.text2.Get()) {
+        // A rate: what it takes, an arrow, what it gives.
+        c.icon = p.takes;
+        c.icon2 = p.gives;
+        c.value = own;
+        c.value2 = TextOf(l.text2);
+        c.arrow = true;
+    } else if (!p.done) {
+        c.icon = p.takes;
+        if (p.payment == FacilityProfile::Payment::AllAtOnce) {
             // Paid in one go: its price, no bar.
-            if (info.coinPrice > 0) {
+            c.value = !own.empty() ? own : std::to_string(p.total);
+            if (p.coins > 0) {
                 c.icon2 = Resource::Type::Coin;
-                c.value2 = std::to_string(info.coinPrice);
+                c.value2 = std::to_string(p.coins);
             }
         } else {
-            c.bar = info.Fraction();
+            c.value = !own.empty() ? own : std::to_string(p.paid) + "/" + std::to_string(p.total);
+            c.bar = p.Fraction();
         }
     }
     c.visible = true;
@@ -500,7 +464,7 @@ std::vector<WorldLabels::Anchor> WorldLabels::Anchors() const {
         const engine::Transform* anchor = l.anchor.Get();
         const Facility* f = l.facility.Get();
         if (!anchor || !f) continue;
-        out.push_back({l.owner, anchor->Position() + l.lift, FacilityInfo::AreaOf(*f)});
+        out.push_back({l.owner, anchor->Position() + l.lift, f->Area()});
     }
     return out;
 }

@@ -2,7 +2,8 @@
 // facilities write their own labels ("3/14" on the igloo, the ship's rate, ...) into texts that
 // stand in the world; this component, on a full-screen element of the level's canvas, shows each
 // of them as a pill on the screen over the place it belongs to, facing the viewer by
-// construction and sized with the canvas:
+// construction and sized with the canvas. What a pill says (its caption, what is paid of what,
+// where it stands) is what the facility's profile says (FacilityProfile); the game's kinds show:
 //   - igloo, tent camp and brick bridge: caption, the icon of what they take, "paid/cost" and a
 //     bar that fills as they are paid; board and simple bridges the same from their own
 //     progress; a finished igloo reads "Upgrades";

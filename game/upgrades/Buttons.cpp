@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/RegisterComponent.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility_CargoShip.h"
@@ -71,6 +72,12 @@ void Buttons::IncreaseExchangeRate() {
 void Buttons::ExitCanvas() {
     if (engine::Canvas* canvas = GetComponentInParent<engine::Canvas>())
         canvas->GetObject().SetActive(false);
+}
+
+bool Buttons::Closes(const engine::Button& button) {
+    for (const engine::HookCall& call : button.onClick.calls)
+        if (call.method == kExitCanvas) return true;
+    return false;
 }
 
 void Buttons::Reload() {

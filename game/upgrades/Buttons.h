@@ -10,12 +10,18 @@
 #include "game/ambient/AudioHolder.h"
 #include "game/upgrades/UpgradeLinks.h"
 
+namespace engine {
+class Button;
+}
+
 namespace game {
 
 class Buttons : public engine::Component, private UpgradeLinks {
   public:
     /// The line logged when mine speed cannot be paid.
     static constexpr const char* kCannotExchangeSpeed = "Cannot exchange for speed upgrade";
+    /// The hook method that closes a panel, as scene data names it.
+    static constexpr const char* kExitCanvas = "ExitCanvas";
 
     /// Finds the game manager, the player, the upgrades, the cargo ship and the sound holder.
     void Awake() override;
@@ -29,6 +35,8 @@ class Buttons : public engine::Component, private UpgradeLinks {
     void IncreaseExchangeRate();
     /// Hides the nearest canvas at or above this component (closes the panel).
     void ExitCanvas();
+    /// True when a click on `button` closes its panel (one of its click hooks calls ExitCanvas).
+    static bool Closes(const engine::Button& button);
     /// Time scale back to 1, then reloads the active scene by name (nothing is saved first).
     void Reload();
 
@@ -39,7 +47,7 @@ class Buttons : public engine::Component, private UpgradeLinks {
         b.Method("IncreaseCartCapacity", &Buttons::IncreaseCartCapacity);
         b.Method("IncreaseCartCount", &Buttons::IncreaseCartCount);
         b.Method("IncreaseExchangeRate", &Buttons::IncreaseExchangeRate);
-        b.Method("ExitCanvas", &Buttons::ExitCanvas);
+        b.Method(kExitCanvas, &Buttons::ExitCanvas);
         b.Method("Reload", &Buttons::Reload);
     }
 

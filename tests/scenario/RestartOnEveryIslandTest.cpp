@@ -22,7 +22,6 @@
 #include "game/bridges/BridgeBoard.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/player/ReachablePlace.h"
@@ -77,9 +76,9 @@ class RestartTest : public game::test::ShippedLevel {
             if (f->TypeName() == skip) continue;
             Id().resources[Type::Gem] = 1000;
             f->Tap();
-            for (int i = 0; i < 60 * 30 && !f->Profile().built; ++i) Frames(1);
+            for (int i = 0; i < 60 * 30 && !f->Profile().done; ++i) Frames(1);
             f->TapStop();
-            ASSERT_TRUE(f->Profile().built) << f->GetObject().Path();
+            ASSERT_TRUE(f->Profile().done) << f->GetObject().Path();
         }
         Id().resources[Type::Gem] = 0;
         Frames(3);  // the bricks rise, the mesh takes the new ways
@@ -132,7 +131,7 @@ class RestartTest : public game::test::ShippedLevel {
     void ExpectCampAndPortalReachable(const Vec3& from) {
         auto* camp = Scene().FindObjectOfType<game::Facility_TentCamp>();
         ASSERT_NE(camp, nullptr);
-        EXPECT_TRUE(Walkable(from, game::FacilityInfo::AreaOf(*camp))) << "the camp";
+        EXPECT_TRUE(Walkable(from, camp->Area())) << "the camp";
         ASSERT_TRUE(camp->portal);
         EXPECT_TRUE(Walkable(from, camp->portal->GetTransform().Position())) << "the portal";
     }
@@ -216,7 +215,7 @@ TEST_P(RestartOnEveryIslandTest, QuitOnAnIslandWithItsBridgesBuiltAndTheLevelGoe
         LoadScene("Level" + std::to_string(level));  // the restart
         Frames(2);
         for (game::Facility* f : Bridges())
-            EXPECT_TRUE(f->Profile().built) << f->GetObject().Path() << " came back unbuilt";
+            EXPECT_TRUE(f->Profile().done) << f->GetObject().Path() << " came back unbuilt";
         const Vec3 at = Player().GetTransform().Position();
         EXPECT_LT(glm::distance(at, quitAt), 0.1f) << "started again where it quit";
         EXPECT_EQ(PutBacks(), 0) << "a reachable place is left alone";
@@ -251,7 +250,7 @@ TEST_F(RestartTest, AnOlderSaveBeyondAnUnbuiltBoardBridgeStartsShortOfItsGate) {
     EXPECT_TRUE(game::ReachablePlace::Reaches(Scene(), at, Player().StartPlace()));
     EXPECT_GT(at.x, board.gateBack->GetTransform().Position().x)
         << "on the near side of the gate, not the strip of land behind it";
-    EXPECT_TRUE(Walkable(at, game::FacilityInfo::AreaOf(board))) << "the board bridge's pad";
+    EXPECT_TRUE(Walkable(at, board.Area())) << "the board bridge's pad";
     ExpectTheBotFinishes(folder, 1, {"--pref", "Coin=10"});
 }
 
@@ -267,7 +266,7 @@ TEST_F(RestartTest, AQuitOnAHalfBuiltBrickBridgeStartsThereAgain) {
     brick->Tap();
     Run(6);
     brick->TapStop();
-    ASSERT_EQ(brick->PaidAmount(), 9);
+    ASSERT_EQ(brick->Profile().paid, 9);
     Player().GetTransform().SetPosition(brick->GetTransform().TransformPoint(Vec3(0, 0.3f, 3)));
     Frames(10);
     const Vec3 quitAt = Player().GetTransform().Position();

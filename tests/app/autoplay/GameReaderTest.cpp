@@ -8,13 +8,17 @@
 #include "app/autoplay/GameReader.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/DataFolder.h"
+#include "game/facilities/Facility.h"
+#include "game/levels/LevelView.h"
+#include "game/persistence/SaveFile.h"
 #include "tests/engine/platform/TempFolder.h"
 #include "tests/game/GameTest.h"
 
 namespace app::autoplay {
 namespace {
 
-using Kind = FacilityView::Kind;
+using Role = FacilityView::Role;
+using Payment = game::FacilityProfile::Payment;
 
 class GameReaderTest : public game::test::GameTest {
   protected:
@@ -47,14 +51,17 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
     std::map<std::string, const FacilityView*> by;
     for (const FacilityView& f : s.facilities) by[f.path] = &f;
     ASSERT_EQ(by.size(), 8u) << "three crystals, ship, igloo, two bridges, camp";
-    const std::pair<const char*, Kind> kinds[] = {
-        {"CrystalA", Kind::Crystal},    {"CrystalB", Kind::Crystal}, {"FarCrystalA", Kind::Crystal},
-        {"CargoShip", Kind::CargoShip}, {"Igloo", Kind::Igloo},      {"BrickBridge", Kind::Bridge},
-        {"BoardBridge", Kind::Bridge},  {"TentCamp", Kind::TentCamp}};
-    for (const auto& [path, kind] : kinds) {
+    const std::pair<const char*, Role> roles[] = {
+        {"CrystalA", Role::Mine},      {"CrystalB", Role::Mine},  {"FarCrystalA", Role::Mine},
+        {"CargoShip", Role::Exchange}, {"Igloo", Role::Shop},     {"BrickBridge", Role::Bridge},
+        {"BoardBridge", Role::Bridge}, {"TentCamp", Role::Portal}};
+    for (const auto& [path, role] : roles) {
         ASSERT_TRUE(by.count(path)) << path;
-        EXPECT_EQ(by[path]->kind, kind) << path;
+        EXPECT_EQ(by[path]->profile.role, role) << path;
     }
+    for (const char* stepwise : {"Igloo", "BrickBridge", "BoardBridge", "TentCamp"})
+        EXPECT_EQ(by[stepwise]->profile.payment, Payment::Stepwise) << stepwise;
+    EXPECT_EQ(by["TentCamp"]->profile.takes, game::Resource::Type::Coin);
     EXPECT_EQ(by["Igloo"]->Outstanding(), 10);
     EXPECT_FALSE(by["Igloo"]->Built());
     EXPECT_EQ(by["BrickBridge"]->Outstanding(), 12) << "one gem per brick, four rows of three";
@@ -90,6 +97,36 @@ TEST_F(GameReaderTest, AFreshLevel2ShowsItsFacilitiesPanelAndWhatLiesBeyondTheBr
     EXPECT_FALSE(GameReader::HasGround(Scene(), engine::Vec3(-4.6f, 0, 29), y)) << "the sea";
     EXPECT_FALSE(GameReader::HasGround(Scene(), engine::Vec3(0, 0, 29), y)) << "no bridge yet";
     EXPECT_TRUE(GameReader::HasGround(Scene(), by["FarCrystalA"]->area, y));
+}
+
+// A load that builds half a brick bridge moves its area onto the deck, which the mesh joins up
+// only once the bridge is finished: the bot judges the way to it where it begins on the shore,
+// as a fresh level shows it, so the half-built bridge still counts as in reach.
+TEST_F(GameReaderTest, AHalfBuiltBridgeOfASaveIsJudgedFromItsShoreEnd) {
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Level1", error)) << error;
+    const engine::SceneObject* brick = Scene().Find("BrickBridge");
+    ASSERT_NE(brick, nullptr);
+    const engine::Vec3 shore = brick->GetComponent<game::Facility>()->Area();
+    game::saveData d;
+    d.bridgeProgress = {{brick->GetInstanceID(), 9}};
+    ASSERT_TRUE(game::SaveFile::WriteWithSettings(d, "Level1"));
+
+    ASSERT_TRUE(engine.LoadSceneNow("Level1", error)) << error;
+    GameReader reader;
+    BotState s;
+    for (int i = 0; i < 30 * 5 && !s.hasPlayer; ++i) {
+        Frames(1);
+        s = reader.Read(Scene(), engine::Time::UnscaledNow());
+    }
+    const FacilityView* bridge = nullptr;
+    for (const FacilityView& f : s.facilities)
+        if (f.path == "BrickBridge") bridge = &f;
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_EQ(bridge->profile.paid, 9);
+    EXPECT_GT(game::LevelView::Flat(bridge->area, shore), 2.0f) << "the area moved with the front";
+    EXPECT_LT(game::LevelView::Flat(bridge->entry, shore), 0.01f);
+    EXPECT_TRUE(bridge->reachable);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 namespace app::autoplay {
 namespace {
 
-using Kind = FacilityView::Kind;
+using Role = FacilityView::Role;
 using Status = FacilityView::Status;
 
-FacilityView F(Kind kind, const std::string& path, float x, Status status = Status::Completed) {
+// A facility as it describes itself: its role, paid a step at a time, nothing done yet.
+FacilityView F(Role role, const std::string& path, float x, Status status = Status::Completed) {
     FacilityView f;
-    f.kind = kind;
+    f.profile.role = role;
+    f.profile.payment = game::FacilityProfile::Payment::Stepwise;
     f.path = path;
     f.status = status;
     f.area = engine::Vec3(x, 0, 0);
@@ -32,16 +34,17 @@ BotState Level() {
     s.maxCart = 3;
     s.tradeIn = 2;
     s.tradeOut = 1;
-    s.facilities.push_back(F(Kind::Crystal, "CrystalNear", 5));
-    s.facilities.push_back(F(Kind::CargoShip, "Ship", -10));
-    FacilityView igloo = F(Kind::Igloo, "Igloo", 8, Status::Constructing);
-    igloo.total = 6;
+    s.facilities.push_back(F(Role::Mine, "CrystalNear", 5));
+    s.facilities.push_back(F(Role::Exchange, "Ship", -10));
+    FacilityView igloo = F(Role::Shop, "Igloo", 8, Status::Constructing);
+    igloo.profile.total = 6;
     s.facilities.push_back(igloo);
-    FacilityView camp = F(Kind::TentCamp, "Camp", 30);
-    camp.total = 30;
+    FacilityView camp = F(Role::Portal, "Camp", 30);
+    camp.profile.takes = game::Resource::Type::Coin;
+    camp.profile.total = 30;
     s.facilities.push_back(camp);
-    FacilityView bridge = F(Kind::Bridge, "Bridge", 20, Status::Constructing);
-    bridge.total = 10;
+    FacilityView bridge = F(Role::Bridge, "Bridge", 20, Status::Constructing);
+    bridge.profile.total = 10;
     s.facilities.push_back(bridge);
     s.hasUpgrades = true;
     const int costs[] = {1, 2, 3, 3, 20};
@@ -69,7 +72,8 @@ void Carry(BotState& s, int gems) {
 void BuildIgloo(BotState& s) {
     FacilityView& igloo = Get(s, "Igloo");
     igloo.status = Status::Completed;
-    igloo.paid = igloo.total;
+    igloo.profile.paid = igloo.profile.total;
+    igloo.profile.done = true;
 }
 
 struct Case {
@@ -117,7 +121,7 @@ const Case kCases[] = {
     {"surplus beyond the camp buys upgrades only after the camp is paid",
      [](BotState& s) {
          BuildIgloo(s);
-         Get(s, "Camp").paid = 30;
+         Get(s, "Camp").profile.paid = 30;
          s.coins = 5;
      },
      "BuyUpgrades", "Igloo"},
@@ -145,7 +149,7 @@ const Case kCases[] = {
      [](BotState& s) {
          Carry(s, 1);
          Get(s, "CrystalNear").status = Status::Abandoned;
-         FacilityView far = F(Kind::Crystal, "CrystalFar", 40);
+         FacilityView far = F(Role::Mine, "CrystalFar", 40);
          far.reachable = false;
          s.facilities.push_back(far);
      },
@@ -175,7 +179,8 @@ const Case kCases[] = {
      [](BotState& s) {
          BuildIgloo(s);
          FacilityView& b = Get(s, "Bridge");
-         b.paid = b.total;
+         b.profile.paid = b.profile.total;
+         b.profile.done = true;
          Get(s, "Camp").reachable = false;
          s.coins = 30;
      },
@@ -195,7 +200,7 @@ const Case kCases[] = {
     {"a ready crystal further away beats an exhausted near one",
      [](BotState& s) {
          Get(s, "CrystalNear").status = Status::Abandoned;
-         s.facilities.push_back(F(Kind::Crystal, "CrystalFar", 40));
+         s.facilities.push_back(F(Role::Mine, "CrystalFar", 40));
      },
      "Mine", "CrystalFar"},
     {"full carts that one trade cannot use and nothing to build: stand still",
@@ -214,7 +219,7 @@ const Case kCases[] = {
     {"a crystal set aside: mine another one",
      [](BotState& s) {
          Get(s, "CrystalNear").avoided = true;
-         s.facilities.push_back(F(Kind::Crystal, "CrystalFar", 40));
+         s.facilities.push_back(F(Role::Mine, "CrystalFar", 40));
      },
      "Mine", "CrystalFar"},
     {"a crystal set aside with too little to trade: wait for it, nothing else",
@@ -228,8 +233,8 @@ const Case kCases[] = {
          BuildIgloo(s);
          Carry(s, 3);
          FacilityView& b = Get(s, "Bridge");
-         b.kind = Kind::SimpleBridge;
-         b.total = 4;
+         b.profile.payment = game::FacilityProfile::Payment::AllAtOnce;
+         b.profile.total = 4;
          Get(s, "Camp").reachable = false;
      },
      "Trade", "Ship"},
@@ -278,7 +283,7 @@ TEST(PlannerTest, GoalsEndWhenTheirWorkIsDone) {
     Carry(m, 3);
     EXPECT_FALSE(mine->KeepOn(m, c)) << "full carts end mining";
     Carry(m, 0);
-    m.facilities.push_back(F(Kind::Crystal, "Other", 50));
+    m.facilities.push_back(F(Role::Mine, "Other", 50));
     Get(m, "CrystalNear").status = Status::Abandoned;
     EXPECT_FALSE(mine->KeepOn(m, c)) << "an exhausted crystal is left when another is ready";
     EXPECT_TRUE(mine->Waiting(m, c)) << "at a crystal growing back the bot waits, not stuck";

@@ -212,7 +212,7 @@ TEST_F(BridgesTest, BoardAndOneGoBridgesComeBackAsPaidAfterARestart) {
             if (Obj(std::string("BoardBridge/") + n).ActiveSelf())
                 shown += std::string(shown.empty() ? "" : "+") + n;
         EXPECT_EQ(shown, c.stage);
-        EXPECT_EQ(Board().Profile().built, c.boardPaid == 10);
+        EXPECT_EQ(Board().Profile().done, c.boardPaid == 10);
         auto& simple = Get<Facility_Bridge>("SimpleBridge");
         EXPECT_EQ(simple.GetStatus(), c.simplePaid ? Status::Completed : Status::Constructing);
         EXPECT_NEAR(simple.objHolder->GetTransform().LocalScale().x, c.simplePaid ? 2 : 1, 1e-5)

@@ -1,114 +1,165 @@
-// A kind of facility the game has never seen, written in its own files only: it describes
-// itself (role, price, progress, where the save keeps it), and the game manager's save and
-// load, the autoplay bot and the screen (labels, pad lights, guidance) handle it without
-// naming it.
-#include <optional>
+// A kind of facility the game has never seen, written in this file only: a beacon, lit a gem at
+// a time while the player stands on its pad, with a caption of its own and its progress kept per
+// beacon in the save. It describes itself (Facility::Profile) and takes saved progress back
+// (RestoreProgress); placed in Level1 by one more object in the level's data, the screen shows its
+// pill, the save keeps it and cuts what it cannot take, and the bot sees it for what it says it
+// is, none of them naming it.
+#include <fstream>
+#include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/autoplay/GameReader.h"
 #include "engine/core/Scene.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/data/RegisterComponent.h"
+#include "engine/data/SceneLoader.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
-#include "game/facilities/FacilityInfo.h"
+#include "game/levels/LevelView.h"
 #include "game/persistence/SaveFile.h"
+#include "game/ui/WorldLabels.h"
 #include "tests/game/GameTest.h"
 
 namespace game::test {
 namespace {
 
-/// A beacon lit a step at a time; how far it is lit is kept per beacon in the save file.
+/// A beacon lit a step at a time: a way across once lit.
 class Facility_Beacon : public Facility {
   public:
-    int lit = 0;
     static constexpr int kSteps = 5;
+    int lit = 0;
 
-    std::optional<int> PaidAmount() const override { return lit; }
     FacilityProfile Profile() const override {
-        FacilityProfile p = Facility::Profile();
-        p.role = FacilityProfile::Role::Bridge;
-        p.payment = FacilityProfile::Payment::Stepwise;
-        p.paid = lit;
-        p.total = kSteps;
-        p.built = lit >= kSteps;
+        FacilityProfile p = StepwiseProfile(FacilityProfile::Role::Bridge, lit, kSteps, nullptr);
+        p.label = FacilityProfile::Label::None;  // its pill tells how far it is lit
+        p.done = lit >= kSteps;
+        p.caption = p.done ? "" : "Beacon";
+        p.save.byInstance = true;
+        p.save.progress = lit;
+        p.save.most = kSteps;
         return p;
     }
-    SaveSlot ProgressSlot() const override { return {nullptr, true}; }
-    int MostSavedProgress() const override { return kSteps; }
     void RestoreProgress(int paid, IdleEngine& /*manager*/) override { lit = paid; }
+
+  protected:
+    void TapComplete() override { AllowConstruction(true); }
+    void TapStopComplete() override { AllowConstruction(false); }
+    void Construct() override {
+        if (PayStep(Resource::Type::Gem, 1, kSteps - lit, lit) > 0 && lit >= kSteps)
+            status = Status::Completed;
+    }
+    // A beacon has no models to swap.
+    void SetStatus(Status s, bool, bool, bool) override { status = s; }
 };
 FM_REGISTER_COMPONENT(Facility_Beacon);
+
+// Level1's data with one more object: the beacon on the home island, near the player's start.
+std::string Level1WithABeacon() {
+    std::ifstream in(engine::AssetDatabase::Root() / "scenes" / "Level1.json");
+    nlohmann::json level = nlohmann::json::parse(in);
+    level["objects"].push_back(nlohmann::json::parse(R"({
+        "name": "Beacon", "position": [3, 0, -3],
+        "components": [{"type": "Facility_Beacon", "initStatus": "Constructing",
+                        "interactCircle": "Beacon/Area"}],
+        "children": [{"name": "Area"}]})"));
+    return level.dump();
+}
 
 class FacilityProfileTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine.SetSceneSource([](const std::string& name, std::string&) {
-            auto s = std::make_unique<engine::Scene>(name);
-            engine::Scene::BuildScope scope(*s);
-            s->CreateObject("GameManager")->AddComponent<IdleEngine>();
-            s->CreateObject("BeaconA")->AddComponent<Facility_Beacon>();
-            s->CreateObject("BeaconB")->AddComponent<Facility_Beacon>();
-            return s;
+        engine.SetSceneSource([](const std::string& name, std::string& error) {
+            std::vector<std::string> errors;
+            auto scene = engine::SceneLoader::LoadText(
+                Level1WithABeacon(), engine::AssetDatabase::Root() / "scenes" / (name + ".json"),
+                errors);
+            for (const std::string& e : errors) error += e + "\n";
+            return scene;
         });
-        std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow("Beacons", error)) << error;
     }
-    Facility_Beacon& Beacon(const char* name) {
-        return *Scene().Find(name)->GetComponent<Facility_Beacon>();
+    void Start() {
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow("Level1", error)) << error;
+        Run(3);  // the arrival
+    }
+    Facility_Beacon& Beacon() { return *Scene().FindObjectOfType<Facility_Beacon>(); }
+    IdleEngine& Id() { return *Scene().FindObjectOfType<IdleEngine>(); }
+    int BeaconId() { return Beacon().GetObject().GetInstanceID(); }
+    // The beacon's pill as the screen shows it ("" caption when it shows none).
+    WorldLabels::Shown Pill() {
+        for (const WorldLabels::Shown& l : Scene().FindObjectOfType<WorldLabels>()->ShownLabels())
+            if (l.owner == "Beacon") return l;
+        return {};
     }
 };
 
-TEST_F(FacilityProfileTest, ANewKindIsSavedRestoredAndSeenByTheBotThroughItsProfile) {
-    IdleEngine& id = *Scene().FindObjectOfType<IdleEngine>();
-    ASSERT_EQ(id.saved.size(), 2u) << "both beacons keep their progress";
-    Beacon("BeaconA").lit = 3;
-    Beacon("BeaconB").lit = 5;
-    id.Save();
-    const SaveFile::Loaded file = SaveFile::Read();
-    ASSERT_TRUE(file.Ok()) << file.error;
-    EXPECT_EQ(file.data->bridgeProgress.size(), 2u) << "kept by instance id, as brick bridges are";
+TEST_F(FacilityProfileTest, ANewKindInTheLevelDataIsShownSavedCutAndSeenWithoutBeingNamed) {
+    Start();
+    EXPECT_EQ(Pill().caption, "Beacon");
+    EXPECT_EQ(Pill().value, "0/5");
+    Id().resources[Resource::Type::Gem] = 3;
+    Beacon().Tap();
+    Run(4);
+    ASSERT_EQ(Beacon().lit, 3);
+    EXPECT_EQ(Pill().value, "3/5") << "its progress, from what it says of itself";
 
-    std::string error;
-    ASSERT_TRUE(engine.LoadSceneNow("Beacons", error)) << error;
-    EXPECT_EQ(Beacon("BeaconA").lit, 3);
-    EXPECT_EQ(Beacon("BeaconB").lit, 5);
-
+    // The bot and the guidance read it from the level's view: a way across, 2 gems to go.
     app::autoplay::GameReader reader;
-    const app::autoplay::BotState s = reader.Read(Scene(), 0);
-    ASSERT_EQ(s.facilities.size(), 2u);
-    EXPECT_EQ(s.facilities[0].kind, app::autoplay::FacilityView::Kind::Bridge);
-    EXPECT_EQ(s.facilities[0].Outstanding(), 2);
-    EXPECT_FALSE(s.facilities[0].Built());
-    EXPECT_TRUE(s.facilities[1].Built());
+    const app::autoplay::BotState s = reader.Read(Scene(), 10);
+    const app::autoplay::FacilityView* seen = nullptr;
+    for (const auto& f : s.facilities)
+        if (f.path == "Beacon") seen = &f;
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(seen->IsBridge());
+    EXPECT_EQ(seen->Outstanding(), 2);
+    EXPECT_FALSE(seen->Built());
 
-    // The screen tells it as a bridge paid in steps: its label shows 3/5, the guidance sees
-    // 2 gems still to pay; the finished one has nothing left.
-    const FacilityInfo a = FacilityInfo::Of(Beacon("BeaconA"));
-    EXPECT_TRUE(a.IsBridge());
-    EXPECT_EQ(a.takes, Resource::Type::Gem);
-    EXPECT_EQ(a.paid, 3);
-    EXPECT_EQ(a.total, 5);
-    EXPECT_EQ(a.Outstanding(), 2);
-    EXPECT_TRUE(FacilityInfo::Of(Beacon("BeaconB")).done);
+    // Saved by its instance id, as a bridge is, and lit again after a restart.
+    ASSERT_EQ(Id().saved.size(), 5u) << "the igloo, two bridges, the camp and the beacon";
+    Id().Save();
+    SaveFile::Loaded file = SaveFile::Read();
+    ASSERT_TRUE(file.Ok()) << file.error;
+    ASSERT_NE(file.data->bridgeProgress.Find(BeaconId()), nullptr);
+    EXPECT_EQ(*file.data->bridgeProgress.Find(BeaconId()), 3);
+    Start();
+    EXPECT_EQ(Beacon().lit, 3);
+
+    // A file asking for more than it can take is cut to its most, with the line that says so.
+    *file.data->bridgeProgress.Find(BeaconId()) = 99;
+    ASSERT_TRUE(SaveFile::Write(*file.data));
+    engine::Log::Clear();
+    Start();
+    EXPECT_EQ(Beacon().lit, 5);
+    EXPECT_THAT(engine::Log::Lines(),
+                ::testing::Contains(::testing::HasSubstr("facility " + std::to_string(BeaconId()) +
+                                                         "'s payment 99 is outside 0..5")));
+    EXPECT_EQ(Pill().caption, "") << "lit: nothing more to say";
 }
 
-// The bot reads from what the scene keeps: a facility placed during play shows up in the next
-// reading, one destroyed is gone once its destruction took effect.
-TEST_F(FacilityProfileTest, TheBotSeesFacilitiesComeAndGo) {
+// The bot reads the level's view, which follows the scene: a facility placed during play shows up
+// at once, one destroyed is gone once its destruction took effect, one hidden from the next
+// frame's reading on. What the view saw first stays its own: a facility placed in play is not one
+// of the level's (the guidance leaves those alone).
+TEST_F(FacilityProfileTest, TheViewSeesFacilitiesComeAndGo) {
+    Start();
     app::autoplay::GameReader reader;
-    EXPECT_EQ(reader.Read(Scene(), 0).facilities.size(), 2u);
+    const size_t before = reader.Read(Scene(), 0).facilities.size();
     engine::SceneObject* c = Scene().CreateObject("BeaconC");
     c->AddComponent<Facility_Beacon>();
-    EXPECT_EQ(reader.Read(Scene(), 0).facilities.size(), 3u);
-    Scene().Destroy(Scene().Find("BeaconA"));
+    EXPECT_EQ(reader.Read(Scene(), 0).facilities.size(), before + 1);
+    for (const LevelView::Place& p : LevelView::Read(Scene()).places)
+        EXPECT_EQ(p.fromLevel, p.path != "BeaconC") << p.path;
+    Scene().Destroy(Scene().Find("Beacon"));
     Frames(1);
-    const app::autoplay::BotState s = reader.Read(Scene(), 1);
-    ASSERT_EQ(s.facilities.size(), 2u);
-    EXPECT_EQ(s.facilities[0].path, "BeaconB");
+    EXPECT_EQ(reader.Read(Scene(), 1).facilities.size(), before);
     c->SetActive(false);
-    EXPECT_EQ(reader.Read(Scene(), 2).facilities.size(), 1u) << "a hidden facility is not shown";
+    Frames(1);
+    EXPECT_EQ(reader.Read(Scene(), 2).facilities.size(), before - 1)
+        << "a hidden facility is not shown";
 }
 
 }  // namespace

@@ -37,9 +37,10 @@ SaveChecks::Limits Level() {
     SaveChecks::Limits l;
     l.cartCapacity = 2;
     l.maxCart = 3;
-    l.iglooMost = 14;
-    l.tentMost = 129;  // price 100, steps of 30: the last one may overshoot to 129
-    l.bridgeMost = {{11, 30}};
+    l.fields = {{&saveData::iglooPaidCost, 14, "the igloo's payment"},
+                // price 100, steps of 30: the last one may overshoot to 129
+                {&saveData::tentPaidCost, 129, "the tent camp's payment"}};
+    l.byInstance = {{11, 30}};
     l.onGround = [](const engine::Vec3& p) {
         return std::abs(p.x) < 100 && std::abs(p.z) < 100 && p.y > -1 && p.y < 20;
     };

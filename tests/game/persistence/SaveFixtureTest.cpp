@@ -87,7 +87,8 @@ class SaveFixtureRestoreTest : public test::ShippedLevel {
     int Paid(const char* path) {
         engine::SceneObject* o = Scene().Find(path);
         const Facility* f = o ? o->GetComponent<Facility>() : nullptr;
-        return f ? f->PaidAmount().value_or(-1) : -1;
+        const SaveSlot slot = f ? f->Profile().save : SaveSlot{};
+        return slot.Saved() ? slot.progress : -1;
     }
 };
 

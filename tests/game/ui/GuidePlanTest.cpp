@@ -8,16 +8,19 @@ namespace game::test {
 namespace {
 
 using Step = GuidePlan::Step;
-using Kind = FacilityInfo::Kind;
+using Role = FacilityProfile::Role;
+using Payment = FacilityProfile::Payment;
 using Place = GuideState::Place;
 
 enum Index { kCrystal, kFarCrystal, kShip, kIgloo, kBridge, kCamp };
 
-Place Make(Kind kind, engine::Vec3 at, int total = 0, Resource::Type takes = Resource::Type::Gem) {
+Place Make(Role role, engine::Vec3 at, int total = 0, Resource::Type takes = Resource::Type::Gem,
+           Payment payment = Payment::Stepwise) {
     Place p;
-    p.info.kind = kind;
-    p.info.total = total;
-    p.info.takes = takes;
+    p.profile.role = role;
+    p.profile.payment = payment;
+    p.profile.total = total;
+    p.profile.takes = takes;
     p.area = at;
     p.remain = 10;
     return p;
@@ -26,13 +29,13 @@ Place Make(Kind kind, engine::Vec3 at, int total = 0, Resource::Type takes = Res
 // The player at the origin; the near crystal 5 away, the far one 20.
 GuideState Level() {
     GuideState s;
-    s.places = {Make(Kind::Crystal, {5, 0, 0}),
-                Make(Kind::Crystal, {20, 0, 0}),
-                Make(Kind::CargoShip, {-10, 0, 0}),
-                Make(Kind::Igloo, {0, 0, 8}, 10),
-                Make(Kind::BrickBridge, {0, 0, 15}, 12),
-                Make(Kind::TentCamp, {0, 0, 30}, 45, Resource::Type::Coin)};
-    s.places[kCamp].info.paid = 0;
+    s.places = {Make(Role::Mine, {5, 0, 0}),
+                Make(Role::Mine, {20, 0, 0}),
+                Make(Role::Exchange, {-10, 0, 0}),
+                Make(Role::Shop, {0, 0, 8}, 10),
+                Make(Role::Bridge, {0, 0, 15}, 12),
+                Make(Role::Portal, {0, 0, 30}, 45, Resource::Type::Coin)};
+    s.places[kCamp].profile.paid = 0;
     s.tradeIn = 2;
     return s;
 }
@@ -53,22 +56,24 @@ TEST(GuidePlanTest, TheLevelsLoopStepByStep) {
          [](GuideState& s) { s.full = true, s.gems = 3; },
          {Step::PayIgloo, kIgloo}},
         {"carts full, igloo built: trade",
-         [](GuideState& s) { s.full = true, s.gems = 3, s.places[kIgloo].info.done = true; },
+         [](GuideState& s) { s.full = true, s.gems = 3, s.places[kIgloo].profile.done = true; },
          {Step::Trade, kShip}},
         {"enough coins for the camp: pay it",
-         [](GuideState& s) { s.coins = 45, s.places[kIgloo].info.done = true; },
+         [](GuideState& s) { s.coins = 45, s.places[kIgloo].profile.done = true; },
          {Step::PayCamp, kCamp}},
         {"an upgrade worth buying: the igloo",
-         [](GuideState& s) { s.coins = 3, s.upgradeCost = 3, s.places[kIgloo].info.done = true; },
+         [](GuideState& s) {
+             s.coins = 3, s.upgradeCost = 3, s.places[kIgloo].profile.done = true;
+         },
          {Step::BuyUpgrade, kIgloo}},
         {"the camp beyond an unbuilt bridge: full carts build it",
          [](GuideState& s) {
-             s.full = true, s.gems = 3, s.places[kIgloo].info.done = true,
+             s.full = true, s.gems = 3, s.places[kIgloo].profile.done = true,
              s.places[kCamp].reachable = false;
          },
          {Step::BuildBridge, kBridge}},
         {"a bridge the camp does not need is left alone",
-         [](GuideState& s) { s.full = true, s.gems = 3, s.places[kIgloo].info.done = true; },
+         [](GuideState& s) { s.full = true, s.gems = 3, s.places[kIgloo].profile.done = true; },
          {Step::Trade, kShip}},
         {"the near crystal exhausted: the far one",
          [](GuideState& s) {
@@ -108,9 +113,9 @@ TEST(GuidePlanTest, WhatThePlayerIsBusyWithGoesOnWhileItPaysOff) {
     GuideState s = Level();
     s.full = true;
     s.gems = 3;
-    s.places[kIgloo].info.done = true;
+    s.places[kIgloo].profile.done = true;
     s.current = kShip;
-    s.places[kShip].info.engaged = true;
+    s.places[kShip].profile.answering = true;
     EXPECT_EQ(Choose(s, Step::Trade), (GuidePlan::Choice{Step::Trade, kShip}));
     s.full = false;  // the first exchange made room: still gems for another
     EXPECT_EQ(Choose(s, Step::Trade), (GuidePlan::Choice{Step::Trade, kShip}));
@@ -130,9 +135,9 @@ TEST(GuidePlanTest, TheBridgeTowardTheCampIsTheOneToBuildWhereverThePlayerStands
     GuideState s = Level();
     s.full = true;
     s.gems = 3;
-    s.places[kIgloo].info.done = true;
+    s.places[kIgloo].profile.done = true;
     s.places[kCamp].reachable = false;
-    s.places.push_back(Make(Kind::SimpleBridge, {12, 0, -2}, 2));
+    s.places.push_back(Make(Role::Bridge, {12, 0, -2}, 2, Resource::Type::Gem, Payment::AllAtOnce));
     for (const engine::Vec3 at :
          {engine::Vec3(0), engine::Vec3(11, 0, -2), engine::Vec3(6, 0, 6)}) {
         s.player = at;
@@ -140,7 +145,7 @@ TEST(GuidePlanTest, TheBridgeTowardTheCampIsTheOneToBuildWhereverThePlayerStands
             << "player at " << at.x << ", " << at.z;
     }
     // Past the camp's bridge (the way beyond not yet known), the islet's is still off the way.
-    s.places[kBridge].info.done = true;
+    s.places[kBridge].profile.done = true;
     s.player = {0, 0, 18};
     EXPECT_EQ(Choose(s), (GuidePlan::Choice{Step::Trade, kShip}));
 }

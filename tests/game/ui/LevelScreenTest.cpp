@@ -15,7 +15,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/IdleEngine.h"
-#include "game/facilities/FacilityInfo.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_CrystalPieces.h"
 #include "game/facilities/Facility_Igloo.h"
@@ -172,7 +171,7 @@ TEST_F(LevelScreenTest, WorldLabelsShowPricesProgressAndRatesWithoutOverlapping)
     EXPECT_EQ(labels["TentCamp"].value, "0/45");
 
     // Over at the ship: its rate, gems in and coins out.
-    Teleport(FacilityInfo::AreaOf(*Scene().FindObjectOfType<Facility_CargoShip>()));
+    Teleport(Scene().FindObjectOfType<Facility_CargoShip>()->Area());
     labels = Labels();
     ASSERT_TRUE(labels.count("CargoShip"));
     EXPECT_EQ(labels["CargoShip"].caption, "Trade");
@@ -195,7 +194,7 @@ TEST_F(LevelScreenTest, WorldLabelsShowPricesProgressAndRatesWithoutOverlapping)
 TEST_F(LevelScreenTest, TheIglooLabelFollowsItsPaymentsAndFullCartsSaySo) {
     Start();
     auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
-    Teleport(FacilityInfo::AreaOf(*igloo) + Vec3(3, 0, -3));
+    Teleport(igloo->Area() + Vec3(3, 0, -3));
     igloo->paidCost = 7;
     igloo->UpdateConstruction(true);
     Frames(1);
@@ -256,7 +255,7 @@ TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFu
     ASSERT_TRUE(crystal) << "a mining crystal, not " << g.TargetPath();
     ASSERT_TRUE(g.ShownRing());
     ASSERT_TRUE(g.ShownArrow());
-    const Vec3 crystalArea = FacilityInfo::AreaOf(*crystal);
+    const Vec3 crystalArea = crystal->Area();
     EXPECT_NEAR(g.ShownRing()->GetTransform().Position().x, crystalArea.x, 1e-3f);
     EXPECT_NEAR(g.ShownRing()->GetTransform().Position().z, crystalArea.z, 1e-3f);
     // The arrow points from the player toward the crystal.
