@@ -191,7 +191,7 @@ struct Activity {
             if (name)
                 payers.push_back({name, f,
                                   dynamic_cast<const game::Facility_TentCamp*>(f) != nullptr,
-                                  f->PaidAmount().value_or(0)});
+                                  f->Profile().save.progress});
             ship = ship || dynamic_cast<const game::Facility_CargoShip*>(f);
             if (dynamic_cast<const game::Facility_CrystalPieces*>(f)) {
                 crystals.push_back(f);
@@ -214,7 +214,7 @@ struct Activity {
         int campCoins = 0;  // what the frame's camp steps took from the wallet
         for (Payer& p : payers) {
             if (!p.facility) continue;
-            const int paid = p.facility->PaidAmount().value_or(0);
+            const int paid = p.facility->Profile().save.progress;
             if (p.paysCoins) campCoins += paid - p.paid;
             Step(p, paid);
         }
