@@ -7,10 +7,11 @@
 // tests). SceneManager is the small facade game code uses.
 //
 // The services an engine's game reads (Time, Input, Settings, Log, Random, ...) live in its
-// context (engine/platform/Context.h), in use while the engine lives and during each of its
-// calls. An engine runs on the context in use when it is made, so what a run sets up before its
-// engine (the log, the data folder, the settings) is the engine's; if another engine already runs
-// on that one, the new engine makes a context of its own, which ends with it.
+// context (engine/platform/Context.h), made the one in use when the engine is made and during
+// each of its calls. An engine runs on the context in use when it is made, so what a run sets up
+// before its engine (the log, the data folder, the settings) is the engine's, and hands it back
+// at its end; if another engine already runs on that one, the new engine makes a context of its
+// own, which ends with it.
 #pragma once
 
 #include <functional>
