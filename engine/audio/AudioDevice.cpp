@@ -1,35 +1,43 @@
 #include "engine/audio/AudioDevice.h"
 
-#include "engine/platform/ProcessState.h"
+#include "engine/platform/Context.h"
 
 namespace engine {
 
 namespace {
 
-AudioDevice*& Installed() {
-    static AudioDevice* device = nullptr;
-    return device;
+struct Devices {
+    AudioDevice* installed = nullptr;
+    HeadlessAudioDevice headless;
+};
+
+// The recorder stays where it is: a caller that reads it back keeps it.
+void Restart(Devices& devices) {
+    devices.installed = nullptr;
+    devices.headless.Clear();
 }
+
+constinit ContextSlot<Devices> devices{"engine/audio AudioDevice", Context::Order::Engine,
+                                       &Restart};
+FM_CONTEXT_SLOT(devices);
 
 }  // namespace
 
 AudioDevice& AudioDevice::Current() {
-    AudioDevice* device = Installed();
-    return device != nullptr ? *device : Headless();
+    Devices& d = *devices;
+    return d.installed != nullptr ? *d.installed : d.headless;
 }
 
 void AudioDevice::SetCurrent(AudioDevice* device) {
-    Installed() = device;
+    devices->installed = device;
 }
 
 HeadlessAudioDevice& AudioDevice::Headless() {
-    static HeadlessAudioDevice device;
-    return device;
+    return devices->headless;
 }
 
 void AudioDevice::ResetForTests() {
-    Installed() = nullptr;
-    Headless().Clear();
+    devices.ResetCurrent();
 }
 
 void HeadlessAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
@@ -39,8 +47,5 @@ void HeadlessAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
     else
         counts.emplace(clip.name, 1);
 }
-
-FM_PROCESS_STATE("engine/audio AudioDevice", &AudioDevice::ResetForTests,
-                 ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -21,7 +21,7 @@ class AudioDevice {
     /// Plays `clip` once at `volume` (0..1) on top of whatever is playing.
     virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
 
-    /// The process-wide device: the one installed with SetCurrent, else Headless().
+    /// The device of the context in use: the one installed with SetCurrent, else Headless().
     static AudioDevice& Current();
     /// Installs `device` (not owned; it must outlive its use); nullptr means Headless().
     static void SetCurrent(AudioDevice* device);

@@ -1,4 +1,4 @@
-// AudioSource: the component sounds are played through, as one-shots on the process-wide
+// AudioSource: the component sounds are played through, as one-shots on the installed
 // AudioDevice (recorded headless). Its volume scales every one-shot.
 #pragma once
 

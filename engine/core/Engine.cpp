@@ -6,16 +6,29 @@
 
 namespace engine {
 
-Engine::Engine(SceneSource source) : previous_(current_), source_(std::move(source)) {
-    current_ = this;
+const bool Engine::listed_ = running_.Register();
+
+Engine::Engine(SceneSource source) : source_(std::move(source)) {
+    context_ = &Context::Current();
+    if (running_->engine != nullptr) {
+        own_ = std::make_unique<Context>();
+        context_ = own_.get();
+    }
+    context_->Install();
+    running_->engine = this;
 }
 
 Engine::~Engine() {
-    scene_.reset();
-    if (current_ == this) current_ = previous_;
+    {
+        Context::Scope in(*context_);
+        scene_.reset();  // the objects' last calls read this engine's services
+        running_->engine = nullptr;
+    }
+    context_->Withdraw();
 }
 
 void Engine::SetScene(std::unique_ptr<Scene> scene) {
+    Context::Scope in(*context_);
     scene_.reset();  // the old scene's objects go before the new one's wake up
     scene_ = std::move(scene);
     physicsAccumulator_ = 0;
@@ -25,6 +38,7 @@ void Engine::SetScene(std::unique_ptr<Scene> scene) {
 }
 
 bool Engine::LoadSceneNow(const std::string& name, std::string& error) {
+    Context::Scope in(*context_);
     if (!source_) {
         error = "No scene source to load \"" + name + "\" from";
         return false;
@@ -36,6 +50,7 @@ bool Engine::LoadSceneNow(const std::string& name, std::string& error) {
 }
 
 void Engine::Frame(float unscaledDt) {
+    Context::Scope in(*context_);
     Time::Advance(unscaledDt);
     Input::Tick(unscaledDt);
     if (scene_) {
@@ -73,14 +88,17 @@ void Engine::Frame(float unscaledDt) {
 }
 
 void Engine::SetFocus(bool focus) {
+    Context::Scope in(*context_);
     if (scene_) scene_->BroadcastFocus(focus);
 }
 
 void Engine::SetPause(bool pause) {
+    Context::Scope in(*context_);
     if (scene_) scene_->BroadcastPause(pause);
 }
 
 void Engine::Quit() {
+    Context::Scope in(*context_);
     if (scene_) scene_->BroadcastQuit();
 }
 

@@ -1,10 +1,17 @@
-// Engine: the process-wide frame loop around the active scene. One frame runs these phases:
+// Engine: the frame loop around the active scene. One frame runs these phases:
 //   input -> fixed physics steps (0.02 s each, as many as the scaled time needs) -> pending
 //   Starts -> Update -> timed sequences -> scene systems' frame steps (tweens advance, then
 //   navigation agents move) -> LateUpdate -> render -> end-of-frame destruction -> a pending
 //   scene load.
 // Scenes are built by name through a scene source (the JSON loader in the app, builders in
 // tests). SceneManager is the small facade game code uses.
+//
+// The services an engine's game reads (Time, Input, Settings, Log, Random, ...) live in its
+// context (engine/platform/Context.h), made the one in use when the engine is made and during
+// each of its calls. An engine runs on the context in use when it is made, so what a run sets up
+// before its engine (the log, the data folder, the settings) is the engine's, and hands it back
+// at its end; if another engine already runs on that one, the new engine makes a context of its
+// own, which ends with it.
 #pragma once
 
 #include <functional>
@@ -12,6 +19,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/Context.h"
 
 namespace engine {
 
@@ -26,8 +34,13 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The engine of this process (the most recently constructed live one), or nullptr.
-    static Engine* Current() { return current_; }
+    /// The engine running on the context in use (the one whose call runs, else the most
+    /// recently made live one), or nullptr.
+    static Engine* Current() { return running_->engine; }
+    /// Where this engine's services live.
+    Context& Services() { return *context_; }
+    /// True when the engine made its context (another engine ran on the one in use).
+    bool OwnsServices() const { return own_ != nullptr; }
 
     void SetSceneSource(SceneSource source) { source_ = std::move(source); }
     Scene* ActiveScene() const { return scene_.get(); }
@@ -58,8 +71,16 @@ class Engine {
     const std::string& LastLoadError() const { return lastLoadError_; }
 
   private:
-    static inline Engine* current_ = nullptr;
-    Engine* previous_ = nullptr;
+    // The engine a context runs: kept by a reset of the context's services.
+    struct Running {
+        Engine* engine = nullptr;
+    };
+    static constinit inline ContextSlot<Running> running_{"engine/core Engine",
+                                                          Context::Order::Engine, [](Running&) {}};
+    static const bool listed_;
+
+    std::unique_ptr<Context> own_;  // made when another engine runs on the context in use
+    Context* context_ = nullptr;
     SceneSource source_;
     std::unique_ptr<Scene> scene_;
     std::string pendingLoad_;

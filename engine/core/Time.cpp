@@ -2,27 +2,23 @@
 
 #include <algorithm>
 
-#include "engine/platform/ProcessState.h"
-
 namespace engine {
 
 void Time::Advance(float unscaledDt) {
-    unscaledDelta_ = unscaledDt;
-    unscaledNow_ += unscaledDt;
-    delta_ = std::min(unscaledDt, kMaximumDeltaTime) * scale_;
-    now_ += delta_;
-    ++frames_;
+    State& s = *state_;
+    s.unscaledDelta = unscaledDt;
+    s.unscaledNow += unscaledDt;
+    s.delta = std::min(unscaledDt, kMaximumDeltaTime) * s.scale;
+    s.now += s.delta;
+    ++s.frames;
 }
 
 void Time::ResetForTests() {
-    delta_ = unscaledDelta_ = 0;
-    now_ = unscaledNow_ = 0;
-    scale_ = 1;
-    frames_ = 0;
+    state_.ResetCurrent();
 }
 
-FM_PROCESS_STATE("engine/core Time", &Time::ResetForTests, ProcessState::Order::Engine);
-FM_PROCESS_STATE("engine/core Application", &Application::ResetForTests,
-                 ProcessState::Order::Engine);
+// Listed with the context's services from the start, not only once first read.
+const bool Time::listed_ = state_.Register();
+const bool Application::listed_ = state_.Register();
 
 }  // namespace engine

@@ -1,22 +1,25 @@
-// Time and Application: the process-wide clock and frame settings. Frame time is the real
-// elapsed time (at most 1/3 s) times the time scale; the time scale survives scene loads.
+// Time and Application: the running game's clock and frame settings, kept in the context in use
+// (engine/platform/Context.h). Frame time is the real elapsed time (at most 1/3 s) times the time
+// scale; the time scale survives scene loads.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/platform/Context.h"
 
 namespace engine {
 
 class Time {
   public:
     /// Scaled time of this frame in seconds.
-    static float DeltaTime() { return delta_; }
-    static float UnscaledDeltaTime() { return unscaledDelta_; }
+    static float DeltaTime() { return state_->delta; }
+    static float UnscaledDeltaTime() { return state_->unscaledDelta; }
     /// Scaled clock since start.
-    static double Now() { return now_; }
-    static double UnscaledNow() { return unscaledNow_; }
-    static float TimeScale() { return scale_; }
-    static void SetTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
-    static uint64_t FrameCount() { return frames_; }
+    static double Now() { return state_->now; }
+    static double UnscaledNow() { return state_->unscaledNow; }
+    static float TimeScale() { return state_->scale; }
+    static void SetTimeScale(float s) { state_->scale = s < 0 ? 0 : s; }
+    static uint64_t FrameCount() { return state_->frames; }
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
 
@@ -25,25 +28,37 @@ class Time {
     static void ResetForTests();
 
   private:
-    static inline float delta_ = 0;
-    static inline float unscaledDelta_ = 0;
-    static inline double now_ = 0;
-    static inline double unscaledNow_ = 0;
-    static inline float scale_ = 1;
-    static inline uint64_t frames_ = 0;
+    struct State {
+        float delta = 0;
+        float unscaledDelta = 0;
+        double now = 0;
+        double unscaledNow = 0;
+        float scale = 1;
+        uint64_t frames = 0;
+    };
+    static constinit inline ContextSlot<State> state_{"engine/core Time", Context::Order::Engine};
+    static const bool listed_;
 };
 
 class Application {
   public:
     /// Frames per second the game asks for; -1 means the platform default (30).
-    static int TargetFrameRate() { return targetFrameRate_; }
-    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    static int TargetFrameRate() { return state_->targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { state_->targetFrameRate = fps; }
     /// The rate actually used: the target, or 30 when none is set.
-    static int EffectiveFrameRate() { return targetFrameRate_ > 0 ? targetFrameRate_ : 30; }
-    static void ResetForTests() { targetFrameRate_ = -1; }
+    static int EffectiveFrameRate() {
+        const int target = state_->targetFrameRate;
+        return target > 0 ? target : 30;
+    }
+    static void ResetForTests() { state_.ResetCurrent(); }
 
   private:
-    static inline int targetFrameRate_ = -1;
+    struct State {
+        int targetFrameRate = -1;
+    };
+    static constinit inline ContextSlot<State> state_{"engine/core Application",
+                                                      Context::Order::Engine};
+    static const bool listed_;
 };
 
 }  // namespace engine

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/platform/Context.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -36,9 +36,11 @@ struct InputState {
     std::vector<Input::PointerEvent> pointers;
 };
 
+constinit ContextSlot<InputState> state{"engine/input Input", Context::Order::Engine};
+FM_CONTEXT_SLOT(state);
+
 InputState& State() {
-    static InputState state;
-    return state;
+    return *state;
 }
 
 AxisState* FindAxis(std::string_view name) {
@@ -154,9 +156,7 @@ std::vector<Input::PointerEvent> Input::TakePointerEvents() {
 }
 
 void Input::ResetForTests() {
-    State() = InputState{};
+    state.ResetCurrent();
 }
-
-FM_PROCESS_STATE("engine/input Input", &Input::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

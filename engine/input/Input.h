@@ -1,6 +1,6 @@
-// Input: the process-wide input model. The front end or the headless input timeline feeds it
-// (held keys, gamepad stick, scripted axes, pressed keys, on-screen joystick, pointer events);
-// the game only reads it.
+// Input: the input model, kept in the context in use. The front end or the headless input timeline
+// feeds it (held keys, gamepad stick, scripted axes, pressed keys, on-screen joystick, pointer
+// events); the game only reads it.
 #pragma once
 
 #include <string_view>

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "engine/platform/AtomicWrite.h"
+#include "engine/platform/Context.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -21,19 +21,25 @@ namespace {
 
 constexpr const char* kFolderName = "frostmine";
 
+struct Folder {
+    std::optional<fs::path> override;
+    std::optional<FolderLock> lock;
+    CommitJournal::Recovery recovery;  // what the lock's recovery found
+};
+
+constinit ContextSlot<Folder> state{"engine/platform DataFolder", Context::Order::Engine};
+FM_CONTEXT_SLOT(state);
+
 std::optional<FolderLock>& HeldLock() {
-    static std::optional<FolderLock> lock;
-    return lock;
+    return state->lock;
 }
 
 CommitJournal::Recovery& LastRecovery() {
-    static CommitJournal::Recovery recovery;
-    return recovery;
+    return state->recovery;
 }
 
 std::optional<fs::path>& Override() {
-    static std::optional<fs::path> folder;
-    return folder;
+    return state->override;
 }
 
 // The XDG rules ignore relative values, so a stray relative setting cannot scatter the game's
@@ -122,12 +128,7 @@ void DataFolder::Unlock() {
 }
 
 void DataFolder::ResetForTests() {
-    Unlock();
-    LastRecovery() = {};
-    ClearOverride();
+    state.ResetCurrent();
 }
-
-FM_PROCESS_STATE("engine/platform DataFolder", &DataFolder::ResetForTests,
-                 ProcessState::Order::Engine);
 
 }  // namespace engine

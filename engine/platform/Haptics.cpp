@@ -3,20 +3,35 @@
 #include <array>
 #include <utility>
 
-#include "engine/platform/ProcessState.h"
+#include "engine/platform/Context.h"
 
 namespace engine {
 
 namespace {
 
 struct Installed {
-    HapticView* view;
-    HapticStylePlugin* plugin;
+    HeadlessHaptics headless;
+    HapticView* view = &headless;
+    HapticStylePlugin* plugin = &headless;
+
+    Installed() = default;
+    Installed(const Installed&) = delete;  // the pointers are to its own recorder
+    Installed& operator=(const Installed&) = delete;
 };
 
+// The recorder stays where it is: a caller that installed it, or reads it back, keeps it.
+void Restart(Installed& installed) {
+    installed.view = &installed.headless;
+    installed.plugin = &installed.headless;
+    installed.headless.Clear();
+}
+
+constinit ContextSlot<Installed> installed{"engine/platform Haptics", Context::Order::Engine,
+                                           &Restart};
+FM_CONTEXT_SLOT(installed);
+
 Installed& Current() {
-    static Installed installed{&Haptics::Headless(), &Haptics::Headless()};
-    return installed;
+    return *installed;
 }
 
 }  // namespace
@@ -73,13 +88,11 @@ void Haptics::SetPlugin(HapticStylePlugin* plugin) {
 }
 
 HeadlessHaptics& Haptics::Headless() {
-    static HeadlessHaptics recorder;
-    return recorder;
+    return Current().headless;
 }
 
 void Haptics::ResetForTests() {
-    Current() = {&Headless(), &Headless()};
-    Headless().Clear();
+    installed.ResetCurrent();
 }
 
 bool HeadlessHaptics::PerformHapticFeedback(int feedbackConstant) {
@@ -101,7 +114,5 @@ std::vector<std::string> HeadlessHaptics::Describe() const {
     for (const Call& call : calls.Items()) lines.push_back(call.kind + " " + call.value);
     return lines;
 }
-
-FM_PROCESS_STATE("engine/platform Haptics", &Haptics::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

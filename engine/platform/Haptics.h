@@ -1,6 +1,6 @@
 // Haptics: the two haptic interfaces the game plays through at once: short system pulses on the
-// platform's view, and a style plug-in with impact and notification styles. The process-wide
-// current pair defaults to a headless recorder that tests read back.
+// platform's view, and a style plug-in with impact and notification styles. The pair installed in
+// the context in use defaults to that context's headless recorder, which tests read back.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +45,7 @@ class HapticStylePlugin {
 
 class HeadlessHaptics;
 
-/// The process-wide current haptics platform.
+/// The haptics platform installed in the context in use.
 class Haptics {
   public:
     /// The installed view; nullptr when the platform has none (then no pulses are played).

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/platform/Context.h"
 #include "engine/platform/FileChecks.h"
-#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -44,11 +44,28 @@ struct LogState {
     bool echoStderr = true;
     LogFile file;
     std::set<std::string, std::less<>> warnedOnce;
+
+    ~LogState() { file.Close(); }
 };
 
+// Back to the start state in place: the lock stays where callers may be waiting on it.
+void Restart(LogState& s) {
+    std::lock_guard lock(s.mutex);
+    s.lines.clear();
+    s.keptBytes = 0;
+    s.dropped = 0;
+    s.warnedOnce.clear();
+    s.level = Log::Level::Info;
+    s.echoStderr = true;
+    s.file.Close();
+}
+
+// First of all: the log file lies in the data folder and is closed before the folder is let go.
+constinit ContextSlot<LogState> state{"engine/platform Log", Context::Order::Log, &Restart};
+FM_CONTEXT_SLOT(state);
+
 LogState& State() {
-    static LogState state;
-    return state;
+    return *state;
 }
 
 std::string OneLine(std::string_view text) {
@@ -231,18 +248,7 @@ void Log::CloseFile() {
 }
 
 void Log::ResetForTests() {
-    LogState& s = State();
-    std::lock_guard lock(s.mutex);
-    s.lines.clear();
-    s.keptBytes = 0;
-    s.dropped = 0;
-    s.warnedOnce.clear();
-    s.level = Level::Info;
-    s.echoStderr = true;
-    s.file.Close();
+    state.ResetCurrent();
 }
-
-// First of all: the log file lies in the data folder and is closed before the folder is let go.
-FM_PROCESS_STATE("engine/platform Log", &Log::ResetForTests, ProcessState::Order::Log);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Log: the process-wide diagnostics log. Every line at or above the threshold is kept in memory
+// Log: the diagnostics log, one per context. Every line at or above the threshold is kept in memory
 // as plain text (for tests and the state summary), and copied with a level prefix to an optional
 // log file and to stderr. What it holds is bounded: a line is cut at kMaxLineLength, memory
 // keeps the newest kMaxKeptLines lines (at most kMaxKeptBytes of text), and the file starts

@@ -31,12 +31,21 @@ bool ProcessState::Register(std::string owner, ResetFn reset, Order order) {
 }
 
 void ProcessState::Reset() {
-    for (const Entry& e : Registered()) e.reset();
+    Context& context = Context::Current();
+    for (Order order : Context::kOrders) {
+        context.Reset(order);
+        for (const Entry& e : Registered())
+            if (e.order == order) e.reset();
+    }
 }
 
 std::vector<std::string> ProcessState::Owners() {
     std::vector<std::string> out;
-    for (const Entry& e : Registered()) out.push_back(e.owner);
+    for (Order order : Context::kOrders) {
+        for (std::string& owner : Context::Owners(order)) out.push_back(std::move(owner));
+        for (const Entry& e : Registered())
+            if (e.order == order) out.push_back(e.owner);
+    }
     return out;
 }
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/platform/ProcessState.h"
+#include "engine/platform/Context.h"
 
 namespace engine {
 
@@ -38,9 +38,11 @@ struct SharedSource {
     std::deque<float> testValues;
 };
 
+constinit ContextSlot<SharedSource> shared{"engine/platform Random", Context::Order::Engine};
+FM_CONTEXT_SLOT(shared);
+
 SharedSource& Shared() {
-    static SharedSource source;
-    return source;
+    return *shared;
 }
 
 std::optional<float> TakeTestValue() {
@@ -84,8 +86,7 @@ void Random::PushTestValue(float value) {
 }
 
 void Random::ResetForTests() {
-    Shared().testValues.clear();
-    Shared().state = Seeded(kDefaultSeed);
+    shared.ResetCurrent();
 }
 
 SystemRandom::SystemRandom() : state(Seeded(kDefaultSeed)) {}
@@ -97,7 +98,5 @@ int SystemRandom::Next() {
     auto v = static_cast<int>(Step(state) >> 1);
     return v == std::numeric_limits<int32_t>::max() ? 0 : v;
 }
-
-FM_PROCESS_STATE("engine/platform Random", &Random::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

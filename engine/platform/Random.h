@@ -1,5 +1,5 @@
-// Random: the process-wide shared random source the game draws from (with a queue tests use to
-// force outcomes), and SystemRandom, a seeded integer generator an object can own.
+// Random: the shared random source the game draws from, one sequence per context (with a queue
+// tests use to force outcomes), and SystemRandom, a seeded integer generator an object can own.
 #pragma once
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/AtomicWrite.h"
+#include "engine/platform/Context.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -51,9 +51,11 @@ bool IsStaged(const SettingsState& s, std::string_view key) {
     return std::find(s.staged.begin(), s.staged.end(), key) != s.staged.end();
 }
 
+constinit ContextSlot<SettingsState> state{"engine/platform Settings", Context::Order::Engine};
+FM_CONTEXT_SLOT(state);
+
 SettingsState& State() {
-    static SettingsState state;
-    return state;
+    return *state;
 }
 
 fs::path FileIn(const fs::path& folder) {
@@ -420,18 +422,7 @@ fs::path Settings::FilePath() {
 }
 
 void Settings::ResetForTests() {
-    SettingsState& s = State();
-    s.values.clear();
-    s.disk.clear();
-    s.staged.clear();
-    s.preparing.clear();
-    s.isPreparing = false;
-    s.folder.reset();
-    s.file.clear();
-    s.unsaved = false;
-    s.report = {};
+    state.ResetCurrent();
 }
-
-FM_PROCESS_STATE("engine/platform Settings", &Settings::ResetForTests, ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Settings: the process-wide stored settings, named 32-bit integers kept in
+// Settings: the stored settings (kept in the context in use), named 32-bit integers kept in
 // `<folder>/settings.json` and written through, atomically, on every change. A change can
 // also be staged: it holds in memory at once but reaches the file only in a commit that
 // writes other files with it (the game's save), so the two never disagree on disk.

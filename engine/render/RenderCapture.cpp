@@ -2,21 +2,28 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/ProcessState.h"
+#include "engine/platform/Context.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
 
 namespace {
-RenderCapture* g_current = nullptr;
-}
+
+struct Installed {
+    RenderCapture* capture = nullptr;
+};
+
+constinit ContextSlot<Installed> installed{"engine/render RenderCapture", Context::Order::Engine};
+FM_CONTEXT_SLOT(installed);
+
+}  // namespace
 
 RenderCapture* RenderCapture::Current() {
-    return g_current;
+    return installed->capture;
 }
 
 void RenderCapture::SetCurrent(RenderCapture* capture) {
-    g_current = capture;
+    installed->capture = capture;
 }
 
 std::optional<Texture2D> RecordingRenderCapture::Capture(const Request& request,
@@ -42,9 +49,5 @@ std::optional<Texture2D> RecordingRenderCapture::Capture(const Request& request,
         for (int x = 0; x < t.Width(); ++x) t.SetPixel(x, y, fill);
     return t;
 }
-
-FM_PROCESS_STATE(
-    "engine/render RenderCapture", [] { RenderCapture::SetCurrent(nullptr); },
-    ProcessState::Order::Engine);
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/ProcessState.h"
 
 namespace engine {
 
@@ -13,15 +12,14 @@ void Screen::SetSize(int width, int height) {
                    " refused: both sides must be positive");
         return;
     }
-    width_ = width;
-    height_ = height;
+    state_->width = width;
+    state_->height = height;
 }
 
 void Screen::ResetForTests() {
-    width_ = kDefaultWidth;
-    height_ = kDefaultHeight;
+    state_.ResetCurrent();
 }
 
-FM_PROCESS_STATE("engine/render Screen", &Screen::ResetForTests, ProcessState::Order::Engine);
+const bool Screen::listed_ = state_.Register();
 
 }  // namespace engine

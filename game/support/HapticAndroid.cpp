@@ -1,16 +1,37 @@
 #include "game/support/HapticAndroid.h"
 
+#include <memory>
+
 #include "engine/data/RegisterComponent.h"
+#include "engine/platform/Context.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/ProcessState.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/SettingsKeys.h"
 
 namespace game {
 
 FM_REGISTER_COMPONENT(HapticAndroid);
-// The manager holds the platform's view, which a new process looks up again.
-FM_PROCESS_STATE("game/support HapticAndroid manager", &HapticAndroid::ResetForTests);
+
+namespace {
+
+struct Bridge {
+    std::unique_ptr<HapticAndroid::HapticFeedbackManager> mHapticFeedbackManager;
+};
+
+// The manager holds the platform's view, which a new run looks up again.
+constinit engine::ContextSlot<Bridge> bridge{"game/support HapticAndroid manager",
+                                             engine::Context::Order::Above};
+FM_CONTEXT_SLOT(bridge);
+
+}  // namespace
+
+const HapticAndroid::HapticFeedbackManager* HapticAndroid::Manager() {
+    return bridge->mHapticFeedbackManager.get();
+}
+
+void HapticAndroid::ResetForTests() {
+    bridge.ResetCurrent();
+}
 
 HapticAndroid::HapticFeedbackManager::HapticFeedbackManager()
     : HapticFeedbackConstantsKey(engine::HapticView::Constant("VIRTUAL_KEY")),
@@ -28,8 +49,9 @@ bool HapticAndroid::HapticFeedback() {
     if (engine::Settings::GetInt(SettingsKeys::kToggleHaptic, SettingsKeys::kToggleHapticDefault) !=
         1)
         return false;
-    if (!mHapticFeedbackManager) mHapticFeedbackManager = std::make_unique<HapticFeedbackManager>();
-    return mHapticFeedbackManager->Execute();
+    std::unique_ptr<HapticFeedbackManager>& manager = bridge->mHapticFeedbackManager;
+    if (!manager) manager = std::make_unique<HapticFeedbackManager>();
+    return manager->Execute();
 }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 // is 1. The view and the constant are looked up once, at the first pulse allowed.
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -24,18 +23,19 @@ class HapticAndroid : public engine::Component {
 
       private:
         std::optional<int> HapticFeedbackConstantsKey;
-        engine::HapticView* playerView = nullptr;  // the platform's, installed for the process
+        engine::HapticView* playerView = nullptr;  // the platform's, installed for the run
     };
 
-    /// Made at the first pulse the setting allows, kept for the process.
-    static inline std::unique_ptr<HapticFeedbackManager> mHapticFeedbackManager;
+    /// The manager, made at the first pulse the setting allows and kept for the run (in the
+    /// context in use); nullptr before.
+    static const HapticFeedbackManager* Manager();
 
     /// One pulse: false without touching the platform unless stored ToggleHaptic (default 1)
     /// is 1.
     static bool HapticFeedback();
 
     /// Forgets the manager, so the next pulse resolves the current platform view again.
-    static void ResetForTests() { mHapticFeedbackManager.reset(); }
+    static void ResetForTests();
 };
 
 }  // namespace game

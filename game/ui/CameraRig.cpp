@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/RegisterComponent.h"
-#include "engine/platform/ProcessState.h"
+#include "engine/platform/Context.h"
 #include "game/player/Cart.h"
 #include "game/player/PlayerCTRL.h"
 
@@ -16,18 +16,22 @@ namespace game {
 
 FM_REGISTER_COMPONENT_ORDER(CameraRig, CameraRig::kExecutionOrder);
 
-CameraRig::Tally CameraRig::tally_;
+namespace {
+
+// The run's tally is reported once at its end; a new run starts from none.
+constinit engine::ContextSlot<CameraRig::Tally> tally{"game/ui CameraRig tally",
+                                                      engine::Context::Order::Above};
+FM_CONTEXT_SLOT(tally);
+
+}  // namespace
 
 const CameraRig::Tally& CameraRig::ProcessTally() {
-    return tally_;
+    return *tally;
 }
 
 void CameraRig::ResetForTests() {
-    tally_ = Tally{};
+    tally.ResetCurrent();
 }
-
-// The run's tally is reported once at its end; a new run starts from none.
-FM_PROCESS_STATE("game/ui CameraRig tally", &CameraRig::ResetForTests);
 
 namespace {
 
@@ -183,12 +187,13 @@ void CameraRig::LateUpdate() {
 void CameraRig::CountFrame(const engine::Camera& cam, const engine::Transform& player) {
     const Vec3 s = cam.WorldToScreenPoint(player.Position() + Vec3(0, kBodyHeight, 0));
     ++framesChecked_;
-    ++tally_.checked;
+    Tally& t = *tally;
+    ++t.checked;
     if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(cam.PixelWidth()) ||
         s.y > float(cam.PixelHeight())) {
         ++framesOutside_;
-        ++tally_.outside;
-        if (tally_.firstOutside < 0) tally_.firstOutside = engine::Time::UnscaledNow();
+        ++t.outside;
+        if (t.firstOutside < 0) t.firstOutside = engine::Time::UnscaledNow();
     }
 }
 

@@ -93,8 +93,8 @@ class CameraRig : public engine::Component {
     /// the screen.
     int64_t FramesChecked() const { return framesChecked_; }
     int64_t FramesOutside() const { return framesOutside_; }
-    /// The same over every rig of the process, and the unscaled time of the first frame outside
-    /// (negative when none was).
+    /// The same over every rig of the run (kept in the context in use), and the unscaled time of
+    /// the first frame outside (negative when none was).
     struct Tally {
         int64_t checked = 0;
         int64_t outside = 0;
@@ -120,7 +120,6 @@ class CameraRig : public engine::Component {
     bool placed_ = false;
     int64_t framesChecked_ = 0;
     int64_t framesOutside_ = 0;
-    static Tally tally_;
 };
 
 }  // namespace game

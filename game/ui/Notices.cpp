@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "engine/platform/ProcessState.h"
+#include "engine/platform/Context.h"
 #include "engine/platform/RecentList.h"
 
 namespace game {
@@ -16,9 +16,12 @@ struct NoticeState {
     std::vector<std::string> raised;  // topics told and not yet settled
 };
 
+// What the player has not yet been told outlives the scene that raised it: it is the run's.
+constinit engine::ContextSlot<NoticeState> state{"game/ui Notices", engine::Context::Order::Above};
+FM_CONTEXT_SLOT(state);
+
 NoticeState& State() {
-    static NoticeState state;
-    return state;
+    return *state;
 }
 
 // At most kMaxLength bytes, never cutting a character in two.
@@ -30,9 +33,6 @@ std::string Cut(std::string_view text) {
 }
 
 }  // namespace
-
-// What the player has not yet been told outlives the scene that raised it.
-FM_PROCESS_STATE("game/ui Notices", &Notices::ResetForTests);
 
 void Notices::Show(std::string_view text) {
     if (text.empty()) return;
@@ -81,10 +81,7 @@ std::vector<std::string> Notices::Waiting() {
 }
 
 void Notices::ResetForTests() {
-    NoticeState& s = State();
-    s.waiting.clear();
-    s.shown.Clear();
-    s.raised.clear();
+    state.ResetCurrent();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
-// ProcessState with the resets every engine service registers in its own file: one Reset puts
-// the whole engine back as a new process has it, the log first.
+// ProcessState over the services of the context in use and the per-process pieces that register
+// their reset in their own file: one Reset puts the whole engine back as a new process has it,
+// the log first.
 #include "engine/platform/ProcessState.h"
 
 #include <gmock/gmock.h>
@@ -113,7 +114,7 @@ TEST(ProcessStateTest, TheLogGoesFirstThenTheEnginesServicesThenTheLayersAbove) 
     const std::vector<std::string> owners = ProcessState::Owners();
     ASSERT_FALSE(owners.empty());
     EXPECT_EQ(owners.front(), "engine/platform Log");
-    // Every service of the engine registers its own reset, before what the layers above keep.
+    // Every service of the engine is listed, before what the layers above keep.
     const auto above = std::find(owners.begin(), owners.end(), "test above");
     for (const char* service :
          {"engine/core Time", "engine/core Application", "engine/input Input",

@@ -104,7 +104,7 @@ TEST_F(HapticsRequestTest, ToggleOffStillAsksThePluginButNeverTouchesTheView) {
     Run(1);
     EXPECT_THAT(PluginCalls(), ElementsAre("impact Heavy"));
     EXPECT_TRUE(view.pulses.empty());
-    EXPECT_EQ(HapticAndroid::mHapticFeedbackManager, nullptr) << "no bridge lookup while off";
+    EXPECT_EQ(HapticAndroid::Manager(), nullptr) << "no bridge lookup while off";
 }
 
 TEST_F(HapticsRequestTest, SwitchingOffSilencesTheRestOfARunningSequence) {
