@@ -15,6 +15,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/platform/AppShell.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +37,7 @@
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
+#include "game/ui/SettingsScreen.h"
 #include "game/ui/TogglePanel.h"
 #include "game/ui/WorldLabels.h"
 #include "game/upgrades/Upgrades.h"
@@ -142,8 +144,12 @@ class Checker {
         for (int i = 0; i < n; ++i) eng.Frame(kStep);
     }
 
-    // Opens what opens on the screen, so its texts are filled and it is measured as shown.
+    // Opens what opens on the screen, so its texts are filled and it is measured as shown: the
+    // settings screen with every row a program may offer (the browser's and the desktop's).
     void OpenPanels(engine::Scene& scene) {
+        engine::AppShell::Headless().offers = {true, true, true};
+        for (game::SettingsScreen* s : scene.FindObjectsOfType<game::SettingsScreen>(true))
+            s->Open();
         for (game::TogglePanel* p : scene.FindObjectsOfType<game::TogglePanel>(true))
             if (auto* t = p->GetComponent<engine::Toggle>(); t && !p->IsOpen())
                 t->SetIsOn(p->openWhenOn);
@@ -179,6 +185,9 @@ class Checker {
             }
         }
         engine::Screen::SetSize(int(before.x), int(before.y));
+        for (game::SettingsScreen* s : scene.FindObjectsOfType<game::SettingsScreen>(true))
+            s->Resume();
+        engine::AppShell::Headless().offers = engine::AppShell::Offers{true, true, false};
     }
 
     void CheckText(const engine::Text& text, const engine::RectTransform& rt, const char* shape) {

@@ -16,7 +16,8 @@
 namespace bench {
 
 struct SilentAudio : engine::AudioDevice {
-    void PlayOneShot(const engine::AudioClip&, float) override {}
+    void PlayOneShot(const engine::AudioClip&, float, engine::AudioGroup) override {}
+    void SetMix(const engine::AudioMix&) override {}
 };
 
 struct BenchData {

@@ -39,7 +39,16 @@ bool Engine::LoadSceneNow(const std::string& name, std::string& error) {
 void Engine::Frame(float unscaledDt) {
     Time::Advance(unscaledDt);
     Input::Tick(unscaledDt);
-    if (scene_) {
+    if (scene_ && Time::Paused()) {
+        // A menu over a frozen game: it lays out, answers clicks and draws; nothing else moves
+        // (no physics, sequences, tweens or agents, so nothing waiting for frames goes on).
+        Scene& s = *scene_;
+        s.RunPendingStarts();
+        s.UpdatePhase();
+        s.LateUpdatePhase();
+        if (onRender) onRender();
+        s.FlushDestroyed();
+    } else if (scene_) {
         Scene& s = *scene_;
         {
             physicsAccumulator_ += Time::DeltaTime();

@@ -2,6 +2,7 @@
 //   input -> fixed physics steps (0.02 s each, as many as the scaled time needs) -> pending
 //   Starts -> Update -> timed sequences -> tweens -> scene systems' frame steps (navigation
 //   agents move) -> LateUpdate -> render -> end-of-frame destruction -> a pending scene load.
+// While Time::Paused() a frame runs only Starts, Update, LateUpdate, render and destruction.
 // Scenes are built by name through a scene source (the JSON loader in the app, builders in
 // tests). SceneManager is the small facade game code uses.
 #pragma once

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppShell.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
@@ -48,6 +49,7 @@ void ProcessState::Reset() {
     Files::SetWriteFaultForTests(nullptr);
     AudioDevice::ResetForTests();
     Haptics::ResetForTests();
+    AppShell::ResetForTests();
     RenderCapture::SetCurrent(nullptr);
     Random::ResetForTests();
     Screen::ResetForTests();

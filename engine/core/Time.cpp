@@ -7,7 +7,7 @@ namespace engine {
 void Time::Advance(float unscaledDt) {
     unscaledDelta_ = unscaledDt;
     unscaledNow_ += unscaledDt;
-    delta_ = std::min(unscaledDt, kMaximumDeltaTime) * scale_;
+    delta_ = paused_ ? 0.0f : std::min(unscaledDt, kMaximumDeltaTime) * scale_;
     now_ += delta_;
     ++frames_;
 }
@@ -16,6 +16,7 @@ void Time::ResetForTests() {
     delta_ = unscaledDelta_ = 0;
     now_ = unscaledNow_ = 0;
     scale_ = 1;
+    paused_ = false;
     frames_ = 0;
 }
 

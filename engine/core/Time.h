@@ -1,5 +1,6 @@
 // Time and Application: the process-wide clock and frame settings. Frame time is the real
 // elapsed time (at most 1/3 s) times the time scale; the time scale survives scene loads.
+// A pause (a menu over the game) freezes the scaled clock without touching the time scale.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ class Time {
     static double UnscaledNow() { return unscaledNow_; }
     static float TimeScale() { return scale_; }
     static void SetTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
+    /// While paused, frames have no scaled time (DeltaTime 0, Now stands) whatever the time
+    /// scale, and the engine runs only the steps a menu needs (Engine::Frame).
+    static bool Paused() { return paused_; }
+    static void SetPaused(bool paused) { paused_ = paused; }
     static uint64_t FrameCount() { return frames_; }
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
@@ -30,6 +35,7 @@ class Time {
     static inline double now_ = 0;
     static inline double unscaledNow_ = 0;
     static inline float scale_ = 1;
+    static inline bool paused_ = false;
     static inline uint64_t frames_ = 0;
 };
 
@@ -40,10 +46,17 @@ class Application {
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     /// The rate actually used: the target, or 30 when none is set.
     static int EffectiveFrameRate() { return targetFrameRate_ > 0 ? targetFrameRate_ : 30; }
-    static void ResetForTests() { targetFrameRate_ = -1; }
+    /// The developer's tools (the debug panel and keys) are on: --debug, or ?debug=1 in a page.
+    static bool DebugTools() { return debugTools_; }
+    static void SetDebugTools(bool on) { debugTools_ = on; }
+    static void ResetForTests() {
+        targetFrameRate_ = -1;
+        debugTools_ = false;
+    }
 
   private:
     static inline int targetFrameRate_ = -1;
+    static inline bool debugTools_ = false;
 };
 
 }  // namespace engine

@@ -7,14 +7,22 @@
 //   labels: [{"owner": PATH, "caption": "Igloo", "value": "3/14", "rect": [x, y, w, h]}, ...]:
 //           the world labels on the screen
 //   pops:   ["+3", ...]: the gains rising on the screen
+//   settingsScreen: {"open": bool, "page": n, "rows": [the labels of the rows shown], "sound":
+//           bool, "soundVolume": 0..100, "ambienceVolume": 0..100, "haptics": bool, "hints":
+//           bool, "fullscreen": bool, "status": the outcome line}
+//   debugTools: whether the developer's tools are on (--debug)
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StateReport.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AppShell.h"
+#include "engine/ui/Text.h"
 #include "game/ui/CameraRig.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
+#include "game/ui/SettingsScreen.h"
 #include "game/ui/WorldLabels.h"
 
 namespace game {
@@ -24,6 +32,21 @@ nlohmann::json Point(const engine::SceneObject* o) {
     if (!o) return nullptr;
     const engine::Vec3 p = o->GetTransform().Position();
     return {p.x, p.y, p.z};
+}
+
+// A row's words: its shown texts, in order, joined ("Sound volume 80").
+void RowWords(const engine::SceneObject& o, std::string& out) {
+    if (!o.ActiveInHierarchy()) return;
+    if (const auto* t = o.GetComponent<engine::Text>(); t && !t->text.empty())
+        out += (out.empty() ? "" : " ") + t->text;
+    for (const engine::Transform* child : o.GetTransform().Children())
+        RowWords(child->GetObject(), out);
+}
+
+std::string RowLabel(const engine::SceneObject& row) {
+    std::string out;
+    RowWords(row, out);
+    return out;
 }
 
 void Contribute(nlohmann::json& out) {
@@ -52,6 +75,25 @@ void Contribute(nlohmann::json& out) {
     }
     if (const FeedbackPops* p = scene->FindObjectOfType<FeedbackPops>(true))
         out["pops"] = p->ShownTexts();
+    if (const SettingsScreen* s = scene->FindObjectOfType<SettingsScreen>(true)) {
+        nlohmann::json rows = nlohmann::json::array();
+        if (s->IsOpen())
+            for (const auto& r : s->rows)
+                if (const engine::RectTransform* rt = r.Get(); rt && rt->GetObject().ActiveSelf())
+                    rows.push_back(RowLabel(rt->GetObject()));
+        out["settingsScreen"] = {
+            {"open", s->IsOpen()},
+            {"page", s->Page()},
+            {"rows", std::move(rows)},
+            {"sound", SettingsScreen::SoundOn()},
+            {"soundVolume", SettingsScreen::Volume(SettingsScreen::kSoundVolumeKey)},
+            {"ambienceVolume", SettingsScreen::Volume(SettingsScreen::kAmbienceVolumeKey)},
+            {"haptics", SettingsScreen::HapticsOn()},
+            {"hints", SettingsScreen::HintsOn()},
+            {"fullscreen", engine::AppShell::Current().Fullscreen()},
+            {"status", s->StatusText()}};
+    }
+    out["debugTools"] = engine::Application::DebugTools();
 }
 
 const bool registered = [] {
