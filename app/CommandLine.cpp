@@ -134,7 +134,7 @@ struct Declared {
 
     /// The options that only a run of the game (window or headless) takes.
     std::vector<CLI::Option*> RunOptions() const {
-        return {headless, dataDir,  scene,      pref,       frames,     seconds,  input,
+        return {headless, dataDir,    scene,      pref,       frames,   seconds, input,
                 stateOut, screenshot, resolution, fullscreen, autoplay, debug};
     }
     /// validate or save: a command that inspects files instead of running the game.

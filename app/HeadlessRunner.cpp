@@ -83,10 +83,9 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
         timeline = std::move(*loaded);
         if (!options.debug) {
             if (const InputTimeline::Action* a = timeline.FirstDebugKey()) {
-                GameSession::ReportError(err, options.input->string() + ":" +
-                                                  std::to_string(a->line) + ": the key \"" +
-                                                  a->name +
-                                                  "\" is a debug key; it acts only with --debug");
+                GameSession::ReportError(
+                    err, options.input->string() + ":" + std::to_string(a->line) + ": the key \"" +
+                             a->name + "\" is a debug key; it acts only with --debug");
                 return CommandLine::kUsageError;
             }
         }

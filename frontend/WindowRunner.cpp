@@ -16,9 +16,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AppShell.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceKeys.h"
 #include "engine/platform/Settings.h"
-#include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -30,8 +30,8 @@
 #ifdef __EMSCRIPTEN__
 #include "frontend/web/BrowserLoop.h"
 #include "frontend/web/VibrationHaptics.h"
-#include "frontend/web/WebPage.h"
 #include "frontend/web/WebAudioDevice.h"
+#include "frontend/web/WebPage.h"
 #endif
 
 namespace frontend {
@@ -127,14 +127,15 @@ struct WindowRunner::State : engine::AppShell {
         engine::Screen::SetPointScale(w > 0 ? px.x / float(w) : 1.0f);
 #ifdef __EMSCRIPTEN__
         const float s = engine::Screen::PointScale();
-        engine::Screen::SetSafeInsets({float(fm_page_safe_inset(0)) * s,
-                                       float(fm_page_safe_inset(1)) * s,
-                                       float(fm_page_safe_inset(2)) * s,
-                                       float(fm_page_safe_inset(3)) * s});
+        engine::Screen::SetSafeInsets(
+            {float(fm_page_safe_inset(0)) * s, float(fm_page_safe_inset(1)) * s,
+             float(fm_page_safe_inset(2)) * s, float(fm_page_safe_inset(3)) * s});
 #endif
     }
 
-    engine::Scene* ActiveScene() const { return engine_ ? engine_->ActiveScene() : nullptr; }
+    engine::Scene* ActiveScene() const {
+        return engine_ ? engine_->ActiveScene() : nullptr;
+    }
 
     void ReleaseKeys() {
         for (const std::string& k : heldKeys) engine::Input::SetKeyHeld(k, false);
@@ -158,7 +159,9 @@ struct WindowRunner::State : engine::AppShell {
         return {true, true, false};
 #endif
     }
-    void Quit() override { running = false; }
+    void Quit() override {
+        running = false;
+    }
     bool Fullscreen() const override {
 #ifdef __EMSCRIPTEN__
         return fm_page_fullscreen(-1) == 1;

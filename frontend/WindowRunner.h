@@ -42,8 +42,8 @@ class WindowRunner {
     void Run(engine::Engine& eng);
 
     /// One turn of the loop: the pending events, then a frame and its drawing (none while
-    /// minimised; a paused game draws its menu over a frozen level). False once the window was closed or
-    /// Quit chosen; the quit step is Run's. For Run and the browser's frame callback.
+    /// minimised; a paused game draws its menu over a frozen level). False once the window was
+    /// closed or Quit chosen; the quit step is Run's. For Run and the browser's frame callback.
     bool Pass(engine::Engine& eng);
     /// Frames per second the loop runs at now: the game's rate, kBackgroundFrameRate without focus.
     int WantedFrameRate() const;

@@ -18,8 +18,10 @@ void SafeArea::Apply() {
     if (!rt || !canvas) return;
     if (!captured_ || rt->anchoredPosition != applied_) {
         // First time, or placed anew by someone else: that is the design to inset from.
-        if (captured_) baseAnchored_ += rt->anchoredPosition - applied_;
-        else baseAnchored_ = rt->anchoredPosition;
+        if (captured_)
+            baseAnchored_ += rt->anchoredPosition - applied_;
+        else
+            baseAnchored_ = rt->anchoredPosition;
         if (!captured_) baseSize_ = rt->sizeDelta;
         captured_ = true;
         factor_ = 0;
@@ -32,10 +34,14 @@ void SafeArea::Apply() {
     // Each edge's move in canvas units: the element's low edge and high edge on each axis.
     auto moves = [](float anchorMin, float anchorMax, float low, float high) {
         Vec2 m(0);  // x: the low edge, y: the high edge
-        if (anchorMin <= 0) m.x = low;
-        else if (anchorMin >= 1) m.x = -high;
-        if (anchorMax >= 1) m.y = -high;
-        else if (anchorMax <= 0) m.y = low;
+        if (anchorMin <= 0)
+            m.x = low;
+        else if (anchorMin >= 1)
+            m.x = -high;
+        if (anchorMax >= 1)
+            m.y = -high;
+        else if (anchorMax <= 0)
+            m.y = low;
         return m;
     };
     const Vec2 mx = moves(rt->anchorMin.x, rt->anchorMax.x, in.left / f, in.right / f);

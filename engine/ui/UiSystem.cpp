@@ -22,7 +22,8 @@ struct PressedControls : SceneSystem {
 // A layer's own walk leaves out the layers nested in it: they are drawn in their own turn.
 void WalkShown(SceneObject& o, const auto& visit, bool layerRoot = true) {
     if (!o.ActiveInHierarchy()) return;
-    if (const auto* c = o.GetComponent<Canvas>(); c && (!c->IsEnabled() || (!layerRoot && c->IsDrawLayer())))
+    if (const auto* c = o.GetComponent<Canvas>();
+        c && (!c->IsEnabled() || (!layerRoot && c->IsDrawLayer())))
         return;
     visit(o);
     for (Transform* child : o.GetTransform().Children())

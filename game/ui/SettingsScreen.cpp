@@ -27,9 +27,9 @@ using engine::PreferenceKeys;
 using engine::Settings;
 using engine::Vec2;
 
-constexpr float kMargin = 24;       // canvas units kept free around the panel
-constexpr float kTabHeight = 72;    // a tab's usual height
-constexpr float kMinColumn = 560;   // a column narrower than this does not pay off
+constexpr float kMargin = 24;      // canvas units kept free around the panel
+constexpr float kTabHeight = 72;   // a tab's usual height
+constexpr float kMinColumn = 560;  // a column narrower than this does not pay off
 
 bool Flag(const char* key) {
     return Settings::GetInt(key, 1) == 1;
@@ -270,8 +270,8 @@ void ArrangeRow(SettingsScreen::RowParts& row, float width, float height, float 
     for (const auto& p : row.parts) {
         engine::RectTransform* c = p.rt.Get();
         if (!c || !c->GetObject().ActiveSelf()) continue;
-        const float w = p.share > 0 ? free * p.share / std::max(shares, 1e-6f)
-                                    : (p.square ? height : p.width);
+        const float w =
+            p.share > 0 ? free * p.share / std::max(shares, 1e-6f) : (p.square ? height : p.width);
         c->anchorMin = Vec2(0, 0);
         c->anchorMax = Vec2(0, 1);
         c->pivot = Vec2(0, 0.5f);
@@ -287,7 +287,8 @@ void SettingsScreen::Arrange() {
     engine::RectTransform* p = panel.Get();
     engine::Canvas* canvas = p ? p->GetCanvas() : nullptr;
     const engine::Transform* parent = p ? p->GetTransform().Parent() : nullptr;
-    const auto* frame = parent ? parent->GetObject().GetComponent<engine::RectTransform>() : nullptr;
+    const auto* frame =
+        parent ? parent->GetObject().GetComponent<engine::RectTransform>() : nullptr;
     if (!p || !canvas || !frame) return;
     const Vec2 room = frame->RectSize() - Vec2(2 * kMargin);
     // A finger in canvas units; every size grows with it where the screen's pixels are small.
@@ -304,8 +305,7 @@ void SettingsScreen::Arrange() {
     const int n = std::max(int(shown.size()), 1);
     const float heightForRows = room.y - 2 * pad - tabH - 2 * gap - statusH;
     auto columnWidth = [&](int cols) {
-        return std::min(kRowWidth * unit,
-                        (room.x - 2 * pad - gap * float(cols - 1)) / float(cols));
+        return std::min(kRowWidth * unit, (room.x - 2 * pad - gap * float(cols - 1)) / float(cols));
     };
     auto perColumn = [&](int cols) { return (n + cols - 1) / cols; };
     auto tall = [&](int cols, float h) { return float(perColumn(cols)) * (h + gap) - gap; };

@@ -67,7 +67,8 @@ TEST_F(AudioSourceTest, TheRecorderKeepsTheNewestPlaysAndCountsThemAll) {
     AudioClip ding{"ding", {}}, wind{"wind", {}};
     HeadlessAudioDevice& rec = AudioDevice::Headless();
     rec.PlayOneShot(wind, 0.4f, AudioGroup::Ambience);
-    for (size_t i = 0; i < HeadlessAudioDevice::kKeptPlays; ++i) rec.PlayOneShot(ding, 1.0f, AudioGroup::Sound);
+    for (size_t i = 0; i < HeadlessAudioDevice::kKeptPlays; ++i)
+        rec.PlayOneShot(ding, 1.0f, AudioGroup::Sound);
     ASSERT_EQ(Plays().size(), HeadlessAudioDevice::kKeptPlays);
     EXPECT_EQ(Plays().front().clip, "ding");
     EXPECT_EQ(rec.Counts().at("wind"), 1u);

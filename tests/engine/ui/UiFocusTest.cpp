@@ -15,8 +15,7 @@ namespace {
 
 class UiFocusTest : public test::UiTest {
   protected:
-    Button* Add(const std::string& name, Vec2 at, Vec2 size,
-                        SceneObject* parent = nullptr) {
+    Button* Add(const std::string& name, Vec2 at, Vec2 size, SceneObject* parent = nullptr) {
         RectTransform* rt = Element(name, at, size, parent);
         rt->GetObject().AddComponent<Image>();
         auto* b = rt->GetObject().AddComponent<Button>();
