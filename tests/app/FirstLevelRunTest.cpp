@@ -90,7 +90,10 @@ TEST(FirstLevelRunTest, TheSettingsScreenFreezesTheRunAndItsQuitEndsIt) {
     EXPECT_EQ(s["settingsScreen"]["soundVolume"], 90);
     EXPECT_EQ(s["settings"]["SoundVolume"], 90);
     EXPECT_EQ(s["audioMix"]["sound"].get<double>(), 0.9f);
-    EXPECT_EQ(s["debugTools"], false);
+    EXPECT_EQ(s["debugTools"]["on"], false);
+    EXPECT_EQ(s["debugTools"]["shown"], nlohmann::json::array()) << "no debug toggle on screen";
+    EXPECT_EQ(s["settingsScreen"]["controls"].size(), 13u)
+        << "the shade, the tab, 7 rows, 4 volume buttons";
     EXPECT_EQ(s["settingsScreen"]["rows"].front(), "Resume");
 
     engine::test::TempFolder::WriteText(
