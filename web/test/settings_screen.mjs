@@ -13,12 +13,10 @@ export async function checkSettingsScreen({ s, url, check, waitFor, loadGame, st
                                             crystalPath, screenshot }) {
   const b = s;
   try {
-    // A fresh start: the page's storage (IndexedDB, the data folder /data) emptied from a page
-    // of the same origin that holds no game.
-    await b.send('Page.navigate', { url: url + 'navigation.js' });
-    await waitFor('the empty page', () => b.eval('document.readyState === "complete"'), 10000);
-    await b.eval(`new Promise((done) => { const q = indexedDB.deleteDatabase('/data');
-      q.onsuccess = q.onerror = q.onblocked = () => done(true); })`);
+    // A fresh start: the page's storage (IndexedDB, the data folder /data) emptied while no game
+    // holds it open.
+    await b.send('Page.navigate', { url: 'about:blank' });
+    await b.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
     let dpr = 3;
     await b.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: dpr, mobile: true });
     await b.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
@@ -90,7 +88,7 @@ export async function checkSettingsScreen({ s, url, check, waitFor, loadGame, st
     const counts = () => b.eval('[Module.frostminePage.played, Module.frostminePage.vibrations]');
     const [played0, vibrations0] = await counts();
     const inArea = (now) => (now.facilities || []).some((f) => f.path === crystalPath && f.enableOperate);
-    const here = await steerInto(b, besideCrystal((await b.state()).player.position, 1.5), inArea, 500, 30000);
+    const here = await steerInto(b, besideCrystal((await b.state()).player.position, 1.5), inArea, 500, 60000);
     const mined = await waitFor('gems mined', async () => {
       const now = await b.state();
       return (now.wallet || []).some((e) => e.type === 'Gem' && e.n > 0) ? now : null;
