@@ -106,6 +106,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     Haptics::SetView(&Haptics::Headless());
     // The shell is the desktop's (quit and full screen), recorded; a quit ends the run.
     AppShell::SetCurrent(nullptr);
+    AppShell::Headless().calls.clear();
     AudioSettings::Apply();
 
     // Checked before the run, so a long run is not wasted on a picture that cannot be drawn.

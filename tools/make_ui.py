@@ -244,14 +244,15 @@ def volume_row(name, label, method):
                                      comp("Button", onClick=[hook(SETTINGS, "SettingsScreen", method + way)])],
                    children=[obj("Label", components=[fill(), text(glyph, 48)])])
     return obj(name, components=[fill()], children=[
-        obj("Name", components=[rect(anchorMin=[0, 0], anchorMax=[0.42, 1], sizeDelta=[0, 0]),
+        obj("Name", components=[rect(anchorMin=[0, 0], anchorMax=[0.5, 1], sizeDelta=[0, 0]),
                                 text(label, 32, align="MiddleLeft", resizeTextForBestFit=True, resizeTextMinSize=14,
                                      resizeTextMaxSize=34)]),
         step("Down", "\u2212", "Down"),
-        obj("Bar", components=[rect(anchorMin=[0.42, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                               comp("Image", sprite="white", color=[1, 1, 1, 0.15])], children=[
+        # A track, not a button: dark, with the level as a lighter fill from its left.
+        obj("Bar", components=[rect(anchorMin=[0.5, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                               comp("Image", sprite="white", color=[0.02, 0.05, 0.12, 0.45])], children=[
             obj("Fill", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                    comp("Image", sprite="white", color=[0.45, 0.9, 0.55, 0.85])]),
+                                    comp("Image", sprite="white", color=[0.42, 0.72, 1, 0.5])]),
             obj("Value", components=[fill(), text("100", 34, resizeTextForBestFit=True, resizeTextMinSize=14,
                                                   resizeTextMaxSize=36)])]),
         step("Up", "+", "Up"),
