@@ -62,9 +62,10 @@ def top_left(x, y, w, h):
     return rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[x, -y], sizeDelta=[w, h])
 
 
-def safe():
-    """Keeps the element clear of a phone's notch, rounded corners and home bar."""
-    return comp("SafeArea")
+def safe(finger=False):
+    """Keeps the element clear of a phone's notch, rounded corners and home bar; a button in
+    the top bar also at least a finger (44 points) each way, however dense the screen."""
+    return comp("SafeArea", minPoints=44) if finger else comp("SafeArea")
 
 
 def top_right(x, y, w, h):
@@ -82,7 +83,7 @@ def icon_toggle(name, glyph, panel, hooks, fields, component):
     on (the panel's background then transparent, as the toggles' fade wants), so a click that
     turns it off opens the panel."""
     return obj(name, components=[
-        top_left(MARGIN + (0 if name == "InfoToggle" else ICON + 16), 112, ICON, ICON), safe(),
+        top_left(MARGIN + (0 if name == "InfoToggle" else ICON + 16), 112, ICON, ICON), safe(finger=True),
         comp("Image", sprite="panel"),
         comp("Toggle", isOn=True, onValueChanged=hooks + [hook(name, "TogglePanel", "Sync")]),
         comp(component, **fields),
@@ -189,7 +190,7 @@ def settings_button():
     """The gear at the top right. It holds the settings screen's component, the restart's
     question and the reload the question's Restart calls."""
     return obj(SETTINGS, components=[
-        top_right(MARGIN, MARGIN, ICON, ICON), safe(), comp("Image", sprite="panel"),
+        top_right(MARGIN, MARGIN, ICON, ICON), safe(finger=True), comp("Image", sprite="panel"),
         comp("Button", onClick=[hook(SETTINGS, "SettingsScreen", "Open")]),
         comp("SettingsScreen", **settings_links()),
         comp("ConfirmDialog", dialog="Settings/RestartQuestion"),

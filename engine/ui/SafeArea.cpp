@@ -1,5 +1,7 @@
 #include "engine/ui/SafeArea.h"
 
+#include <algorithm>
+
 #include "engine/data/RegisterComponent.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -28,9 +30,16 @@ void SafeArea::Apply() {
     }
     const Screen::Insets& in = Screen::SafeInsets();
     const float f = canvas->ScaleFactor();
-    if (in == insets_ && f == factor_) return;
+    const float points = Screen::PointScale();
+    if (in == insets_ && f == factor_ && points == pointScale_) return;
     insets_ = in;
     factor_ = f;
+    pointScale_ = points;
+    // A finger's size first, grown about the pivot (where anchoredPosition puts it stays).
+    Vec2 design = baseSize_;
+    const float least = minPoints * points / f;
+    for (int a = 0; a < 2; ++a)
+        if (rt->anchorMin[a] == rt->anchorMax[a]) design[a] = std::max(design[a], least);
     // Each edge's move in canvas units: the element's low edge and high edge on each axis.
     auto moves = [](float anchorMin, float anchorMax, float low, float high) {
         Vec2 m(0);  // x: the low edge, y: the high edge
@@ -47,9 +56,9 @@ void SafeArea::Apply() {
     const Vec2 mx = moves(rt->anchorMin.x, rt->anchorMax.x, in.left / f, in.right / f);
     const Vec2 my = moves(rt->anchorMin.y, rt->anchorMax.y, in.bottom / f, in.top / f);
     // Edges relative to the anchors: low = anchored - pivot * size, high = low + size.
-    const Vec2 size(baseSize_.x + mx.y - mx.x, baseSize_.y + my.y - my.x);
-    const Vec2 low(baseAnchored_.x - rt->pivot.x * baseSize_.x + mx.x,
-                   baseAnchored_.y - rt->pivot.y * baseSize_.y + my.x);
+    const Vec2 size(design.x + mx.y - mx.x, design.y + my.y - my.x);
+    const Vec2 low(baseAnchored_.x - rt->pivot.x * design.x + mx.x,
+                   baseAnchored_.y - rt->pivot.y * design.y + my.x);
     rt->sizeDelta = size;
     rt->anchoredPosition = low + rt->pivot * size;
     applied_ = rt->anchoredPosition;

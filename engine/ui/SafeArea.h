@@ -3,7 +3,9 @@
 // of its parent moves in by that screen edge's inset: an element pinned to the top right moves
 // left and down, one stretched over the parent shrinks on every side, a centred one stays. The
 // designed placement is kept and the insets applied to it afresh before every layout, so a
-// turned phone (new insets) moves it back.
+// turned phone (new insets) moves it back. With `minPoints` a control pinned at a point is also
+// kept at least that many points (Screen::PointScale) wide and high, grown about its pivot: on
+// a phone's dense screen a canvas unit is small, a finger is not.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -19,8 +21,13 @@ class SafeArea : public Component {
     /// Before the canvases lay out and before anything measures the screen's elements.
     static constexpr int kExecutionOrder = -600;
 
+    /// The least width and height in points of an element pinned at a point (0: as designed).
+    float minPoints = 0;
+
     template <class B>
-    static void Reflect(B&) {}
+    static void Reflect(B& b) {
+        b.Field("minPoints", &SafeArea::minPoints);
+    }
 
     void Awake() override;
     void LateUpdate() override { Apply(); }
@@ -34,6 +41,7 @@ class SafeArea : public Component {
     Vec2 applied_{0};  // the anchored position last written, to notice a move by someone else
     Screen::Insets insets_{};
     float factor_ = 0;
+    float pointScale_ = 0;
 };
 
 }  // namespace engine

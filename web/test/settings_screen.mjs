@@ -48,17 +48,19 @@ export async function checkSettingsScreen({ s, url, check, waitFor, loadGame, st
           st.debugTools && st.debugTools.on === false && st.debugTools.shown.length === 0,
           JSON.stringify(st.debugTools));
 
-    // A tap on the gear opens the settings; every control there is a finger each way.
-    await tap(st.settingsScreen.gear);
+    // A tap on the gear (itself a finger each way) opens the settings; every control there is too.
+    const gear = st.settingsScreen.gear;
+    await tap(gear);
     st = await waitFor('the settings screen', async () => {
       const now = await b.state();
       return now.settingsScreen && now.settingsScreen.open ? now : null;
     }, 10000).catch(() => null);
     const controls = st ? Object.entries(st.settingsScreen.controls).filter(([p]) => !p.endsWith('/Shade')) : [];
+    controls.push(['the gear', gear]);
     const small = controls.filter(([, r]) => r[2] / dpr < FINGER - 0.5 || r[3] / dpr < FINGER - 0.5);
     const least = controls.reduce((m, [, r]) => Math.min(m, r[2] / dpr, r[3] / dpr), Infinity);
-    check('a tap on the gear opens the settings, every control at least 44 CSS px each way',
-          !!st && controls.length >= 12 && small.length === 0,
+    check('a tap on the gear opens the settings, the gear and every control at least 44 CSS px each way',
+          !!st && controls.length >= 13 && small.length === 0,
           st ? `${controls.length} controls, the least ${least.toFixed(0)} CSS px` +
                (small.length ? `; too small: ${small.map(([p]) => p).join(', ')}` : '') : 'did not open');
     if (!st) return;

@@ -48,5 +48,16 @@ TEST_F(SafeAreaTest, EdgesPinnedToTheScreensEdgesMoveInByItsInsets) {
     ExpectRect(frame->ScreenRect(), {0, 0, 1920, 1080});
 }
 
+// A control pinned at a point keeps a finger's size on a dense screen, grown about its pivot.
+TEST_F(SafeAreaTest, AControlGrowsToAFingerWhereThePixelsAreSmall) {
+    RectTransform* gear = Safe("Gear", {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {88, 88});
+    gear->GetObject().GetComponent<SafeArea>()->minPoints = 44;
+    Frames(1);
+    ExpectRect(gear->ScreenRect(), {1920 - 24 - 88, 1080 - 24 - 88, 88, 88});  // 88 > 44 points
+    Screen::SetPointScale(3);  // 44 points are 132 pixels, at canvas scale 1 132 units
+    Frames(1);
+    ExpectRect(gear->ScreenRect(), {1920 - 24 - 132, 1080 - 24 - 132, 132, 132});
+}
+
 }  // namespace
 }  // namespace engine

@@ -247,6 +247,8 @@ TEST_F(SettingsScreenTest, OnAPhoneEveryControlIsAFingerWideAndClearOfTheNotch) 
     const Rect gear =
         Scene().Find("Canvas/SettingsButton")->GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_LE(gear.y + gear.height, 2532 - insets.top + 1) << "the gear sits under the notch";
+    EXPECT_GE(gear.width, finger) << "the gear is a finger wide too";
+    EXPECT_GE(gear.height, finger);
 }
 
 }  // namespace
