@@ -8,6 +8,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/SaveCommand.h"
 #include "app/ValidateCommand.h"
+#include "engine/core/Time.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
@@ -73,6 +74,7 @@ int RunWindow(const Options& options, engine::Engine::SceneSource scenes, std::o
         GameSession::ReportError(err, error);
         return 1;
     }
+    Application::SetDebugTools(options.debug);
     Engine eng(std::move(scenes));
     if (!eng.LoadSceneNow(options.scene, error)) {
         GameSession::ReportError(err, error);

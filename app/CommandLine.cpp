@@ -103,6 +103,7 @@ struct Raw {
     std::string screenshot;
     std::string resolution;
     bool fullscreen = false;
+    bool debug = false;
     std::string validateDir;
     std::string assetsDir;
     std::string saveFile;
@@ -122,6 +123,7 @@ struct Declared {
     CLI::Option* resolution = nullptr;
     CLI::Option* fullscreen = nullptr;
     CLI::Option* autoplay = nullptr;
+    CLI::Option* debug = nullptr;
     CLI::Option* assets = nullptr;
     CLI::App* validate = nullptr;
     CLI::App* save = nullptr;
@@ -132,8 +134,8 @@ struct Declared {
 
     /// The options that only a run of the game (window or headless) takes.
     std::vector<CLI::Option*> RunOptions() const {
-        return {headless, dataDir,  scene,      pref,       frames,     seconds,
-                input,    stateOut, screenshot, resolution, fullscreen, autoplay};
+        return {headless, dataDir,    scene,      pref,       frames,   seconds, input,
+                stateOut, screenshot, resolution, fullscreen, autoplay, debug};
     }
     /// validate or save: a command that inspects files instead of running the game.
     bool InspectCommand() const { return validate->parsed() || save->parsed(); }
@@ -174,6 +176,9 @@ void DeclareOptions(CLI::App& cli, Raw& raw, Declared& d) {
                        ->type_name("WxH");
     d.fullscreen = cli.add_flag("--fullscreen", raw.fullscreen, "Start the window full screen");
     d.fullscreen->excludes(d.headless);
+    d.debug = cli.add_flag("--debug", raw.debug,
+                           "Developer's tools: the debug panel (\"d\") and the debug keys "
+                           "r, t, space and c");
     d.autoplay =
         cli.add_option(
                "--autoplay", raw.autoplay,
@@ -350,6 +355,7 @@ bool ReadScreenAndPlayer(const Raw& raw, const Declared& d, Options& o, std::str
         !CommandLine::ParseResolution(raw.resolution, o.width, o.height, error))
         return false;
     o.fullscreen = raw.fullscreen;
+    o.debug = raw.debug;
     if (d.autoplay->count() > 0) {
         if (!raw.autoplay.empty() && raw.autoplay != "guide") {
             error = "--autoplay takes no value or \"guide\", got \"" + raw.autoplay + "\"";

@@ -38,6 +38,7 @@ struct Options {
     bool fullscreen = false;
     bool autoplay = false;       // headless: the autoplay bot plays
     bool autoplayGuide = false;  // --autoplay=guide: the bot follows only the guidance marker
+    bool debug = false;          // --debug: the debug panel and keys
     engine::Log::Level logLevel = engine::Log::Level::Info;
     std::filesystem::path validateDir;  // empty: the game's own assets folder
     std::filesystem::path assetsDir;    // --assets: empty means the game's own

@@ -14,7 +14,9 @@
 #include "app/autoplay/AutoplayBot.h"
 #include "app/autoplay/GuideBot.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSettings.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AppShell.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
@@ -79,7 +81,16 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
             return CommandLine::kUsageError;
         }
         timeline = std::move(*loaded);
+        if (!options.debug) {
+            if (const InputTimeline::Action* a = timeline.FirstDebugKey()) {
+                GameSession::ReportError(
+                    err, options.input->string() + ":" + std::to_string(a->line) + ": the key \"" +
+                             a->name + "\" is a debug key; it acts only with --debug");
+                return CommandLine::kUsageError;
+            }
+        }
     }
+    Application::SetDebugTools(options.debug);
 
     // From the data folder's lock on: a stop from now on still ends with the quit step.
     StopSignals signals;
@@ -93,6 +104,10 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     AudioDevice::SetCurrent(nullptr);
     Haptics::SetPlugin(nullptr);
     Haptics::SetView(&Haptics::Headless());
+    // The shell is the desktop's (quit and full screen), recorded; a quit ends the run.
+    AppShell::SetCurrent(nullptr);
+    AppShell::Headless().calls.clear();
+    AudioSettings::Apply();
 
     // Checked before the run, so a long run is not wasted on a picture that cannot be drawn.
     if (options.screenshot && !RenderCapture::Current()) {
@@ -124,7 +139,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     int64_t frames = 0;
     bool loadFailed = false;
     for (;;) {
-        if (StopSignals::Received()) break;
+        if (StopSignals::Received() || AppShell::Headless().QuitAsked()) break;
         const double elapsed = Time::UnscaledNow() - start;
         if (options.seconds ? elapsed >= *options.seconds - kTimeTolerance : frames >= frameLimit)
             break;

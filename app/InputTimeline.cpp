@@ -23,13 +23,25 @@ constexpr double kTimeTolerance = 1e-5;
 
 constexpr const char* kActionKeys[] = {"axis", "key", "click", "joystick", "focus", "pause"};
 
-// The keys a press can reach in a headless run: the game manager's debug keys. (Walking is
-// the "axis" action; Escape and F11 belong to the window.)
-bool IsKnownKey(std::string name) {
+std::string Lower(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+bool IsDebugKey(const std::string& name) {
+    const std::string lower = Lower(name);
     for (std::string_view k : game::DebugKeys::kAll)
-        if (name == k) return true;
+        if (lower == k) return true;
     return false;
+}
+
+// The keys a press can reach in a headless run: Escape and a gamepad's Start (the settings
+// screen), and the game manager's debug keys. (Walking is the "axis" action; F11 belongs to
+// the window.)
+bool IsKnownKey(const std::string& name) {
+    const std::string lower = Lower(name);
+    return lower == engine::Input::kEscapeKey || lower == engine::Input::kStartButton ||
+           IsDebugKey(name);
 }
 
 std::string PlainReason(const std::string& what) {
@@ -83,7 +95,8 @@ std::string ReadAction(const Json& j, InputTimeline::Action& a) {
         a.kind = action == "key" ? Kind::Key : Kind::Click;
         a.name = v.get<std::string>();
         if (a.kind == Kind::Key && !IsKnownKey(a.name))
-            return "unknown key " + v.dump() + " (a press reaches r, t, space and c)";
+            return "unknown key " + v.dump() +
+                   " (a press reaches escape, gamepad start and, with --debug, r, t, space and c)";
     } else if (action == "joystick") {
         if (!v.is_array() || v.size() != 2 || !IsFiniteNumber(v[0]) || !IsFiniteNumber(v[1]))
             return "\"joystick\" must be [horizontal, vertical], got " + v.dump();
@@ -142,6 +155,12 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, const s
     std::stable_sort(timeline.actions_.begin(), timeline.actions_.end(),
                      [](const Action& l, const Action& r) { return l.t < r.t; });
     return timeline;
+}
+
+const InputTimeline::Action* InputTimeline::FirstDebugKey() const {
+    for (const Action& a : actions_)
+        if (a.kind == Action::Kind::Key && IsDebugKey(a.name)) return &a;
+    return nullptr;
 }
 
 void InputTimeline::ApplyDue(double frameTime, engine::Engine& eng) {

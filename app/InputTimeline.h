@@ -2,6 +2,8 @@
 //   {"t": 1.0, "axis": "Vertical", "value": 1}   {"t": 2.0, "key": "space"}
 //   {"t": 3.0, "click": "Canvas/Upgrades/SpeedButton"}   {"t": 4.0, "joystick": [0.3, 0.9]}
 //   {"t": 5.0, "focus": false}   {"t": 6.0, "pause": true}
+// A key is one the game answers: "escape" and "gamepad start" (the settings screen) and, in a
+// run with --debug, the debug keys.
 // Each action is applied at the start of the first frame whose unscaled time reaches its `t`.
 #pragma once
 
@@ -47,6 +49,8 @@ class InputTimeline {
     const std::vector<Action>& Actions() const { return actions_; }
     /// Actions not yet applied.
     size_t Remaining() const { return actions_.size() - next_; }
+    /// The first press of a debug key (which acts only with --debug), or nullptr.
+    const Action* FirstDebugKey() const;
 
   private:
     void Apply(const Action& a, engine::Engine& eng);

@@ -16,6 +16,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/platform/AppShell.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -35,6 +36,7 @@
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
 #include "game/ui/NoticeBoard.h"
+#include "game/ui/SettingsScreen.h"
 #include "game/ui/TogglePanel.h"
 #include "game/ui/WorldLabels.h"
 #include "game/upgrades/Upgrades.h"
@@ -137,8 +139,12 @@ class Checker {
         for (int i = 0; i < n; ++i) eng.Frame(kStep);
     }
 
-    // Opens what opens on the screen, so its texts are filled and it is measured as shown.
+    // Opens what opens on the screen, so its texts are filled and it is measured as shown: the
+    // settings screen with every row a program may offer (the browser's and the desktop's).
     void OpenPanels(engine::Scene& scene) {
+        engine::AppShell::Headless().offers = {true, true, true};
+        for (game::SettingsScreen* s : scene.FindObjectsOfType<game::SettingsScreen>(true))
+            s->Open();
         for (game::TogglePanel* p : scene.FindObjectsOfType<game::TogglePanel>(true))
             if (auto* t = p->GetComponent<engine::Toggle>(); t && !p->IsOpen())
                 t->SetIsOn(p->openWhenOn);
@@ -177,6 +183,9 @@ class Checker {
         }
         for (game::NoticeBoard* b : boards) b->Preview({}, false);
         engine::Screen::SetSize(int(before.x), int(before.y));
+        for (game::SettingsScreen* s : scene.FindObjectsOfType<game::SettingsScreen>(true))
+            s->Resume();
+        engine::AppShell::Headless().offers = engine::AppShell::Offers{true, true, false};
     }
 
     void CheckShown(engine::Scene& scene, const LevelChecks::Shape& shape,

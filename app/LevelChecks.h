@@ -2,7 +2,8 @@
 // starting it the way the game does (in a scratch data folder, so no save file is read and
 // nothing is written where the player's progress lives) and looking at the result:
 //   - the screen: every UI element (the hidden ones too: the upgrade panel, the toggles'
-//     panels, the restart question, each opened first so its texts are filled) lies inside the
+//     panels, the settings screen with every row and its restart question, each opened first
+//     so its texts are filled and its rows laid out) lies inside the
 //     screen at 16:9, 4:3, 21:9 and portrait 9:16, and each non-empty text fits its box; the
 //     parts that code places at run time (joystick, world labels, pops, the guidance's button
 //     ring) keep themselves inside and are left out;

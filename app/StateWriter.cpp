@@ -36,6 +36,14 @@ nlohmann::json StateWriter::Build(const std::string& sceneName, int64_t frames,
         nlohmann::json sounds = nlohmann::json::object();
         for (const auto& [clip, times] : AudioDevice::Headless().Counts()) sounds[clip] = times;
         out["sounds"] = std::move(sounds);
+        // What the mixer was last asked for (the stored volumes, applied at the start and by
+        // every change in the settings screen).
+        const std::vector<AudioMix> mixes = AudioDevice::Headless().Mixes();
+        if (!mixes.empty())
+            out["audioMix"] = {{"sound", mixes.back().sound},
+                               {"ambience", mixes.back().ambience},
+                               {"muted", mixes.back().muted},
+                               {"changes", mixes.size()}};
     }
     if (Haptics::View() == &Haptics::Headless()) {
         out["haptics"] = Haptics::Headless().Describe();

@@ -1,6 +1,7 @@
 #include "frontend/SdlAudioDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -47,6 +48,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& reason) {
     // Synthesised clips are 16-bit stereo; a device that took another format still plays files.
     d->rate_ = frequency > 0 ? frequency : 44100;
     Mix_AllocateChannels(kChannels);
+    d->channels_.resize(kChannels);
     return d;
 }
 
@@ -71,18 +73,31 @@ Mix_Chunk* SdlAudioDevice::Load(const engine::AudioClip& clip) {
     return chunk;
 }
 
-void SdlAudioDevice::PlayOneShot(const engine::AudioClip& clip, float volume) {
-    if (muted_) return;
+void SdlAudioDevice::PlayOneShot(const engine::AudioClip& clip, float volume,
+                                 engine::AudioGroup group) {
+    if (mix_.muted) return;
     Mix_Chunk* chunk = Load(clip);
     if (!chunk) return;
     const int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel < 0) return;  // every channel busy: this one-shot is dropped, as mixers do
-    Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (channel < 0 || channel >= int(channels_.size()))
+        return;  // every channel busy: this one-shot is dropped, as mixers do
+    channels_[size_t(channel)] = {std::clamp(volume, 0.0f, 1.0f), group};
+    SetChannelVolume(channel);
 }
 
-void SdlAudioDevice::SetMuted(bool muted) {
-    muted_ = muted;
-    if (muted) Mix_HaltChannel(-1);
+void SdlAudioDevice::SetChannelVolume(int channel) {
+    const Channel& c = channels_[size_t(channel)];
+    Mix_Volume(channel, int(std::lround(c.volume * mix_.Of(c.group) * MIX_MAX_VOLUME)));
+}
+
+void SdlAudioDevice::SetMix(const engine::AudioMix& mix) {
+    mix_ = mix;
+    if (mix.muted) {
+        Mix_HaltChannel(-1);
+        return;
+    }
+    for (int channel = 0; channel < int(channels_.size()); ++channel)
+        if (Mix_Playing(channel)) SetChannelVolume(channel);
 }
 
 }  // namespace frontend

@@ -1,6 +1,7 @@
 // SdlAudioDevice: the desktop's sound. Mixes one-shot clips through SDL_mixer on an SDL2 audio
 // device: clips load once by name (from their file, or made by ClipSynth when they have none),
-// each play gets a free channel at its own volume. Muting stops what plays and skips new plays.
+// each play gets a free channel at its own volume times its group's (the mix). A new mix sets
+// the channels that play at once; muting stops what plays and skips new plays.
 #pragma once
 
 #include <map>
@@ -23,9 +24,9 @@ class SdlAudioDevice : public engine::AudioDevice {
 
     /// Plays `clip` once at `volume` (clamped to 0..1). A clip that cannot load is logged once
     /// and stays silent.
-    void PlayOneShot(const engine::AudioClip& clip, float volume) override;
-    void SetMuted(bool muted);
-    bool Muted() const { return muted_; }
+    void PlayOneShot(const engine::AudioClip& clip, float volume,
+                     engine::AudioGroup group) override;
+    void SetMix(const engine::AudioMix& mix) override;
 
   private:
     SdlAudioDevice() = default;
@@ -35,15 +36,24 @@ class SdlAudioDevice : public engine::AudioDevice {
         Mix_Chunk* chunk = nullptr;
         std::vector<int16_t> samples;  // owns the memory of a synthesised chunk
     };
+    // What each channel was last asked to play, so a new mix can set its volume again.
+    struct Channel {
+        float volume = 0;
+        engine::AudioGroup group = engine::AudioGroup::Sound;
+    };
+    void SetChannelVolume(int channel);
+
     std::map<std::string, std::unique_ptr<Loaded>> clips_;
+    std::vector<Channel> channels_;
+    engine::AudioMix mix_;
     int rate_ = 44100;
-    bool muted_ = false;
 };
 
 /// Where sounds go when there is no audio device: nowhere (and nothing is kept).
 class SilentAudioDevice : public engine::AudioDevice {
   public:
-    void PlayOneShot(const engine::AudioClip&, float) override {}
+    void PlayOneShot(const engine::AudioClip&, float, engine::AudioGroup) override {}
+    void SetMix(const engine::AudioMix&) override {}
 };
 
 }  // namespace frontend

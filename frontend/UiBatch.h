@@ -1,6 +1,6 @@
-// UiBatch: screen-space drawing for the UI and the front end's own overlays (pause menu,
-// joystick): rectangles (optionally rounded, optionally with a picture) and text, in pixels with
-// the origin at the bottom left. Quads are batched and drawn in the order given.
+// UiBatch: screen-space drawing for the UI and the front end's own overlays (the focus ring):
+// rectangles (optionally rounded, optionally with a picture) and text, in pixels with the origin
+// at the bottom left. Quads are batched and drawn in the order given.
 #pragma once
 
 #include <memory>

@@ -11,24 +11,28 @@
 #include <epoxy/gl.h>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSettings.h"
 #include "engine/core/Time.h"
 #include "engine/data/Font.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppShell.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PreferenceKeys.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiSystem.h"
 #include "frontend/GamepadHaptics.h"
-#include "frontend/PauseMenu.h"
 #include "frontend/Renderer.h"
 #include "frontend/SdlAudioDevice.h"
-#include "frontend/UiFocus.h"
 #ifdef __EMSCRIPTEN__
 #include "frontend/web/BrowserLoop.h"
 #include "frontend/web/VibrationHaptics.h"
 #include "frontend/web/WebAudioDevice.h"
+#include "frontend/web/WebPage.h"
 #endif
 
 namespace frontend {
@@ -62,36 +66,35 @@ float StickValue(Sint16 raw) {
 
 }  // namespace
 
-struct WindowRunner::State {
+// The window is the game's shell too (engine::AppShell): the settings screen's quit and full
+// screen, and in the browser the page's export and import of the progress.
+struct WindowRunner::State : engine::AppShell {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     std::unique_ptr<Renderer> renderer;
-    std::shared_ptr<engine::Font> menuFont;
     std::vector<SDL_GameController*> pads;
     std::set<std::string> heldKeys;  // released by hand on focus loss, when no key-up comes
     std::set<int> heldPointers;      // likewise for mouse buttons and fingers
     float stickX = 0, stickY = 0;
     bool minimised = false;
     bool focused = true;
-    bool pauseSent = false;  // the engine's pause step is on (minimised or menu open)
+    bool pauseSent = false;  // the engine's pause step is on (minimised)
     bool running = false;
     Uint64 last = 0;       // when the previous frame started
     Uint64 passStart = 0;  // when this pass's frame started
     bool fullscreen = false;
     bool forceFullscreen = false;
 
-    PauseMenu menu;
-    int menuPressed = -1;  // item a pointer went down on
     GamepadHaptics haptics;
 #ifdef __EMSCRIPTEN__
     VibrationHaptics vibration;  // in the browser the phone vibrates instead
 #endif
     std::unique_ptr<AudioOut> audio;
     SilentAudioDevice silence;
-    UiFocus focus;  // the control the D-pad or Tab points at
     engine::Engine* engine_ = nullptr;
 
     ~State() {
+        if (&engine::AppShell::Current() == this) engine::AppShell::SetCurrent(nullptr);
         engine::AudioDevice::SetCurrent(nullptr);
         audio.reset();
         for (SDL_GameController* p : pads) SDL_GameControllerClose(p);
@@ -119,6 +122,20 @@ struct WindowRunner::State {
     void SizeChanged() {
         const Vec2 px = DrawableSize();
         engine::Screen::SetSize(int(px.x), int(px.y));
+        // Points are window units (CSS pixels in a browser): a HiDPI window has more pixels.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        engine::Screen::SetPointScale(w > 0 ? px.x / float(w) : 1.0f);
+#ifdef __EMSCRIPTEN__
+        const float s = engine::Screen::PointScale();
+        engine::Screen::SetSafeInsets(
+            {float(fm_page_safe_inset(0)) * s, float(fm_page_safe_inset(1)) * s,
+             float(fm_page_safe_inset(2)) * s, float(fm_page_safe_inset(3)) * s});
+#endif
+    }
+
+    engine::Scene* ActiveScene() const {
+        return engine_ ? engine_->ActiveScene() : nullptr;
     }
 
     void ReleaseKeys() {
@@ -134,53 +151,55 @@ struct WindowRunner::State {
         heldPointers.clear();
     }
 
-    void SetFullscreen(bool on) {
+    // What the settings screen asks of the program around the game.
+    Offers Offered() const override {
+#ifdef __EMSCRIPTEN__
+        // A page is left by closing its tab; it takes progress along as a file instead.
+        return {false, fm_page_fullscreen(-1) >= 0, true};
+#else
+        return {true, true, false};
+#endif
+    }
+    void Quit() override {
+        running = false;
+    }
+    bool Fullscreen() const override {
+#ifdef __EMSCRIPTEN__
+        return fm_page_fullscreen(-1) == 1;
+#else
+        return fullscreen;
+#endif
+    }
+    void SetFullscreen(bool on) override {
+#ifdef __EMSCRIPTEN__
+        fm_page_fullscreen(on ? 1 : 0);  // the page asks the browser (a tap just before lets it)
+#else
         if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             engine::Log::Warning(std::string("Cannot change fullscreen: ") + SDL_GetError());
             return;
         }
         fullscreen = on;
         SizeChanged();
+#endif
+    }
+    void ExportSave() override {
+#ifdef __EMSCRIPTEN__
+        fm_page_save_transfer(0);
+#endif
+    }
+    void ImportSave() override {
+#ifdef __EMSCRIPTEN__
+        fm_page_save_transfer(1);
+#endif
     }
 
-    void ApplySound() {
-        if (audio) audio->SetMuted(!PauseMenu::SoundOn());
-    }
-
-    // The engine's pause step follows "minimised or in the menu"; it runs once per change.
+    // The engine's pause step follows "minimised"; it runs once per change. (The settings
+    // screen freezes the game's time itself.)
     void SyncPause(engine::Engine& eng) {
-        const bool want = minimised || menu.IsOpen();
+        const bool want = minimised;
         if (want == pauseSent) return;
         pauseSent = want;
         eng.SetPause(want);
-    }
-
-    void OpenMenu(engine::Engine& eng) {
-        menu.Open();
-        ReleaseKeys();
-        SyncPause(eng);
-    }
-
-    void RunMenuAction(PauseMenu::Action action, engine::Engine& eng) {
-        switch (action) {
-            case PauseMenu::Action::Resume:
-                menu.Close();
-                break;
-            case PauseMenu::Action::SoundChanged:
-                ApplySound();
-                break;
-            case PauseMenu::Action::FullscreenChanged:
-                SetFullscreen(PauseMenu::FullscreenOn());
-                break;
-            case PauseMenu::Action::Quit:
-                running = false;
-                break;
-            case PauseMenu::Action::HapticsChanged:
-            case PauseMenu::Action::HintsChanged:  // the guidance reads it every frame
-            case PauseMenu::Action::None:
-                break;
-        }
-        SyncPause(eng);
     }
 
     // The UI gets first go; what it does not take goes to the on-screen joystick.
@@ -188,15 +207,6 @@ struct WindowRunner::State {
                  int id) {
         using Kind = engine::Input::PointerEvent::Kind;
         const Vec2 at = ToScreen(x, y);
-        if (menu.IsOpen()) {
-            const int item = PauseMenu::ItemAt(PauseMenu::LayOut(DrawableSize()), at);
-            if (kind == Kind::Down) menuPressed = item;
-            if (kind == Kind::Up) {
-                if (item >= 0 && item == menuPressed) RunMenuAction(menu.ActivateAt(item), eng);
-                menuPressed = -1;
-            }
-            return;
-        }
         if (kind == Kind::Down) heldPointers.insert(id);
         if (kind != Kind::Down && !heldPointers.contains(id)) return;  // let go before (focus loss)
         if (kind == Kind::Up) heldPointers.erase(id);
@@ -208,64 +218,43 @@ struct WindowRunner::State {
 
     void PadButton(engine::Engine& eng, Uint8 button) {
         if (button == SDL_CONTROLLER_BUTTON_START) {
-            if (menu.IsOpen())
-                RunMenuAction(PauseMenu::Action::Resume, eng);
-            else
-                OpenMenu(eng);
-            return;
-        }
-        if (menu.IsOpen()) {
-            if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) menu.Move(-1);
-            if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) menu.Move(1);
-            if (button == SDL_CONTROLLER_BUTTON_A) RunMenuAction(menu.Activate(), eng);
-            if (button == SDL_CONTROLLER_BUTTON_B) RunMenuAction(PauseMenu::Action::Resume, eng);
+            engine::Input::PressKey(engine::Input::kStartButton);  // the settings screen's
             return;
         }
         engine::Scene* scene = eng.ActiveScene();
         if (!scene) return;
+        engine::UiFocus& focus = engine::UiFocus::Of(*scene);
         if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
-            focus.Move(*scene, DrawableSize(), 1);
+            focus.Move(1);
         if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_UP)
-            focus.Move(*scene, DrawableSize(), -1);
-        if (button == SDL_CONTROLLER_BUTTON_A) focus.Press(*scene, DrawableSize());
-        if (button == SDL_CONTROLLER_BUTTON_B)
-            focus.Back(*scene, DrawableSize());  // cancels a question
+            focus.Move(-1);
+        if (button == SDL_CONTROLLER_BUTTON_A) focus.Press();
+        if (button == SDL_CONTROLLER_BUTTON_B) focus.Back();  // cancels a question, resumes
     }
 
-    // Keys for the controls on screen: Tab and Shift+Tab move the focus, Enter presses it;
-    // true when the key was one of them.
+    // Keys for the controls on screen: Tab and Shift+Tab move the focus, Enter presses it; while
+    // a question or the settings are up, the arrows (and W, S) move it and Space presses too.
+    // True when the key was one of them.
     bool FocusKey(engine::Engine& eng, SDL_Keycode key, Uint16 mods) {
         engine::Scene* scene = eng.ActiveScene();
         if (!scene) return false;
+        engine::UiFocus& focus = engine::UiFocus::Of(*scene);
         if (key == SDLK_TAB) {
-            focus.Move(*scene, DrawableSize(), (mods & KMOD_SHIFT) ? -1 : 1);
+            focus.Move((mods & KMOD_SHIFT) ? -1 : 1);
             return true;
         }
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-            focus.Press(*scene, DrawableSize());
+            focus.Press();
             return true;
         }
-        return false;
-    }
-
-    void MenuKey(engine::Engine& eng, SDL_Keycode key) {
-        switch (key) {
-            case SDLK_UP:
-            case SDLK_w:
-                menu.Move(-1);
-                break;
-            case SDLK_DOWN:
-            case SDLK_s:
-                menu.Move(1);
-                break;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-            case SDLK_SPACE:
-                RunMenuAction(menu.Activate(), eng);
-                break;
-            default:
-                break;
-        }
+        const bool up = key == SDLK_UP || key == SDLK_w || key == SDLK_LEFT;
+        const bool down = key == SDLK_DOWN || key == SDLK_s || key == SDLK_RIGHT;
+        if (!(up || down || key == SDLK_SPACE) || !focus.Modal()) return false;
+        if (key == SDLK_SPACE)
+            focus.Press();
+        else
+            focus.Move(up ? -1 : 1);
+        return true;
     }
 
     void Handle(const SDL_Event& e, engine::Engine& eng);
@@ -309,28 +298,18 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
             }
             break;
         case SDL_KEYDOWN: {
-            if (e.key.repeat != 0) {
-                if (menu.IsOpen()) MenuKey(eng, e.key.keysym.sym);
-                break;
-            }
             const SDL_Keycode key = e.key.keysym.sym;
+            if (e.key.repeat != 0) {
+                if (key != SDLK_TAB && key != SDLK_RETURN) FocusKey(eng, key, e.key.keysym.mod);
+                break;
+            }
             if (key == SDLK_F11) {
-                SetFullscreen(!fullscreen);
-                PauseMenu::SetFullscreen(fullscreen);
+                SetFullscreen(!Fullscreen());
+                engine::Settings::SetInt(engine::PreferenceKeys::kFullscreen, Fullscreen() ? 1 : 0);
                 break;
             }
-            if (key == SDLK_ESCAPE) {
-                engine::Scene* scene = eng.ActiveScene();
-                if (menu.IsOpen())
-                    RunMenuAction(PauseMenu::Action::Resume, eng);
-                else if (!(scene && focus.Back(*scene, DrawableSize())))  // a question first
-                    OpenMenu(eng);
-                break;
-            }
-            if (menu.IsOpen()) {
-                MenuKey(eng, key);
-                break;
-            }
+            // Escape goes to the game as a key: the settings screen cancels a question with it,
+            // or opens.
             if (FocusKey(eng, key, e.key.keysym.mod)) break;
             std::string name = KeyName(key);
             Input::SetKeyHeld(name, true);
@@ -393,7 +372,7 @@ void WindowRunner::State::Handle(const SDL_Event& e, engine::Engine& eng) {
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX = StickValue(e.caxis.value);
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 stickY = -StickValue(e.caxis.value);  // SDL's y points down
-            Input::SetStick(menu.IsOpen() ? 0 : stickX, menu.IsOpen() ? 0 : stickY);
+            Input::SetStick(stickX, stickY);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             PadButton(eng, e.cbutton.button);
@@ -407,24 +386,11 @@ void WindowRunner::State::DrawOverlays(engine::Engine& eng) {
     UiBatch& ui = renderer->Overlay();
     const Vec2 screen = DrawableSize();
     engine::Scene* scene = eng.ActiveScene();
-    if (engine::Selectable* f = scene && !menu.IsOpen() ? focus.Focused(*scene, screen) : nullptr) {
+    if (engine::Selectable* f = scene ? engine::UiFocus::Of(*scene).Focused() : nullptr) {
         const engine::Rect r = f->GetComponent<engine::RectTransform>()->ScreenRect();
         const float grow = 6 * screen.y / 720.0f;
         ui.Rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
                 Vec4(1, 1, 1, 0.35f), 18);
-    }
-    if (!menu.IsOpen()) return;
-    const PauseMenu::Layout l = PauseMenu::LayOut(screen);
-    ui.Rect({0, 0, screen.x, screen.y}, Vec4(0.02f, 0.05f, 0.12f, 0.45f));
-    ui.Rect(l.panel, Vec4(0.09f, 0.14f, 0.24f, 0.94f), 22 * l.scale);
-    ui.Text(menuFont, "Paused", int(40 * l.scale), l.title, engine::TextAnchor::MiddleCenter,
-            Vec4(1));
-    for (size_t i = 0; i < l.items.size(); ++i) {
-        const bool selected = int(i) == menu.Selected();
-        ui.Rect(l.items[i], selected ? Vec4(0.28f, 0.58f, 0.88f, 1) : Vec4(0.18f, 0.25f, 0.38f, 1),
-                14 * l.scale);
-        ui.Text(menuFont, PauseMenu::Label(PauseMenu::Items()[i]), int(28 * l.scale), l.items[i],
-                engine::TextAnchor::MiddleCenter, Vec4(1));
     }
 }
 
@@ -509,11 +475,6 @@ bool WindowRunner::Open(const Config& config, std::string& error) {
         error = "cannot start the renderer: " + error;
         return false;
     }
-    try {
-        state->menuFont = engine::Font::Get(engine::Font::DefaultFontPath());
-    } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("The pause menu has no font: ") + e.what());
-    }
     // A game without a gamepad is still a game.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Log::Warning(std::string("No gamepad support: ") + SDL_GetError());
@@ -535,7 +496,8 @@ void WindowRunner::Run(engine::Engine& eng) {
     if (!s.audio) engine::Log::Info("Playing without sound: " + reason);
     engine::AudioDevice::SetCurrent(s.audio ? static_cast<engine::AudioDevice*>(s.audio.get())
                                             : &s.silence);
-    s.ApplySound();
+    engine::AudioSettings::Apply();
+    engine::AppShell::SetCurrent(&s);
 #ifdef __EMSCRIPTEN__
     engine::Haptics::SetView(&s.vibration);
     engine::Haptics::SetPlugin(&s.vibration);
@@ -543,7 +505,10 @@ void WindowRunner::Run(engine::Engine& eng) {
     engine::Haptics::SetView(&s.haptics);
     engine::Haptics::SetPlugin(&s.haptics);
 #endif
-    if (s.forceFullscreen || PauseMenu::FullscreenOn()) s.SetFullscreen(true);
+#ifndef __EMSCRIPTEN__  // a page cannot start full screen: only a tap may ask for it
+    if (s.forceFullscreen || engine::Settings::GetInt(engine::PreferenceKeys::kFullscreen, 0) == 1)
+        s.SetFullscreen(true);
+#endif
 
     s.running = true;
     s.last = SDL_GetPerformanceCounter();
@@ -561,6 +526,7 @@ void WindowRunner::Run(engine::Engine& eng) {
         if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
     }
     eng.Quit();
+    engine::AppShell::SetCurrent(nullptr);
     engine::Haptics::SetView(&engine::Haptics::Headless());
     engine::Haptics::SetPlugin(nullptr);
     engine::AudioDevice::SetCurrent(nullptr);
@@ -580,12 +546,8 @@ bool WindowRunner::Pass(engine::Engine& eng) {
         s.last = SDL_GetPerformanceCounter();
         return true;
     }
-    if (s.menu.IsOpen()) {
-        s.last = frameStart;  // the game stands still behind the menu
-    } else {
-        eng.Frame(static_cast<float>(static_cast<double>(frameStart - s.last) / frequency));
-        s.last = frameStart;
-    }
+    eng.Frame(static_cast<float>(static_cast<double>(frameStart - s.last) / frequency));
+    s.last = frameStart;
 
     const Vec2 px = s.DrawableSize();
     s.renderer->Begin(eng.ActiveScene(), nullptr, int(px.x), int(px.y), 0, true);

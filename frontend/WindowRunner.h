@@ -1,7 +1,9 @@
 // WindowRunner: the game in a desktop window. Owns the SDL window with its OpenGL context and
 // renderer, the input devices (keyboard, mouse, touch, gamepads), the sound device and the
 // gamepad rumble for haptics. Turns window events into the engine's focus, pause and quit
-// steps, runs the Escape menu, and paces the loop at the target frame rate (10 frames a
+// steps and the game's input (Escape and a gamepad's Start reach the settings screen as keys),
+// moves the focus of the controls on screen (Tab, D-pad), offers the settings screen quit and
+// full screen (engine::AppShell), and paces the loop at the target frame rate (10 frames a
 // second while the window is in the background). In the browser build the window is the page's
 // canvas (WebGL 2), sound is Web Audio, haptics the Vibration API, and the browser's animation
 // frames call Pass (frontend/web/BrowserLoop).
@@ -35,13 +37,13 @@ class WindowRunner {
     /// when there is no display or no OpenGL 3.3; nothing is left open then.
     bool Open(const Config& config, std::string& error);
     /// Runs frames until the window is closed or Quit is chosen, then runs the engine's quit
-    /// step. Installs the sound device and the gamepad haptics for its length. Call after
-    /// Open, once the stored settings are open (they hold the menu's choices).
+    /// step. Installs the sound device (with the stored volumes), the gamepad haptics and itself
+    /// as the shell for its length. Call after Open, once the stored settings are open.
     void Run(engine::Engine& eng);
 
     /// One turn of the loop: the pending events, then a frame and its drawing (none while
-    /// minimised; the game stands still behind the menu). False once the window was closed or
-    /// Quit chosen; the quit step is Run's. For Run and the browser's frame callback.
+    /// minimised; a paused game draws its menu over a frozen level). False once the window was
+    /// closed or Quit chosen; the quit step is Run's. For Run and the browser's frame callback.
     bool Pass(engine::Engine& eng);
     /// Frames per second the loop runs at now: the game's rate, kBackgroundFrameRate without focus.
     int WantedFrameRate() const;

@@ -2,9 +2,10 @@
 """Writes the screen templates every level shares to assets/templates:
 
     LevelCanvas   the level's screen: dashboard, level label, info and debug toggles with their
-                  panels (collapsed to an icon until opened), the player's notices, the restart
-                  button and its question, the guidance hint, world labels and "+3" pops, the
-                  joystick and the curtain
+                  panels (collapsed to an icon until opened; the debug toggle only with --debug),
+                  the player's notices, the gear that opens the settings screen (with the restart
+                  and its question), the guidance hint, world labels and "+3" pops, the joystick
+                  and the curtain
     CameraRig     the rig that follows the player, with the main camera under it
     WorldLabel    one label of a facility as drawn on the screen (icon, amount, progress bar)
     Pop           one "+3" that rises where something was earned
@@ -61,6 +62,12 @@ def top_left(x, y, w, h):
     return rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[x, -y], sizeDelta=[w, h])
 
 
+def safe(finger=False):
+    """Keeps the element clear of a phone's notch, rounded corners and home bar; a button in
+    the top bar also at least a finger (44 points) each way, however dense the screen."""
+    return comp("SafeArea", minPoints=44) if finger else comp("SafeArea")
+
+
 def top_right(x, y, w, h):
     return rect(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], anchoredPosition=[-x, -y], sizeDelta=[w, h])
 
@@ -76,7 +83,7 @@ def icon_toggle(name, glyph, panel, hooks, fields, component):
     on (the panel's background then transparent, as the toggles' fade wants), so a click that
     turns it off opens the panel."""
     return obj(name, components=[
-        top_left(MARGIN + (0 if name == "InfoToggle" else ICON + 16), 112, ICON, ICON),
+        top_left(MARGIN + (0 if name == "InfoToggle" else ICON + 16), 112, ICON, ICON), safe(finger=True),
         comp("Image", sprite="panel"),
         comp("Toggle", isOn=True, onValueChanged=hooks + [hook(name, "TogglePanel", "Sync")]),
         comp(component, **fields),
@@ -111,38 +118,10 @@ def debug_toggle():
         obj("Line", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-24, -8]),
                                 text("", 26, align="MiddleLeft", resizeTextForBestFit=True, resizeTextMinSize=12,
                                      resizeTextMaxSize=28)])])
+    # Only with the debug tools on (DebugOnly on the canvas shows it then).
     return icon_toggle("DebugToggle", "d", panel, [hook("DebugToggle", "TogglesDebug", "FadeBackground")],
                        {"background": "DebugToggle/Background", "debugText": "DebugToggle/Background/Line"},
                        "TogglesDebug")
-
-
-def restart():
-    """The restart button asks first; the question's Restart reloads the level."""
-    button = obj("ReloadButton", components=[
-        top_right(MARGIN, MARGIN, ICON, ICON), comp("Image", sprite="panel"),
-        comp("Button", onClick=[hook("ReloadButton", "ConfirmDialog", "Open")]),
-        comp("Buttons"),
-        comp("ConfirmDialog", dialog="RestartQuestion"),
-    ], children=[obj("Label", components=[fill(), text("\u21bb", 56)])])
-
-    def choice(name, label, x, calls, color):
-        return obj(name, components=[centred(x, -110, 280, 96), comp("Image", sprite="white", color=color),
-                                     comp("Button", onClick=calls)],
-                   children=[obj("Label", components=[fill(), text(label, 38)])])
-
-    question = obj("RestartQuestion", active=False, components=[fill()], children=[
-        # The shade takes every click around the question: a click beside it cancels.
-        obj("Shade", components=[fill(), comp("Image", sprite="white", color=[0.02, 0.05, 0.12, 0.55]),
-                                 comp("Button", onClick=[hook("ReloadButton", "ConfirmDialog", "Close")])]),
-        obj("Panel", components=[centred(0, 0, 760, 420), comp("Image", sprite="panel")]),
-        obj("Message", components=[centred(0, 60, 680, 180),
-                                   text("Restart this level?\nYour progress in this level since\nthe last save is lost.",
-                                        34, resizeTextForBestFit=True, resizeTextMinSize=16, resizeTextMaxSize=36)]),
-        # Cancel comes first, so a keyboard's or gamepad's first step lands on the safe answer.
-        choice("CancelButton", "Cancel", 160, [hook("ReloadButton", "ConfirmDialog", "Close")], [0.25, 0.42, 0.66, 1]),
-        choice("RestartButton", "Restart", -160, [hook("ReloadButton", "Buttons", "Reload")], [0.78, 0.32, 0.25, 1]),
-    ])
-    return [button, question]
 
 
 def guide():
@@ -154,7 +133,7 @@ def guide():
                                     comp("PadLights")], children=[
         obj("Hint", active=False, components=[
             rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 170],
-                 sizeDelta=[900, 64]),
+                 sizeDelta=[900, 64]), safe(),
             comp("Image", sprite="panel", color=[1, 1, 1, 0.9])], children=[
             obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-32, -8]),
                                     text("", 32, resizeTextForBestFit=True, resizeTextMinSize=14,
@@ -191,11 +170,11 @@ def notices():
 def level_canvas():
     dashboard = obj("Dashboard", components=[
         rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -MARGIN],
-             sizeDelta=[500, ICON]),
+             sizeDelta=[500, ICON]), safe(),
         comp("HorizontalLayoutGroup", spacing=20, childAlignment="MiddleCenter")])
     level = [
-        obj("LevelChip", components=[top_left(MARGIN, MARGIN, 2 * ICON + 16, 72), comp("Image", sprite="panel")]),
-        obj("LevelLabel", components=[top_left(MARGIN + 8, MARGIN + 4, 2 * ICON, 64),
+        obj("LevelChip", components=[top_left(MARGIN, MARGIN, 2 * ICON + 16, 72), safe(), comp("Image", sprite="panel")]),
+        obj("LevelLabel", components=[top_left(MARGIN + 8, MARGIN + 4, 2 * ICON, 64), safe(),
                                       text("Level - 1", 34, resizeTextForBestFit=True, resizeTextMinSize=14,
                                            resizeTextMaxSize=34)]),
     ]
@@ -211,16 +190,153 @@ def level_canvas():
         obj("WorldLabels", components=[fill(), comp(
             "WorldLabels", labelPrefab="WorldLabel",
             avoid=["Dashboard", "LevelChip", "InfoToggle", "DebugToggle", "InfoToggle/Background",
-                   "DebugToggle/Background", "ReloadButton", "Guide/Hint"] +
+                   "DebugToggle/Background", "SettingsButton", "Guide/Hint"] +
             ["Notices/Line%d" % i for i in range(NOTICE_LINES)])]),
         obj("Pops", components=[fill(), comp("FeedbackPops", popPrefab="Pop")]),
         dashboard,
-    ] + level + [info_toggle(), debug_toggle(), notices()] + restart() + [
+    ] + level + [info_toggle(), debug_toggle(), notices(), settings_button()] + [
         guide(),
         obj("Curtain", components=[fill(), comp("Image", sprite="white", color=[1, 1, 1, 0])]),
+        settings_screen(),
     ]
     return obj("Canvas", components=[
-        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], children=children)
+        rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5),
+        comp("DebugOnly", objects=["DebugToggle"])], children=children)
+
+
+# --- the settings screen ---------------------------------------------------------------------
+
+SETTINGS = "SettingsButton"  # the gear, which also carries the screen's components
+BLUE = [0.25, 0.42, 0.66, 1]
+ROW = [0.18, 0.25, 0.38, 1]
+
+
+def settings_button():
+    """The gear at the top right. It holds the settings screen's component, the restart's
+    question and the reload the question's Restart calls."""
+    return obj(SETTINGS, components=[
+        top_right(MARGIN, MARGIN, ICON, ICON), safe(finger=True), comp("Image", sprite="panel"),
+        comp("Button", onClick=[hook(SETTINGS, "SettingsScreen", "Open")]),
+        comp("SettingsScreen", **settings_links()),
+        comp("ConfirmDialog", dialog="Settings/RestartQuestion"),
+        comp("Buttons"),
+    ], children=[obj("Label", components=[fill(), text("\u2699", 60)])])
+
+
+SETTING_ROWS = [  # (row name, what it shows, the screen's method), top to bottom
+    ("Resume", "Resume", "Resume"),
+    ("Restart", "Restart level", None),
+    ("Sound", "Sound: On", "ToggleSound"),
+    ("SoundVolume", "Sound volume", "SoundVolume"),
+    ("AmbienceVolume", "Ambience volume", "AmbienceVolume"),
+    ("Haptics", "Haptic feedback: On", "ToggleHaptics"),
+    ("Hints", "Hints: On", "ToggleHints"),
+    ("Fullscreen", "Fullscreen: Off", "ToggleFullscreen"),
+    ("Export", "Export save", "ExportSave"),
+    ("Import", "Import save", "ImportSave"),
+    ("Quit", "Quit", "Quit"),
+]
+PAGE = "Settings/Frame/Panel/General"
+
+
+def settings_links():
+    rows = [PAGE + "/" + name for name, _, _ in SETTING_ROWS]
+    return {
+        "screen": "Settings", "panel": "Settings/Frame/Panel", "tabs": ["Settings/Frame/Panel/GeneralTab"],
+        "pages": [PAGE], "rows": rows, "status": "Settings/Frame/Panel/Status",
+        "firstControl": PAGE + "/Resume", "question": SETTINGS,
+        "soundLabel": PAGE + "/Sound/Label", "hapticsLabel": PAGE + "/Haptics/Label",
+        "hintsLabel": PAGE + "/Hints/Label", "fullscreenLabel": PAGE + "/Fullscreen/Label",
+        "soundVolumeValue": PAGE + "/SoundVolume/Bar/Value",
+        "ambienceVolumeValue": PAGE + "/AmbienceVolume/Bar/Value",
+        "soundVolumeFill": PAGE + "/SoundVolume/Bar/Fill",
+        "ambienceVolumeFill": PAGE + "/AmbienceVolume/Bar/Fill",
+        "fullscreenRow": PAGE + "/Fullscreen", "exportRow": PAGE + "/Export", "importRow": PAGE + "/Import",
+        "quitRow": PAGE + "/Quit",
+    }
+
+
+def row_button(name, label, calls, color=ROW):
+    """A row that is one button, its label over all of it. The screen lays the rows out."""
+    return obj(name, components=[fill(), comp("Image", sprite="white", color=color), comp("Button", onClick=calls)],
+               children=[obj("Label", components=[fill(), text(label, 36, resizeTextForBestFit=True,
+                                                                resizeTextMinSize=14, resizeTextMaxSize=36)])])
+
+
+def volume_row(name, label, method):
+    """Its name, a minus button, a bar with the value, a plus button (left to right)."""
+    def step(part, glyph, way):
+        return obj(part, components=[centred(0, 0, ICON, ICON), comp("Image", sprite="white", color=BLUE),
+                                     comp("Button", onClick=[hook(SETTINGS, "SettingsScreen", method + way)])],
+                   children=[obj("Label", components=[fill(), text(glyph, 48)])])
+    return obj(name, components=[fill()], children=[
+        obj("Name", components=[rect(anchorMin=[0, 0], anchorMax=[0.5, 1], sizeDelta=[0, 0]),
+                                text(label, 32, align="MiddleLeft", resizeTextForBestFit=True, resizeTextMinSize=14,
+                                     resizeTextMaxSize=34)]),
+        step("Down", "\u2212", "Down"),
+        # A track, not a button: dark, with the level as a lighter fill from its left.
+        obj("Bar", components=[rect(anchorMin=[0.5, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                               comp("Image", sprite="white", color=[0.02, 0.05, 0.12, 0.45])], children=[
+            obj("Fill", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                    comp("Image", sprite="white", color=[0.42, 0.72, 1, 0.5])]),
+            obj("Value", components=[fill(), text("100", 34, resizeTextForBestFit=True, resizeTextMinSize=14,
+                                                  resizeTextMaxSize=36)])]),
+        step("Up", "+", "Up"),
+    ])
+
+
+def settings_rows():
+    rows = []
+    for name, label, method in SETTING_ROWS:
+        if name == "Restart":
+            rows.append(row_button(name, label, [hook(SETTINGS, "ConfirmDialog", "Open")], [0.62, 0.3, 0.26, 1]))
+        elif name.endswith("Volume"):
+            rows.append(volume_row(name, label, method))
+        else:
+            rows.append(row_button(name, label, [hook(SETTINGS, "SettingsScreen", method)],
+                                   [0.22, 0.62, 0.36, 1] if name == "Resume" else ROW))
+    return rows
+
+
+def settings_screen():
+    """Drawn over everything (its own sorting, above the igloo's panel): a shade whose click
+    resumes, the panel inside the safe area with a tab for each page (the settings first) and
+    the outcome line of an export or import under it, and the restart's question above it all.
+    The SettingsScreen component lays out the panel and its rows while the screen is open."""
+    def choice(name, label, x, calls, color):
+        return obj(name, components=[centred(x, -110, 280, 110), comp("Image", sprite="white", color=color),
+                                     comp("Button", onClick=calls)],
+                   children=[obj("Label", components=[fill(), text(label, 38)])])
+
+    question = obj("RestartQuestion", active=False, components=[fill()], children=[
+        # The shade takes every click around the question: a click beside it cancels.
+        obj("Shade", components=[fill(), comp("Image", sprite="white", color=[0.02, 0.05, 0.12, 0.55]),
+                                 comp("Button", onClick=[hook(SETTINGS, "ConfirmDialog", "Close")])]),
+        obj("Panel", components=[centred(0, 0, 760, 440), comp("Image", sprite="panel")]),
+        obj("Message", components=[centred(0, 70, 680, 180),
+                                   text("Restart this level?\nYour progress in this level since\nthe last save is lost.",
+                                        34, resizeTextForBestFit=True, resizeTextMinSize=16, resizeTextMaxSize=36)]),
+        # Cancel comes first, so a keyboard's or gamepad's first step lands on the safe answer.
+        choice("CancelButton", "Cancel", 160, [hook(SETTINGS, "ConfirmDialog", "Close")], BLUE),
+        choice("RestartButton", "Restart", -160, [hook(SETTINGS, "Buttons", "Reload")], [0.78, 0.32, 0.25, 1]),
+    ])
+    tab = obj("GeneralTab", components=[top_left(0, 0, 400, 72), comp("Image", sprite="white", color=BLUE),
+                                        comp("Button", onClick=[hook(SETTINGS, "SettingsScreen", "ShowPage", 0)])],
+              children=[obj("Label", components=[fill(), text("Settings", 38, resizeTextForBestFit=True,
+                                                               resizeTextMinSize=14, resizeTextMaxSize=40)])])
+    panel = obj("Panel", components=[centred(0, 0, 900, 1200), comp("Image", sprite="panel", color=[1, 1, 1, 1])],
+                children=[tab, obj("General", components=[top_left(0, 0, 820, 900)], children=settings_rows()),
+                          obj("Status", components=[top_left(0, 0, 820, 56),
+                                                    text("", 28, [0.75, 0.85, 1, 1], resizeTextForBestFit=True,
+                                                         resizeTextMinSize=12, resizeTextMaxSize=30)])])
+    return obj("Settings", active=False, components=[
+        fill(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=5,
+                     overrideSorting=True)], children=[
+        obj("Shade", components=[fill(), comp("Image", sprite="white", color=[0.02, 0.05, 0.12, 0.6]),
+                                 comp("Button", onClick=[hook(SETTINGS, "SettingsScreen", "Resume")])]),
+        obj("Frame", components=[fill(), safe()], children=[panel]),
+        question,
+    ])
 
 
 # --- the igloo's shop ------------------------------------------------------------------------

@@ -16,10 +16,11 @@ target_link_options(frostmine PRIVATE
   -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','addRunDependency','removeRunDependency']" "-sEXPORTED_FUNCTIONS=['_main','_fm_web_state']"
   "SHELL:--js-library ${web_js}/library_frostmine.js" "SHELL:--js-library ${web_js}/library_navigation.js"
+  "SHELL:--js-library ${web_js}/library_settings.js"
   "SHELL:--preload-file ${FROSTMINE_ASSETS_DIR}@${FROSTMINE_DEFAULT_ASSETS}" "SHELL:--preload-file ${font}@${font}")
 # The page is web/index.html (not an emscripten shell: this emscripten's HTML minifier fails).
 set_target_properties(frostmine PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FROSTMINE_WEB_OUT}
-                      LINK_DEPENDS "${web_js}/library_frostmine.js;${web_js}/library_navigation.js")
+                      LINK_DEPENDS "${web_js}/library_frostmine.js;${web_js}/library_navigation.js;${web_js}/library_settings.js")
 set(recast ${FROSTMINE_WEB_NPM}/node_modules/@recast-navigation/wasm/dist)
 add_custom_command(TARGET frostmine POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/web/index.html

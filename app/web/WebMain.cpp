@@ -26,6 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/platform/AppShell.h"
 #include "engine/platform/Log.h"
 #include "frontend/WindowRunner.h"
 #include "frontend/web/WebPage.h"
@@ -48,12 +49,19 @@ std::string FirstScene() {
     return plain ? name : app::Options().scene;
 }
 
+// The page's ?debug=1 turns the developer's tools on (as --debug does on the desktop).
+bool DebugAsked() {
+    return emscripten_run_script_int("new URLSearchParams(location.search).get('debug') === '1'") ==
+           1;
+}
+
 // What a desktop run reads from its command line, the page says: its storage, its address and
 // its canvas.
 app::Options PageOptions() {
     app::Options options;
     options.dataDir = kDataFolder;
     options.scene = FirstScene();
+    options.debug = DebugAsked();
     double cssWidth = 0, cssHeight = 0;
     if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) ==
             EMSCRIPTEN_RESULT_SUCCESS &&
@@ -103,6 +111,7 @@ void Start() {
     using namespace engine;
     Log::Info("Frostmine " FROSTMINE_VERSION " starting in the browser");
     const app::Options options = PageOptions();
+    engine::Application::SetDebugTools(options.debug);
     std::string error;
     if (!app::GameSession::OpenDataFolder(options, error)) {
         Fail(error);
@@ -223,6 +232,12 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_import_save(double fileSize) {
     game->incoming.clear();
     if (game->answer.empty()) fm_storage_sync();
     return game->answer.c_str();
+}
+
+/// The page's answer to the settings screen's export or import (fm_page_save_transfer), for the
+/// screen to show: what was downloaded, or why an import was refused.
+EMSCRIPTEN_KEEPALIVE void fm_web_transfer_outcome(const char* text) {
+    engine::AppShell::Current().SetOutcome(text ? text : "");
 }
 
 }  // extern "C"

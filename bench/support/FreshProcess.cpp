@@ -10,7 +10,8 @@ namespace bench {
 namespace {
 
 struct SilentAudio : engine::AudioDevice {
-    void PlayOneShot(const engine::AudioClip&, float) override {}
+    void PlayOneShot(const engine::AudioClip&, float, engine::AudioGroup) override {}
+    void SetMix(const engine::AudioMix&) override {}
 };
 
 struct SilentHaptics : engine::HapticView, engine::HapticStylePlugin {

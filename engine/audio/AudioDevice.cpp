@@ -40,12 +40,20 @@ void AudioDevice::ResetForTests() {
     devices.ResetCurrent();
 }
 
-void HeadlessAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
-    plays.Push({clip.name, volume});
+void HeadlessAudioDevice::PlayOneShot(const AudioClip& clip, float volume, AudioGroup group) {
+    plays.Push({clip.name, volume, group});
     if (auto it = counts.find(clip.name); it != counts.end())
         ++it->second;
     else
         counts.emplace(clip.name, 1);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void HeadlessAudioDevice::SetMix(const AudioMix& mix) {
+    mixes.Push(mix);
 }
 
 }  // namespace engine

@@ -11,7 +11,8 @@ namespace engine {
 
 FM_REGISTER_COMPONENT(AudioSource);
 
-void AudioSource::PlayOneShot(const AssetRef<SoundClip>& clip, float volumeScale) {
+void AudioSource::PlayOneShot(const AssetRef<SoundClip>& clip, float volumeScale,
+                              AudioGroup group) {
     if (!clip.data) {
         Log::Warning(
             "AudioSource " + GetObject().Path() + ": no sound clip to play" +
@@ -24,7 +25,7 @@ void AudioSource::PlayOneShot(const AssetRef<SoundClip>& clip, float volumeScale
         return;
     }
     AudioDevice::Current().PlayOneShot(
-        clip->clip, std::max(0.0f, std::clamp(volume, 0.0f, 1.0f) * volumeScale));
+        clip->clip, std::max(0.0f, std::clamp(volume, 0.0f, 1.0f) * volumeScale), group);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // AudioDevice (recorded headless). Its volume scales every one-shot.
 #pragma once
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Component.h"
 #include "engine/data/Assets.h"
 
@@ -17,9 +18,10 @@ class AudioSource : public Component {
         b.Field("volume", &AudioSource::volume);
     }
 
-    /// Plays `clip` once at volume x volumeScale (the scale may exceed 1). A missing clip, or a
-    /// source that is disabled or hidden, plays nothing and writes one log line.
-    void PlayOneShot(const AssetRef<SoundClip>& clip, float volumeScale = 1);
+    /// Plays `clip` once at volume x volumeScale (the scale may exceed 1) in `group`. A missing
+    /// clip, or a source that is disabled or hidden, plays nothing and writes one log line.
+    void PlayOneShot(const AssetRef<SoundClip>& clip, float volumeScale = 1,
+                     AudioGroup group = AudioGroup::Sound);
 };
 
 }  // namespace engine

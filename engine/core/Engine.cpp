@@ -53,7 +53,16 @@ void Engine::Frame(float unscaledDt) {
     Context::Scope in(*context_);
     Time::Advance(unscaledDt);
     Input::Tick(unscaledDt);
-    if (scene_) {
+    if (scene_ && Time::Paused()) {
+        // A menu over a frozen game: it lays out, answers clicks and draws; nothing else moves
+        // (no physics, sequences, tweens or agents, so nothing waiting for frames goes on).
+        Scene& s = *scene_;
+        s.RunPendingStarts();
+        s.UpdatePhase();
+        s.LateUpdatePhase();
+        if (onRender) onRender();
+        s.FlushDestroyed();
+    } else if (scene_) {
         Scene& s = *scene_;
         {
             physicsAccumulator_ += Time::DeltaTime();

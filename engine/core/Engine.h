@@ -3,6 +3,7 @@
 //   Starts -> Update -> timed sequences -> scene systems' frame steps (tweens advance, then
 //   navigation agents move) -> LateUpdate -> render -> end-of-frame destruction -> a pending
 //   scene load.
+// While Time::Paused() a frame runs only Starts, Update, LateUpdate, render and destruction.
 // Scenes are built by name through a scene source (the JSON loader in the app, builders in
 // tests). SceneManager is the small facade game code uses.
 //

@@ -8,7 +8,7 @@ void Time::Advance(float unscaledDt) {
     State& s = *state_;
     s.unscaledDelta = unscaledDt;
     s.unscaledNow += unscaledDt;
-    s.delta = std::min(unscaledDt, kMaximumDeltaTime) * s.scale;
+    s.delta = s.paused ? 0.0f : std::min(unscaledDt, kMaximumDeltaTime) * s.scale;
     s.now += s.delta;
     ++s.frames;
 }

@@ -20,6 +20,10 @@ class Input {
     /// The two movement axes GetAxis answers.
     static constexpr std::string_view kHorizontal = "Horizontal";
     static constexpr std::string_view kVertical = "Vertical";
+    /// The keys that open a menu: Escape (which first cancels an open question) and a
+    /// gamepad's Start, which the front end presses by this name.
+    static constexpr std::string_view kEscapeKey = "escape";
+    static constexpr std::string_view kStartButton = "gamepad start";
     /// Keyboard units per second an axis moves toward its keys' value, and back to 0.
     static constexpr float kKeyboardSpeed = 3.0f;
     /// Stick values at or below this size (per axis) count as centred.

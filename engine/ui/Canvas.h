@@ -2,7 +2,9 @@
 // screen and scales with it: it places its object's transform at the screen centre with the
 // scale factor, so the world position of every UI element below is in screen pixels (origin
 // bottom left) and sizes are in canvas units (pixels at the reference resolution).
-// A canvas under another canvas is laid out like any other element.
+// A canvas under another canvas is laid out like any other element; with overrideSorting it
+// draws (and takes clicks) in its own sortingOrder among the root canvases, so a menu inside
+// one canvas can stand above another canvas.
 #pragma once
 
 #include <cstdint>
@@ -24,16 +26,21 @@ class Canvas : public Component {
     float matchWidthOrHeight = 0.5f;
     /// Root canvases draw in ascending order (ties: hierarchy order); higher ones get clicks first.
     int sortingOrder = 0;
+    /// A nested canvas draws in its own sortingOrder instead of in its place in its parent's.
+    bool overrideSorting = false;
 
     template <class B>
     static void Reflect(B& b) {
         b.Field("referenceResolution", &Canvas::referenceResolution);
         b.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
         b.Field("sortingOrder", &Canvas::sortingOrder);
+        b.Field("overrideSorting", &Canvas::overrideSorting);
     }
 
     /// No canvas on any object above this one.
     bool IsRootCanvas() const;
+    /// Draws as a layer of its own: a root canvas, or a nested one with overrideSorting.
+    bool IsDrawLayer() const { return IsRootCanvas() || overrideSorting; }
     /// Screen pixels per canvas unit (from engine::Screen and the reference resolution).
     float ScaleFactor() const;
     /// Size in canvas units: the screen size divided by the scale factor.

@@ -19,18 +19,31 @@ struct PressedControls : SceneSystem {
     std::vector<std::pair<int, Handle<Selectable>>> pressed;
 };
 
-void WalkShown(SceneObject& o, const auto& visit) {
+// A layer's own walk leaves out the layers nested in it: they are drawn in their own turn.
+void WalkShown(SceneObject& o, const auto& visit, bool layerRoot = true) {
     if (!o.ActiveInHierarchy()) return;
-    if (const auto* c = o.GetComponent<Canvas>(); c && !c->IsEnabled()) return;
+    if (const auto* c = o.GetComponent<Canvas>();
+        c && (!c->IsEnabled() || (!layerRoot && c->IsDrawLayer())))
+        return;
     visit(o);
-    for (Transform* child : o.GetTransform().Children()) WalkShown(child->GetObject(), visit);
+    for (Transform* child : o.GetTransform().Children())
+        WalkShown(child->GetObject(), visit, false);
 }
 
-// Visits every shown object of every drawn root canvas, bottom first.
+// A nested layer is drawn only while every canvas above it is enabled.
+bool CanvasesAboveEnabled(const Canvas& c) {
+    for (const Transform* t = c.GetTransform().Parent(); t; t = t->Parent())
+        if (const auto* above = t->GetObject().GetComponent<Canvas>(); above && !above->IsEnabled())
+            return false;
+    return true;
+}
+
+// Visits every shown object of every drawn layer (root canvases and nested ones that sort
+// themselves), bottom first.
 void ForEachInDrawOrder(Scene& scene, const auto& visit) {
     std::vector<Canvas*> roots;
     for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-        if (c->IsEnabled() && c->IsRootCanvas()) roots.push_back(c);
+        if (c->IsEnabled() && c->IsDrawLayer() && CanvasesAboveEnabled(*c)) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });

@@ -15,7 +15,8 @@ std::unique_ptr<WebAudioDevice> WebAudioDevice::Open(std::string& /*reason*/) {
     return std::unique_ptr<WebAudioDevice>(new WebAudioDevice());
 }
 
-void WebAudioDevice::PlayOneShot(const engine::AudioClip& clip, float volume) {
+void WebAudioDevice::PlayOneShot(const engine::AudioClip& clip, float volume,
+                                 engine::AudioGroup group) {
     if (muted_) return;
     const std::string key = clip.name + "\n" + clip.file.string();
     const std::string file = clip.file.string();
@@ -29,12 +30,12 @@ void WebAudioDevice::PlayOneShot(const engine::AudioClip& clip, float volume) {
         count = static_cast<int>(it->second.size());
     }
     fm_audio_play(key.c_str(), file.c_str(), samples, count, kSynthRate,
-                  std::clamp(volume, 0.0f, 1.0f));
+                  std::clamp(volume, 0.0f, 1.0f), group == engine::AudioGroup::Ambience ? 1 : 0);
 }
 
-void WebAudioDevice::SetMuted(bool muted) {
-    muted_ = muted;
-    if (muted) fm_audio_stop_all();
+void WebAudioDevice::SetMix(const engine::AudioMix& mix) {
+    muted_ = mix.muted;
+    fm_audio_set_mix(mix.sound, mix.ambience, mix.muted ? 1 : 0);
 }
 
 }  // namespace frontend

@@ -1,7 +1,8 @@
 // WebAudioDevice: the browser's sound. Plays one-shot clips through Web Audio (web/js): a clip
 // with a file is decoded by the browser from the packaged data, one without is made by ClipSynth.
 // Browsers start sound only after the first touch or key; plays before that are silent.
-// Muting stops what plays and skips new plays, as on the desktop.
+// Each group (sound, ambience) plays through a gain node of its own, which the mix sets; muting
+// stops what plays and skips new plays, as on the desktop.
 #pragma once
 
 #include <map>
@@ -18,9 +19,9 @@ class WebAudioDevice : public engine::AudioDevice {
     /// Always a device: the page makes its AudioContext on the first gesture. `reason` unused.
     static std::unique_ptr<WebAudioDevice> Open(std::string& reason);
 
-    void PlayOneShot(const engine::AudioClip& clip, float volume) override;
-    void SetMuted(bool muted);
-    bool Muted() const { return muted_; }
+    void PlayOneShot(const engine::AudioClip& clip, float volume,
+                     engine::AudioGroup group) override;
+    void SetMix(const engine::AudioMix& mix) override;
 
   private:
     WebAudioDevice() = default;

@@ -29,7 +29,7 @@ void Wind::Update() {
         warned = true;
         return;
     }
-    source->PlayOneShot(*clip, volume);
+    source->PlayOneShot(*clip, volume, engine::AudioGroup::Ambience);
 }
 
 }  // namespace game

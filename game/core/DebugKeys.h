@@ -1,5 +1,6 @@
-// DebugKeys: the keys the game manager answers while a level runs (IdleEngine::Update), by the
-// names the input model gives them. A headless input timeline may press only these.
+// DebugKeys: the keys the game manager answers while a level runs with the debug tools on
+// (--debug; IdleEngine::Update), by the names the input model gives them. A headless input
+// timeline presses them only in a run with --debug.
 #pragma once
 
 #include <array>

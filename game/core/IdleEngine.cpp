@@ -159,6 +159,8 @@ void IdleEngine::Start() {
 }
 
 void IdleEngine::Update() {
+    // The debug keys are a developer's (--debug); nothing of them acts under a menu either.
+    if (!engine::Application::DebugTools() || engine::Time::Paused()) return;
     if (engine::Input::GetKeyDown(DebugKeys::kReload))
         engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
     if (engine::Input::GetKeyDown(DebugKeys::kSaveAndReload)) {

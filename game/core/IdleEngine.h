@@ -95,8 +95,9 @@ class IdleEngine : public engine::Component {
     /// Level start: target frame rate 30, dashboard built, Load(), dashboard refreshed, level
     /// label shown.
     void Start() override;
-    /// Debug keys: "r" reloads the scene, "t" saves and reloads it, "space" freezes or releases
-    /// time, "c" adds a cart.
+    /// Debug keys, only with the debug tools on (--debug) and while the game is not paused: "r"
+    /// reloads the scene, "t" saves and reloads it, "space" freezes or releases time, "c" adds
+    /// a cart.
     void Update() override;
     /// Focus lost: Save(). Nothing when focus comes back.
     void OnApplicationFocus(bool focus) override;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/PreferenceKeys.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/SaveNotices.h"
 #include "game/persistence/SettingsKeys.h"
@@ -26,6 +27,8 @@ std::optional<StoredSettings::Range> StoredSettings::RangeOf(std::string_view ke
         {SettingsKeys::kLevelCapacity, {0, Upgrades::kCapacityLevels}},
         {SettingsKeys::kLevelCount, {0, Upgrades::kCountLevels}},
         {SettingsKeys::kLevelPrice, {0, Upgrades::kPriceLevels}},
+        {engine::PreferenceKeys::kSoundVolume, {0, engine::PreferenceKeys::kVolumeMax}},
+        {engine::PreferenceKeys::kAmbienceVolume, {0, engine::PreferenceKeys::kVolumeMax}},
     };
     for (const auto& [name, range] : kRanges)
         if (name == key) return range;

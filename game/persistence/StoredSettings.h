@@ -21,7 +21,7 @@ class StoredSettings {
     };
 
     /// The range of a key the game reads: Level 1 and up, Coin 0 and up, each upgrade level
-    /// 0 up to the length of its cost table. nullopt for any other key.
+    /// 0 up to the length of its cost table, the two volumes 0..100. nullopt for any other key.
     static std::optional<Range> RangeOf(std::string_view key);
     /// The stored value of `key` (`defaultValue` when it has none), clamped into its range.
     static int Read(std::string_view key, int defaultValue);

@@ -11,7 +11,7 @@
 //   - in every level, the level's own notes (LevelNotes: what this level brings in) on that
 //     line while one is due, before the hint.
 // From the second level on the marker is drawn pale and the hint line only shows notes; the
-// stored setting "Hints" (pause menu, default on) switches it all off. It never moves the
+// stored setting "Hints" (settings screen, default on) switches it all off. It never moves the
 // player.
 #pragma once
 

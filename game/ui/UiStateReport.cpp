@@ -7,14 +7,27 @@
 //   labels: [{"owner": PATH, "caption": "Igloo", "value": "3/14", "rect": [x, y, w, h]}, ...]:
 //           the world labels on the screen
 //   pops:   ["+3", ...]: the gains rising on the screen
+//   settingsScreen: {"open": bool, "page": n, "rows": [the labels of the rows shown], "sound":
+//           bool, "soundVolume": 0..100, "ambienceVolume": 0..100, "haptics": bool, "hints":
+//           bool, "fullscreen": bool, "status": the outcome line, "gear": [x, y, w, h],
+//           "controls": {path: [x, y, w, h]} of every shown control while open}: rectangles in
+//           screen pixels, origin bottom left
+//   debugTools: {"on": bool (--debug), "shown": [paths of the developer's objects on screen]}
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StateReport.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AppShell.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/ui/CameraRig.h"
+#include "game/ui/DebugOnly.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
+#include "game/ui/SettingsScreen.h"
 #include "game/ui/WorldLabels.h"
 
 namespace game {
@@ -24,6 +37,28 @@ nlohmann::json Point(const engine::SceneObject* o) {
     if (!o) return nullptr;
     const engine::Vec3 p = o->GetTransform().Position();
     return {p.x, p.y, p.z};
+}
+
+// A row's words: its shown texts, in order, joined ("Sound volume 80").
+void RowWords(const engine::SceneObject& o, std::string& out) {
+    if (!o.ActiveInHierarchy()) return;
+    if (const auto* t = o.GetComponent<engine::Text>(); t && !t->text.empty())
+        out += (out.empty() ? "" : " ") + t->text;
+    for (const engine::Transform* child : o.GetTransform().Children())
+        RowWords(child->GetObject(), out);
+}
+
+nlohmann::json RectOf(const engine::SceneObject& o) {
+    const auto* rt = o.GetComponent<engine::RectTransform>();
+    if (!rt) return nullptr;
+    const engine::Rect r = rt->ScreenRect();
+    return {r.x, r.y, r.width, r.height};
+}
+
+std::string RowLabel(const engine::SceneObject& row) {
+    std::string out;
+    RowWords(row, out);
+    return out;
 }
 
 void Contribute(nlohmann::json& out) {
@@ -52,6 +87,37 @@ void Contribute(nlohmann::json& out) {
     }
     if (const FeedbackPops* p = scene->FindObjectOfType<FeedbackPops>(true))
         out["pops"] = p->ShownTexts();
+    if (const SettingsScreen* s = scene->FindObjectOfType<SettingsScreen>(true)) {
+        nlohmann::json rows = nlohmann::json::array();
+        if (s->IsOpen())
+            for (const auto& r : s->rows)
+                if (const engine::RectTransform* rt = r.Get(); rt && rt->GetObject().ActiveSelf())
+                    rows.push_back(RowLabel(rt->GetObject()));
+        nlohmann::json controls = nlohmann::json::object();
+        if (const engine::SceneObject* screen = s->screen.Get(); screen && s->IsOpen())
+            for (const engine::Selectable* c :
+                 screen->GetComponentsInChildren<engine::Selectable>())
+                controls[c->GetObject().Path()] = RectOf(c->GetObject());
+        out["settingsScreen"] = {
+            {"open", s->IsOpen()},
+            {"page", s->Page()},
+            {"rows", std::move(rows)},
+            {"sound", SettingsScreen::SoundOn()},
+            {"soundVolume", SettingsScreen::Volume(SettingsScreen::kSoundVolumeKey)},
+            {"ambienceVolume", SettingsScreen::Volume(SettingsScreen::kAmbienceVolumeKey)},
+            {"haptics", SettingsScreen::HapticsOn()},
+            {"hints", SettingsScreen::HintsOn()},
+            {"fullscreen", engine::AppShell::Current().Fullscreen()},
+            {"status", s->StatusText()},
+            {"gear", RectOf(s->GetObject())},
+            {"controls", std::move(controls)}};
+    }
+    nlohmann::json shown = nlohmann::json::array();
+    for (const DebugOnly* d : scene->FindObjectsOfType<DebugOnly>(true))
+        for (const auto& h : d->objects)
+            if (const engine::SceneObject* o = h.Get(); o && o->ActiveInHierarchy())
+                shown.push_back(o->Path());
+    out["debugTools"] = {{"on", engine::Application::DebugTools()}, {"shown", std::move(shown)}};
 }
 
 const bool registered = [] {

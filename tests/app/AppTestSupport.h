@@ -93,9 +93,9 @@ class Hop : public engine::Component {
 class Noisy : public engine::Component {
   public:
     void Start() override {
-        engine::AudioDevice::Current().PlayOneShot({"ding", {}}, 1.0f);
-        engine::AudioDevice::Current().PlayOneShot({"ding", {}}, 0.5f);
-        engine::AudioDevice::Current().PlayOneShot({"clack", {}}, 1.0f);
+        engine::AudioDevice::Current().PlayOneShot({"ding", {}}, 1.0f, engine::AudioGroup::Sound);
+        engine::AudioDevice::Current().PlayOneShot({"ding", {}}, 0.5f, engine::AudioGroup::Sound);
+        engine::AudioDevice::Current().PlayOneShot({"clack", {}}, 1.0f, engine::AudioGroup::Sound);
         engine::Haptics::Plugin().Impact(engine::HapticStylePlugin::ImpactStyle::Medium);
     }
 };

@@ -63,7 +63,7 @@ TEST(FirstLevelRunTest, SpaceFreezesGameTimeAndReleasesItAndRReloads) {
     }
     const BinaryRun r =
         BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--seconds", "2", "--input",
-                       input.string(), "--state-out", state.string()});
+                       input.string(), "--state-out", state.string(), "--debug"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json s = ReadJson(state);
     EXPECT_NEAR(s["unscaledTime"].get<double>(), 2.0, 1e-3);
@@ -72,6 +72,43 @@ TEST(FirstLevelRunTest, SpaceFreezesGameTimeAndReleasesItAndRReloads) {
     EXPECT_EQ(s["timeScale"], 1.0);
     EXPECT_EQ(s["scenesLoaded"], nlohmann::json::array({"Load", "Level1", "Level1"}));
     EXPECT_EQ(s["scene"], "Level1");
+}
+
+// A player's run: Escape opens the settings screen (the summary says so) and the game's clock
+// stands while it is open; its Quit ends the run as closing the window does.
+TEST(FirstLevelRunTest, TheSettingsScreenFreezesTheRunAndItsQuitEndsIt) {
+    engine::test::TempFolder data;
+    const auto state = data / "s.json";
+    const auto input = data / "in.jsonl";
+    engine::test::TempFolder::WriteText(
+        input,
+        "{\"t\": 0.5, \"key\": \"escape\"}\n"
+        "{\"t\": 1.0, \"click\": \"Canvas/Settings/Frame/Panel/General/SoundVolume/Down\"}\n");
+    BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--seconds", "2",
+                                 "--input", input.string(), "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json s = ReadJson(state);
+    EXPECT_NEAR(s["time"].get<double>(), 0.5, 0.05) << "frozen from the moment it opened";
+    EXPECT_EQ(s["settingsScreen"]["open"], true);
+    EXPECT_EQ(s["settingsScreen"]["soundVolume"], 90);
+    EXPECT_EQ(s["settings"]["SoundVolume"], 90);
+    EXPECT_EQ(s["audioMix"]["sound"].get<double>(), 0.9f);
+    EXPECT_EQ(s["debugTools"]["on"], false);
+    EXPECT_EQ(s["debugTools"]["shown"], nlohmann::json::array()) << "no debug toggle on screen";
+    EXPECT_EQ(s["settingsScreen"]["controls"].size(), 13u)
+        << "the shade, the tab, 7 rows, 4 volume buttons";
+    EXPECT_EQ(s["settingsScreen"]["rows"].front(), "Resume");
+
+    engine::test::TempFolder::WriteText(
+        input,
+        "{\"t\": 0.5, \"key\": \"gamepad start\"}\n"
+        "{\"t\": 1.0, \"click\": \"Canvas/Settings/Frame/Panel/General/Quit\"}\n");
+    r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--seconds", "5", "--input",
+                       input.string(), "--state-out", state.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    s = ReadJson(state);
+    EXPECT_LT(s["unscaledTime"].get<double>(), 1.2) << "the run ended at the Quit";
+    EXPECT_TRUE(s["saveFileExists"]) << "the quit step saved";
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST_F(InputTimelineTest, ActionAppliesInTheFirstFrameReachingItsTime) {
                                       "{\"t\": 0.25, \"pause\": true}\n"
                                       "{\"t\": 0.26, \"focus\": true}\n"
                                       "{\"t\": 99, \"key\": \"space\"}\n");
-    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "12", "--input", timeline})), 0)
+    ASSERT_EQ(Run(Headless({"--scene", "Probe", "--frames", "12", "--input", timeline, "--debug"})),
+              0)
         << err.str();
     ASSERT_EQ(journal.frames.size(), 12u);
     EXPECT_EQ(SpaceFrames(journal), (std::vector<uint64_t>{1, 3, 4}));  // a press lasts one frame
@@ -148,8 +149,31 @@ TEST_F(InputTimelineTest, AnythingButABoundedFileIsRefusedBeforeTheRun) {
 
     NewProcess();
     journal = {};
-    EXPECT_EQ(Run(Headless({"--scene", "Probe", "--frames", "2", "--input", link.string()})), 0)
+    EXPECT_EQ(
+        Run(Headless({"--scene", "Probe", "--frames", "2", "--input", link.string(), "--debug"})),
+        0)
         << "a link to a timeline file is read as the file: " << err.str();
+}
+
+// The debug keys are a developer's: a timeline presses them only in a run with --debug, and says
+// so before the run otherwise. Escape and a gamepad's Start (the settings screen) are a player's.
+TEST_F(InputTimelineTest, DebugKeysNeedDebugAndThePlayersMenuKeysDoNot) {
+    const std::string player = File("menu.jsonl",
+                                    "{\"t\": 0, \"key\": \"escape\"}\n"
+                                    "{\"t\": 0.05, \"key\": \"Gamepad Start\"}\n");
+    EXPECT_EQ(Run(Headless({"--scene", "Probe", "--frames", "3", "--input", player})), 0)
+        << err.str();
+
+    NewProcess();
+    journal = {};
+    const std::string debug = File("debug.jsonl",
+                                   "{\"t\": 0, \"key\": \"escape\"}\n"
+                                   "{\"t\": 0.1, \"key\": \"C\"}\n");
+    EXPECT_EQ(Run(Headless({"--scene", "Probe", "--frames", "3", "--input", debug})), 2);
+    EXPECT_EQ(Lines(err.str()), 1) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr(debug + ":2: the key \"C\" is a debug key; it acts only with "
+                                             "--debug"));
+    EXPECT_EQ(journal.levelAtAwake, -1) << "nothing ran";
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     const fs::path canvasFile = assets / "templates" / "LevelCanvas.json";
     Json canvas = Read(canvasFile);
     Json& top = canvas["root"]["children"];
-    Json* reload = Named(top, "ReloadButton");
+    Json* reload = Named(top, "SettingsButton");
     Json* speed = Named(top, "Speed");
     ASSERT_TRUE(reload && speed);
     (*ComponentOf(*reload, "RectTransform"))["anchoredPosition"] = {300, -24};
@@ -97,7 +97,7 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     for (const char* shape : {"16:9", "4:3", "21:9", "9:16"})
         EXPECT_THAT(
             errors,
-            Contains(AllOf(HasSubstr("scenes/Level1.json: object \"Canvas/ReloadButton\""),
+            Contains(AllOf(HasSubstr("scenes/Level1.json: object \"Canvas/SettingsButton\""),
                            HasSubstr("at " + std::string(shape) + " the UI element lies outside"))))
             << joined;
     EXPECT_THAT(errors, Contains(AllOf(HasSubstr("Canvas/InfoToggle/Background/Speed"),

@@ -114,7 +114,7 @@ TEST(SaveRestoreRunTest, ALooseCoinIsTakenOnceNotAtEveryStart) {
     };
     ASSERT_EQ(run({"--input", (data / "tocoin.jsonl").string(), "--seconds", "6"}), 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(run({"--seconds", "3"}), 1) << "start " << i + 2;
-    EXPECT_EQ(run({"--input", (data / "t.jsonl").string(), "--seconds", "20"}), 1)
+    EXPECT_EQ(run({"--input", (data / "t.jsonl").string(), "--seconds", "20", "--debug"}), 1)
         << "saved and reloaded seven times";
 }
 

@@ -16,7 +16,10 @@ namespace {
 // Stand-ins for a window's devices; each keeps what it was asked.
 struct CountingSpeaker : engine::AudioDevice {
     std::vector<std::string> played;
-    void PlayOneShot(const engine::AudioClip& clip, float) override { played.push_back(clip.name); }
+    void PlayOneShot(const engine::AudioClip& clip, float, engine::AudioGroup) override {
+        played.push_back(clip.name);
+    }
+    void SetMix(const engine::AudioMix&) override {}
 };
 struct CountingMotor : engine::HapticView {
     std::vector<int> pulses;
@@ -30,8 +33,8 @@ TEST(StateWriterTest, SoundsAndHapticsAreTheRecordersOnlyWhileTheyAreInstalled) 
     using namespace engine;
     Haptics::SetView(&Haptics::Headless());
     const AudioClip ding{"ding", {}};
-    AudioDevice::Current().PlayOneShot(ding, 1.0f);
-    AudioDevice::Current().PlayOneShot(ding, 0.5f);
+    AudioDevice::Current().PlayOneShot(ding, 1.0f, AudioGroup::Sound);
+    AudioDevice::Current().PlayOneShot(ding, 0.5f, AudioGroup::Sound);
     ASSERT_TRUE(Haptics::View()->PerformHapticFeedback(3));
 
     const nlohmann::json recorded = StateWriter::Build("Level1", 2);
@@ -44,7 +47,7 @@ TEST(StateWriterTest, SoundsAndHapticsAreTheRecordersOnlyWhileTheyAreInstalled) 
     CountingMotor motor;
     AudioDevice::SetCurrent(&speaker);
     Haptics::SetView(&motor);
-    AudioDevice::Current().PlayOneShot(ding, 1.0f);
+    AudioDevice::Current().PlayOneShot(ding, 1.0f, AudioGroup::Sound);
     ASSERT_TRUE(Haptics::View()->PerformHapticFeedback(3));
     const nlohmann::json live = StateWriter::Build("Level1", 3);
     EXPECT_FALSE(live.contains("sounds"));

@@ -34,9 +34,9 @@ Walk RunLevel1(bool walk) {
                  "\n";
     }
     const auto out = data / "s.json";
-    const BinaryRun r =
-        BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--scene", "Level1",
-                       "--seconds", "6", "--input", input.string(), "--state-out", out.string()});
+    const BinaryRun r = BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--scene",
+                                       "Level1", "--seconds", "6", "--input", input.string(),
+                                       "--state-out", out.string(), "--debug"});
     Walk w;
     w.err = r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;

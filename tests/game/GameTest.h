@@ -45,8 +45,10 @@ class GameTest : public ::testing::Test {
         const double end = engine::Time::UnscaledNow() + seconds - 1e-6;
         while (engine::Time::UnscaledNow() < end) engine.Frame(kStep);
     }
-    /// Presses `key` for the next frame and runs it.
+    /// Presses `key` for the next frame and runs it. The keys tests press are the debug keys,
+    /// which act only with the developer's tools on (--debug): the press turns them on.
     void PressAndFrame(const char* key) {
+        engine::Application::SetDebugTools(true);
         engine::Input::PressKey(key);
         engine.Frame(kStep);
     }

@@ -43,8 +43,8 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  fm_audio_play__deps: ['$FmPage'],
-  fm_audio_play: function (keyPtr, filePtr, samplesPtr, count, rate, volume) {
+  fm_audio_play__deps: ['$FmPage', '$FmMix'],
+  fm_audio_play: function (keyPtr, filePtr, samplesPtr, count, rate, volume, group) {
     var ctx = FmPage.audio;
     if (!ctx || ctx.state !== 'running') return;  // before the first touch: nothing to hear
     var key = UTF8ToString(keyPtr);
@@ -54,7 +54,7 @@ mergeInto(LibraryManager.library, {
       var gain = ctx.createGain();
       gain.gain.value = Math.max(0, Math.min(1, volume));
       src.buffer = b;
-      src.connect(gain).connect(ctx.destination);
+      src.connect(gain).connect(FmMix.gain(ctx, group));  // the group's volume (library_settings.js)
       src.start();
       ++FmPage.played;
     };

@@ -26,6 +26,7 @@ import { createRequire } from 'node:module';
 import { decodePng } from './png.mjs';
 import { serve } from '../serve.mjs';
 import { checkSaveTransfer } from './save_transfer.mjs';
+import { checkSettingsScreen } from './settings_screen.mjs';
 
 const require = createRequire(import.meta.url);
 const modules = process.env.FROSTMINE_WEB_NODE_MODULES;
@@ -484,6 +485,7 @@ async function main() {
           !!walked && distance(walked.position, penguin.position) > 1,
           walked ? `${penguin.position.map((v) => v.toFixed(1))} -> ${walked.position.map((v) => v.toFixed(1))}` : 'gone');
 
+    await checkSettingsScreen({ s, url, check, waitFor, loadGame, steerInto, besideCrystal, crystalPath, screenshot });
     check('no errors in the console', errors.length === 0, errors.slice(0, 5).join(' | '));
   } finally {
     ws.close();

@@ -161,5 +161,56 @@ TEST_F(FrameLoopTest, PhasesRunInOrder) {
                                                "update", "routine", "late", "render"}));
 }
 
+// A menu over the game pauses it: its frames have no scaled time and run only the UI's steps
+// (update, late update, render), so nothing that waits for a frame goes on, and the time scale
+// the game set is kept for when it runs again.
+TEST_F(FrameLoopTest, APausedFrameRunsOnlyTheStepsAMenuNeeds) {
+    static std::vector<std::string> order;
+    order.clear();
+    struct Phases : Component {
+        bool started = false;
+        void Update() override {
+            order.push_back("update");
+            if (!started) {
+                started = true;
+                StartCoroutine(Seq());
+            }
+        }
+        void LateUpdate() override { order.push_back("late"); }
+        Routine Seq() {
+            for (;;) {
+                co_yield Wait::NextFrame();
+                order.push_back("routine");
+            }
+        }
+    };
+    Scene& s = NewScene();
+    s.CreateObject("P")->AddComponent<Phases>();
+    Start();
+    auto& journal = s.System<StepJournal>().steps;
+    engine.onFixedStep = [](float) { order.push_back("physics"); };
+    engine.onRender = [] { order.push_back("render"); };
+    Frames(1, 0.02f);
+    order.clear();
+    journal.clear();
+    Time::SetTimeScale(0.5f);
+    Time::SetPaused(true);
+    const double now = Time::Now();
+    Frames(3, 0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"update", "late", "render", "update", "late",
+                                               "render", "update", "late", "render"}));
+    EXPECT_TRUE(journal.empty()) << "no system steps";
+    EXPECT_EQ(Time::Now(), now);
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+    EXPECT_NEAR(Time::UnscaledNow(), 0.32, 1e-5) << "real time goes on";
+    EXPECT_EQ(Time::TimeScale(), 0.5f);
+
+    Time::SetPaused(false);
+    order.clear();
+    Frames(1, 0.04f);
+    EXPECT_EQ(order, (std::vector<std::string>{"physics", "update", "routine", "late", "render"}));
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.02f);
+}
+
 }  // namespace
 }  // namespace engine::test

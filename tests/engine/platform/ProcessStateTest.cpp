@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppShell.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
@@ -29,7 +30,8 @@ namespace engine {
 namespace {
 
 struct SilentDevice : AudioDevice {
-    void PlayOneShot(const AudioClip&, float) override {}
+    void PlayOneShot(const AudioClip&, float, AudioGroup) override {}
+    void SetMix(const AudioMix&) override {}
 };
 
 // What the registered resets saw when they ran, in order.
@@ -46,6 +48,13 @@ TEST(ProcessStateTest, ResetPutsEveryServiceBackAsANewProcessHasIt) {
     Time::Advance(0.1f);
     Time::SetTimeScale(0.5f);
     Application::SetTargetFrameRate(60);
+    Application::SetDebugTools(true);
+    Time::SetPaused(true);
+    RecordingAppShell shell;
+    AppShell::SetCurrent(&shell);
+    AppShell::Headless().offers.saveTransfer = true;
+    Screen::SetPointScale(3);
+    Screen::SetSafeInsets({10, 10, 20, 30});
     Input::SetKeyHeld("d", true);
     Input::PressKey("space");
     Settings::SetInt("Level", 4);
@@ -67,6 +76,12 @@ TEST(ProcessStateTest, ResetPutsEveryServiceBackAsANewProcessHasIt) {
     EXPECT_EQ(Time::Now(), 0);
     EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_EQ(Application::TargetFrameRate(), -1);
+    EXPECT_FALSE(Application::DebugTools());
+    EXPECT_FALSE(Time::Paused());
+    EXPECT_EQ(&AppShell::Current(), &AppShell::Headless());
+    EXPECT_FALSE(AppShell::Headless().offers.saveTransfer);
+    EXPECT_EQ(Screen::PointScale(), 1);
+    EXPECT_EQ(Screen::SafeInsets(), Screen::Insets{});
     EXPECT_FALSE(Input::GetKeyDown("space"));
     Input::Tick(0.1f);
     EXPECT_EQ(Input::GetAxis(Input::kHorizontal), 0) << "no key still held";

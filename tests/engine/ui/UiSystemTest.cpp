@@ -152,5 +152,34 @@ TEST_F(UiSystemTest, GraphicsComeInDrawOrder) {
     EXPECT_EQ(list, (std::vector<Graphic*>{background, text, curtain}));
 }
 
+// A menu nested in the level's canvas that sorts itself stands above another root canvas (the
+// igloo's panel): drawn after it and hit first, and gone with a disabled canvas above it.
+TEST_F(UiSystemTest, ANestedCanvasThatSortsItselfDrawsInItsOwnOrder) {
+    SceneObject* panel = scene().CreateObject("Panel");
+    panel->AddComponent<Canvas>()->sortingOrder = 1;
+    auto* shop = Element("Shop", {0, 0}, {400, 400}, panel)->GetObject().AddComponent<Image>();
+    AddButton("Buy", {0, 0}, {400, 400}, panel);
+    SceneObject* menu = &Element("Menu", {0, 0}, {0, 0})->GetObject();
+    menu->GetComponent<RectTransform>()->anchorMin = {0, 0};
+    menu->GetComponent<RectTransform>()->anchorMax = {1, 1};
+    auto* nested = menu->AddComponent<Canvas>();
+    nested->overrideSorting = true;
+    nested->sortingOrder = 5;
+    auto* shade = Element("Shade", {0, 0}, {200, 200}, menu)->GetObject().AddComponent<Image>();
+    AddButton("Resume", {0, 0}, {200, 200}, menu);
+    auto* hud = Element("Hud", {-800, 0}, {50, 50})->GetObject().AddComponent<Image>();
+
+    std::vector<Graphic*> list;
+    UiSystem::CollectGraphics(scene(), list);
+    EXPECT_EQ(list, (std::vector<Graphic*>{hud, shop, shade})) << "the level, the shop, the menu";
+    ASSERT_TRUE(Hit(960, 540));
+    EXPECT_EQ(Hit(960, 540)->GetObject().name, "Resume");
+
+    canvas->SetEnabled(false);  // the level's canvas off: its menu goes with it
+    UiSystem::CollectGraphics(scene(), list);
+    EXPECT_EQ(list, (std::vector<Graphic*>{shop}));
+    EXPECT_EQ(Hit(960, 540)->GetObject().name, "Buy");
+}
+
 }  // namespace
 }  // namespace engine

@@ -89,13 +89,14 @@ TEST_F(LevelScenesTest, ReloadButtonRestartsTheLevelAtFullSpeed) {
     ASSERT_EQ(engine::Time::TimeScale(), 0.0f);
     Scene().FindObjectOfType<IdleEngine>()->Consume({{Type::Coin, -5}});
 
-    // The button asks first; its question's Restart reloads.
+    // The settings screen's restart asks first; its question's Restart reloads.
     std::string error;
-    ASSERT_TRUE(engine::UiSystem::ClickPath(Scene(), "Canvas/ReloadButton", error)) << error;
-    ASSERT_TRUE(engine::UiSystem::ClickPath(Scene(), "Canvas/RestartQuestion/RestartButton", error))
-        << error;
+    for (const char* path : {"Canvas/SettingsButton", "Canvas/Settings/Frame/Panel/General/Restart",
+                             "Canvas/Settings/RestartQuestion/RestartButton"})
+        ASSERT_TRUE(engine::UiSystem::ClickPath(Scene(), path, error)) << error;
     Frames(1);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(engine::Time::Paused()) << "the screen went with its level";
     EXPECT_THAT(loaded, ElementsAre("Level1", "Level1"));
     EXPECT_EQ(*Scene().FindObjectOfType<IdleEngine>()->resources.Find(Type::Coin), 0);
 }

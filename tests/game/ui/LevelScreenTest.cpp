@@ -117,7 +117,21 @@ TEST_F(LevelScreenTest, EveryLevelShowsTheScreenOfLevel1) {
     }
 }
 
+TEST_F(LevelScreenTest, TheDebugToggleShowsOnlyWithTheDebugTools) {
+    Start();
+    EXPECT_TRUE(Shown("Canvas/InfoToggle")) << "the info panel is the player's";
+    EXPECT_FALSE(Shown("Canvas/DebugToggle"));
+    auto* line = Find("Canvas/DebugToggle/Background/Line")->GetComponent<engine::Text>();
+    EXPECT_THAT(line->text, ::testing::StartsWith("Footprint enabled: "))
+        << "the player still writes its line";
+    const int carts = Scene().FindObjectOfType<PlayerCTRL>()->CartCount();
+    engine::Input::PressKey("c");  // a debug key, which only a developer's run answers
+    Frames(1);
+    EXPECT_EQ(Scene().FindObjectOfType<PlayerCTRL>()->CartCount(), carts);
+}
+
 TEST_F(LevelScreenTest, TogglesShowOnlyTheirIconsUntilOpened) {
+    engine::Application::SetDebugTools(true);
     Start();
     EXPECT_FALSE(Shown("Canvas/InfoToggle/Background"));
     EXPECT_FALSE(Shown("Canvas/DebugToggle/Background"));
@@ -148,16 +162,20 @@ TEST_F(LevelScreenTest, TogglesShowOnlyTheirIconsUntilOpened) {
 
 TEST_F(LevelScreenTest, RestartAsksFirstAndCancellingKeepsTheLevel) {
     Start();
-    EXPECT_FALSE(Shown("Canvas/RestartQuestion"));
-    Click("Canvas/ReloadButton");
-    ASSERT_TRUE(Shown("Canvas/RestartQuestion"));
-    EXPECT_EQ(Find("Canvas/RestartQuestion/Message")->GetComponent<engine::Text>()->text,
+    const std::string question = "Canvas/Settings/RestartQuestion";
+    const std::string restart = "Canvas/Settings/Frame/Panel/General/Restart";
+    Click("Canvas/SettingsButton");
+    EXPECT_FALSE(Shown(question));
+    Click(restart);
+    ASSERT_TRUE(Shown(question));
+    EXPECT_EQ(Find(question + "/Message")->GetComponent<engine::Text>()->text,
               "Restart this level?\nYour progress in this level since\nthe last save is lost.");
-    Click("Canvas/RestartQuestion/CancelButton");
-    EXPECT_FALSE(Shown("Canvas/RestartQuestion"));
-    Click("Canvas/ReloadButton");
-    Click("Canvas/RestartQuestion/Shade");  // a click beside the question
-    EXPECT_FALSE(Shown("Canvas/RestartQuestion"));
+    Click(question + "/CancelButton");
+    EXPECT_FALSE(Shown(question));
+    EXPECT_TRUE(Shown("Canvas/Settings")) << "back on the settings";
+    Click(restart);
+    Click(question + "/Shade");  // a click beside the question
+    EXPECT_FALSE(Shown(question));
     EXPECT_EQ(loads, 1) << "nothing was restarted";
 }
 
@@ -179,8 +197,8 @@ TEST_F(LevelScreenTest, WorldLabelsShowPricesProgressAndRatesWithoutOverlapping)
 
     const Rect screen{0, 0, 1280, 720};
     std::vector<Rect> blocked;
-    for (const char* p : {"Canvas/Dashboard", "Canvas/LevelChip", "Canvas/InfoToggle",
-                          "Canvas/DebugToggle", "Canvas/ReloadButton"})
+    for (const char* p :
+         {"Canvas/Dashboard", "Canvas/LevelChip", "Canvas/InfoToggle", "Canvas/SettingsButton"})
         blocked.push_back(Find(p)->GetComponent<engine::RectTransform>()->ScreenRect());
     std::vector<Rect> seen;
     for (const auto& [owner, l] : labels) {

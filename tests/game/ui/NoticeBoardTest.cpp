@@ -149,7 +149,7 @@ TEST_F(NoticeBoardTest, TheStackFitsEveryScreenShapeClearOfTheDashboard) {
             EXPECT_TRUE(Inside(s.rect, screen)) << s.text;
             EXPECT_FALSE(Overlap(s.rect, dashboard)) << s.text;
             for (const char* other : {"Canvas/LevelChip", "Canvas/InfoToggle", "Canvas/DebugToggle",
-                                      "Canvas/ReloadButton"})
+                                      "Canvas/SettingsButton"})
                 EXPECT_FALSE(Overlap(s.rect, RectOf(other))) << s.text << " over " << other;
         }
     }

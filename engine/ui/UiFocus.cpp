@@ -1,31 +1,32 @@
-#include "frontend/UiFocus.h"
+#include "engine/ui/UiFocus.h"
 
 #include <algorithm>
 
-#include "engine/core/Scene.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 
-namespace frontend {
+namespace engine {
 
 namespace {
 // A control this much of the screen wide and high is a shade over everything below it.
 constexpr float kShade = 0.95f;
 }  // namespace
 
-void UiFocus::Reachable(engine::Scene& scene, engine::Vec2 size, engine::Selectable** shade) {
-    std::vector<engine::Selectable*>& out = controls_;
+void UiFocus::Reachable(Selectable** shade) {
+    std::vector<Selectable*>& out = controls_;
     out.clear();
     if (shade) *shade = nullptr;
-    engine::UiSystem::CollectGraphics(scene, graphics_);
-    for (engine::Graphic* g : graphics_) {
-        auto* s = g->GetComponent<engine::Selectable>();
-        const auto* rt = g->GetComponent<engine::RectTransform>();
+    const Vec2 size = Screen::Size();
+    UiSystem::CollectGraphics(scene_, graphics_);
+    for (Graphic* g : graphics_) {
+        auto* s = g->GetComponent<Selectable>();
+        const auto* rt = g->GetComponent<RectTransform>();
         if (!s || !rt || !s->IsInteractable()) continue;
         if (std::find(out.begin(), out.end(), s) != out.end()) continue;
-        const engine::Rect r = rt->ScreenRect();
+        const Rect r = rt->ScreenRect();
         if (r.width >= size.x * kShade && r.height >= size.y * kShade) {
             out.clear();  // what lies under the shade waits for its question
             if (shade) *shade = s;
@@ -35,10 +36,10 @@ void UiFocus::Reachable(engine::Scene& scene, engine::Vec2 size, engine::Selecta
     }
 }
 
-engine::Selectable* UiFocus::Focused(engine::Scene& scene, engine::Vec2 size) {
-    engine::Selectable* f = focused_.Get();
+Selectable* UiFocus::Focused() {
+    Selectable* f = focused_.Get();
     if (!f) return nullptr;
-    Reachable(scene, size, nullptr);
+    Reachable(nullptr);
     if (std::find(controls_.begin(), controls_.end(), f) == controls_.end()) {
         focused_ = {};
         return nullptr;
@@ -46,8 +47,12 @@ engine::Selectable* UiFocus::Focused(engine::Scene& scene, engine::Vec2 size) {
     return f;
 }
 
-void UiFocus::Move(engine::Scene& scene, engine::Vec2 size, int delta) {
-    Reachable(scene, size, nullptr);
+void UiFocus::Set(Selectable* control) {
+    focused_ = control;
+}
+
+void UiFocus::Move(int delta) {
+    Reachable(nullptr);
     const int n = int(controls_.size());
     if (n == 0) {
         focused_ = {};
@@ -62,19 +67,25 @@ void UiFocus::Move(engine::Scene& scene, engine::Vec2 size, int delta) {
     focused_ = controls_[size_t(i)];
 }
 
-bool UiFocus::Press(engine::Scene& scene, engine::Vec2 size) {
-    engine::Selectable* f = Focused(scene, size);
+bool UiFocus::Press() {
+    Selectable* f = Focused();
     if (!f) {
-        Move(scene, size, 1);  // the first press shows where the focus is
+        Move(1);  // the first press shows where the focus is
         return false;
     }
     return f->Click();
 }
 
-bool UiFocus::Back(engine::Scene& scene, engine::Vec2 size) {
-    engine::Selectable* shade = nullptr;
-    Reachable(scene, size, &shade);
+bool UiFocus::Back() {
+    Selectable* shade = nullptr;
+    Reachable(&shade);
     return shade && shade->Click();
 }
 
-}  // namespace frontend
+bool UiFocus::Modal() {
+    Selectable* shade = nullptr;
+    Reachable(&shade);
+    return shade != nullptr;
+}
+
+}  // namespace engine
