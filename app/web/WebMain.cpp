@@ -22,6 +22,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/StorageStatus.h"
 #include "frontend/WindowRunner.h"
 #include "frontend/web/WebPage.h"
 
@@ -123,9 +124,11 @@ void Start() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok) {
+EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok, const char* why) {
     if (!ok)
-        engine::Log::Warning("Browser storage is unavailable: progress lasts as long as the page");
+        engine::StorageStatus::ReportFailure(std::string("browser storage is unavailable (") +
+                                             (why ? why : "") +
+                                             "): progress lasts as long as the page");
     try {
         Start();
     } catch (const std::exception& e) {
@@ -133,9 +136,20 @@ EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok) {
     }
 }
 
+/// The page could not copy the data folder to IndexedDB (`why`: one plain line); the game reads
+/// it from engine::StorageStatus to tell the player.
+EMSCRIPTEN_KEEPALIVE void fm_web_storage_failed(const char* why) {
+    engine::StorageStatus::ReportFailure(why ? why : "browser storage failed");
+}
+
+/// The page copied the data folder to IndexedDB.
+EMSCRIPTEN_KEEPALIVE void fm_web_storage_stored() {
+    engine::StorageStatus::ReportStored();
+}
+
 /// The running game as JSON: the state summary of a headless run (the game's own keys, scene,
 /// frames, clock, stored settings, log, scenes loaded, whether a save file exists), the scene's
-/// navigation and whether the page has the focus.
+/// navigation, whether the page has the focus and whether the save reaches lasting storage.
 EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
     using namespace engine;
     static std::string none = "{}";
@@ -145,6 +159,7 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
         app::StateWriter::Build(scene ? scene->Name() : "", Time::FrameCount(), game->scenesLoaded);
     if (scene) out["navigation"] = Navigation(*scene);
     out["focused"] = game->window.Focused();
+    out["storage"] = {{"failed", StorageStatus::Failed()}, {"reason", StorageStatus::Reason()}};
     game->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return game->state.c_str();
 }

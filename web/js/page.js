@@ -1,6 +1,9 @@
 // The page around the game: the emscripten Module's settings, the loading bar while the game's
-// code and data download, errors shown on the page, and window.frostmine, the page's view of the
-// running game (its state, start time and frame times) for a player's console and the browser test.
+// code and data download, errors shown on the page, the offline cache (the service worker,
+// sw.js: registered after the first frame, an update it downloaded taking over at the next start
+// before the game loads), and window.frostmine, the page's view of the running game (its state,
+// start time, what the start downloaded, frame times, the offline cache) for a player's console
+// and the browser test.
 'use strict';
 
 (function () {
@@ -28,9 +31,25 @@
     fill.style.width = Math.round(100 * Math.min(done, 1)) + '%';
   }
 
+  var worker = 'serviceWorker' in navigator ? navigator.serviceWorker : null;
   var page = window.frostmine = {
     firstFrameMs: null,  // from the navigation to the page to its first frame drawn
     events: [],
+    // The offline cache: state 'unsupported' (no service worker: an old browser, or a page not
+    // served from https or this machine), 'installing', 'ready' (a later start needs no
+    // network), 'update-waiting' (the next start takes the update) or 'failed' (error says why).
+    offline: { state: worker ? 'installing' : 'unsupported', version: null, error: null },
+    /** What the page downloaded before its first frame: bytes over the wire and each file. */
+    loadReport: function () {
+      var until = page.firstFrameMs === null ? Infinity : page.firstFrameMs;
+      var entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+        .filter(function (e) { return e.responseEnd <= until; });
+      var files = entries.map(function (e) {
+        return { name: e.name.replace(/^.*\//, '') || 'index.html', transferSize: e.transferSize,
+                 encodedBodySize: e.encodedBodySize, decodedBodySize: e.decodedBodySize };
+      });
+      return { bytes: files.reduce(function (a, f) { return a + f.transferSize; }, 0), files: files };
+    },
     /** The running game as an object (see fm_web_state), or {} before it starts. */
     state: function () {
       if (!Module.calledRun) return {};
@@ -92,12 +111,71 @@
         page.firstFrameMs = detail;  // performance.now() counts from the page's navigation
         fill.style.width = '100%';
         loading.classList.add('done');
+        var load = page.loadReport();
+        console.log('frostmine: first frame after ' + Math.round(detail) + ' ms, ' +
+                    (load.bytes / 1e6).toFixed(2) + ' MB downloaded');
+        keepOffline();
       } else if (what === 'quit') {
         show('You left the game. Reload the page to play again.');
         loading.classList.remove('done');
       }
     },
   };
+  // The offline cache, once the game runs (its downloads come first). The browser looks for a
+  // changed sw.js at each registration and installs an update in the background.
+  function keepOffline() {
+    if (!worker) return;
+    var said = function (state, line) {
+      if (page.offline.state === state) return;
+      page.offline.state = state;
+      console.log('frostmine: offline play: ' + line);
+    };
+    var watch = function (reg) {
+      if (reg.active && !reg.installing && !reg.waiting) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function (e) {
+          page.offline.version = e.data;
+          said('ready', 'ready, version ' + e.data + ' (a later start needs no network)');
+        };
+        reg.active.postMessage({ type: 'version' }, [channel.port2]);
+      } else if (reg.waiting && worker.controller) {
+        said('update-waiting', 'an update is downloaded; the next start takes it');
+      }
+      var next = reg.installing || reg.waiting;
+      if (next) next.addEventListener('statechange', function () { watch(reg); });
+    };
+    worker.register('sw.js').then(function (reg) {
+      watch(reg);
+      reg.addEventListener('updatefound', function () { watch(reg); });
+    }).catch(function (e) {
+      page.offline.state = 'failed';
+      page.offline.error = String(e);
+      console.warn('frostmine: offline play is unavailable: ' + e);
+    });
+  }
+
+  // The game's code loads once the offline cache has had its say: an update downloaded during an
+  // earlier visit takes over first (one reload, from the new cache), so this start does not mix
+  // files of two versions.
+  function loadGame() {
+    var script = document.createElement('script');
+    script.src = 'frostmine.js';
+    script.async = true;
+    script.onerror = function () { show('The game\'s code could not be downloaded. Check the connection and reload.', true); };
+    document.body.appendChild(script);
+  }
+  (function startWithTheCurrentVersion() {
+    if (!worker || !worker.controller) return loadGame();
+    var started = false;
+    var go = function () { if (!started) { started = true; loadGame(); } };
+    worker.getRegistration().then(function (reg) {
+      if (!reg || !reg.waiting) return go();
+      worker.addEventListener('controllerchange', function () { if (!started) { started = true; location.reload(); } });
+      reg.waiting.postMessage({ type: 'activate' });
+      setTimeout(go, 4000);  // a worker that does not take over: start with the current one
+    }, go);
+  })();
+
   show('Downloading the game…');
   window.addEventListener('error', function (e) { show('The game stopped: ' + e.message, true); });
   // The canvas takes the keyboard when the page is touched or clicked.
