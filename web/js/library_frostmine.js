@@ -134,8 +134,9 @@ mergeInto(LibraryManager.library, {
 
   // One plain line for a storage failure.
   $FmStorageReason: function (e) {
-    var name = e && e.name, text = e && e.message ? e.message : String(e);
-    if (name === 'QuotaExceededError') return 'the browser\'s storage for this page is full (' + text + ')';
+    var name = e && e.name, text = e && e.message ? e.message : '';
+    if (name === 'QuotaExceededError') return 'the browser\'s storage for this page is full' + (text ? ' (' + text + ')' : '');
+    if (!text) return 'browser storage failed: ' + (name || String(e));
     return 'browser storage failed: ' + (name && text.indexOf(name) < 0 ? name + ': ' : '') + text;
   },
 

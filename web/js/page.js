@@ -144,9 +144,13 @@
       var next = reg.installing || reg.waiting;
       if (next) next.addEventListener('statechange', function () { watch(reg); });
     };
+    var controlled = !!worker.controller;
     worker.register('sw.js').then(function (reg) {
       watch(reg);
       reg.addEventListener('updatefound', function () { watch(reg); });
+      // A registration that exists already is only looked at again when asked (and asking
+      // while the first install runs stalls Chromium's registration jobs).
+      if (controlled) return reg.update().catch(function () { /* offline: the cached version goes on */ });
     }).catch(function (e) {
       page.offline.state = 'failed';
       page.offline.error = String(e);
@@ -156,13 +160,16 @@
 
   // The game's code loads once the offline cache has had its say: an update downloaded during an
   // earlier visit takes over first (one reload, from the new cache), so this start does not mix
-  // files of two versions.
+  // files of two versions. Nothing else is downloaded before that: Chromium defers the takeover
+  // while the old worker still serves a request (and then by up to half a minute).
   function loadGame() {
-    var script = document.createElement('script');
-    script.src = 'frostmine.js';
-    script.async = true;
-    script.onerror = function () { show('The game\'s code could not be downloaded. Check the connection and reload.', true); };
-    document.body.appendChild(script);
+    ['navigation.js', 'frostmine.js'].forEach(function (src) {
+      var script = document.createElement('script');
+      script.src = src;
+      script.async = false;  // in this order: the game's start waits on navigation.js's module
+      script.onerror = function () { show('The game could not be downloaded. Check the connection and reload.', true); };
+      document.body.appendChild(script);
+    });
   }
   (function startWithTheCurrentVersion() {
     if (!worker || !worker.controller) return loadGame();
@@ -170,9 +177,22 @@
     var go = function () { if (!started) { started = true; loadGame(); } };
     worker.getRegistration().then(function (reg) {
       if (!reg || !reg.waiting) return go();
-      worker.addEventListener('controllerchange', function () { if (!started) { started = true; location.reload(); } });
+      console.log('frostmine: offline play: starting the downloaded update');
+      show('Starting the new version…');
+      var asked = performance.now();
+      worker.addEventListener('controllerchange', function () {
+        if (started) return;
+        started = true;
+        console.log('frostmine: offline play: the update took over after ' + Math.round(performance.now() - asked) + ' ms');
+        location.reload();
+      });
       reg.waiting.postMessage({ type: 'activate' });
-      setTimeout(go, 4000);  // a worker that does not take over: start with the current one
+      // A worker that does not take over (the browser waits for the old one to finish its work):
+      // this start keeps the current version, the update stays for the next.
+      setTimeout(function () {
+        if (!started) console.warn('frostmine: offline play: the update did not take over; this start keeps the current version');
+        go();
+      }, 15000);
     }, go);
   })();
 
