@@ -85,10 +85,11 @@ export function pack(dir) {
       if (entry[enc] === null) fs.rmSync(`${file}.${enc}`, { force: true });  // a copy left from before
     files[name] = entry;
   }
-  const listing = Object.keys(files).map((n) => `${n} ${files[n].hash}`).join('\n');
+  const template = fs.readFileSync(path.join(here, 'js', 'sw.js'), 'utf8');
+  // The worker's own code counts too: a changed worker starts a cache of its own.
+  const listing = Object.keys(files).map((n) => `${n} ${files[n].hash}`).concat(sha256(Buffer.from(template))).join('\n');
   const version = sha256(Buffer.from(listing)).slice(0, 16);
   const hashes = Object.fromEntries(Object.entries(files).map(([n, e]) => [n, e.hash]));
-  const template = fs.readFileSync(path.join(here, 'js', 'sw.js'), 'utf8');
   if (!template.includes('/*FILES*/{}') || !template.includes('/*VERSION*/')) throw new Error('web/js/sw.js: no /*FILES*/ or /*VERSION*/ mark');
   const worker = template.replace('/*FILES*/{}', JSON.stringify(hashes, null, 1)).replace('/*VERSION*/', version);
   if (!fs.existsSync(path.join(dir, 'sw.js')) || fs.readFileSync(path.join(dir, 'sw.js'), 'utf8') !== worker)

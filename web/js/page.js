@@ -1,7 +1,7 @@
 // The page around the game: the emscripten Module's settings, the loading bar while the game's
 // code and data download, errors shown on the page, the offline cache (the service worker,
-// sw.js: registered after the first frame, an update it downloaded taking over at the next start
-// before the game loads), and window.frostmine, the page's view of the running game (its state,
+// sw.js, registered after the first frame; an update it finds serves the next start), and
+// window.frostmine, the page's view of the running game (its state,
 // start time, what the start downloaded, frame times, the offline cache) for a player's console
 // and the browser test.
 'use strict';
@@ -37,7 +37,7 @@
     events: [],
     // The offline cache: state 'unsupported' (no service worker: an old browser, or a page not
     // served from https or this machine), 'installing', 'ready' (a later start needs no
-    // network), 'update-waiting' (the next start takes the update) or 'failed' (error says why).
+    // network; version: the worker's) or 'failed' (error says why).
     offline: { state: worker ? 'installing' : 'unsupported', version: null, error: null },
     /** What the page downloaded before its first frame: bytes over the wire and each file. */
     loadReport: function () {
@@ -138,8 +138,6 @@
           said('ready', 'ready, version ' + e.data + ' (a later start needs no network)');
         };
         reg.active.postMessage({ type: 'version' }, [channel.port2]);
-      } else if (reg.waiting && worker.controller) {
-        said('update-waiting', 'an update is downloaded; the next start takes it');
       }
       var next = reg.installing || reg.waiting;
       if (next) next.addEventListener('statechange', function () { watch(reg); });
@@ -147,7 +145,11 @@
     var controlled = !!worker.controller;
     worker.register('sw.js').then(function (reg) {
       watch(reg);
-      reg.addEventListener('updatefound', function () { watch(reg); });
+      reg.addEventListener('updatefound', function () {
+        // This page goes on with the version it started with; the next start takes the update.
+        if (controlled) said('update', 'an update is downloading; the next start takes it');
+        watch(reg);
+      });
       // A registration that exists already is only looked at again when asked (and asking
       // while the first install runs stalls Chromium's registration jobs).
       if (controlled) return reg.update().catch(function () { /* offline: the cached version goes on */ });
@@ -158,43 +160,14 @@
     });
   }
 
-  // The game's code loads once the offline cache has had its say: an update downloaded during an
-  // earlier visit takes over first (one reload, from the new cache), so this start does not mix
-  // files of two versions. Nothing else is downloaded before that: Chromium defers the takeover
-  // while the old worker still serves a request (and then by up to half a minute).
-  function loadGame() {
-    ['navigation.js', 'frostmine.js'].forEach(function (src) {
-      var script = document.createElement('script');
-      script.src = src;
-      script.async = false;  // in this order: the game's start waits on navigation.js's module
-      script.onerror = function () { show('The game could not be downloaded. Check the connection and reload.', true); };
-      document.body.appendChild(script);
-    });
-  }
-  (function startWithTheCurrentVersion() {
-    if (!worker || !worker.controller) return loadGame();
-    var started = false;
-    var go = function () { if (!started) { started = true; loadGame(); } };
-    worker.getRegistration().then(function (reg) {
-      if (!reg || !reg.waiting) return go();
-      console.log('frostmine: offline play: starting the downloaded update');
-      show('Starting the new version…');
-      var asked = performance.now();
-      worker.addEventListener('controllerchange', function () {
-        if (started) return;
-        started = true;
-        console.log('frostmine: offline play: the update took over after ' + Math.round(performance.now() - asked) + ' ms');
-        location.reload();
-      });
-      reg.waiting.postMessage({ type: 'activate' });
-      // A worker that does not take over (the browser waits for the old one to finish its work):
-      // this start keeps the current version, the update stays for the next.
-      setTimeout(function () {
-        if (!started) console.warn('frostmine: offline play: the update did not take over; this start keeps the current version');
-        go();
-      }, 15000);
-    }, go);
-  })();
+  // The game's code: navigation.js first (the game's start waits on its module).
+  ['navigation.js', 'frostmine.js'].forEach(function (src) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = false;
+    script.onerror = function () { show('The game could not be downloaded. Check the connection and reload.', true); };
+    document.body.appendChild(script);
+  });
 
   show('Downloading the game…');
   window.addEventListener('error', function (e) { show('The game stopped: ' + e.message, true); });

@@ -3,16 +3,19 @@
 // network. web/pack.mjs writes the list below with each file's SHA-256 at build time, so any
 // changed file changes this script, and that is how the browser finds an update: the new worker
 // installs beside the running one, takes unchanged files from the old cache by their hash and
-// downloads only the rest (checked against the list), then waits. The page lets it take over at
-// its next start, before the game loads (page.js), so one start never mixes two versions; the
-// old cache is deleted then.
+// downloads only the rest (checked against the list), and takes over at once. A page keeps the
+// version it started with to its end (the game's code, data and scripts must come from one
+// build): each page's version is noted when it opens, and a version's cache goes once no open
+// page uses it.
 'use strict';
 
 const VERSION = '/*VERSION*/';
 const FILES = /*FILES*/{};
 const PREFIX = 'frostmine-';
 const CACHE = PREFIX + VERSION;
+const PAGES = 'frostmine:pages';  // an entry per open page (client id): the cache it started with
 const scope = new URL(self.registration.scope);
+const pageKey = (id) => new URL(`page?id=${encodeURIComponent(id)}`, scope).href;
 
 // Cache entries are named by content, so the same file in two versions is one entry's copy.
 const keyOf = (name) => new URL(`${name}?sha256=${FILES[name]}`, scope).href;
@@ -47,22 +50,51 @@ self.addEventListener('install', (event) => {
       for (const old of older) if ((kept = await old.match(key))) break;
       await cache.put(key, kept || await download(name));
     }
+    await self.skipWaiting();  // open pages keep their own version (below)
   })());
 });
+
+// A page that is still opening is no client yet: its note is kept this long regardless.
+const kOpeningMs = 10000;
+
+// Deletes the caches of versions no open page uses, and the notes of pages that are gone.
+async function dropUnused() {
+  const open = new Set((await self.clients.matchAll({ includeUncontrolled: true })).map((c) => c.id));
+  const pages = await caches.open(PAGES);
+  const used = new Set([CACHE]);
+  for (const request of await pages.keys()) {
+    const note = await (await pages.match(request)).json().catch(() => ({}));
+    if (open.has(new URL(request.url).searchParams.get('id')) || Date.now() - note.at < kOpeningMs) used.add(note.cache);
+    else await pages.delete(request);
+  }
+  for (const name of await caches.keys())
+    if (name.startsWith(PREFIX) && !used.has(name)) await caches.delete(name);
+}
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil((async () => {
-    for (const name of await caches.keys())
-      if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
-    await self.clients.claim();
-  })());
+  event.waitUntil(self.clients.claim().then(dropUnused));
 });
 
-// The page asks a waiting worker to take over (at its start, before the game loads).
 self.addEventListener('message', (event) => {
-  if (event.data && event.data.type === 'activate') self.skipWaiting();
   if (event.data && event.data.type === 'version' && event.ports[0]) event.ports[0].postMessage(VERSION);
 });
+
+// The cache a request is answered from: a new page's, this version's; any other request, the
+// version its page started with while that cache is there.
+async function cacheFor(event) {
+  if (event.request.mode === 'navigate') {
+    if (event.resultingClientId) {
+      const note = JSON.stringify({ cache: CACHE, at: Date.now() });
+      await (await caches.open(PAGES)).put(pageKey(event.resultingClientId), new Response(note));
+      event.waitUntil(dropUnused());
+    }
+    return CACHE;
+  }
+  if (!event.clientId) return CACHE;
+  const noted = await (await caches.open(PAGES)).match(pageKey(event.clientId));
+  const version = noted ? (await noted.json().catch(() => ({}))).cache || CACHE : CACHE;
+  return version !== CACHE && await caches.has(version) ? version : CACHE;
+}
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
@@ -75,7 +107,11 @@ self.addEventListener('fetch', (event) => {
   else if (url.search) return;
   if (!Object.prototype.hasOwnProperty.call(FILES, name)) return;
   event.respondWith((async () => {
-    const hit = await (await caches.open(CACHE)).match(keyOf(name));
+    const version = await cacheFor(event);
+    const cache = await caches.open(version);
+    // Another version's entry has that version's hash in its key: found by the name alone.
+    const hit = version === CACHE ? await cache.match(keyOf(name))
+                                  : await cache.match(new URL(name, scope).href, { ignoreSearch: true });
     return hit || fetch(request);  // the browser dropped the cache: the network still serves
   })());
 });

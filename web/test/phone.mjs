@@ -189,39 +189,38 @@ export async function phoneChecks({ root, shots, check, report }) {
           again ? `first frame after ${report.phone.offlineFirstFrameMs} ms, wallet ${JSON.stringify(again.wallet)}`
                 : `offline cache ${JSON.stringify(offline)}; the game did not start`);
 
-    // --- An update: one changed file; the next start takes it and the old cache goes ---
-    // Found while another page of the game is open (a second tab), the new worker waits; the
-    // game's next start lets it take over before the game loads (one reload). (Headless Chromium
-    // runs no update check while a page with an animation loop is open, so the game's own tab
-    // steps away meanwhile.)
+    // --- An update: one changed file; the next start takes it, an open page keeps its own ---
+    // The update is found by another page of the game open meanwhile (a second tab, which
+    // keeps the version it started with). The game's own tab steps away (headless Chromium runs
+    // no update check while a page with an animation loop is open).
     fs.appendFileSync(path.join(site, 'page.js'), '\n// update of the browser test\n');
     const { version } = pack(site);
     seen.length = 0;
     server = await serveSite(site, port, seen);
     await s.send('Page.navigate', { url: 'about:blank' });
     const other = await s.send('Target.createTarget', { url: `${origin}/font-licence.txt` });
+    const otherOpened = Date.now();
     const tab = new Session(ws);
     tab.sessionId = (await s.send('Target.attachToTarget', { targetId: other.targetId, flatten: true })).sessionId;
-    const waiting = await waitFor('the update downloaded and waiting', () =>
-      tab.eval('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))').catch(() => false),
-      60000).catch(() => false);
+    const newCache = `frostmine-${version}`;
+    const installed = await waitFor('the update installed', () =>
+      tab.eval(`caches.has(${JSON.stringify(newCache)}).then((has) => has && navigator.serviceWorker.getRegistration())
+                  .then((r) => !!r && !r.installing && !r.waiting)`).catch(() => false), 60000).catch(() => false);
     const downloaded = [...new Set(seen)].sort();
+    const keptOld = await tab.eval('fetch("page.js").then((r) => r.text())');
     const updated = await loadGame(s, url).catch(() => null);
-    const tookOver = updated && await s.eval('performance.getEntriesByType("navigation")[0].type');
-    const takeover = consoleLines.filter((l) => /offline play: (starting|the update)/.test(l)).join('; ');
-    await s.send('Target.closeTarget', { targetId: other.targetId });
-    const after = updated && await waitFor('the new version', async () => {
-      const o = await s.eval('window.frostmine.offline');
-      return o.state === 'ready' ? o : null;
-    }, 15000).catch(() => null);
-    const caches = await s.eval('caches.keys()');
     const servedPage = await s.eval('fetch("page.js").then((r) => r.text())');
-    check('a changed build is an update: only the changed file downloads, the next start takes it, the old cache goes',
-          waiting && tookOver === 'reload' && !!after && after.version === version && caches.length === 1 && caches[0] === `frostmine-${version}` &&
-          /update of the browser test/.test(servedPage) && downloaded.includes('page.js') &&
+    const bothKept = (await s.eval('caches.keys()')).filter((k) => k.startsWith('frostmine-')).length;
+    await s.send('Target.closeTarget', { targetId: other.targetId });
+    await sleep(Math.max(0, otherOpened + 10500 - Date.now()));  // past the worker's grace for opening pages
+    await loadGame(s, url);  // the next start, with the old version's page closed
+    const caches = (await s.eval('caches.keys()')).filter((k) => k.startsWith('frostmine-'));
+    check('a changed build is an update: only the changed file downloads, the next start takes it, an open page keeps its version, the old cache goes',
+          installed && !!updated && /update of the browser test/.test(servedPage) && !/update of the browser test/.test(keptOld) &&
+          bothKept === 2 && caches.length === 1 && caches[0] === newCache && downloaded.includes('page.js') &&
           !downloaded.some((n) => big.includes(n) || n === 'recast-navigation.wasm.js'),
-          `${waiting ? '' : 'no update waiting; '}start ${tookOver} (${takeover}), downloaded ${downloaded.join(', ')}; now ${after?.version} ` +
-          `(built ${version}), caches ${caches.join(', ')}`);
+          `${installed ? '' : 'not installed; '}downloaded ${downloaded.join(', ')}; caches while both pages were open: ` +
+          `${bothKept}, after: ${caches.join(', ')}`);
     check('no errors in the phone\'s console', errors.length === 0, errors.slice(0, 5).join(' | '));
   } finally {
     ws.close();
