@@ -3,7 +3,8 @@
 //     SHA-256 of each: it caches them by that content hash for offline starts, and a build that
 //     changes any file changes sw.js, which is how a browser finds the update;
 //   - FILE.br (brotli) and FILE.gz (gzip -9) beside each file that shrinks, for servers that
-//     send them as they are to browsers that accept them (web/serve.mjs does).
+//     send them as they are to browsers that accept them (web/serve.mjs does);
+//   - frostmine.js's data package named by the data's hash (emscripten names it at random).
 // Compressed copies are made anew only for changed files (.pack-cache.json keeps the hashes).
 //   node web/pack.mjs DIR   (Page.cmake, after the link; the browser test imports pack())
 import crypto from 'node:crypto';
@@ -49,8 +50,22 @@ function compressed(bytes, encoding) {
     [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
 }
 
+// Emscripten's file packager names each link's data with a random package_uuid (read only by its
+// optional IndexedDB cache, which the page does not use): named by the data's hash instead, an
+// unchanged build stays byte for byte the same and is no update to download.
+function steadyPackageId(dir) {
+  const js = path.join(dir, 'frostmine.js'), data = path.join(dir, 'frostmine.data');
+  if (!fs.existsSync(js) || !fs.existsSync(data)) return;
+  const text = fs.readFileSync(js, 'utf8');
+  const h = sha256(fs.readFileSync(data));
+  const id = `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20, 32)}`;
+  const steady = text.replace(/"package_uuid":"[0-9a-f-]+"/, `"package_uuid":"${id}"`);
+  if (steady !== text) writeAtomically(js, steady);
+}
+
 /** Packs `dir` (see above); returns { version, files: {name: {hash, size, gz, br}} }. */
 export function pack(dir) {
+  steadyPackageId(dir);
   const cacheFile = path.join(dir, cacheName);
   let cache = {};
   try { cache = JSON.parse(fs.readFileSync(cacheFile, 'utf8')); } catch { /* first pack */ }
