@@ -2,7 +2,8 @@
 // scale 3, touch on), served from a copy of the build so the test can stop the server and ship
 // an update:
 //   - the first visit: bytes over the wire and time until the first frame, within the goal,
-//     with the large files precompressed; Level1 in portrait and in landscape (screenshots);
+//     with the large files precompressed (and the server's fallback for clients that take no
+//     encoding); Level1 in portrait and in landscape (screenshots);
 //   - the first save asks navigator.storage.persist() and the page's log says the answer;
 //   - the web app manifest parses and names icons that exist at their sizes; Chromium finds
 //     the page installable;
@@ -13,8 +14,10 @@
 //   - a changed build is an update: the browser downloads only the changed file, the next
 //     start takes it, and the old cache is gone.
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { pack } from '../pack.mjs';
 import { serve } from '../serve.mjs';
 import { decodePng } from './png.mjs';
@@ -25,6 +28,19 @@ export const kFirstLoadGoalBytes = 2.5e6;
 
 const portrait = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
 const landscape = { ...portrait, width: 844, height: 390, screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+
+// GET `url` asking for `accept` (an Accept-Encoding, or none); resolves to the status, the
+// encoding sent and the body as it came.
+function get(url, accept) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers: accept ? { 'Accept-Encoding': accept } : {} }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, encoding: res.headers['content-encoding'] || null,
+                                    vary: res.headers.vary, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+}
 
 async function stop(server) {
   server.closeAllConnections();
@@ -101,6 +117,20 @@ export async function phoneChecks({ root, shots, check, report }) {
           `${(load.bytes / 1e6).toFixed(2)} MB (gzip only: ${(gzipOnly / 1e6).toFixed(2)} MB) in ` +
           `${load.files.length} files, first frame after ${firstFrameMs} ms; ` +
           big.map((n) => `${n} ${responses.get(n)?.encoding || 'raw'}`).join(', '));
+
+    // The server's side: each encoding as asked, the file itself to a client that takes none.
+    const raw = fs.readFileSync(path.join(site, 'frostmine.wasm'));
+    const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
+    const asked = [['br, gzip', 'br'], ['gzip, deflate', 'gzip'], ['br;q=0.5, gzip', 'gzip'], [null, null], ['identity', null]];
+    const served = [];
+    for (const [accept, want] of asked) {
+      const r = await get(`${origin}/frostmine.wasm`, accept);
+      const body = r.encoding ? decode[r.encoding](r.body) : r.body;
+      served.push({ accept, want, got: r.encoding, ok: r.status === 200 && r.encoding === want && body.equals(raw) &&
+                    r.vary === 'Accept-Encoding' && (!want || r.body.length < raw.length) });
+    }
+    check('the server sends the wasm as brotli, gzip or as it is, whichever the client takes',
+          served.every((x) => x.ok), served.map((x) => `${x.accept || 'none'} -> ${x.got || 'raw'}`).join(', '));
 
     // Level1 on the phone, held upright and then sideways.
     await sleep(2500);  // the arrival walk and the loading cover's fade
