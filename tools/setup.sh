@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package Frostmine needs to build, test and play.
 # `bash tools/setup.sh web` also installs what the browser build and its test need
-# (Debian's emscripten toolchain, dpkg-source for Debian's source packages, node, chromium).
+# (Debian's emscripten toolchain, dpkg-source for Debian's source packages, node, chromium,
+# lame and fonttools for the page's sounds and font).
 # Idempotent: does nothing when all packages are already there.
 set -euo pipefail
 
@@ -16,8 +17,9 @@ PACKAGES=(
   help2man desktop-file-utils appstream lintian
 )
 if [ "${1:-}" = "web" ]; then
-  # node-acorn is emscripten's JS optimiser's parser; xz-utils unpacks Debian's source tarballs.
-  PACKAGES+=(emscripten node-acorn dpkg-dev xz-utils chromium ccache)
+  # node-acorn is emscripten's JS optimiser's parser; xz-utils unpacks Debian's source tarballs;
+  # lame and fonttools make the page's smaller sounds and font (web/stage_assets.py).
+  PACKAGES+=(emscripten node-acorn dpkg-dev xz-utils chromium ccache lame fonttools)
   # npm comes with Debian's own package, or inside another node build that provides it.
   if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi
 fi

@@ -2,8 +2,10 @@
 # The game in a web page (WebAssembly, WebGL 2), built with Debian's emscripten.
 #   bash tools/web.sh            builds it and serves it on http://127.0.0.1:PORT/ for a person
 #                                to try (PORT: FROSTMINE_WEB_PORT, default 8037; FROSTMINE_WEB_HOST
-#                                another address to listen on, e.g. 0.0.0.0 for a phone)
-#   bash tools/web.sh build      builds it into build/web/ (index.html beside its .wasm and data)
+#                                another address to listen on, e.g. 0.0.0.0 for a phone), each file
+#                                as its .br or .gz copy to a browser that takes one
+#   bash tools/web.sh build      builds it into build/web/ (index.html beside its .wasm and data,
+#                                the service worker, manifest, icons and compressed copies)
 #   bash tools/web.sh test       builds it and plays it in headless Chromium (web/test/)
 # Installs the Debian packages it needs first (tools/setup.sh web); the libraries it links are
 # built once into a cache folder outside the clone (web/deps.sh).

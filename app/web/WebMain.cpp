@@ -28,8 +28,10 @@
 #include "engine/nav/NavigationWorld.h"
 #include "engine/platform/AppShell.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/StorageStatus.h"
 #include "frontend/WindowRunner.h"
 #include "frontend/web/WebPage.h"
+#include "game/ui/Notices.h"
 
 namespace {
 
@@ -136,13 +138,18 @@ void Start() {
     game->window.Run(*game->engine);  // the browser calls the loop from here on
 }
 
+// The topic of the player's notice while the browser refuses the save.
+constexpr std::string_view kBrowserStorage = "browser storage";
+
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok) {
+EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok, const char* why) {
     if (!ok)
-        engine::Log::Warning("Browser storage is unavailable: progress lasts as long as the page");
+        engine::StorageStatus::ReportFailure(std::string("browser storage is unavailable (") +
+                                             (why ? why : "") +
+                                             "): progress lasts as long as the page");
     try {
         Start();
     } catch (const std::exception& e) {
@@ -150,9 +157,23 @@ EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok) {
     }
 }
 
+/// The page could not copy the data folder to IndexedDB (`why`: one plain line): the log and
+/// engine::StorageStatus have the reason, the player is told once until a copy lands again.
+EMSCRIPTEN_KEEPALIVE void fm_web_storage_failed(const char* why) {
+    engine::StorageStatus::ReportFailure(why ? why : "browser storage failed");
+    game::Notices::ShowOnce(kBrowserStorage,
+                            "Progress cannot be saved: the browser refused to keep it");
+}
+
+/// The page copied the data folder to IndexedDB.
+EMSCRIPTEN_KEEPALIVE void fm_web_storage_stored() {
+    engine::StorageStatus::ReportStored();
+    game::Notices::Settle(kBrowserStorage);
+}
+
 /// The running game as JSON: the state summary of a headless run (the game's own keys, scene,
 /// frames, clock, stored settings, log, scenes loaded, whether a save file exists), the scene's
-/// navigation and whether the page has the focus.
+/// navigation, whether the page has the focus and whether the save reaches lasting storage.
 EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
     using namespace engine;
     static std::string none = "{}";
@@ -162,6 +183,7 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
         app::StateWriter::Build(scene ? scene->Name() : "", Time::FrameCount(), game->scenesLoaded);
     if (scene) out["navigation"] = Navigation(*scene);
     out["focused"] = game->window.Focused();
+    out["storage"] = {{"failed", StorageStatus::Failed()}, {"reason", StorageStatus::Reason()}};
     game->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return game->state.c_str();
 }

@@ -8,11 +8,15 @@
 
 extern "C" {
 /// Mounts IndexedDB-backed storage at `path` and reads what it holds; when done the page calls
-/// `fm_web_storage_ready(ok)` (false: storage is unavailable, e.g. a private window; the game
-/// then runs on memory alone and says so).
+/// `fm_web_storage_ready(ok, why)` (false: storage is unavailable, e.g. a private window; the
+/// game then runs on memory alone and says so).
 void fm_storage_mount(const char* path);
-/// Writes the folder's changes to IndexedDB in one transaction (a later call while one runs is
-/// done after it). Nothing is lost on the page's side: the files stay in memory either way.
+/// Writes the folder's changes to IndexedDB in one transaction, all or nothing (a later call
+/// while one runs is done after it); the first call asks the browser to keep the storage
+/// persistent (navigator.storage.persist(), its answer in the page's log). The outcome comes
+/// back as `fm_web_storage_stored()` or `fm_web_storage_failed(why)` (a full storage, a refused
+/// or silent IndexedDB), which the game keeps in engine::StorageStatus. Nothing is lost on the
+/// page's side: the files stay in memory either way.
 void fm_storage_sync(void);
 
 /// Plays a decoded clip once at `volume` (0..1) through the gain of `group` (0 the sounds, 1 the

@@ -1,5 +1,5 @@
 // The page side of frontend/web/WebPage.h, linked into frostmine.js by emscripten
-// (--js-library). Storage is emscripten's IDBFS; the rest is plain browser API.
+// (--js-library). Storage is IndexedDB in emscripten's IDBFS layout; the rest is plain browser API.
 mergeInto(LibraryManager.library, {
   $FmPage: {
     syncing: false,
@@ -15,30 +15,161 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // Copies the data folder to IndexedDB in the layout emscripten's IDBFS reads back at the start
+  // (IDBFS's own copy loses its failures: a full disk aborts its transaction and its callback
+  // never comes, so the page would stop storing without a word). One transaction per copy:
+  // either every changed file lands or none does.
+  $FmStore__deps: ['$IDBFS', '$FmPage'],
+  $FmStore: {
+    mount: '',         // the data folder, also the database's name (as IDBFS names it)
+    mounted: false,
+    db: null,
+    persistAsked: false,
+    attempt: 0,
+    timeoutMs: 20000,  // a copy that has not answered by then counts as failed
+
+    open: function (callback) {
+      if (FmStore.db) return callback(null, FmStore.db);
+      var req;
+      try {
+        req = IDBFS.indexedDB().open(FmStore.mount, IDBFS.DB_VERSION);
+      } catch (e) {
+        return callback(e);
+      }
+      req.onupgradeneeded = function () {
+        var db = req.result;
+        var store = db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)
+          ? req.transaction.objectStore(IDBFS.DB_STORE_NAME) : db.createObjectStore(IDBFS.DB_STORE_NAME);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = function () {
+        var db = req.result;
+        // Cleared site data or another version's page: open afresh next time.
+        db.onclose = db.onversionchange = function () { db.close(); if (FmStore.db === db) FmStore.db = null; };
+        FmStore.db = db;
+        callback(null, db);
+      };
+      req.onerror = function (e) { e.preventDefault(); callback(req.error || new Error('IndexedDB would not open')); };
+      req.onblocked = function () { callback(new Error('IndexedDB is held by another page of this game')); };
+    },
+
+    // Writes every file and folder of the data folder newer than its stored copy and deletes what
+    // the folder no longer holds. callback(error or null), exactly once.
+    push: function (callback) {
+      var id = ++FmStore.attempt, answered = false;
+      var answer = function (e) {
+        if (answered || id !== FmStore.attempt) return;
+        answered = true;
+        clearTimeout(timer);
+        callback(e);
+      };
+      var timer = setTimeout(function () { answer(new Error('browser storage did not answer')); }, FmStore.timeoutMs);
+      IDBFS.getLocalSet({ mountpoint: FmStore.mount }, function (err, local) {
+        if (err) return answer(err);
+        FmStore.open(function (err, db) {
+          if (err) return answer(err);
+          var tx;
+          try {
+            tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+          } catch (e) {
+            FmStore.db = null;  // a closed connection: the next copy opens another
+            return answer(e);
+          }
+          tx.oncomplete = function () { answer(null); };
+          // A failed request aborts the whole transaction (nothing is half written): the abort
+          // carries the reason (QuotaExceededError when the browser's storage is full).
+          tx.onabort = function () { answer(tx.error || new Error('the browser aborted the write')); };
+          var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+          var remote = {};
+          var cursorReq = store.index('timestamp').openKeyCursor();
+          cursorReq.onsuccess = function () {
+            var cursor = cursorReq.result;
+            if (cursor) {
+              remote[cursor.primaryKey] = cursor.key;
+              cursor.continue();
+              return;
+            }
+            try {
+              Object.keys(local.entries).sort().forEach(function (path) {
+                var stored = remote[path];
+                if (stored && stored.getTime() === local.entries[path].timestamp.getTime()) return;
+                IDBFS.loadLocalEntry(path, function (e, entry) {
+                  if (e) throw e;
+                  store.put(entry, path);
+                });
+              });
+              Object.keys(remote).sort().reverse().forEach(function (path) {
+                if (!local.entries[path]) store.delete(path);
+              });
+            } catch (e) {
+              tx.abort();
+              answer(e);
+            }
+          };
+        });
+      });
+    },
+
+    // The browser may clear a site's storage when space runs short (Safari after seven days
+    // without a visit) unless the site's storage is persistent: asked once, at the first save.
+    askPersist: function () {
+      if (FmStore.persistAsked) return;
+      FmStore.persistAsked = true;
+      var storage = typeof navigator !== 'undefined' && navigator.storage;
+      if (!storage || !storage.persist) {
+        out('browser storage: this browser cannot keep it persistent (needs a secure page); it may clear the save when space runs short');
+        FmPage.report('persist', 'unsupported');
+        return;
+      }
+      storage.persist().then(function (granted) {
+        out(granted ? 'browser storage: persistent, the browser keeps the save'
+                    : 'browser storage: not persistent, the browser may clear the save when space runs short (adding the game to the home screen helps)');
+        FmPage.report('persist', granted ? 'granted' : 'refused');
+      }, function (e) {
+        out('browser storage: the persistence request failed (' + e + ')');
+        FmPage.report('persist', 'failed');
+      });
+    },
+  },
+
+  // One plain line for a storage failure.
+  $FmStorageReason: function (e) {
+    var name = e && e.name, text = e && e.message ? e.message : '';
+    if (name === 'QuotaExceededError') return 'the browser\'s storage for this page is full' + (text ? ' (' + text + ')' : '');
+    if (!text) return 'browser storage failed: ' + (name || String(e));
+    return 'browser storage failed: ' + (name && text.indexOf(name) < 0 ? name + ': ' : '') + text;
+  },
+
+  fm_storage_mount__deps: ['$FmPage', '$FmPageSetup', '$FmStore', '$FmStorageReason'],
   fm_storage_mount: function (pathPtr) {
     var path = UTF8ToString(pathPtr);
+    FmStore.mount = path;
     var ready = function (ok, why) {
-      if (!ok) err('warning: saves stay in memory only: browser storage is unavailable (' + why + ')');
-      Module['ccall']('fm_web_storage_ready', null, ['number'], [ok ? 1 : 0]);
+      FmStore.mounted = ok;
+      Module['ccall']('fm_web_storage_ready', null, ['number', 'string'], [ok ? 1 : 0, why]);
     };
     try {
       FS.mkdirTree(path);
       FS.mount(IDBFS, {}, path);
     } catch (e) {
-      ready(false, String(e));
+      ready(false, FmStorageReason(e));
       return;
     }
-    FS.syncfs(true, function (e) { ready(!e, e ? String(e) : ''); });
+    FS.syncfs(true, function (e) { ready(!e, e ? FmStorageReason(e) : ''); });
   },
 
-  fm_storage_sync__deps: ['$FmPage'],
+  fm_storage_sync__deps: ['$FmPage', '$FmStore', '$FmStorageReason'],
   fm_storage_sync: function () {
+    if (!FmStore.mounted) return;  // said at the start: the game runs on memory alone
+    FmStore.askPersist();
     if (FmPage.syncing) { FmPage.syncAgain = true; return; }
     FmPage.syncing = true;
-    FS.syncfs(false, function (e) {
+    FmStore.push(function (e) {
       FmPage.syncing = false;
-      if (e) err('warning: cannot write the save to browser storage: ' + e);
-      FmPage.report('synced', e ? String(e) : '');
+      // The game says it (one log line) and shows it; the page only passes it on.
+      if (e) Module['ccall']('fm_web_storage_failed', null, ['string'], [FmStorageReason(e)]);
+      else Module['ccall']('fm_web_storage_stored', null, [], []);
+      FmPage.report('synced', e ? FmStorageReason(e) : '');
       if (FmPage.syncAgain) { FmPage.syncAgain = false; _fm_storage_sync(); }
     });
   },
@@ -163,5 +294,4 @@ mergeInto(LibraryManager.library, {
       },
     };
   },
-  fm_storage_mount__deps: ['$FmPage', '$FmPageSetup'],
 });

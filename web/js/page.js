@@ -1,7 +1,9 @@
 // The page around the game: the emscripten Module's settings, the loading bar while the game's
-// code and data download, errors shown on the page, and window.frostmine, the page's view of the
-// running game (its state, start time and frame times) for a player's console and the browser test,
-// with the player's progress as a file to take along (exportSave, importSave).
+// code and data download, errors shown on the page, the offline cache (the service worker,
+// sw.js, registered after the first frame; an update it finds serves the next start), and
+// window.frostmine, the page's view of the running game (its state, start time, what the start
+// downloaded, frame times, the offline cache) for a player's console and the browser test, with
+// the player's progress as a file to take along (exportSave, importSave).
 'use strict';
 
 (function () {
@@ -29,9 +31,25 @@
     fill.style.width = Math.round(100 * Math.min(done, 1)) + '%';
   }
 
+  var worker = 'serviceWorker' in navigator ? navigator.serviceWorker : null;
   var page = window.frostmine = {
     firstFrameMs: null,  // from the navigation to the page to its first frame drawn
     events: [],
+    // The offline cache: state 'unsupported' (no service worker: an old browser, or a page not
+    // served from https or this machine), 'installing', 'ready' (a later start needs no
+    // network; version: the worker's) or 'failed' (error says why).
+    offline: { state: worker ? 'installing' : 'unsupported', version: null, error: null },
+    /** What the page downloaded before its first frame: bytes over the wire and each file. */
+    loadReport: function () {
+      var until = page.firstFrameMs === null ? Infinity : page.firstFrameMs;
+      var entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+        .filter(function (e) { return e.responseEnd <= until; });
+      var files = entries.map(function (e) {
+        return { name: e.name.replace(/^.*\//, '') || 'index.html', transferSize: e.transferSize,
+                 encodedBodySize: e.encodedBodySize, decodedBodySize: e.decodedBodySize };
+      });
+      return { bytes: files.reduce(function (a, f) { return a + f.transferSize; }, 0), files: files };
+    },
     /** The running game as an object (see fm_web_state), or {} before it starts. */
     state: function () {
       if (!Module.calledRun) return {};
@@ -156,6 +174,10 @@
         page.firstFrameMs = detail;  // performance.now() counts from the page's navigation
         fill.style.width = '100%';
         loading.classList.add('done');
+        var load = page.loadReport();
+        console.log('frostmine: first frame after ' + Math.round(detail) + ' ms, ' +
+                    (load.bytes / 1e6).toFixed(2) + ' MB downloaded');
+        keepOffline();
       } else if (what === 'synced' && !(Module.frostminePage && Module.frostminePage.syncAgain)) {
         storeWaiters.slice().forEach(function (w) { settle(w, detail || ''); });
       } else if (what === 'quit') {
@@ -164,6 +186,54 @@
       }
     },
   };
+  // The offline cache, once the game runs (its downloads come first). The browser looks for a
+  // changed sw.js at each registration and installs an update in the background.
+  function keepOffline() {
+    if (!worker) return;
+    var said = function (state, line) {
+      if (page.offline.state === state) return;
+      page.offline.state = state;
+      console.log('frostmine: offline play: ' + line);
+    };
+    var watch = function (reg) {
+      if (reg.active && !reg.installing && !reg.waiting) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function (e) {
+          page.offline.version = e.data;
+          said('ready', 'ready, version ' + e.data + ' (a later start needs no network)');
+        };
+        reg.active.postMessage({ type: 'version' }, [channel.port2]);
+      }
+      var next = reg.installing || reg.waiting;
+      if (next) next.addEventListener('statechange', function () { watch(reg); });
+    };
+    var controlled = !!worker.controller;
+    worker.register('sw.js').then(function (reg) {
+      watch(reg);
+      reg.addEventListener('updatefound', function () {
+        // This page goes on with the version it started with; the next start takes the update.
+        if (controlled) said('update', 'an update is downloading; the next start takes it');
+        watch(reg);
+      });
+      // A registration that exists already is only looked at again when asked (and asking
+      // while the first install runs stalls Chromium's registration jobs).
+      if (controlled) return reg.update().catch(function () { /* offline: the cached version goes on */ });
+    }).catch(function (e) {
+      page.offline.state = 'failed';
+      page.offline.error = String(e);
+      console.warn('frostmine: offline play is unavailable: ' + e);
+    });
+  }
+
+  // The game's code: navigation.js first (the game's start waits on its module).
+  ['navigation.js', 'frostmine.js'].forEach(function (src) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = false;
+    script.onerror = function () { show('The game could not be downloaded. Check the connection and reload.', true); };
+    document.body.appendChild(script);
+  });
+
   show('Downloading the game…');
   window.addEventListener('error', function (e) { show('The game stopped: ' + e.message, true); });
   // The canvas takes the keyboard when the page is touched or clicked.

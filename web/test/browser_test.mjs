@@ -18,19 +18,16 @@
 // binary, which then checks the page's save file; FROSTMINE_WEB_PORT: the port to serve on, else
 // any free one; FROSTMINE_WEB_TEST_DEBUG=1 prints the page's
 // console and the player's walk; screenshots go to BUILD_DIR/../web-test)
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { decodePng } from './png.mjs';
 import { serve } from '../serve.mjs';
+import { phoneChecks } from './phone.mjs';
+import { distance, launch, loadGame, looksLikeIsland, position, screenshot, Session, sleep, waitFor,
+         wallet } from './kit.mjs';
 import { checkSaveTransfer } from './save_transfer.mjs';
 import { checkSettingsScreen } from './settings_screen.mjs';
-
-const require = createRequire(import.meta.url);
-const modules = process.env.FROSTMINE_WEB_NODE_MODULES;
-const WebSocket = require(modules ? path.join(modules, 'ws') : 'ws');
 
 const root = path.resolve(process.argv[2] || 'build/web');
 const shots = path.join(path.dirname(root), 'web-test');
@@ -52,122 +49,10 @@ function check(name, ok, detail = '') {
   console.log(`${ok ? 'ok' : 'FAILED'} - ${name}${detail ? ` (${detail})` : ''}`);
   return ok;
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// --- Chromium and its DevTools connection ---
-function findChromium() {
-  if (process.env.FROSTMINE_CHROMIUM) return process.env.FROSTMINE_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter))
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome'])
-      if (dir && fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  throw new Error('no chromium on the PATH (bash tools/setup.sh web installs it)');
-}
-
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'frostmine-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`, '--remote-debugging-port=0', '--window-size=1280,720',
-                '--autoplay-policy=no-user-gesture-required', 'about:blank'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
-  const proc = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'] });
-  let stderr = '';
-  proc.stderr.on('data', (d) => { stderr += d; });
-  const portFile = path.join(profile, 'DevToolsActivePort');
-  for (let i = 0; i < 300 && !fs.existsSync(portFile); ++i) await sleep(100);
-  if (!fs.existsSync(portFile)) throw new Error(`chromium did not start: ${stderr.slice(-2000)}`);
-  const [port, wsPath] = fs.readFileSync(portFile, 'utf8').trim().split('\n');
-  const ws = new WebSocket(`ws://127.0.0.1:${port}${wsPath}`);
-  await new Promise((resolve, reject) => { ws.once('open', resolve); ws.once('error', reject); });
-  return { proc, ws, profile };
-}
-
-class Session {
-  constructor(ws) {
-    this.ws = ws;
-    this.next = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    this.sessionId = undefined;
-    ws.on('message', (raw) => {
-      const msg = JSON.parse(raw);
-      if (msg.id && this.pending.has(msg.id)) {
-        const { resolve, reject } = this.pending.get(msg.id);
-        this.pending.delete(msg.id);
-        if (msg.error) reject(new Error(`${msg.error.message} ${msg.error.data || ''}`));
-        else resolve(msg.result);
-      } else if (msg.method) {
-        for (const l of this.listeners) l(msg.method, msg.params);
-      }
-    });
-  }
-  send(method, params = {}, timeoutMs = 60000) {
-    const id = this.next++;
-    const body = { id, method, params };
-    if (this.sessionId && !method.startsWith('Target.')) body.sessionId = this.sessionId;
-    this.ws.send(JSON.stringify(body));
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`${method} timed out`)), timeoutMs);
-      this.pending.set(id, { resolve: (r) => { clearTimeout(timer); resolve(r); },
-                             reject: (e) => { clearTimeout(timer); reject(e); } });
-    });
-  }
-  on(fn) { this.listeners.push(fn); }
-  async eval(expression) {
-    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-    if (r.exceptionDetails) throw new Error(`page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
-    return r.result.value;
-  }
-  state() { return this.eval('window.frostmine ? window.frostmine.state() : {}'); }
-}
-
-async function waitFor(what, fn, timeoutMs) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const v = await fn();
-    if (v) return v;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
-
 // The ground `d` units from the crystal on the side of `from`.
 function besideCrystal(from, d) {
   const toward = [from[0] - crystal[0], from[2] - crystal[2]], n = Math.hypot(...toward) || 1;
   return [crystal[0] + (d * toward[0]) / n, 0, crystal[2] + (d * toward[1]) / n];
-}
-
-const wallet = (s, type) => (s.wallet || []).find((e) => e.type === type)?.n ?? null;
-const position = (s) => (s.player && s.player.position) || null;
-const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-
-// Snow (bright, grey-white) and sea (blue over red) in a screenshot, as fractions of its pixels.
-function looksLikeIsland(png) {
-  const { width, height, pixels, channels } = decodePng(png);
-  let snow = 0, sea = 0;
-  for (let i = 0; i < width * height; ++i) {
-    const r = pixels[i * channels], g = pixels[i * channels + 1], b = pixels[i * channels + 2];
-    if (r > 190 && g > 190 && b > 190 && Math.max(r, g, b) - Math.min(r, g, b) < 40) ++snow;
-    else if (b > r + 40 && b > 90) ++sea;
-  }
-  return { snow: snow / (width * height), sea: sea / (width * height) };
-}
-
-async function screenshot(s, name) {
-  const { data } = await s.send('Page.captureScreenshot', { format: 'png' });
-  const png = Buffer.from(data, 'base64');
-  fs.mkdirSync(shots, { recursive: true });
-  fs.writeFileSync(path.join(shots, name), png);
-  return png;
-}
-
-async function loadGame(s, url) {
-  await s.send('Page.navigate', { url });
-  await waitFor('the first frame', () => s.eval('window.frostmine && window.frostmine.firstFrameMs'), 120000);
-  return waitFor('Level1 with the player shown', async () => {
-    const st = await s.state();
-    return st.scene === 'Level1' && st.player && st.player.shown ? st : null;
-  }, 30000);
 }
 
 const keyEvent = (type, k) => ({ type, key: k, code: `Key${k.toUpperCase()}`,
@@ -412,7 +297,7 @@ async function main() {
 
     // The picture: the island in its sea.
     await sleep(600);  // the loading cover has faded
-    const looks = looksLikeIsland(await screenshot(s, 'level1.png'));
+    const looks = looksLikeIsland(await screenshot(s, path.join(shots, 'level1.png')));
     check('the screenshot shows the island', looks.snow > 0.05 && looks.sea > 0.05,
           `snow ${(100 * looks.snow).toFixed(0)}%, sea ${(100 * looks.sea).toFixed(0)}%`);
 
@@ -422,7 +307,7 @@ async function main() {
       s.eval('(() => { const c = document.getElementById("canvas"); return c.width < c.height && [c.width, c.height]; })()'), 5000)
       .catch(() => null);
     await sleep(500);
-    const portraitLooks = looksLikeIsland(await screenshot(s, 'level1-portrait.png'));
+    const portraitLooks = looksLikeIsland(await screenshot(s, path.join(shots, 'level1-portrait.png')));
     check('a portrait window gets a portrait canvas that shows the island',
           !!portrait && portraitLooks.snow > 0.05, portrait ? `${portrait[0]}x${portrait[1]}` : 'canvas stayed landscape');
     await s.send('Emulation.clearDeviceMetricsOverride');
@@ -500,6 +385,11 @@ try {
   await main();
 } catch (e) {
   check('the browser run', false, e.message);
+}
+try {
+  await phoneChecks({ root, shots, check, report });
+} catch (e) {
+  check('the phone run', false, e.message);
 }
 console.log(`web test report: ${JSON.stringify(report)}`);
 const failed = results.filter((r) => !r.ok).length;
