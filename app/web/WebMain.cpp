@@ -103,7 +103,7 @@ struct WebGame {
     std::vector<uint8_t> incoming;  // a file to import, copied in by the page
     std::string answer;             // the last export's or import's answer
 };
-WebGame* game = nullptr;
+WebGame* page = nullptr;
 
 void Fail(const std::string& error) {
     app::GameSession::ReportError(std::cerr, error);
@@ -119,23 +119,23 @@ void Start() {
         Fail(error);
         return;
     }
-    game = new WebGame();  // lives as long as the page
+    page = new WebGame();  // lives as long as the page
     frontend::WindowRunner::Config config;
     config.width = options.width;
     config.height = options.height;
-    if (!game->window.Open(config, error)) {
+    if (!page->window.Open(config, error)) {
         Fail(error);
         return;
     }
-    game->engine = std::make_unique<Engine>(app::GameSession::GameScenes());
-    game->engine->onSceneLoaded = [](const std::string& name) {
-        game->scenesLoaded.push_back(name);
+    page->engine = std::make_unique<Engine>(app::GameSession::GameScenes());
+    page->engine->onSceneLoaded = [](const std::string& name) {
+        page->scenesLoaded.push_back(name);
     };
-    if (!game->engine->LoadSceneNow(options.scene, error)) {
+    if (!page->engine->LoadSceneNow(options.scene, error)) {
         Fail(error);
         return;
     }
-    game->window.Run(*game->engine);  // the browser calls the loop from here on
+    page->window.Run(*page->engine);  // the browser calls the loop from here on
 }
 
 // The topic of the player's notice while the browser refuses the save.
@@ -161,14 +161,14 @@ EMSCRIPTEN_KEEPALIVE void fm_web_storage_ready(int ok, const char* why) {
 /// engine::StorageStatus have the reason, the player is told once until a copy lands again.
 EMSCRIPTEN_KEEPALIVE void fm_web_storage_failed(const char* why) {
     engine::StorageStatus::ReportFailure(why ? why : "browser storage failed");
-    game::Notices::ShowOnce(kBrowserStorage,
-                            "Progress cannot be saved: the browser refused to keep it");
+    ::game::Notices::ShowOnce(kBrowserStorage,
+                              "Progress cannot be saved: the browser refused to keep it");
 }
 
 /// The page copied the data folder to IndexedDB.
 EMSCRIPTEN_KEEPALIVE void fm_web_storage_stored() {
     engine::StorageStatus::ReportStored();
-    game::Notices::Settle(kBrowserStorage);
+    ::game::Notices::Settle(kBrowserStorage);
 }
 
 /// The running game as JSON: the state summary of a headless run (the game's own keys, scene,
@@ -177,15 +177,15 @@ EMSCRIPTEN_KEEPALIVE void fm_web_storage_stored() {
 EMSCRIPTEN_KEEPALIVE const char* fm_web_state() {
     using namespace engine;
     static std::string none = "{}";
-    if (!game || !game->engine) return none.c_str();
-    Scene* scene = game->engine->ActiveScene();
+    if (!page || !page->engine) return none.c_str();
+    Scene* scene = page->engine->ActiveScene();
     nlohmann::json out =
-        app::StateWriter::Build(scene ? scene->Name() : "", Time::FrameCount(), game->scenesLoaded);
+        app::StateWriter::Build(scene ? scene->Name() : "", Time::FrameCount(), page->scenesLoaded);
     if (scene) out["navigation"] = Navigation(*scene);
-    out["focused"] = game->window.Focused();
+    out["focused"] = page->window.Focused();
     out["storage"] = {{"failed", StorageStatus::Failed()}, {"reason", StorageStatus::Reason()}};
-    game->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return game->state.c_str();
+    page->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return page->state.c_str();
 }
 
 /// A path over the active scene's navigation mesh, as JSON: status (Complete, Partial,
@@ -194,7 +194,7 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_nav_path(float fx, float fy, float fz, f
                                                  float tz) {
     using namespace engine;
     static std::string answer;
-    Scene* scene = game && game->engine ? game->engine->ActiveScene() : nullptr;
+    Scene* scene = page && page->engine ? page->engine->ActiveScene() : nullptr;
     NavMeshPath path;
     if (scene)
         scene->System<NavigationWorld>().Mesh().CalculatePath(Vec3(fx, fy, fz), Vec3(tx, ty, tz),
@@ -213,18 +213,18 @@ EMSCRIPTEN_KEEPALIVE const char* fm_web_nav_path(float fx, float fy, float fz, f
 /// fm_web_export_data and fm_web_export_size find it. "" when done, else the reason.
 EMSCRIPTEN_KEEPALIVE const char* fm_web_export_save() {
     static std::string none = "the game has not started";
-    if (!game || !game->engine) return none.c_str();
-    game->answer = app::SaveTransfer::Export(*game->engine, kDataFolder, game->exported);
+    if (!page || !page->engine) return none.c_str();
+    page->answer = app::SaveTransfer::Export(*page->engine, kDataFolder, page->exported);
     fm_storage_sync();  // the save it made
-    return game->answer.c_str();
+    return page->answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* fm_web_export_data() {
-    return game ? game->exported.data() : nullptr;
+    return page ? page->exported.data() : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE int fm_web_export_size() {
-    return game ? static_cast<int>(game->exported.size()) : 0;
+    return page ? static_cast<int>(page->exported.size()) : 0;
 }
 
 /// The largest file fm_web_import_save takes: the page reads no more of a file than a byte past
@@ -236,10 +236,10 @@ EMSCRIPTEN_KEEPALIVE double fm_web_import_max_bytes() {
 /// Room for `size` bytes of a file to import, which the page copies in before it calls
 /// fm_web_import_save; null for more than a byte past the largest.
 EMSCRIPTEN_KEEPALIVE uint8_t* fm_web_import_buffer(int size) {
-    if (!game || size < 0 || static_cast<uintmax_t>(size) > app::SaveTransfer::MaxBytes() + 1)
+    if (!page || size < 0 || static_cast<uintmax_t>(size) > app::SaveTransfer::MaxBytes() + 1)
         return nullptr;
-    game->incoming.assign(static_cast<size_t>(size), 0);
-    return game->incoming.data();
+    page->incoming.assign(static_cast<size_t>(size), 0);
+    return page->incoming.data();
 }
 
 /// Imports the import buffer, the start of a file of `fileSize` bytes: "" once the save and
@@ -247,13 +247,13 @@ EMSCRIPTEN_KEEPALIVE uint8_t* fm_web_import_buffer(int size) {
 /// to write them; else the reason, and nothing has changed.
 EMSCRIPTEN_KEEPALIVE const char* fm_web_import_save(double fileSize) {
     static std::string none = "the game has not started";
-    if (!game || !game->engine) return none.c_str();
-    game->answer = app::SaveTransfer::Import(*game->engine, kDataFolder, game->incoming,
+    if (!page || !page->engine) return none.c_str();
+    page->answer = app::SaveTransfer::Import(*page->engine, kDataFolder, page->incoming,
                                              static_cast<uintmax_t>(std::max(fileSize, 0.0)),
                                              app::Options().scene);
-    game->incoming.clear();
-    if (game->answer.empty()) fm_storage_sync();
-    return game->answer.c_str();
+    page->incoming.clear();
+    if (page->answer.empty()) fm_storage_sync();
+    return page->answer.c_str();
 }
 
 /// The page's answer to the settings screen's export or import (fm_page_save_transfer), for the
