@@ -52,8 +52,9 @@ class Component : public Object {
     virtual void Update() {}
     virtual void LateUpdate() {}
     /// False for components that never use Update or LateUpdate (transforms, plain data):
-    /// they stay off the scene's update lists, so a frame does not pay a call for them.
-    virtual bool ReceivesFrameSteps() const { return true; }
+    /// they stay off the scene's update lists, so a frame does not pay a call for them. By
+    /// default a registered class answers whether it overrides either; others are listed.
+    virtual bool ReceivesFrameSteps() const;
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationPause(bool /*pause*/) {}

@@ -9,6 +9,17 @@ namespace {
 
 class Early : public Recorder {};
 class Late : public Recorder {};
+// Registered classes with only a late step, and with neither frame step.
+class LateOnly : public Component {
+  public:
+    int lateUpdates = 0;
+    void LateUpdate() override { ++lateUpdates; }
+};
+class Still : public Component {
+  public:
+    bool started = false;
+    void Start() override { started = true; }
+};
 
 }  // namespace
 }  // namespace engine::test
@@ -16,6 +27,8 @@ class Late : public Recorder {};
 namespace engine::test {
 FM_REGISTER_COMPONENT_ORDER(Early, -50);
 FM_REGISTER_COMPONENT_ORDER(Late, 100);
+FM_REGISTER_COMPONENT(LateOnly);
+FM_REGISTER_COMPONENT(Still);
 }  // namespace engine::test
 
 namespace engine::test {
@@ -50,6 +63,21 @@ TEST_F(LifecycleTest, SceneLoadRunsAwakeEnableThenStartInExecutionOrder) {
     journal.clear();
     Frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"early:Update", "plain:Update", "late:Update"}));
+}
+
+TEST_F(LifecycleTest, OnlyClassesWithAFrameStepAreListedForIt) {
+    Scene& s = NewScene();
+    auto* early = Add<Early>(s.CreateObject("A"), "early");  // Update inherited from Recorder
+    auto* late = s.CreateObject("B")->AddComponent<LateOnly>();
+    auto* still = s.CreateObject("C")->AddComponent<Still>();
+    Start();
+    Frames(2);
+    EXPECT_TRUE(early->ReceivesFrameSteps());
+    EXPECT_EQ(early->updates, 2);
+    EXPECT_TRUE(late->ReceivesFrameSteps());
+    EXPECT_EQ(late->lateUpdates, 2);
+    EXPECT_FALSE(still->ReceivesFrameSteps());
+    EXPECT_TRUE(still->started);
 }
 
 TEST_F(LifecycleTest, HiddenObjectWakesWhenFirstShownAndStartsBeforeItsFirstUpdate) {
