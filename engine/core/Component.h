@@ -86,7 +86,13 @@ class Component : public Object {
     template <class T>
     T* GetComponentInParent() const;
 
+  protected:
+    /// One of this component's Watched fields took a new value (engine/core/Watched.h).
+    virtual void FieldChanged() {}
+
   private:
+    template <class T>
+    friend class Watched;
     friend class SceneObject;
     friend class Scene;
     friend class RoutineScheduler;

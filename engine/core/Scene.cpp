@@ -311,6 +311,7 @@ void Scene::BroadcastQuit() {
 
 void Scene::Destroy(Object* target) {
     if (!target || target->destroyPending_) return;
+    ++destroyRequests_;
     // What is to be destroyed runs no further timed sequence, from now on.
     if (auto* o = dynamic_cast<SceneObject*>(target)) {
         o->ForEachInHierarchy([this](SceneObject& x) {
@@ -329,6 +330,19 @@ void Scene::Destroy(Object* target) {
         routines_.StopAll(*static_cast<Component*>(target));
     }
     pendingDestroy_.emplace_back(target);
+}
+
+void Scene::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    movedTaken_.clear();
+    movedTaken_.swap(moved_);  // reading a placement below lists nothing, but keep them apart
+    for (const Handle<Transform>& h : movedTaken_)
+        if (Transform* t = h.Get()) {
+            t->listedMoved_ = false;
+            t->World();  // clean again, so the next move marks it (and lists it) anew
+            out.push_back(t);
+        }
+    movedTaken_.clear();
 }
 
 void Scene::TeardownComponent(Component& c) {
