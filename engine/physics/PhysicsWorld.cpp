@@ -39,6 +39,8 @@ bool Pending(const Component& c) {
 
 // The step Bullet is running (as a Bullet user index); objects placed for it carry it too.
 int stepRunning = 0;
+// Whether the running step looked at any pair's contacts (a manifold may have changed).
+bool pairsLookedAt = false;
 
 int StepStamp(uint64_t step) {
     return static_cast<int>(step & 0x7fffffff);
@@ -56,6 +58,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     const btBroadphaseProxy* p1 = pair.m_pProxy1;
     if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
         if (pair.m_algorithm) {
+            pairsLookedAt = true;
             static btManifoldArray manifolds;  // main thread; keeps its capacity
             manifolds.resize(0);
             pair.m_algorithm->getAllContactManifolds(manifolds);
@@ -68,6 +71,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
         const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (a->getUserIndex2() != stepRunning && b->getUserIndex2() != stepRunning) return;
     }
+    pairsLookedAt = true;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -293,13 +297,14 @@ void PhysicsWorld::FixedStep(float dt) {
         if (rb->state_->inWorld && !rb->isKinematic)
             Moved(*rb->state_->body, !rb->state_->tag.empty);
     stepRunning = StepStamp(steps_ + 1);
+    pairsLookedAt = false;
     const auto bulletStart = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 0, dt);
     stats_.bulletSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();
     ++steps_;
     WriteBack();
-    contacts_->AfterStep(*dispatcher_, steps_);
+    contacts_->AfterStep(*dispatcher_, steps_, pairsLookedAt);
 }
 
 void PhysicsWorld::SyncStructure() {
