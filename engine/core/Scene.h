@@ -249,6 +249,9 @@ class Scene {
     void UnlistForUpdate(Component& c);
     void CompactBuckets();
     void TeardownComponent(Component& c);
+    /// At its deletion: hands `x` back to its keeper, reborn (engine/core/ObjectKeeper.h);
+    /// false when it has none that takes it.
+    bool HandBack(SceneObject& x);
     template <class F>
     void ForEachUpdatable(F&& f);
     bool Live() const { return running_ && building_ == 0; }
@@ -266,6 +269,7 @@ class Scene {
     std::vector<Transform*> roots_;
     std::vector<Bucket> buckets_;  // update lists by execution order, ascending
     std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Component>> startSpare_;  // RunPendingStarts' second buffer
     // Scratch stacks of activation changes (SceneObject::SetActive, ActivationChanged): kept
     // between calls, so showing and hiding allocate nothing once they have grown.
     std::vector<Handle<SceneObject>> activationScratch_;

@@ -108,6 +108,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dispatcher_->setNearCallback(NearCallback);
     world_->setForceUpdateAllAabbs(false);  // sleeping statics are updated when they move
+    // Room for what a query around a busy spot meets, so queries do not grow their scratch.
+    overlapKnown_.reserve(64);
+    overlapBodies_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
