@@ -92,6 +92,12 @@ Vec2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::Sync() {
+    // Within a layout pass nothing moves: what was synced in it stands (many measures share
+    // the elements above them).
+    if (pass_ != 0) {
+        if (syncPass_ == pass_) return;
+        syncPass_ = pass_;
+    }
     // The nearest laid-out ancestor (which syncs its own chain) or the root canvas above.
     const Links& l = Linked();
     if (RectTransform* prt = l.parentRect) {

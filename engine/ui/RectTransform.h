@@ -111,6 +111,7 @@ class RectTransform : public Component {
     static inline uint64_t passes_ = 0;  // passes opened so far
     static inline int passDepth_ = 0;
     mutable uint64_t rectPass_ = 0;  // the pass rect_ was worked out in
+    uint64_t syncPass_ = 0;          // the pass this element was last synced in
     mutable Rect rect_;
     bool synced_ = false;
     Vec3 writtenLocal_{0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -62,6 +63,10 @@ void ClearView::LateUpdate() {
     const Vec3 feet = watched ? watched->Position() : Vec3(0);
     const float dt = engine::Time::DeltaTime();
     const float step = fadeSeconds > 0 ? dt / fadeSeconds : 1.0f;
+    // The box round every sight line: a box apart from it crosses none of them.
+    const Vec3 head = feet + Vec3(0, kSightHeights[std::size(kSightHeights) - 1], 0);
+    const Vec3 sightLo = glm::min(eye, glm::min(feet, head));
+    const Vec3 sightHi = glm::max(eye, glm::max(feet, head));
     for (Part& p : parts_) {
         engine::MeshRenderer* r = p.renderer.Get();
         if (!r) continue;
@@ -71,6 +76,11 @@ void ClearView::LateUpdate() {
             const Vec3 lo = box.Min() - Vec3(kMargin), hi = box.Max() + Vec3(kMargin);
             if (p.looked && p.lo == lo && p.hi == hi && p.eye == eye && p.feet == feet) {
                 inWay = p.inWay;
+            } else if (glm::any(glm::lessThan(hi, sightLo)) ||
+                       glm::any(glm::greaterThan(lo, sightHi))) {
+                p.looked = true;
+                p.inWay = false;
+                p.lo = lo, p.hi = hi, p.eye = eye, p.feet = feet;
             } else {
                 for (const float h : kSightHeights)
                     if (SegmentCrossesBox(eye, feet + Vec3(0, h, 0), lo, hi)) {
