@@ -153,8 +153,9 @@ void ContactTracker::Deliver(const Event& e) {
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b || !world_.EventsAllowed()) return;
-    // An Enter or Stay whose pair ended earlier in this dispatch is stale.
-    if (e.kind != Kind::Exit && !HasPair(e.key)) return;
+    // An Enter or Stay whose pair ended earlier in this dispatch is stale (only ColliderLeft
+    // ends pairs between reading the manifolds and sending what they hold).
+    if (e.kind != Kind::Exit && pairsEdited_ && !HasPair(e.key)) return;
     ++delivered_[static_cast<int>(e.kind)];
     if (e.skip != a) DeliverSide(e, *a, *b, true);
     if (e.skip != b && (b = e.b.Get()) && (a = e.a.Get())) DeliverSide(e, *b, *a, false);

@@ -153,10 +153,6 @@ const PhysicsWorld::Stats& PhysicsWorld::GetStats() const {
     return stats_;
 }
 
-bool PhysicsWorld::EventsAllowed() const {
-    return scene_.IsRunning() && !scene_.IsUnloading();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Registration
 

@@ -143,7 +143,7 @@ class PhysicsWorld : public SceneSystem {
     void ColliderChanged(Collider& c);
     void BodyChanged(Rigidbody& rb);
     /// True while listeners may hear events (the scene is the engine's running scene).
-    bool EventsAllowed() const;
+    bool EventsAllowed() const { return scene_.IsRunning() && !scene_.IsUnloading(); }
     /// Moves whenever solid geometry a sweep could meet was added, removed or moved (character
     /// controllers' own moves aside): a controller repeating a move it made in the same world
     /// may reuse its result.

@@ -217,7 +217,11 @@ void Guide::UpdateReach(engine::Scene& scene, const GuideState& s, double now) {
             Flat(here.position, s.player) <= kOnMesh) {
             reachAt_ = now;
             engine::NavMeshPath& path = path_;  // reused: a query then allocates nothing
-            auto reaches = [&](const Vec3& to) {
+            // The same mesh, start and place as at the last check give the same answer.
+            const bool same = nav->BuildCount() == reachBuilds_ && here.position == reachFrom_;
+            reachBuilds_ = nav->BuildCount();
+            reachFrom_ = here.position;
+            auto find = [&](const Vec3& to) {
                 engine::NavMeshHit there;
                 if (!mesh->SamplePosition(to, kSnap, there) ||
                     !mesh->CalculatePath(here.position, there.position, path) ||
@@ -225,18 +229,26 @@ void Guide::UpdateReach(engine::Scene& scene, const GuideState& s, double now) {
                     return false;
                 return Flat(path.corners.back(), there.position) <= kReach;
             };
+            auto reaches = [&](const Vec3& to, Tracked& t) {
+                if (!(same && t.checked && t.checkedTo == to)) {
+                    t.checked = true;
+                    t.checkedTo = to;
+                    t.answer = find(to);
+                }
+                return t.answer;
+            };
             // A scrap of mesh cut off from the rest (the end of a half-built bridge) reaches
             // nothing: then too the last answers stand.
             bool any = false;
             for (Tracked& t : places_) {
                 const FacilityInfo info = FacilityInfo::Of(*t.facility.Get());
-                t.answer =
-                    reaches(info.IsBridge() ? t.entry : FacilityInfo::AreaOf(*t.facility.Get()));
+                reaches(info.IsBridge() ? t.entry : FacilityInfo::AreaOf(*t.facility.Get()), t);
                 any = any || t.answer;
             }
             if (any) {
                 for (Tracked& t : places_) t.reachable = t.answer;
-                portalReachable_ = !portal || reaches(portal->GetTransform().Position());
+                portalReachable_ =
+                    !portal || reaches(portal->GetTransform().Position(), portalCheck_);
             }
         }
     }

@@ -96,6 +96,10 @@ class Guide : public engine::Component {
         engine::Vec3 entry{0};  // a bridge's area as first seen: its end on the shore
         bool reachable = true;
         bool answer = true;  // the latest check's, before it is taken
+        // Where the latest check went, for the mesh and start below: the same again answers
+        // the same without a path.
+        bool checked = false;
+        engine::Vec3 checkedTo{0};
     };
     void Read(engine::Scene& scene, double now, GuideState& s);
     void UpdateReach(engine::Scene& scene, const GuideState& s, double now);
@@ -130,6 +134,10 @@ class Guide : public engine::Component {
     double reachAt_ = -1e9;
     int bridgesDone_ = 0;  // bridges finished at the last look
     bool portalReachable_ = true;
+    // The mesh (by its builds) and the start of the latest reach check, and the portal's check.
+    int reachBuilds_ = -1;
+    engine::Vec3 reachFrom_{0};
+    Tracked portalCheck_;
     GuidePlan::Step step_ = GuidePlan::Step::None;
     engine::Handle<Facility> target_;
     int upgrade_ = -1;  // index of the upgrade worth buying
