@@ -24,7 +24,8 @@ bool SameBits(const T& a, const T& b) {
 }  // namespace
 
 const RectTransform::Links& RectTransform::Linked() const {
-    const uint64_t tree = GetScene().TreeVersion();
+    if (!links_.scene) links_.scene = &GetScene();
+    const uint64_t tree = links_.scene->TreeVersion();
     if (links_.tree == tree) return links_;
     links_.tree = tree;
     Canvas* own = GetComponent<Canvas>();

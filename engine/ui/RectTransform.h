@@ -22,6 +22,7 @@
 namespace engine {
 
 class Canvas;
+class Scene;
 
 class RectTransform : public Component {
   public:
@@ -83,6 +84,7 @@ class RectTransform : public Component {
     // version stands (any component added or deleted, object shown, hidden or re-parented
     // moves it, so none of these can go stale meanwhile).
     struct Links {
+        const Scene* scene = nullptr;  // its scene, which never changes
         uint64_t tree = ~uint64_t{0};
         Canvas* driving = nullptr;            // a root canvas on this object
         RectTransform* parentRect = nullptr;  // the parent's layout, when it has one
