@@ -124,6 +124,7 @@ void PoseRig::LateUpdate() {
             c.speedParameter.empty() || !anim ? 1.0f : std::max(value(at.speed), 0.0f);
         cycles_[i] = std::fmod(cycles_[i] + double(dt * pace / c.period), 1000.0);
         const float w = weights_[i];
+        if (w == 0) continue;  // a clip that is off adds nothing and blends nothing away
         for (size_t k = 0; k < c.channels.size(); ++k) {
             const int index = channelBone_[i][k];
             if (index < 0) continue;
@@ -143,8 +144,18 @@ void PoseRig::LateUpdate() {
     for (Bone& b : bones_) {
         Transform* t = b.transform.Get();
         if (!t) continue;
+        // A bone that stands as this rig left it and is to stand so again is not written:
+        // writing marks everything below it moved.
+        if (b.posed && b.turn == b.postedTurn && b.move == b.postedMove &&
+            t->LocalRotation() == b.postedRotation && t->LocalPosition() == b.postedPosition)
+            continue;
         t->SetLocalRotation(b.restRotation * QuatFromEuler(b.turn));
         t->SetLocalPosition(b.restPosition + b.move);
+        b.posed = true;
+        b.postedTurn = b.turn;
+        b.postedMove = b.move;
+        b.postedRotation = t->LocalRotation();
+        b.postedPosition = t->LocalPosition();
     }
 }
 

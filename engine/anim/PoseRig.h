@@ -76,6 +76,11 @@ class PoseRig : public Component {
         Quat restRotation{1, 0, 0, 0};
         Vec3 restPosition{0};
         Vec3 turn{0}, move{0};  // this frame's offsets
+        // What this rig last wrote, from which offsets.
+        bool posed = false;
+        Vec3 postedTurn{0}, postedMove{0};
+        Quat postedRotation{1, 0, 0, 0};
+        Vec3 postedPosition{0};
     };
     std::vector<Bone> bones_;
     std::vector<std::vector<int>> channelBone_;  // per clip, per channel: index into bones_

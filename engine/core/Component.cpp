@@ -7,6 +7,10 @@
 
 namespace engine {
 
+bool Component::ReceivesFrameSteps() const {
+    return !type_ || type_->frameSteps;
+}
+
 Component::~Component() {
     if (!object_) return;
     Scene& scene = object_->GetScene();

@@ -52,8 +52,9 @@ class Component : public Object {
     virtual void Update() {}
     virtual void LateUpdate() {}
     /// False for components that never use Update or LateUpdate (transforms, plain data):
-    /// they stay off the scene's update lists, so a frame does not pay a call for them.
-    virtual bool ReceivesFrameSteps() const { return true; }
+    /// they stay off the scene's update lists, so a frame does not pay a call for them. By
+    /// default a registered class answers whether it overrides either; others are listed.
+    virtual bool ReceivesFrameSteps() const;
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationPause(bool /*pause*/) {}
@@ -85,7 +86,13 @@ class Component : public Object {
     template <class T>
     T* GetComponentInParent() const;
 
+  protected:
+    /// One of this component's Watched fields took a new value (engine/core/Watched.h).
+    virtual void FieldChanged() {}
+
   private:
+    template <class T>
+    friend class Watched;
     friend class SceneObject;
     friend class Scene;
     friend class RoutineScheduler;

@@ -14,6 +14,11 @@ Object::~Object() {
     ObjectRegistry::Unregister(slot_);
 }
 
+void Object::Reissue() {
+    ObjectRegistry::Unregister(slot_);
+    ObjectRegistry::Register(this, slot_, generation_);
+}
+
 std::vector<uint32_t>& ObjectRegistry::FreeList() {
     static auto* freeList = new std::vector<uint32_t>();  // never freed, like the slots
     return *freeList;
@@ -33,6 +38,7 @@ void ObjectRegistry::Register(Object* object, uint32_t& slot, uint32_t& generati
             delete[] entries_;
             entries_ = bigger;
             capacity_ = grown;
+            freeList.reserve(grown);  // every slot can be freed without the list growing
         }
         slot = size_++;
     }

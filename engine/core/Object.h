@@ -28,6 +28,9 @@ class Object {
     bool destroyPending_ = false;
 
   private:
+    /// A new slot generation for the same object: every handle to it resolves to none.
+    void Reissue();
+
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

@@ -4,12 +4,18 @@
 #include <climits>
 #include <stdexcept>
 
+#include "engine/core/ObjectKeeper.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name) : name_(std::move(name)) {
+    // Room for the starts of a frame's new objects (a crystal's pieces shown again), so a
+    // running level queues them without growing the lists.
+    pendingStart_.reserve(256);
+    startSpare_.reserve(256);
+}
 
 Scene::~Scene() {
     unloading_ = true;
@@ -208,13 +214,25 @@ void Scene::ActivationChanged(SceneObject& o, bool nowActive) {
 
 void Scene::RunPendingStarts() {
     while (!pendingStart_.empty()) {
+        // The batch takes the queue; the queue takes the kept spare, so a Start that queues
+        // more (an instance made in Start) finds room without allocating.
         std::vector<Handle<Component>> batch;
         batch.swap(pendingStart_);
-        std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) {
+        pendingStart_.swap(startSpare_);
+        auto before = [](const auto& a, const auto& b) {
             const Component* ca = a.Get();
             const Component* cb = b.Get();
             return (ca ? ca->executionOrder_ : 0) < (cb ? cb->executionOrder_ : 0);
-        });
+        };
+        // A frame's few new components are put in order in place (stable_sort takes a
+        // buffer); a scene's start is sorted the usual way.
+        if (batch.size() <= 256) {
+            for (size_t i = 1; i < batch.size(); ++i)
+                for (size_t j = i; j > 0 && before(batch[j], batch[j - 1]); --j)
+                    std::swap(batch[j], batch[j - 1]);
+        } else {
+            std::stable_sort(batch.begin(), batch.end(), before);
+        }
         for (auto& h : batch) {
             Component* c = h.Get();
             if (!c) continue;
@@ -224,7 +242,8 @@ void Scene::RunPendingStarts() {
             if (c->ReceivesFrameSteps()) ListForUpdate(*c);
             c->Start();
         }
-        if (pendingStart_.capacity() == 0) pendingStart_.swap(batch), pendingStart_.clear();
+        batch.clear();
+        if (startSpare_.capacity() < batch.capacity()) startSpare_.swap(batch);
     }
 }
 
@@ -308,6 +327,7 @@ void Scene::BroadcastQuit() {
 
 void Scene::Destroy(Object* target) {
     if (!target || target->destroyPending_) return;
+    ++destroyRequests_;
     // What is to be destroyed runs no further timed sequence, from now on.
     if (auto* o = dynamic_cast<SceneObject*>(target)) {
         o->ForEachInHierarchy([this](SceneObject& x) {
@@ -326,6 +346,19 @@ void Scene::Destroy(Object* target) {
         routines_.StopAll(*static_cast<Component*>(target));
     }
     pendingDestroy_.emplace_back(target);
+}
+
+void Scene::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    movedTaken_.clear();
+    movedTaken_.swap(moved_);  // reading a placement below lists nothing, but keep them apart
+    for (const Handle<Transform>& h : movedTaken_)
+        if (Transform* t = h.Get()) {
+            t->listedMoved_ = false;
+            t->World();  // clean again, so the next move marks it (and lists it) anew
+            out.push_back(t);
+        }
+    movedTaken_.clear();
 }
 
 void Scene::TeardownComponent(Component& c) {
@@ -368,6 +401,7 @@ void Scene::FlushDestroyed() {
                 subtree.clear();
                 so->ForEachInHierarchy([&](SceneObject& x) { subtree.push_back(&x); });
                 for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+                    if (HandBack(**it)) continue;  // its keeper has it again
                     const size_t idx = static_cast<size_t>((*it)->sceneIndex_);
                     std::unique_ptr<SceneObject> dead = std::move(objects_[idx]);
                     if (idx + 1 != objects_.size()) {
@@ -395,6 +429,47 @@ void Scene::FlushDestroyed() {
         batch.clear();
     }
     CompactBuckets();
+}
+
+bool Scene::HandBack(SceneObject& x) {
+    Component* k = x.keeper_.Get();
+    if (!k || k->destroyPending_ || k->object_->destroyPending_) return false;
+    auto* keeper = ComponentCast<ObjectKeeper>(k);
+    if (!keeper) return false;
+    // It dies as a deletion would have it (its components were torn down with the rest of the
+    // subtree, its children are gone or handed back already), then starts again hidden at the
+    // root: new handles, components that wake again when it is next shown.
+    Transform& t = *x.transform_;
+    if (t.parent_) std::erase(t.parent_->children_, &t);
+    std::erase(roots_, &t);
+    t.parent_ = nullptr;
+    t.children_.clear();
+    roots_.push_back(&t);
+    ++treeVersion_;
+    x.destroyPending_ = false;
+    x.activeSelf_ = false;
+    x.activeInHierarchy_ = false;
+    x.Reissue();
+    ++x.componentsVersion_;
+    for (auto& owned : x.components_) {
+        Component& c = *owned;
+        if (c.updateIndex_ >= 0) UnlistForUpdate(c);
+        c.destroyPending_ = false;
+        c.awoken_ = c.started_ = c.startQueued_ = c.enableCalled_ = false;
+        c.Reissue();
+        ++byClass_[c.class_->Index()].version;  // as if deleted and added: kept lists look again
+        ++componentsVersion_;
+    }
+    t.listedMoved_ = false;
+    if (!t.stale_) t.MarkStale();
+    if (keeper->TakeBack(x)) return true;
+    // Declined: deleted after all, from wherever the keeper left it.
+    if (Transform* p = t.parent_)
+        std::erase(p->children_, &t);
+    else
+        std::erase(roots_, &t);
+    t.parent_ = nullptr;
+    return false;
 }
 
 SceneObject* Scene::Find(std::string_view path) const {

@@ -81,6 +81,13 @@ class Scene {
     void Destroy(Object* target);
     /// Deletes what was asked for (OnDisable, OnDestroy, then delete). End of frame.
     void FlushDestroyed();
+    /// Moves each time Destroy marks something for destruction: a service that must let go of
+    /// what is on its way out looks for it only after this moved.
+    uint64_t DestroyRequests() const { return destroyRequests_; }
+    /// Hands over the watched transforms whose world placement went stale since the last call
+    /// (Transform::Watch), each once and brought up to date, so their next move lists them
+    /// again. `out` is cleared first and keeps its capacity.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
 
     const std::vector<Transform*>& Roots() const { return roots_; }
     /// Object by "Root/Child/Name" path, or nullptr.
@@ -246,6 +253,9 @@ class Scene {
     void UnlistForUpdate(Component& c);
     void CompactBuckets();
     void TeardownComponent(Component& c);
+    /// At its deletion: hands `x` back to its keeper, reborn (engine/core/ObjectKeeper.h);
+    /// false when it has none that takes it.
+    bool HandBack(SceneObject& x);
     template <class F>
     void ForEachUpdatable(F&& f);
     /// Calls step(system) by step order. A pass per order, each reading the list afresh: a
@@ -279,6 +289,7 @@ class Scene {
     std::vector<Transform*> roots_;
     std::vector<Bucket> buckets_;  // update lists by execution order, ascending
     std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Component>> startSpare_;  // RunPendingStarts' second buffer
     // Scratch stacks of activation changes (SceneObject::SetActive, ActivationChanged): kept
     // between calls, so showing and hiding allocate nothing once they have grown.
     std::vector<Handle<SceneObject>> activationScratch_;
@@ -298,6 +309,11 @@ class Scene {
     bool running_ = false;
     bool tearingDown_ = false;
     bool unloading_ = false;
+
+    // TakeMovedTransforms' list (handles: a listed object may be deleted before it is taken).
+    std::vector<Handle<Transform>> moved_;
+    std::vector<Handle<Transform>> movedTaken_;
+    uint64_t destroyRequests_ = 0;
 };
 
 }  // namespace engine

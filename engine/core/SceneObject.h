@@ -113,6 +113,11 @@ class SceneObject : public Object {
     /// "Parent/Child/Name" from the scene root.
     std::string Path() const;
 
+    /// The component (an ObjectKeeper) that takes this object back instead of its deletion;
+    /// none by default. See engine/core/ObjectKeeper.h.
+    void SetKeeper(Component* keeper) { keeper_ = keeper; }
+    Component* Keeper() const { return keeper_.Get(); }
+
   private:
     friend class Scene;
     friend class Transform;
@@ -138,6 +143,7 @@ class SceneObject : public Object {
     uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until the scene activates it
+    Handle<Component> keeper_;
 };
 
 template <class T>

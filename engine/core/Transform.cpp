@@ -32,8 +32,14 @@ void Transform::Refresh() const {
 void Transform::MarkStale() {
     stale_ = true;
     ++worldVersion_;
+    if (watchers_ != 0 && !listedMoved_) ListMoved();
     for (Transform* c : children_)
         if (!c->stale_) c->MarkStale();
+}
+
+void Transform::ListMoved() {
+    listedMoved_ = true;
+    GetObject().GetScene().moved_.emplace_back(this);
 }
 
 void Transform::SetPosition(const Vec3& p) {

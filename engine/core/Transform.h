@@ -3,8 +3,9 @@
 // kept until something changes: a local change (or a new parent) marks the transform and every
 // clean one below it stale, and the next world read recomputes from the nearest clean parent.
 // A clean transform always has clean parents, so marking stops at the first stale child.
-// WorldVersion() moves each time a clean world placement goes stale, which is how the physics
-// sync tells what moved without looking at every collider's pose.
+// WorldVersion() moves each time a clean world placement goes stale; a watched transform is
+// then also listed in its scene's moved list, which is how the physics sync finds what moved
+// without looking at every collider.
 #pragma once
 
 #include <string_view>
@@ -84,6 +85,15 @@ class Transform : public Component {
     /// True when this is `other` or below it.
     bool IsChildOf(const Transform& other) const;
 
+    /// While watched (a count, for the physics world's colliders and bodies), the transform is
+    /// listed in its scene's moved list the first time its world placement goes stale after it
+    /// was last taken from there (Scene::TakeMovedTransforms), so a reader visits what moved
+    /// instead of comparing every WorldVersion.
+    void Watch() { ++watchers_; }
+    void Unwatch() {
+        if (watchers_ > 0) --watchers_;
+    }
+
   private:
     friend class Scene;
     friend class SceneObject;
@@ -106,6 +116,7 @@ class Transform : public Component {
         if (!stale_) MarkStale();
     }
     void MarkStale();
+    void ListMoved();
 
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
@@ -114,6 +125,8 @@ class Transform : public Component {
     std::vector<Transform*> children_;
     mutable Cache cache_;
     mutable bool stale_ = true;
+    bool listedMoved_ = false;  // in the scene's moved list
+    uint16_t watchers_ = 0;
     uint32_t worldVersion_ = 0;
 };
 

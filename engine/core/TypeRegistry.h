@@ -45,6 +45,9 @@ struct TypeInfo {
     const ComponentClass* cls = nullptr;
     int executionOrder = 0;
     bool onePerScene = false;  // the scene loader refuses a scene with two
+    /// The class (or a base below Component) has its own Update or LateUpdate: its components
+    /// go on the scene's update list. Unregistered classes are always listed.
+    bool frameSteps = true;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;

@@ -20,6 +20,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Watched.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
@@ -138,6 +139,18 @@ struct FieldCodec<Vec3> : VecCodec<3, Vec3> {
 template <>
 struct FieldCodec<Vec4> : VecCodec<4, Vec4> {
     static const char* Name() { return "vector4"; }
+};
+
+/// A Watched field is read and written as its value; reading it tells the owner.
+template <class T>
+struct FieldCodec<Watched<T>> {
+    static const char* Name() { return FieldCodec<T>::Name(); }
+    static void Read(Watched<T>& v, const Json& j, LoadContext& c) {
+        T value = v;
+        FieldCodec<T>::Read(value, j, c);
+        v = value;
+    }
+    static Json Write(const Watched<T>& v) { return FieldCodec<T>::Write(v.Get()); }
 };
 
 template <ReflectedEnum E>

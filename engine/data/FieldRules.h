@@ -37,23 +37,24 @@ void FieldRule(TypeBuilder<T>& b, F C::*member, Ok ok, std::string what) {
     f.read = [read, member, ok, what, name = f.name](Component& comp, const Json& j,
                                                      LoadContext& c) {
         read(comp, j, c);
-        const F& v = static_cast<const C&>(static_cast<const T&>(comp)).*member;
+        const FieldValue<F>& v = static_cast<const C&>(static_cast<const T&>(comp)).*member;
         if (!ok(v)) c.Error(name + " " + what + ", got " + j.dump());
     };
 }
 
 /// Refuses values below `min` (each component of a vector).
 template <class T, class F, class C>
-void FieldAtLeast(TypeBuilder<T>& b, F C::*member, F min) {
-    if constexpr (std::is_arithmetic_v<F>) {
+void FieldAtLeast(TypeBuilder<T>& b, F C::*member, FieldValue<F> min) {
+    using V = FieldValue<F>;
+    if constexpr (std::is_arithmetic_v<V>) {
         FieldRule(
-            b, member, [min](const F& v) { return v >= min; },
+            b, member, [min](const V& v) { return v >= min; },
             "must be at least " + detail::RuleText(min));
     } else {
         FieldRule(
             b, member,
-            [min](const F& v) {
-                for (int i = 0; i < F::length(); ++i)
+            [min](const V& v) {
+                for (int i = 0; i < V::length(); ++i)
                     if (v[i] < min[i]) return false;
                 return true;
             },
@@ -63,16 +64,17 @@ void FieldAtLeast(TypeBuilder<T>& b, F C::*member, F min) {
 
 /// Refuses values at or below `lo` (a time between ticks, a rate).
 template <class T, class F, class C>
-void FieldAbove(TypeBuilder<T>& b, F C::*member, F lo) {
+void FieldAbove(TypeBuilder<T>& b, F C::*member, FieldValue<F> lo) {
     FieldRule(
-        b, member, [lo](const F& v) { return v > lo; }, "must be above " + detail::RuleText(lo));
+        b, member, [lo](const FieldValue<F>& v) { return v > lo; },
+        "must be above " + detail::RuleText(lo));
 }
 
 /// Refuses values outside [lo, hi].
 template <class T, class F, class C>
-void FieldInRange(TypeBuilder<T>& b, F C::*member, F lo, F hi) {
+void FieldInRange(TypeBuilder<T>& b, F C::*member, FieldValue<F> lo, FieldValue<F> hi) {
     FieldRule(
-        b, member, [lo, hi](const F& v) { return v >= lo && v <= hi; },
+        b, member, [lo, hi](const FieldValue<F>& v) { return v >= lo && v <= hi; },
         "must be in " + detail::RuleText(lo) + ".." + detail::RuleText(hi));
 }
 

@@ -103,14 +103,28 @@ class RecordBuilder;
 template <class T>
 class TypeBuilder;
 
+template <class T>
+class Watched;  // engine/core/Watched.h
+/// The value a field holds: a Watched field's value type, else the field's own type.
+template <class F>
+struct FieldValueOf {
+    using type = F;
+};
+template <class T>
+struct FieldValueOf<Watched<T>> {
+    using type = T;
+};
+template <class F>
+using FieldValue = typename FieldValueOf<F>::type;
+
 /// Field rules (engine/data/FieldRules.h): checks on the field declared last with `member`.
 template <class T, class F, class C, class Ok>
 void FieldRule(TypeBuilder<T>& b, F C::*member, Ok ok, std::string what);
 template <class T, class F, class C>
-void FieldAtLeast(TypeBuilder<T>& b, F C::*member, F min);
+void FieldAtLeast(TypeBuilder<T>& b, F C::*member, FieldValue<F> min);
 template <class T, class F, class C>
-void FieldAbove(TypeBuilder<T>& b, F C::*member, F lo);
+void FieldAbove(TypeBuilder<T>& b, F C::*member, FieldValue<F> lo);
 template <class T, class F, class C>
-void FieldInRange(TypeBuilder<T>& b, F C::*member, F lo, F hi);
+void FieldInRange(TypeBuilder<T>& b, F C::*member, FieldValue<F> lo, FieldValue<F> hi);
 
 }  // namespace engine

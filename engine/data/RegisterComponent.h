@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 
@@ -23,6 +24,10 @@ bool RegisterComponent(const char* name, int executionOrder = 0) {
     info.name = name;
     info.type = std::type_index(typeid(T));
     info.executionOrder = executionOrder;
+    // A member function inherited from Component keeps Component as its class.
+    using Step = void (Component::*)();
+    info.frameSteps = !std::is_same_v<decltype(&T::Update), Step> ||
+                      !std::is_same_v<decltype(&T::LateUpdate), Step>;
     if constexpr (std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     TypeBuilder<T> b(info);

@@ -12,6 +12,7 @@ namespace engine {
 FM_REGISTER_COMPONENT(BoxCollider);
 
 bool BoxCollider::BuildShape(const Vec3& scale, ShapeBuild& out, std::string& error) const {
+    const Vec3 size = this->size, center = this->center;
     if (size.x < 0 || size.y < 0 || size.z < 0) {
         error = "size must not be negative";
         return false;
@@ -27,7 +28,8 @@ bool BoxCollider::BuildShape(const Vec3& scale, ShapeBuild& out, std::string& er
 }
 
 void BoxCollider::FillShapeKey(ShapeKey& key) const {
-    key = {center.x, center.y, center.z, size.x, size.y, size.z};
+    const Vec3 c = center, s = size;
+    key = {c.x, c.y, c.z, s.x, s.y, s.z};
 }
 
 }  // namespace engine

@@ -9,9 +9,9 @@ namespace engine {
 class BoxCollider : public Collider {
   public:
     /// Box centre in the object's space (scaled with it).
-    Vec3 center{0};
+    Watched<Vec3> center{*this, Vec3(0)};
     /// Edge lengths in the object's space (scaled with it); none may be negative.
-    Vec3 size{1};
+    Watched<Vec3> size{*this, Vec3(1)};
 
     template <class B>
     static void Reflect(B& b) {

@@ -29,12 +29,12 @@ bool CapsuleCollider::BuildShape(const Vec3& scale, ShapeBuild& out, std::string
         out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
     else
         out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-    out.offset = center * scale;
+    out.offset = center.Get() * scale;
     return true;
 }
 
 void CapsuleCollider::FillShapeKey(ShapeKey& key) const {
-    key = {center.x, center.y, center.z, radius, height, static_cast<float>(direction)};
+    key = {center->x, center->y, center->z, radius, height, static_cast<float>(direction)};
 }
 
 }  // namespace engine

@@ -9,13 +9,13 @@ namespace engine {
 class CapsuleCollider : public Collider {
   public:
     /// Capsule centre in the object's space (scaled with it).
-    Vec3 center{0};
+    Watched<Vec3> center{*this, Vec3(0)};
     /// Radius of the caps, scaled by the larger of the two cross axes.
-    float radius = 0.5f;
+    Watched<float> radius{*this, 0.5f};
     /// Whole length along `direction`, caps included.
-    float height = 2;
+    Watched<float> height{*this, 2.0f};
     /// Local axis the capsule lies along: 0 = x, 1 = y, 2 = z.
-    int direction = 1;
+    Watched<int> direction{*this, 1};
 
     template <class B>
     static void Reflect(B& b) {

@@ -48,12 +48,12 @@ bool CharacterController::BuildShape(const Vec3& scale, ShapeBuild& out, std::st
     const float r = std::max(radius * std::max(s.x, s.z), 1e-3f);
     const float cylinder = std::max(0.0f, height * s.y - 2 * r);
     out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
-    out.offset = center * scale;
+    out.offset = center.Get() * scale;
     return true;
 }
 
 void CharacterController::FillShapeKey(ShapeKey& key) const {
-    key = {center.x, center.y, center.z, radius, height};
+    key = {center->x, center->y, center->z, radius, height};
 }
 
 CharacterController::CollisionFlags CharacterController::Move(const Vec3& motion) {

@@ -21,11 +21,11 @@ class CharacterController : public Collider {
     enum CollisionFlags : int { None = 0, Sides = 1, Above = 2, Below = 4 };
 
     /// Capsule centre relative to the object's position (turned with it, scaled with it).
-    Vec3 center{0};
+    Watched<Vec3> center{*this, Vec3(0)};
     /// Capsule radius, scaled by the larger of the object's x and z scale.
-    float radius = 0.5f;
+    Watched<float> radius{*this, 0.5f};
     /// Whole length, caps included, scaled by the object's y scale.
-    float height = 2;
+    Watched<float> height{*this, 2.0f};
     /// Degrees from flat; steeper ground is a wall.
     float slopeLimit = 45;
     /// Highest step climbed without a jump.

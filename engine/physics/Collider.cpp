@@ -29,6 +29,10 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return nullptr;
 }
 
+void Collider::FieldChanged() {
+    if (state_->registered && state_->world) state_->world->ColliderChanged(*this);
+}
+
 bool Collider::InWorld() const {
     return state_->inWorld || state_->compoundOf != nullptr;
 }

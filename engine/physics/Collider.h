@@ -1,7 +1,9 @@
 // Collider: the base of every shape the physics world knows (box, sphere, capsule, height
 // field, character controller). A collider is in the world while it is enabled and its object
 // is active; it is solid or a trigger, scales with its object's lossy scale and moves with the
-// rigid body on its object or a parent (see PhysicsWorld.h for the rules).
+// rigid body on its object or a parent (see PhysicsWorld.h for the rules). The fields its shape
+// is built from are Watched: a new value has the shape rebuilt at the next physics step, and a
+// collider nobody changed or moved costs a step nothing.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Watched.h"
 
 class btCollisionShape;
 
@@ -25,7 +28,7 @@ using ShapeKey = std::array<float, 12>;
 class Collider : public Component {
   public:
     /// Trigger volumes report overlaps and push nothing.
-    bool isTrigger = false;
+    Watched<bool> isTrigger{*this, false};
 
     Collider();
     ~Collider() override;
@@ -60,6 +63,11 @@ class Collider : public Component {
     virtual bool IsController() const { return false; }
     /// True for shapes laid out along the world axes whatever the object's rotation (terrain).
     virtual bool IgnoresRotation() const { return false; }
+    /// True for shapes built from more than the collider's own Watched fields (a height field
+    /// reads its Terrain and heights edited in place): their key is compared every step.
+    virtual bool ShapeKeyPolled() const { return false; }
+    /// Has the world look at the collider again at the next step (a Watched field changed).
+    void FieldChanged() override;
     /// The world this collider registered with, or null while it is not registered.
     PhysicsWorld* World() const;
 

@@ -27,9 +27,26 @@ const Component* ContactTracker::OwnerOf(const Collider& c) {
     return c.state_->tag.owner;
 }
 
-void ContactTracker::AfterStep(btCollisionDispatcher& dispatcher, uint64_t step) {
-    raw_.clear();
+void ContactTracker::AfterStep(btCollisionDispatcher& dispatcher, uint64_t step,
+                               bool pairsLookedAt) {
     const int n = dispatcher.getNumManifolds();
+    // Manifolds are made and changed only when a pair is looked at (released ones leave the
+    // list shorter or reordered): the same list means the same points.
+    bool same = !pairsLookedAt && !pairsEdited_ && readFrom_.size() == static_cast<size_t>(n);
+    for (int i = 0; same && i < n; ++i)
+        same = readFrom_[static_cast<size_t>(i)] == dispatcher.getManifoldByIndexInternal(i);
+    if (same) {
+        if (world_.EventsAllowed())
+            for (const Pair& p : pairs_)
+                queue_.push_back({Kind::Stay, p.key, p.a, p.b, nullptr, p.first, p.count});
+        Dispatch();
+        return;
+    }
+    pairsEdited_ = false;
+    readFrom_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        readFrom_[static_cast<size_t>(i)] = dispatcher.getManifoldByIndexInternal(i);
+    raw_.clear();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const ObjectTag* t0 = TagOf(m->getBody0());
@@ -110,6 +127,7 @@ void ContactTracker::ColliderLeft(Collider& c, bool notify) {
     bool queued = false;
     std::erase_if(pairs_, [&](const Pair& p) {
         if (p.key.lo != serial && p.key.hi != serial) return false;
+        pairsEdited_ = true;
         if (notify) {
             queue_.push_back({Kind::Exit, p.key, p.a, p.b, &c, 0, 0});
             queued = true;
@@ -135,8 +153,9 @@ void ContactTracker::Deliver(const Event& e) {
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b || !world_.EventsAllowed()) return;
-    // An Enter or Stay whose pair ended earlier in this dispatch is stale.
-    if (e.kind != Kind::Exit && !HasPair(e.key)) return;
+    // An Enter or Stay whose pair ended earlier in this dispatch is stale (only ColliderLeft
+    // ends pairs between reading the manifolds and sending what they hold).
+    if (e.kind != Kind::Exit && pairsEdited_ && !HasPair(e.key)) return;
     ++delivered_[static_cast<int>(e.kind)];
     if (e.skip != a) DeliverSide(e, *a, *b, true);
     if (e.skip != b && (b = e.b.Get()) && (a = e.a.Get())) DeliverSide(e, *b, *a, false);

@@ -24,8 +24,10 @@ class ContactTracker {
   public:
     explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
 
-    /// Reads the step's manifolds, updates the pairs and sends this step's events.
-    void AfterStep(btCollisionDispatcher& dispatcher, uint64_t step);
+    /// Reads the step's manifolds, updates the pairs and sends this step's events. When the
+    /// step looked at no pair (`pairsLookedAt` false) and holds the manifolds of the last, every
+    /// pair stays as it was, with its points: they are sent Stay without reading Bullet again.
+    void AfterStep(btCollisionDispatcher& dispatcher, uint64_t step, bool pairsLookedAt = true);
     /// `c` leaves the world: its pairs end now, and the other sides get Exit when `notify`.
     void ColliderLeft(Collider& c, bool notify);
     /// Contact pairs alive after the last step.
@@ -83,6 +85,9 @@ class ContactTracker {
     bool dispatching_ = false;
     std::vector<ContactPoint> scratch_;
     uint64_t delivered_[3] = {0, 0, 0};
+    // The manifolds the pairs were last read from, and whether pairs_ changed since.
+    std::vector<const void*> readFrom_;
+    bool pairsEdited_ = true;
 };
 
 }  // namespace engine

@@ -95,11 +95,9 @@ struct ColliderState {
     const Component* listenersOwner = nullptr;
     uint32_t listenersVersion = ~0u, listenersOwnerVersion = ~0u;
 
-    // What the last full sync saw: while none of it moves, a step leaves the collider alone.
-    bool upToDate = false;
-    uint32_t syncedVersion = 0;  // the transform's WorldVersion
-    uint64_t syncedEpoch = 0;    // the world's body / controller registrations
-    bool syncedTrigger = false;
+    // Listed for the next sync: it is new, moved, a field changed, a body or controller above
+    // it came or went, or its destruction was asked for. Nothing else makes a step look at it.
+    bool dirty = false;
 };
 
 struct RigidbodyState {
@@ -116,6 +114,12 @@ struct RigidbodyState {
     std::vector<Member> wanted;   // what the colliders' syncs ask for, kept between steps
     bool wantedChanged = false;   // `wanted` differs from `members`
     bool pendingSeen = false;     // its destruction was noticed (colliders then look again)
+    // Synced at the next step: listed because something changed (`dirty`), or every step while
+    // it moves on its own (dynamic, or kinematic until it sleeps: `awake`). `toWrite`: synced
+    // since the last write-back, which visits only those.
+    bool dirty = false;
+    bool awake = false;
+    bool toWrite = false;
 
     ObjectTag tag;
     std::unique_ptr<btDefaultMotionState> motion;

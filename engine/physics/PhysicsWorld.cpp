@@ -39,6 +39,8 @@ bool Pending(const Component& c) {
 
 // The step Bullet is running (as a Bullet user index); objects placed for it carry it too.
 int stepRunning = 0;
+// Whether the running step looked at any pair's contacts (a manifold may have changed).
+bool pairsLookedAt = false;
 
 int StepStamp(uint64_t step) {
     return static_cast<int>(step & 0x7fffffff);
@@ -56,6 +58,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     const btBroadphaseProxy* p1 = pair.m_pProxy1;
     if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
         if (pair.m_algorithm) {
+            pairsLookedAt = true;
             static btManifoldArray manifolds;  // main thread; keeps its capacity
             manifolds.resize(0);
             pair.m_algorithm->getAllContactManifolds(manifolds);
@@ -68,6 +71,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
         const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (a->getUserIndex2() != stepRunning && b->getUserIndex2() != stepRunning) return;
     }
+    pairsLookedAt = true;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -104,6 +108,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dispatcher_->setNearCallback(NearCallback);
     world_->setForceUpdateAllAabbs(false);  // sleeping statics are updated when they move
+    // Room for what a query around a busy spot meets, so queries do not grow their scratch.
+    overlapKnown_.reserve(64);
+    overlapBodies_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -132,6 +139,7 @@ Vec3 PhysicsWorld::Gravity() const {
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     world_->setGravity(ToBt(g));
+    for (Rigidbody* rb : bodies_) BodyChanged(*rb);  // their gravity follows
 }
 
 size_t PhysicsWorld::ContactCount() const {
@@ -145,10 +153,6 @@ const PhysicsWorld::Stats& PhysicsWorld::GetStats() const {
     return stats_;
 }
 
-bool PhysicsWorld::EventsAllowed() const {
-    return scene_.IsRunning() && !scene_.IsUnloading();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Registration
 
@@ -160,10 +164,12 @@ void PhysicsWorld::Register(Collider& c) {
     s.serial = nextSerial_++;
     colliders_.push_back(&c);
     structureDirty_ = true;
-    s.upToDate = false;
+    c.GetTransform().Watch();
+    if (c.ShapeKeyPolled()) polled_.push_back(&c);
+    ColliderChanged(c);
     if (c.IsController()) {
         ++controllers_;
-        ++epoch_;
+        MarkBelow(c.GetTransform());  // its children now move with it
     }
 }
 
@@ -172,11 +178,14 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (!s.registered) return;
     Withdraw(c);
     std::erase(colliders_, &c);
+    if (s.dirty) std::erase(dirtyColliders_, &c);
+    if (c.ShapeKeyPolled()) std::erase(polled_, &c);
+    s.dirty = false;
     s.registered = false;
-    s.upToDate = false;
+    c.GetTransform().Unwatch();
     if (c.IsController()) {
         --controllers_;
-        ++epoch_;
+        MarkBelow(c.GetTransform());
     }
     structureDirty_ = true;
 }
@@ -191,7 +200,9 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     b.placed = false;
     bodies_.push_back(&rb);
     structureDirty_ = true;
-    ++epoch_;
+    rb.GetTransform().Watch();
+    BodyChanged(rb);
+    MarkBelow(rb.GetTransform());  // the colliders there join it
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -209,9 +220,63 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     b.shapeBuilt = false;
     b.poseWritten = false;
     std::erase(bodies_, &rb);
+    if (b.dirty) std::erase(dirtyBodies_, &rb);
+    if (b.awake) std::erase(awakeBodies_, &rb);
+    if (b.toWrite) std::erase(toWrite_, &rb);
+    b.dirty = b.awake = b.toWrite = false;
     b.registered = false;
+    rb.GetTransform().Unwatch();
+    MarkBelow(rb.GetTransform());  // its colliders stand alone again
     structureDirty_ = true;
-    ++epoch_;
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.dirty || !s.registered) return;
+    s.dirty = true;
+    dirtyColliders_.push_back(&c);
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& rb) {
+    RigidbodyState& b = *rb.state_;
+    if (b.dirty || !b.registered) return;
+    b.dirty = true;
+    dirtyBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::MarkBelow(const Transform& t) {
+    for (const auto& comp : t.GetObject().Components())
+        if (auto* c = ComponentCast<Collider>(comp.get()); c && c->state_->world == this)
+            ColliderChanged(*c);
+    for (const Transform* child : t.Children()) MarkBelow(*child);
+}
+
+void PhysicsWorld::MarkMoved() {
+    scene_.TakeMovedTransforms(moved_);
+    for (const Transform* t : moved_)
+        for (const auto& comp : t->GetObject().Components()) {
+            Component* k = comp.get();
+            if (auto* c = ComponentCast<Collider>(k); c && c->state_->world == this)
+                ColliderChanged(*c);
+            else if (auto* rb = ComponentCast<Rigidbody>(k); rb && rb->state_->world == this)
+                BodyChanged(*rb);
+        }
+}
+
+void PhysicsWorld::MarkPending() {
+    const uint64_t requests = scene_.DestroyRequests();
+    if (requests == seenDestroys_) return;
+    seenDestroys_ = requests;
+    for (Rigidbody* rb : bodies_) {
+        RigidbodyState& b = *rb->state_;
+        if (b.pendingSeen || !Pending(*rb)) continue;
+        // A body on its way out hands its colliders back: they must all look again.
+        b.pendingSeen = true;
+        BodyChanged(*rb);
+        MarkBelow(rb->GetTransform());
+    }
+    for (Collider* c : colliders_)
+        if (Pending(*c)) ColliderChanged(*c);
 }
 
 void PhysicsWorld::Withdraw(Collider& c) {
@@ -227,17 +292,18 @@ void PhysicsWorld::Withdraw(Collider& c) {
 
 void PhysicsWorld::FixedStep(float dt) {
     SyncAll();
-    for (Rigidbody* rb : bodies_)  // dynamic bodies move in every step
+    for (Rigidbody* rb : toWrite_)  // dynamic bodies move in every step (and are synced in it)
         if (rb->state_->inWorld && !rb->isKinematic)
             Moved(*rb->state_->body, !rb->state_->tag.empty);
     stepRunning = StepStamp(steps_ + 1);
+    pairsLookedAt = false;
     const auto bulletStart = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 0, dt);
     stats_.bulletSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();
     ++steps_;
     WriteBack();
-    contacts_->AfterStep(*dispatcher_, steps_);
+    contacts_->AfterStep(*dispatcher_, steps_, pairsLookedAt);
 }
 
 void PhysicsWorld::SyncStructure() {
@@ -247,24 +313,57 @@ void PhysicsWorld::SyncStructure() {
 void PhysicsWorld::SyncAll() {
     if (syncing_) return;
     syncing_ = true;
-    // A body on its way out hands its colliders back: they must all look again.
-    for (Rigidbody* rb : bodies_) {
-        RigidbodyState& b = *rb->state_;
-        if (!b.pendingSeen && Pending(*rb)) {
-            b.pendingSeen = true;
-            ++epoch_;
-        }
+    MarkPending();
+    MarkMoved();
+    for (Collider* c : polled_) {
+        ShapeKey key{};
+        c->FillShapeKey(key);
+        if (key != c->state_->key) ColliderChanged(*c);
     }
-    // Events sent while syncing may unregister things; walk by index and re-check.
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
-    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    // In registration order, as contacts ended here are reported. Events sent while syncing
+    // may unregister things or list more; walk by index (each entry re-checked).
+    auto bySerial = [](const auto* x, const auto* y) {
+        return x->state_->serial < y->state_->serial;
+    };
+    std::sort(dirtyColliders_.begin(), dirtyColliders_.end(), bySerial);
+    for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
+        Collider& c = *dirtyColliders_[i];
+        c.state_->dirty = false;
+        SyncCollider(c);
+    }
+    dirtyColliders_.clear();
+    // Bodies after their colliders, which say what each compound holds.
+    bodyPass_.clear();
+    for (Rigidbody* rb : awakeBodies_) bodyPass_.push_back(rb);
+    for (Rigidbody* rb : dirtyBodies_)
+        if (!rb->state_->awake) bodyPass_.push_back(rb);
+    dirtyBodies_.clear();
+    std::sort(bodyPass_.begin(), bodyPass_.end(), bySerial);
+    awakeBodies_.clear();
+    for (Rigidbody* rb : bodyPass_) {
+        RigidbodyState& b = *rb->state_;
+        b.dirty = false;
+        b.awake = false;
+        SyncBody(*rb);
+        if (!b.registered) continue;
+        if (!b.toWrite) {
+            b.toWrite = true;
+            toWrite_.push_back(rb);
+        }
+        // Dynamic bodies move every step; a kinematic one is looked at until it sleeps.
+        b.awake =
+            b.inWorld && (!rb->isKinematic || b.body->getActivationState() != ISLAND_SLEEPING);
+        if (b.awake) awakeBodies_.push_back(rb);
+    }
     structureDirty_ = false;
     syncing_ = false;
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* rb : bodies_) {
+    // Only bodies synced since the last write-back can have moved: a sleeping body stands.
+    for (Rigidbody* rb : toWrite_) {
         RigidbodyState& b = *rb->state_;
+        b.toWrite = false;
         if (!b.inWorld) continue;
         Transform& t = rb->GetTransform();
         if (!rb->isKinematic) {
@@ -291,6 +390,7 @@ void PhysicsWorld::WriteBack() {
         b.lastAngularVelocity = rb->angularVelocity;
         b.poseWritten = true;
     }
+    toWrite_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -338,21 +438,9 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     if (!s.registered) return;
     if (Pending(c)) {
         if (s.inWorld || s.compoundOf || s.wantedBy) Withdraw(c);
-        s.upToDate = false;
         return;
     }
-    const Transform& ct = c.GetTransform();
-    if (s.upToDate && s.syncedVersion == ct.WorldVersion() && s.syncedEpoch == epoch_ &&
-        s.syncedTrigger == c.isTrigger) {
-        ShapeKey key{};
-        c.FillShapeKey(key);
-        if (key == s.key) return;  // nothing it depends on moved since its last sync
-    }
     SyncColliderNow(c);
-    s.upToDate = true;
-    s.syncedVersion = ct.WorldVersion();
-    s.syncedEpoch = epoch_;
-    s.syncedTrigger = c.isTrigger;
 }
 
 void PhysicsWorld::SyncColliderNow(Collider& c) {
@@ -461,6 +549,7 @@ void PhysicsWorld::Want(Collider& c, Rigidbody& body, const btTransform& local) 
         m.shape = s.shape.get();
         m.local = local;
         b.wantedChanged = true;
+        BodyChanged(body);
         return;
     }
     // Registration order, as the compound's children always had.
@@ -470,6 +559,7 @@ void PhysicsWorld::Want(Collider& c, Rigidbody& body, const btTransform& local) 
     b.wanted.insert(at, {&c, s.shape.get(), local});
     s.wantedBy = &body;
     b.wantedChanged = true;
+    BodyChanged(body);
 }
 
 void PhysicsWorld::Unwant(Collider& c) {
@@ -480,6 +570,7 @@ void PhysicsWorld::Unwant(Collider& c) {
     RigidbodyState& b = *rb->state_;
     std::erase_if(b.wanted, [&](const RigidbodyState::Member& m) { return m.collider == &c; });
     b.wantedChanged = true;
+    BodyChanged(*rb);
 }
 
 namespace {
@@ -592,7 +683,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     btRigidBody& body = *b.body;
     const float mass = rb.mass > 0 ? rb.mass : 1e-3f;
     const RigidbodyState::Applied now{
-        mass,           rb.drag,       rb.angularDrag,    static_cast<int>(rb.constraints),
+        mass,           rb.drag,       rb.angularDrag,    static_cast<int>(rb.constraints.Get()),
         rb.isKinematic, rb.useGravity, b.members.empty(), Gravity()};
     if (b.settingsApplied && now == b.applied) return;  // nothing to look at again
     b.applied = now;
@@ -631,7 +722,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
         b.builtGravityVector = g;
         b.builtGravity = rb.useGravity;
     }
-    const int cons = static_cast<int>(rb.constraints);
+    const int cons = static_cast<int>(rb.constraints.Get());
     if (cons != b.builtConstraints) {
         auto bit = [&](Rigidbody::Constraints c) { return rb.HasConstraint(c) ? 0.0f : 1.0f; };
         using C = Rigidbody::Constraints;

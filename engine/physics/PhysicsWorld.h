@@ -16,9 +16,12 @@
 //      colliders, triggers, controllers and kinematic bodies are placed where their transform
 //      (or MovePosition) says; a dynamic body whose transform a script moved is teleported;
 //      script-set velocities and the forces added since the last step are applied. Only what
-//      moved is looked at closely: a collider whose transform's WorldVersion, trigger flag and
-//      shape numbers are as at its last sync, while no body or controller came or went, is
-//      left as it is.
+//      changed is visited: the transforms of registered colliders and bodies are watched (the
+//      scene lists those that moved), their shape fields and body settings are Watched, a body
+//      or controller coming or going marks the colliders at and below its object, a destroy
+//      request has everything checked for destruction; dynamic bodies, and kinematic ones
+//      until they sleep, are synced every step. Height fields, which read their Terrain, compare
+//      their shape numbers every step.
 //   2. Bullet steps exactly dt, with no substeps of its own. A pair whose two objects were not
 //      placed anew since the last step keeps the contacts it had (no narrow phase for it).
 //   3. Dynamic bodies write position, rotation and velocity back to their components;
@@ -136,8 +139,11 @@ class PhysicsWorld : public SceneSystem {
     void Unregister(Rigidbody& rb);
     /// Places a controller's own collision object at its transform (after a Move).
     void PlaceController(CharacterController& cc);
+    /// A Watched field of a registered collider or body changed: it is synced at the next step.
+    void ColliderChanged(Collider& c);
+    void BodyChanged(Rigidbody& rb);
     /// True while listeners may hear events (the scene is the engine's running scene).
-    bool EventsAllowed() const;
+    bool EventsAllowed() const { return scene_.IsRunning() && !scene_.IsUnloading(); }
     /// Moves whenever solid geometry a sweep could meet was added, removed or moved (character
     /// controllers' own moves aside): a controller repeating a move it made in the same world
     /// may reuse its result.
@@ -167,6 +173,13 @@ class PhysicsWorld : public SceneSystem {
     void Unwant(Collider& c);
     /// Takes `c` out of Bullet and ends its contacts (the other sides hear Exit).
     void Withdraw(Collider& c);
+    /// Lists registered colliders of the object and everything below it for the next sync (a
+    /// body or controller there came, went or is on its way out).
+    void MarkBelow(const Transform& t);
+    /// Lists for the next sync what sits on the transforms the scene saw move.
+    void MarkMoved();
+    /// Every registered collider and body whose destruction is asked for gets listed.
+    void MarkPending();
     /// `o` was placed for the next step (its pairs are looked at again); `solid` when a sweep
     /// could meet it.
     void Moved(btCollisionObject& o, bool solid);
@@ -197,8 +210,14 @@ class PhysicsWorld : public SceneSystem {
     std::unique_ptr<btCollisionObject> childProbe_;        // a compound's child under test
     std::vector<Rigidbody*> bodies_;                       // registered, in registration order
     int controllers_ = 0;                                  // registered character controllers
+    // What the next sync visits (see the step above), kept with their capacity.
+    std::vector<Collider*> dirtyColliders_;
+    std::vector<Collider*> polled_;  // colliders whose shape key is compared every step
+    std::vector<Rigidbody*> dirtyBodies_, awakeBodies_, bodyPass_;
+    std::vector<Rigidbody*> toWrite_;  // synced since the last write-back
+    std::vector<Transform*> moved_;    // scratch of MarkMoved
+    uint64_t seenDestroys_ = 0;        // the scene's destroy requests at the last sync
     uint64_t nextSerial_ = 1;
-    uint64_t epoch_ = 1;  // moves when a body or controller comes, goes or is being destroyed
     uint64_t solidEpoch_ = 1;
     uint64_t steps_ = 0;
     mutable Stats stats_;

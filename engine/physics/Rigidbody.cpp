@@ -30,13 +30,13 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
             state_->force += force;
             break;
         case ForceMode::Acceleration:
-            state_->force += force * mass;
+            state_->force += force * mass.Get();
             break;
         case ForceMode::Impulse:
             state_->impulse += force;
             break;
         case ForceMode::VelocityChange:
-            state_->impulse += force * mass;
+            state_->impulse += force * mass.Get();
             break;
     }
 }
@@ -44,16 +44,22 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
 void Rigidbody::MovePosition(const Vec3& position) {
     state_->hasMoveTarget = true;
     state_->moveTarget = position;
+    FieldChanged();
 }
 
 void Rigidbody::MoveRotation(const Quat& rotation) {
     state_->hasMoveRotation = true;
     state_->moveRotation = glm::normalize(rotation);
+    FieldChanged();
+}
+
+void Rigidbody::FieldChanged() {
+    if (state_->registered && state_->world) state_->world->BodyChanged(*this);
 }
 
 bool Rigidbody::HasConstraint(Constraints c) const {
     const int bits = static_cast<int>(c);
-    return (static_cast<int>(constraints) & bits) == bits;
+    return (static_cast<int>(constraints.Get()) & bits) == bits;
 }
 
 namespace {

@@ -1,13 +1,16 @@
 // Rigidbody: makes its object's solid colliders (on the object and on children without a body
 // of their own) one moving body. Dynamic bodies are moved by the world and write their pose
 // back to the transform after each step; kinematic bodies follow their transform (or
-// MovePosition) and push dynamic ones without being pushed.
+// MovePosition) and push dynamic ones without being pushed. The settings are Watched: a body
+// that sleeps (kinematic, unmoved) is looked at again only when one of them, its transform or
+// its colliders change, or MovePosition / MoveRotation ask.
 #pragma once
 
 #include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Watched.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
@@ -38,17 +41,17 @@ class Rigidbody : public Component {
     };
 
     /// Mass in kilograms; positive.
-    float mass = 1;
+    Watched<float> mass{*this, 1.0f};
     /// Linear damping rate per second (velocity loses the share 1 - e^-drag each second).
-    float drag = 0;
+    Watched<float> drag{*this, 0.0f};
     /// Angular damping rate per second.
-    float angularDrag = 0.05f;
+    Watched<float> angularDrag{*this, 0.05f};
     /// Whether the world's gravity pulls the body (dynamic bodies only).
-    bool useGravity = true;
+    Watched<bool> useGravity{*this, true};
     /// Kinematic bodies follow their transform and push dynamic ones without being pushed.
-    bool isKinematic = false;
+    Watched<bool> isKinematic{*this, false};
     /// Frozen world axes of motion and rotation.
-    Constraints constraints = Constraints::None;
+    Watched<Constraints> constraints{*this, Constraints::None};
     /// Linear and angular velocity: read after each step, written by scripts to set them.
     Vec3 velocity{0};
     Vec3 angularVelocity{0};
@@ -82,6 +85,10 @@ class Rigidbody : public Component {
         b.Field("isKinematic", &Rigidbody::isKinematic);
         b.Field("constraints", &Rigidbody::constraints);
     }
+
+  protected:
+    /// Has the world look at the body again at the next step (a setting changed).
+    void FieldChanged() override;
 
   private:
     friend class PhysicsWorld;

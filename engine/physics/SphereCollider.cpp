@@ -17,12 +17,12 @@ bool SphereCollider::BuildShape(const Vec3& scale, ShapeBuild& out, std::string&
     }
     const Vec3 s = glm::abs(scale);
     out.shape = std::make_unique<btSphereShape>(radius * std::max({s.x, s.y, s.z}));
-    out.offset = center * scale;
+    out.offset = center.Get() * scale;
     return true;
 }
 
 void SphereCollider::FillShapeKey(ShapeKey& key) const {
-    key = {center.x, center.y, center.z, radius};
+    key = {center->x, center->y, center->z, radius};
 }
 
 }  // namespace engine

@@ -9,9 +9,9 @@ namespace engine {
 class SphereCollider : public Collider {
   public:
     /// Sphere centre in the object's space (scaled with it).
-    Vec3 center{0};
+    Watched<Vec3> center{*this, Vec3(0)};
     /// Radius before scaling; must not be negative.
-    float radius = 0.5f;
+    Watched<float> radius{*this, 0.5f};
 
     template <class B>
     static void Reflect(B& b) {

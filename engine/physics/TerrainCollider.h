@@ -41,6 +41,7 @@ class TerrainCollider : public Collider {
     void FillShapeKey(ShapeKey& key) const override;
     bool CanJoinBody() const override { return false; }
     bool IgnoresRotation() const override { return true; }
+    bool ShapeKeyPolled() const override { return true; }
 
   private:
     int version_ = 0;

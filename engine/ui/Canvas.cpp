@@ -17,8 +17,13 @@ namespace engine {
 FM_REGISTER_COMPONENT(Canvas);
 
 bool Canvas::IsRootCanvas() const {
+    // Asked by every measure; only the tree can change the answer.
+    const uint64_t tree = GetScene().TreeVersion();
+    if (rootTree_ == tree) return root_;
+    rootTree_ = tree;
     const Transform* parent = GetTransform().Parent();
-    return !parent || !parent->GetObject().GetComponentInParent<Canvas>();
+    root_ = !parent || !parent->GetObject().GetComponentInParent<Canvas>();
+    return root_;
 }
 
 float Canvas::ScaleFactor() const {
@@ -57,18 +62,27 @@ void Canvas::SyncTransform() {
     Transform& t = GetTransform();
     const float f = ScaleFactor();
     const Vec3 centre(Screen::Size() * 0.5f, 0.0f);
+    // Writing a placement marks everything below stale: write only what differs.
     if (!t.Parent()) {
-        t.SetLocalPosition(centre);
-        t.SetLocalRotation(Quat(1, 0, 0, 0));
-        t.SetLocalScale(Vec3(f));
+        if (t.LocalPosition() != centre) t.SetLocalPosition(centre);
+        if (t.LocalRotation() != Quat(1, 0, 0, 0)) t.SetLocalRotation(Quat(1, 0, 0, 0));
+        if (t.LocalScale() != Vec3(f)) t.SetLocalScale(Vec3(f));
         return;
     }
     // A screen canvas under a world object (an igloo's panel) ignores where that object is.
+    // Placed as last time when neither that object, the screen nor what was written moved.
+    const Transform& parent = *t.Parent();
+    if (placed_.parent == &parent && placed_.parentVersion == parent.WorldVersion() &&
+        placed_.centre == centre && placed_.factor == f && placed_.local == t.LocalPosition() &&
+        placed_.rotation == t.LocalRotation() && placed_.scale == t.LocalScale())
+        return;
     t.SetRotation(Quat(1, 0, 0, 0));
-    const Vec3 ps = t.Parent()->LossyScale();
+    const Vec3 ps = parent.LossyScale();
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     t.SetLocalScale({div(f, ps.x), div(f, ps.y), div(f, ps.z)});
     t.SetPosition(centre);
+    placed_ = {&parent,           parent.WorldVersion(), centre,        f,
+               t.LocalPosition(), t.LocalRotation(),     t.LocalScale()};
 }
 
 namespace {

@@ -17,6 +17,7 @@
 namespace engine {
 
 class RectTransform;
+class Transform;
 
 class Canvas : public Component {
   public:
@@ -60,6 +61,8 @@ class Canvas : public Component {
 
   private:
     mutable bool warnedBadReference_ = false;
+    mutable uint64_t rootTree_ = ~uint64_t{0};  // the tree version root_ was worked out at
+    mutable bool root_ = true;
     // The shown RectTransforms below, parents first, as of the scene's tree version below.
     std::vector<RectTransform*> shown_;
     uint64_t shownTree_ = ~uint64_t{0};
@@ -67,6 +70,18 @@ class Canvas : public Component {
     mutable Vec3 factorInputs_{-1};
     mutable Vec2 factorScreen_{-1};
     mutable float factor_ = 1;
+    // What SyncTransform wrote under a parent object, and from what (the parent is compared by
+    // address together with its WorldVersion only, never followed).
+    struct Placed {
+        const Transform* parent = nullptr;
+        uint32_t parentVersion = 0;
+        Vec3 centre{-1};
+        float factor = 0;
+        Vec3 local{0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{0};
+    };
+    Placed placed_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/RegisterComponent.h"
@@ -8,6 +9,31 @@
 namespace engine {
 
 FM_REGISTER_COMPONENT(HorizontalLayoutGroup);
+
+void HorizontalLayoutGroup::Note(std::vector<Child>& out) const {
+    out.clear();
+    for (const Transform* child : GetTransform().Children()) {
+        const SceneObject& o = child->GetObject();
+        const auto* rt = o.GetComponent<RectTransform>();
+        if (!o.ActiveSelf() || !rt) continue;
+        out.push_back({rt, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition,
+                       rt->sizeDelta, child->LocalPosition()});
+    }
+}
+
+void HorizontalLayoutGroup::LateUpdate() {
+    auto* self = GetComponent<RectTransform>();
+    if (!self) return;
+    self->Sync();
+    if (laidOut_ && laidTree_ == GetScene().TreeVersion() && laidRect_ == self->LayoutVersion() &&
+        laidSpacing_ == spacing && laidPadding_.left == padding.left &&
+        laidPadding_.right == padding.right && laidPadding_.top == padding.top &&
+        laidPadding_.bottom == padding.bottom && laidAlignment_ == childAlignment) {
+        Note(seen_);
+        if (seen_ == laid_) return;
+    }
+    Rebuild();
+}
 
 void HorizontalLayoutGroup::Rebuild() {
     auto* self = GetComponent<RectTransform>();
@@ -44,6 +70,13 @@ void HorizontalLayoutGroup::Rebuild() {
         rt->SyncSelf();
         x += size.x + spacing;
     }
+    laidOut_ = true;
+    laidTree_ = GetScene().TreeVersion();
+    laidRect_ = self->LayoutVersion();
+    laidSpacing_ = spacing;
+    laidPadding_ = padding;
+    laidAlignment_ = childAlignment;
+    Note(laid_);
 }
 
 }  // namespace engine

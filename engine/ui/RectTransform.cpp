@@ -1,7 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Reflect.h"
@@ -13,9 +15,32 @@ namespace engine {
 
 FM_REGISTER_COMPONENT(RectTransform);
 
+namespace {
+// For structs of floats (and whole words) without padding.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+const RectTransform::Links& RectTransform::Linked() const {
+    if (!links_.scene) links_.scene = &GetScene();
+    const uint64_t tree = links_.scene->TreeVersion();
+    if (links_.tree == tree) return links_;
+    links_.tree = tree;
+    Canvas* own = GetComponent<Canvas>();
+    links_.driving = own && own->IsRootCanvas() ? own : nullptr;
+    links_.parentRect = nullptr;
+    links_.parentCanvas = nullptr;
+    if (const Transform* p = GetTransform().Parent()) {
+        links_.parentRect = p->GetObject().GetComponent<RectTransform>();
+        if (!links_.parentRect) links_.parentCanvas = p->GetObject().GetComponent<Canvas>();
+    }
+    return links_;
+}
+
 Canvas* RectTransform::DrivingCanvas() const {
-    Canvas* c = ownCanvas_.Of(GetObject());
-    return c && c->IsRootCanvas() ? c : nullptr;
+    return Linked().driving;
 }
 
 Canvas* RectTransform::GetCanvas() const {
@@ -23,15 +48,14 @@ Canvas* RectTransform::GetCanvas() const {
 }
 
 RectTransform::Span RectTransform::ParentSpan() const {
-    const Transform* p = GetTransform().Parent();
     // A loose element lays itself out on the screen, with the origin at the bottom left.
-    if (!p) return {Vec2(0), Screen::Size()};
-    const SceneObject& po = p->GetObject();
-    if (const auto* prt = parentRect_.Of(po)) {
+    if (!GetTransform().Parent()) return {Vec2(0), Screen::Size()};
+    const Links& l = Linked();
+    if (const RectTransform* prt = l.parentRect) {
         const Rect r = prt->LocalRect();
         return {r.Min(), r.Size()};
     }
-    if (const auto* pc = parentCanvas_.Of(po)) {
+    if (const Canvas* pc = l.parentCanvas) {
         const Vec2 s = pc->Size();
         return {-0.5f * s, s};
     }
@@ -69,34 +93,66 @@ Vec2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::Sync() {
+    // Within a layout pass nothing moves: what was synced in it stands (many measures share
+    // the elements above them).
+    if (pass_ != 0) {
+        if (syncPass_ == pass_) return;
+        syncPass_ = pass_;
+    }
     // The nearest laid-out ancestor (which syncs its own chain) or the root canvas above.
-    for (Transform* p = GetTransform().Parent(); p; p = p->Parent()) {
-        SceneObject& po = p->GetObject();
-        // The parent is asked every time: its answers are kept.
-        const bool parent = p == GetTransform().Parent();
-        if (auto* prt = parent ? parentRect_.Of(po) : po.GetComponent<RectTransform>()) {
-            prt->Sync();
-            break;
-        }
-        if (auto* c = parent ? parentCanvas_.Of(po) : po.GetComponent<Canvas>();
-            c && c->IsRootCanvas()) {
-            c->SyncTransform();
-            break;
+    const Links& l = Linked();
+    if (RectTransform* prt = l.parentRect) {
+        prt->Sync();
+    } else if (Canvas* c = l.parentCanvas; c && c->IsRootCanvas()) {
+        c->SyncTransform();
+    } else if (const Transform* parent = GetTransform().Parent()) {
+        for (Transform* p = parent->Parent(); p; p = p->Parent()) {  // past a plain transform
+            SceneObject& po = p->GetObject();
+            if (auto* above = po.GetComponent<RectTransform>()) {
+                above->Sync();
+                break;
+            }
+            if (auto* above = po.GetComponent<Canvas>(); above && above->IsRootCanvas()) {
+                above->SyncTransform();
+                break;
+            }
         }
     }
     SyncSelf();
 }
 
+RectTransform::ParentSeen RectTransform::SeeParent(const Links& l) const {
+    if (l.parentRect) return {l.parentRect->layoutVersion_, Vec2(-1)};
+    if (l.parentCanvas) return {0, l.parentCanvas->Size()};
+    if (!GetTransform().Parent()) return {0, Screen::Size()};
+    return {};
+}
+
 void RectTransform::SyncSelf() {
-    if (Canvas* c = DrivingCanvas()) {
+    const Links& l = Linked();
+    if (Canvas* c = l.driving) {
         c->SyncTransform();
         synced_ = true;
+        const Vec2 size = c->Size();
+        const Rect r{-0.5f * size.x, -0.5f * size.y, size.x, size.y};
+        if (!(r.x == laidRect_.x && r.y == laidRect_.y && r.width == laidRect_.width &&
+              r.height == laidRect_.height)) {
+            laidRect_ = r;
+            ++layoutVersion_;
+        }
         return;
     }
     Transform& t = GetTransform();
+    const Vec3 local = t.LocalPosition();
+    const ParentSeen seen = SeeParent(l);
+    // Nothing this reads moved since the last sync: it would write what it wrote then. (Bits
+    // are compared: a -0 for a 0 only costs a sync.)
+    const Fields fields = CurrentFields();
+    if (synced_ && syncedTree_ == l.tree && SameBits(local, writtenLocal_) &&
+        SameBits(seen, syncedParentSeen_) && SameBits(fields, syncedFields_))
+        return;
     Transform* parent = t.Parent();
     const Vec2 ref = AnchorReference();
-    const Vec3 local = t.LocalPosition();
     if (synced_ && anchoredPosition == syncedAnchored_ &&
         (local != writtenLocal_ || syncedParent_.Get() != parent)) {
         anchoredPosition = Vec2(local) - ref;  // moved (or re-parented) through the Transform
@@ -107,6 +163,15 @@ void RectTransform::SyncSelf() {
     syncedAnchored_ = anchoredPosition;
     syncedParent_ = parent;
     synced_ = true;
+    syncedTree_ = l.tree;
+    syncedFields_ = CurrentFields();
+    syncedParentSeen_ = seen;
+    const Rect r = LocalRect();
+    if (!(r.x == laidRect_.x && r.y == laidRect_.y && r.width == laidRect_.width &&
+          r.height == laidRect_.height)) {
+        laidRect_ = r;
+        ++layoutVersion_;
+    }
 }
 
 Rect RectTransform::ScreenRect() const {

@@ -7,19 +7,22 @@
 // canvas. Sync() reconciles the two: a new anchoredPosition wins; else a move of the Transform
 // (or a new parent) is taken into anchoredPosition; else the Transform follows the layout (the
 // parent may have been resized). ScreenRect() syncs first, so it always measures the truth.
-// Rotation is not taken into account when measuring.
+// Rotation is not taken into account when measuring. A sync does the work only when something it
+// reads changed since the last: the layout fields, the Transform's local position, the parent's
+// rectangle (LayoutVersion) or the canvas size, or the tree (Scene::TreeVersion); otherwise it
+// is a few compares.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/core/KeptComponent.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
 
 class Canvas;
+class Scene;
 
 class RectTransform : public Component {
   public:
@@ -54,6 +57,9 @@ class RectTransform : public Component {
     void Sync();
     /// Sync of this element alone, for walks that already synced the parents.
     void SyncSelf();
+    /// Moves whenever a sync finds this element's own rectangle (LocalRect) changed: a layout
+    /// over its children (theirs depend on it) compares it to know whether to look again.
+    uint64_t LayoutVersion() const { return layoutVersion_; }
 
     void Awake() override { Sync(); }
 
@@ -74,20 +80,51 @@ class RectTransform : public Component {
     };
     Span ParentSpan() const;
     Canvas* DrivingCanvas() const;  // a root canvas on this object drives this rect
-    // Every measure asks for these: kept while the objects' components stay the same.
-    KeptComponent<Canvas> ownCanvas_;
-    KeptComponent<RectTransform> parentRect_;
-    KeptComponent<Canvas> parentCanvas_;
+    // What the tree says of this element, asked by every measure: kept while the scene's tree
+    // version stands (any component added or deleted, object shown, hidden or re-parented
+    // moves it, so none of these can go stale meanwhile).
+    struct Links {
+        const Scene* scene = nullptr;  // its scene, which never changes
+        uint64_t tree = ~uint64_t{0};
+        Canvas* driving = nullptr;            // a root canvas on this object
+        RectTransform* parentRect = nullptr;  // the parent's layout, when it has one
+        Canvas* parentCanvas = nullptr;       // else the parent's canvas, when it has one
+    };
+    const Links& Linked() const;
+    // The layout fields as the last sync read them, in one block to compare.
+    struct Fields {
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        bool operator==(const Fields&) const = default;
+    };
+    Fields CurrentFields() const {
+        return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta};
+    }
+    // What the parent's rectangle was at a sync: its LayoutVersion, or the size of the canvas
+    // or screen it spans.
+    struct ParentSeen {
+        uint64_t version = 0;
+        Vec2 span{-1};
+        bool operator==(const ParentSeen&) const = default;
+    };
+    ParentSeen SeeParent(const Links& l) const;
+    mutable Links links_;
 
     static inline uint64_t pass_ = 0;    // the open layout pass, 0 when none
     static inline uint64_t passes_ = 0;  // passes opened so far
     static inline int passDepth_ = 0;
     mutable uint64_t rectPass_ = 0;  // the pass rect_ was worked out in
+    uint64_t syncPass_ = 0;          // the pass this element was last synced in
     mutable Rect rect_;
     bool synced_ = false;
     Vec3 writtenLocal_{0};
     Vec2 syncedAnchored_{0};
     Handle<Transform> syncedParent_;
+    // What the last sync read and found.
+    uint64_t syncedTree_ = ~uint64_t{0};
+    Fields syncedFields_{};
+    ParentSeen syncedParentSeen_;
+    Rect laidRect_{0, 0, -1, -1};
+    uint64_t layoutVersion_ = 0;
 };
 
 }  // namespace engine

@@ -48,8 +48,8 @@ void BridgeBoard::GateBlocksMesh() {
     block->shape = engine::NavMeshSource::Shape::Box;
     block->walkable = false;
     // Down into the ground as well, so nothing walkable shows under its lower edge.
-    block->center = box->center - engine::Vec3(0, kGateFooting / 2, 0);
-    block->size = box->size + engine::Vec3(0, kGateFooting, 0);
+    block->center = box->center.Get() - engine::Vec3(0, kGateFooting / 2, 0);
+    block->size = box->size.Get() + engine::Vec3(0, kGateFooting, 0);
 }
 
 void BridgeBoard::RestoreProgress(int paid, IdleEngine& /*manager*/) {

@@ -4,10 +4,14 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/RegisterComponent.h"
 #include "engine/data/Template.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/tween/Tween.h"
 #include "game/facilities/FacilityArea.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/resources/Resource.h"
 
 namespace game {
 
@@ -75,8 +79,93 @@ void Facility_CrystalPieces::Operate() {
 }
 
 void Facility_CrystalPieces::CompleteConstruction(bool respawn) {
-    UpdateObjHolder(completePrefab, true);
+    if (!respawn || !Regrow()) UpdateObjHolder(completePrefab, true);
     Facility::CompleteConstruction(respawn);
+    KeepPieces();
+}
+
+void Facility_CrystalPieces::KeepPieces() {
+    engine::SceneObject* holder = objHolder.Get();
+    if (!holder || slotsOf_.Get() == holder) return;
+    slotsOf_ = holder;
+    slots_.clear();
+    for (engine::Transform* child : holder->GetTransform().Children()) {
+        engine::SceneObject& piece = child->GetObject();
+        Slot s;
+        s.name = piece.name;
+        s.position = child->LocalPosition();
+        s.rotation = child->LocalRotation();
+        s.scale = child->LocalScale();
+        if (const auto* c = piece.GetComponent<engine::Collider>()) s.trigger = c->isTrigger;
+        if (const auto* b = piece.GetComponent<engine::Rigidbody>()) {
+            s.kinematic = b->isKinematic;
+            s.gravity = b->useGravity;
+            s.constraints = static_cast<int>(b->constraints.Get());
+        }
+        s.piece = &piece;
+        piece.SetKeeper(this);
+        slots_.push_back(std::move(s));
+    }
+    // Room for what can come back, so taking a piece back never grows the list.
+    kept_.reserve(2 * slots_.size());
+}
+
+bool Facility_CrystalPieces::TakeBack(engine::SceneObject& piece) {
+    // A piece like the model's (a mined gem), while there is room: more would only wait.
+    if (!piece.GetComponent<Resource>() || kept_.size() >= 2 * slots_.size()) return false;
+    piece.GetTransform().SetParent(&GetTransform(), false);  // hidden, kept with the crystal
+    kept_.push_back(&piece);
+    return true;
+}
+
+int Facility_CrystalPieces::KeptPieces() const {
+    int n = 0;
+    for (const auto& h : kept_) n += h.Get() ? 1 : 0;
+    return n;
+}
+
+bool Facility_CrystalPieces::Regrow() {
+    engine::SceneObject* holder = objHolder.Get();
+    if (!holder || slotsOf_.Get() != holder || slots_.empty()) return false;
+    auto standing = [holder](const Slot& s) {
+        const engine::SceneObject* p = s.piece.Get();
+        return p && !p->IsDestroyPending() && p->GetTransform().Parent() == &holder->GetTransform();
+    };
+    std::erase_if(kept_, [](const auto& h) { return !h.Get(); });
+    size_t missing = 0;
+    for (const Slot& s : slots_) missing += standing(s) ? 0 : 1;
+    if (missing > kept_.size()) return false;
+    // A model built afresh would not carry the old one's tweens.
+    engine::Tween::Kill(holder->GetTransform());
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (standing(slots_[i])) continue;
+        engine::SceneObject* piece = kept_.back().Get();
+        kept_.pop_back();
+        PutBack(*piece, slots_[i], static_cast<int>(i));
+        slots_[i].piece = piece;
+    }
+    return true;
+}
+
+void Facility_CrystalPieces::PutBack(engine::SceneObject& piece, const Slot& slot, int index) {
+    // As the template made it: name, place among the pieces, placement, and what a piece's
+    // life changes (its collider turned trigger, its body's settings, its ride in the train).
+    engine::Transform& t = piece.GetTransform();
+    t.SetParent(&objHolder.Get()->GetTransform(), false);
+    t.SetSiblingIndex(index);
+    t.SetLocalPosition(slot.position);
+    t.SetLocalRotation(slot.rotation);
+    t.SetLocalScale(slot.scale);
+    piece.name = slot.name;
+    if (auto* c = piece.GetComponent<engine::Collider>()) c->isTrigger = slot.trigger;
+    if (auto* b = piece.GetComponent<engine::Rigidbody>()) {
+        b->isKinematic = slot.kinematic;
+        b->useGravity = slot.gravity;
+        b->constraints = static_cast<engine::Rigidbody::Constraints>(slot.constraints);
+        b->velocity = b->angularVelocity = engine::Vec3(0);
+    }
+    if (auto* r = piece.GetComponent<Resource>()) r->Reuse();
+    piece.SetActive(true);
 }
 
 void Facility_CrystalPieces::PlayMineSound() {

@@ -61,6 +61,9 @@ class Resource : public engine::Component {
     /// flown into the last cart (PlayerCTRL::CarryGem). Without a train to ride in, it is
     /// credited all the same and the object goes.
     void TakeIntoTrain(PlayerCTRL* carrier);
+    /// Back to how its template made it, for a kept object shown again (a crystal's piece): not
+    /// in the train.
+    void Reuse() { inTrain = false; }
 
     template <class B>
     static void Reflect(B& b) {

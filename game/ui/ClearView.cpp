@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -47,8 +49,13 @@ bool ClearView::SegmentCrossesBox(const Vec3& a, const Vec3& b, const Vec3& lo, 
 
 void ClearView::Start() {
     parts_.clear();
-    for (engine::MeshRenderer* r : GetObject().GetComponentsInChildren<engine::MeshRenderer>(true))
-        parts_.push_back({r, r->color.a, 0});
+    for (engine::MeshRenderer* r :
+         GetObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        Part p;
+        p.renderer = r;
+        p.alpha = r->color.a;
+        parts_.push_back(p);
+    }
     player_ = GetScene().FindObjectOfType<PlayerCTRL>(true);
 }
 
@@ -62,15 +69,26 @@ void ClearView::LateUpdate() {
     const Vec3 feet = watched ? watched->Position() : Vec3(0);
     const float dt = engine::Time::DeltaTime();
     const float step = fadeSeconds > 0 ? dt / fadeSeconds : 1.0f;
+    // The box round every sight line: a box apart from it crosses none of them.
+    const Vec3 head = feet + Vec3(0, kSightHeights[std::size(kSightHeights) - 1], 0);
+    const Vec3 sightLo = glm::min(eye, glm::min(feet, head));
+    const Vec3 sightHi = glm::max(eye, glm::max(feet, head));
     for (Part& p : parts_) {
         engine::MeshRenderer* r = p.renderer.Get();
         if (!r) continue;
         bool inWay = false;
         if (watching && r->IsEnabled() && r->GetObject().ActiveInHierarchy()) {
             const engine::Bounds box = r->WorldBounds();
-            const Vec3 lo = box.Min() - Vec3(kMargin), hi = box.Max() + Vec3(kMargin);
-            if (p.looked && p.lo == lo && p.hi == hi && p.eye == eye && p.feet == feet) {
+            const Part::Look look{box.Min() - Vec3(kMargin), box.Max() + Vec3(kMargin), eye, feet};
+            const Vec3 &lo = look.lo, &hi = look.hi;
+            // (Bits compared: a -0 for a 0 only costs a look.)
+            if (p.looked && std::memcmp(&look, &p.look, sizeof(look)) == 0) {
                 inWay = p.inWay;
+            } else if (glm::any(glm::lessThan(hi, sightLo)) ||
+                       glm::any(glm::greaterThan(lo, sightHi))) {
+                p.looked = true;
+                p.inWay = false;
+                p.look = look;
             } else {
                 for (const float h : kSightHeights)
                     if (SegmentCrossesBox(eye, feet + Vec3(0, h, 0), lo, hi)) {
@@ -79,7 +97,7 @@ void ClearView::LateUpdate() {
                     }
                 p.looked = true;
                 p.inWay = inWay;
-                p.lo = lo, p.hi = hi, p.eye = eye, p.feet = feet;
+                p.look = look;
             }
         }
         const float before = p.fade;

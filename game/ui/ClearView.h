@@ -62,7 +62,9 @@ class ClearView : public engine::Component {
         // The last look: the box and sight line it was made for, and what it found. The same
         // box, eye and feet again give the same answer without testing the lines.
         bool looked = false, inWay = false;
-        engine::Vec3 lo{0}, hi{0}, eye{0}, feet{0};
+        struct Look {
+            engine::Vec3 lo{0}, hi{0}, eye{0}, feet{0};
+        } look;
     };
     std::vector<Part> parts_;
     engine::Handle<PlayerCTRL> player_;

@@ -187,8 +187,22 @@ void Guide::UpdateReach(engine::Scene& scene, const LevelView& view, const Guide
             Flat(here.position, s.player) <= kOnMesh) {
             reachAt_ = now;
             engine::NavMeshPath& path = path_;  // reused: a query then allocates nothing
-            auto reaches = [&](const Vec3& to) {
+            // The same mesh, start and place as at the last check give the same answer.
+            auto* nav = scene.FindSystem<engine::NavigationWorld>();
+            const int builds = nav ? nav->BuildCount() : -1;
+            const bool same = builds == reachBuilds_ && here.position == reachFrom_;
+            reachBuilds_ = builds;
+            reachFrom_ = here.position;
+            auto find = [&](const Vec3& to) {
                 return LevelView::Reaches(*mesh, here.position, to, LevelView::kReach, path);
+            };
+            auto reaches = [&](const Vec3& to, Reach& t) {
+                if (!(same && t.checked && t.checkedTo == to)) {
+                    t.checked = true;
+                    t.checkedTo = to;
+                    t.answer = find(to);
+                }
+                return t.answer;
             };
             // A scrap of mesh cut off from the rest (the end of a half-built bridge) reaches
             // nothing: then too the last answers stand.
@@ -196,13 +210,13 @@ void Guide::UpdateReach(engine::Scene& scene, const LevelView& view, const Guide
             for (size_t i = 0; i < view.places.size(); ++i) {
                 const LevelView::Place& p = view.places[i];
                 if (!p.fromLevel || !p.facility.Get()) continue;
-                reach_[i].answer = reaches(p.profile.IsBridge() ? p.entry : p.area);
+                reaches(p.profile.IsBridge() ? p.entry : p.area, reach_[i]);
                 any = any || reach_[i].answer;
             }
             if (any) {
                 for (size_t i = 0; i < view.places.size(); ++i)
                     if (view.places[i].fromLevel) reach_[i].reachable = reach_[i].answer;
-                portalReachable_ = !view.hasPortal || reaches(view.portal);
+                portalReachable_ = !view.hasPortal || reaches(view.portal, portalCheck_);
             }
         }
     }

@@ -92,6 +92,10 @@ class Guide : public engine::Component {
         engine::Handle<Facility> facility;
         bool reachable = true;
         bool answer = true;  // the latest check's, before it is taken
+        // Where the latest check went, for the mesh and start below: the same again answers
+        // the same without a path.
+        bool checked = false;
+        engine::Vec3 checkedTo{0};
     };
     void Read(const LevelView& view, double now, GuideState& s);
     void UpdateReach(engine::Scene& scene, const LevelView& view, const GuideState& s, double now);
@@ -125,6 +129,10 @@ class Guide : public engine::Component {
     double reachAt_ = -1e9;
     int bridgesDone_ = 0;  // bridges finished at the last look
     bool portalReachable_ = true;
+    // The mesh (by its builds) and the start of the latest reach check, and the portal's check.
+    int reachBuilds_ = -1;
+    engine::Vec3 reachFrom_{0};
+    Reach portalCheck_;
     GuidePlan::Step step_ = GuidePlan::Step::None;
     engine::Handle<Facility> target_;
     int upgrade_ = -1;  // index of the upgrade worth buying

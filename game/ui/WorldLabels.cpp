@@ -426,7 +426,26 @@ void WorldLabels::LateUpdate() {
         boxes.push_back({{points[i].x - size.x * 0.5f, points[i].y, size.x, size.y}, std::nullopt});
     }
     CollectBlocked(*canvas);
-    Arrange(boxes, blocked_, screen, kEdge * scale, kGap * scale);
+    // The arrangement follows from the wanted boxes, what blocks them and the screen alone:
+    // the same again places them where they went last frame.
+    auto same = [](const Rect& a, const Rect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    bool again = arranged_.size() == boxes.size() && arrangedBlocked_.size() == blocked_.size() &&
+                 same(arrangedScreen_, screen) && arrangedScale_ == scale;
+    for (size_t k = 0; again && k < boxes.size(); ++k)
+        again = same(boxes[k].want, arranged_[k].want);
+    for (size_t k = 0; again && k < blocked_.size(); ++k)
+        again = same(blocked_[k], arrangedBlocked_[k]);
+    if (again) {
+        for (size_t k = 0; k < boxes.size(); ++k) boxes[k].at = arranged_[k].at;
+    } else {
+        Arrange(boxes, blocked_, screen, kEdge * scale, kGap * scale);
+        arranged_ = boxes;
+        arrangedBlocked_ = blocked_;
+        arrangedScreen_ = screen;
+        arrangedScale_ = scale;
+    }
     for (size_t k = 0; k < order.size(); ++k) {
         Label& l = labels_[order[k]];
         engine::SceneObject* ui = l.ui.Get();

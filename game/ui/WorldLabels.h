@@ -156,6 +156,11 @@ class WorldLabels : public engine::Component {
     std::vector<engine::Vec3> points_;
     std::vector<Box> boxes_;
     std::vector<engine::Rect> blocked_;
+    // The last arrangement and what it was made from.
+    std::vector<Box> arranged_;
+    std::vector<engine::Rect> arrangedBlocked_;
+    engine::Rect arrangedScreen_;
+    float arrangedScale_ = 0;
 };
 
 }  // namespace game

@@ -79,6 +79,23 @@ TEST_F(PoseRigTest, AWalkSwingsOnlyOnceTheSpeedIsUp) {
     EXPECT_LT(Off(leg, {0, 0, 0}), 0.5f) << "eased back to rest";
 }
 
+// A bone posed as last frame is not written again, so a still rig marks nothing moved; but a
+// bone someone else turned is posed again at the next late step.
+TEST_F(PoseRigTest, AStillPoseWritesNothingUntilSomeoneElseMovesTheBone) {
+    PoseRig::Channel swing{"Leg", {}, {30, 0, 0}, {}, 0};
+    Build({MakeClip("walk", "Speed", {swing})});
+    Frames(400);  // the walk's weight has eased all the way to nothing
+    ASSERT_EQ(rig->Weight(0), 0.0f);
+    const uint32_t version = leg->WorldVersion();
+    Frames(5);
+    EXPECT_EQ(leg->WorldVersion(), version) << "nothing written";
+    leg->SetLocalEulerAngles({0, 45, 0});
+    leg->SetLocalPosition({0, 3, 0});
+    Frames(1);
+    EXPECT_LT(Off(leg, {0, 0, 0}), 0.01f) << "posed again";
+    EXPECT_NEAR(leg->LocalPosition().y, 1, 1e-5f);
+}
+
 TEST_F(PoseRigTest, AnOverridingDigTakesTheArmOverFromTheWalk) {
     PoseRig::Channel walk{"Arm", {}, {40, 0, 0}, {}, 0};
     PoseRig::Channel dig{"Arm", {-90, 0, 0}, {}, {}, 0};

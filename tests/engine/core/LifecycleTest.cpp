@@ -1,5 +1,7 @@
 #include "CoreTestScene.h"
 #include "engine/core/Handle.h"
+#include "engine/core/ObjectKeeper.h"
+#include "engine/core/ObjectRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/RegisterComponent.h"
@@ -9,6 +11,28 @@ namespace {
 
 class Early : public Recorder {};
 class Late : public Recorder {};
+// Registered classes with only a late step, and with neither frame step.
+class LateOnly : public Component {
+  public:
+    int lateUpdates = 0;
+    void LateUpdate() override { ++lateUpdates; }
+};
+class Still : public Component {
+  public:
+    bool started = false;
+    void Start() override { started = true; }
+};
+// Keeps what it is handed back, or declines.
+class Pool : public Component, public ObjectKeeper {
+  public:
+    bool take = true;
+    std::vector<SceneObject*> kept;
+    bool TakeBack(SceneObject& o) override {
+        if (!take) return false;
+        kept.push_back(&o);
+        return true;
+    }
+};
 
 }  // namespace
 }  // namespace engine::test
@@ -16,6 +40,9 @@ class Late : public Recorder {};
 namespace engine::test {
 FM_REGISTER_COMPONENT_ORDER(Early, -50);
 FM_REGISTER_COMPONENT_ORDER(Late, 100);
+FM_REGISTER_COMPONENT(LateOnly);
+FM_REGISTER_COMPONENT(Still);
+FM_REGISTER_COMPONENT(Pool);
 }  // namespace engine::test
 
 namespace engine::test {
@@ -50,6 +77,73 @@ TEST_F(LifecycleTest, SceneLoadRunsAwakeEnableThenStartInExecutionOrder) {
     journal.clear();
     Frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"early:Update", "plain:Update", "late:Update"}));
+}
+
+TEST_F(LifecycleTest, OnlyClassesWithAFrameStepAreListedForIt) {
+    Scene& s = NewScene();
+    auto* early = Add<Early>(s.CreateObject("A"), "early");  // Update inherited from Recorder
+    auto* late = s.CreateObject("B")->AddComponent<LateOnly>();
+    auto* still = s.CreateObject("C")->AddComponent<Still>();
+    Start();
+    Frames(2);
+    EXPECT_TRUE(early->ReceivesFrameSteps());
+    EXPECT_EQ(early->updates, 2);
+    EXPECT_TRUE(late->ReceivesFrameSteps());
+    EXPECT_EQ(late->lateUpdates, 2);
+    EXPECT_FALSE(still->ReceivesFrameSteps());
+    EXPECT_TRUE(still->started);
+}
+
+// A kept object dies as a deleted one does (its steps, its handles) but its keeper has it
+// again, hidden at the root, and it wakes anew when shown; a keeper that declines, or is
+// being destroyed itself, lets it be deleted.
+TEST_F(LifecycleTest, AKeptObjectDiesAndIsHandedBackToItsKeeper) {
+    Scene& s = NewScene();
+    Pool* pool = s.CreateObject("Pool")->AddComponent<Pool>();
+    SceneObject* holder = s.CreateObject("Holder");
+    SceneObject* piece = s.CreateObject("Piece", &holder->GetTransform());
+    SceneObject* other = s.CreateObject("Other", &holder->GetTransform());
+    Recorder* r = Add<Recorder>(piece, "r");
+    piece->SetKeeper(pool);
+    Start();
+    Frames(1);
+    const Handle<SceneObject> pieceHandle = piece;
+    const Handle<Component> recorderHandle = r;
+    const Handle<SceneObject> otherHandle = other;
+    const size_t live = ObjectRegistry::LiveCount();
+    journal.clear();
+    s.Destroy(holder);  // the piece goes with what holds it
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:Update", "r:OnDisable", "r:OnDestroy"}));
+    ASSERT_EQ(pool->kept, (std::vector<SceneObject*>{piece}));
+    EXPECT_FALSE(pieceHandle.Get()) << "handles to it are gone";
+    EXPECT_FALSE(recorderHandle.Get());
+    EXPECT_FALSE(otherHandle.Get()) << "what had no keeper is deleted";
+    EXPECT_EQ(ObjectRegistry::LiveCount(), live - 4) << "holder and other, with their transforms";
+    EXPECT_FALSE(piece->ActiveSelf());
+    EXPECT_FALSE(piece->IsDestroyPending());
+    EXPECT_EQ(piece->GetTransform().Parent(), nullptr);
+    EXPECT_EQ(s.Find("Piece"), piece);
+    journal.clear();
+    Frames(1);
+    EXPECT_TRUE(journal.empty()) << "hidden: no steps";
+    piece->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update"}));
+
+    pool->take = false;
+    s.Destroy(piece);
+    Frames(1);
+    EXPECT_EQ(pool->kept.size(), 1u);
+    EXPECT_EQ(s.Find("Piece"), nullptr) << "declined: deleted";
+
+    SceneObject* last = s.CreateObject("Last");
+    last->SetKeeper(pool);
+    pool->take = true;
+    s.Destroy(last);
+    s.Destroy(&pool->GetObject());  // the keeper goes in the same frame
+    Frames(1);
+    EXPECT_EQ(s.Find("Last"), nullptr);
 }
 
 TEST_F(LifecycleTest, HiddenObjectWakesWhenFirstShownAndStartsBeforeItsFirstUpdate) {

@@ -2,6 +2,7 @@
 // contacts without a narrow phase, still kinematic bodies sleep, and a controller repeating a
 // move reuses its result: each case here is a change that must still be seen.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -41,6 +42,77 @@ TEST_F(PhysicsSyncTest, StaticCollidersFollowTheirParentsAndTheirData) {
     holder->GetTransform().SetLocalScale(Vec3(0.1f));
     Steps(1);
     EXPECT_FALSE(RayHits(Vec3(12, 10, 0), "Pad"));
+}
+
+// A step visits only what changed, so every kind of change must reach a world that has been
+// still (and asleep) for a long while: a crate kept by its holder and an area that hears it.
+TEST_F(PhysicsSyncTest, EveryKindOfChangeReachesAStillWorld) {
+    struct Parts {
+        SceneObject* holder;
+        BoxCollider* crate;
+        Rigidbody* body;  // kinematic, on the crate
+        BoxCollider* area;
+    };
+    struct Case {
+        const char* name;
+        bool inside;    // the crate starts in the area
+        bool withBody;  // the crate has its kinematic body
+        std::function<void(Parts&, Scene&)> change;
+        const char* heard;  // the event the area must hear, once, within 40 steps
+    };
+    const std::vector<Case> cases = {
+        // (A static area that grows or moves over the crate asleep is not heard: Bullet skips
+        // pairs of two sleepers. What moves or changes is the crate.)
+        {"the crate grows", false, true, [](Parts& p, Scene&) { p.crate->size = Vec3(14); },
+         "TriggerEnter:Crate"},
+        {"the crate's holder moves", false, true,
+         [](Parts& p, Scene&) { p.holder->GetTransform().SetPosition(Vec3(-6, 0, 0)); },
+         "TriggerEnter:Crate"},
+        {"the crate is asked to move", false, true,
+         [](Parts& p, Scene&) { p.body->MovePosition(Vec3(0)); }, "TriggerEnter:Crate"},
+        {"the area stops being a trigger", true, true,
+         [](Parts& p, Scene&) { p.area->isTrigger = false; }, "TriggerExit:Crate"},
+        {"the crate's centre moves out", true, true,
+         [](Parts& p, Scene&) { p.crate->center = Vec3(20, 0, 0); }, "TriggerExit:Crate"},
+        {"a body comes to the crate's holder", true, false,
+         [](Parts& p, Scene&) { p.holder->AddComponent<Rigidbody>()->isKinematic = true; },
+         "TriggerEnter:Crate"},
+        {"the crate's body turns dynamic and falls away", true, true,
+         [](Parts& p, Scene&) {
+             p.body->useGravity = true;
+             p.body->isKinematic = false;
+         },
+         "TriggerExit:Crate"},
+        {"the crate is destroyed", true, true,
+         [](Parts& p, Scene& s) { s.Destroy(&p.crate->GetObject()); }, "TriggerExit:Crate"},
+        {"the crate's holder moves and is destroyed at once", true, true,
+         [](Parts& p, Scene& s) {
+             p.holder->GetTransform().SetPosition(Vec3(1, 0, 0));
+             s.Destroy(p.holder);
+         },
+         "TriggerExit:Crate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a fresh scene for each case
+        Parts p{};
+        p.holder = Object("Holder", Vec3(0));
+        p.crate = Box("Crate", Vec3(c.inside ? 0.0f : 6.0f, 0, 0), Vec3(0.5f), false, p.holder);
+        p.body = c.withBody ? Body(*p.crate, true, false) : nullptr;
+        p.area = Box("Area", Vec3(0), Vec3(2), true);
+        ContactRecorder* heard = Listen(*p.area);
+        Start();
+        Steps(30);
+        if (c.inside && c.withBody) {
+            EXPECT_GE(heard->Count("TriggerStay:Crate"), 20);
+        } else {
+            EXPECT_EQ(heard->Count("TriggerEnter:Crate"), 0);
+        }
+        heard->Clear();
+        c.change(p, S());
+        Steps(40);
+        EXPECT_EQ(heard->Count(c.heard), 1);
+    }
 }
 
 TEST_F(PhysicsSyncTest, AColliderWhoseBodyIsDestroyedStandsOnItsOwn) {

@@ -1,5 +1,6 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,56 @@ TEST_F(HorizontalLayoutGroupTest, ArrangesNewAndShownChildrenByItsLateStep) {
     EXPECT_EQ(Lefts(), (std::vector<float>{770, 825, 910, 975, 1020}));
     // The entries' transforms are in place too, for code that reads world positions.
     EXPECT_NEAR(items[4]->GetTransform().Position().x, 1030, 1e-3f);
+}
+
+// The late step lays the row out again only when something it reads changed: each change
+// here comes after still frames and must show in the next one.
+TEST_F(HorizontalLayoutGroupTest, AStillRowSeesEveryChangeAtItsNextLateStep) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<float> lefts;
+    } cases[] = {
+        {"a child grows",
+         [this] {
+             items[0]->sizeDelta = {70, 30};
+         },
+         {770, 845, 930}},
+        {"the spacing", [this] { group->spacing = 15; }, {770, 835, 930}},
+        {"the padding", [this] { group->padding.left = 30; }, {790, 845, 930}},
+        {"the alignment",
+         [this] { group->childAlignment = TextAnchor::UpperRight; },
+         {960, 1015, 1100}},
+        {"the row grows (right aligned)",
+         [this] {
+             group->childAlignment = TextAnchor::UpperRight;
+             Frames(2);
+             row->sizeDelta = {600, 100};
+         },
+         {1060, 1115, 1200}},
+        {"a child moved by hand goes back",
+         [this] {
+             items[1]->GetTransform().SetLocalPosition({0, 0, 0});
+         },
+         {770, 825, 910}},
+        {"a child shown", [this] { items[2]->GetObject().SetActive(true); }, {770, 825, 910, 975}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        items.clear();
+        SetUp();
+        Frames(3);
+        ASSERT_EQ(Lefts(), (std::vector<float>{770, 825, 910}));
+        c.change();
+        Frames(1);
+        // Read from the transforms the late step placed (ScreenRect would sync again itself).
+        std::vector<float> lefts;
+        for (RectTransform* i : items)
+            if (i->GetObject().ActiveSelf())
+                lefts.push_back(i->GetTransform().Position().x - i->pivot.x * i->sizeDelta.x);
+        ASSERT_EQ(lefts.size(), c.lefts.size());
+        for (size_t i = 0; i < lefts.size(); ++i) EXPECT_NEAR(lefts[i], c.lefts[i], 1e-3f) << i;
+    }
 }
 
 }  // namespace

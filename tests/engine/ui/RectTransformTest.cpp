@@ -180,5 +180,30 @@ TEST_F(RectTransformTest, CanvasLayoutFollowsElementsShownAddedAndMoved) {
     EXPECT_EQ(local(added), Vec2(-200 + 1, -200 + 2)) << "its parent resized";
 }
 
+// A still element's sync is a few compares; a change two levels up, or of the screen, after
+// still frames must still reach the elements below it in the next frame.
+TEST_F(RectTransformTest, ChangesAboveReachStillElementsBelow) {
+    RectTransform* panel = Element("Panel", {0, 0}, {200, 100});
+    RectTransform* inner = Element("Inner", {0, 0}, {-20, -20}, &panel->GetObject());
+    inner->anchorMin = {0, 0};
+    inner->anchorMax = {1, 1};  // the panel less 10 on each side
+    RectTransform* dot = Element("Dot", {0, 0}, {4, 4}, &inner->GetObject());
+    dot->anchorMin = dot->anchorMax = {1, 1};  // on the inner box's top-right corner
+    auto dotX = [&] { return dot->GetTransform().Position().x; };
+    Frames(3);
+    EXPECT_NEAR(dotX(), 960 + 90, 1e-3f);
+    panel->sizeDelta = {400, 100};
+    Frames(1);
+    EXPECT_NEAR(dotX(), 960 + 190, 1e-3f) << "the panel two levels up grew";
+    Frames(2);
+    panel->anchorMin = panel->anchorMax = {0, 0.5f};
+    Frames(1);
+    EXPECT_NEAR(dotX(), 190, 1e-3f) << "the panel moved to the left edge";
+    Frames(2);
+    Screen::SetSize(960, 540);  // scale 0.5
+    Frames(1);
+    EXPECT_NEAR(dotX(), 95, 1e-3f) << "a smaller screen";
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Mining and throwing crystals on the mine fixture scene: a player with a cart template, the
 // flights (bound to CommitCollect), a mining crystal of twelve stacked pieces (the top two at
 // one height) and a throwing crystal.
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/animation/PlayBezier.h"
 #include "game/facilities/FacilityHolder.h"
@@ -138,6 +139,70 @@ TEST_F(MiningTest, ExhaustionShrinksAndRespawnsFullWithoutMiningUntilTheNextTap)
     Enter();
     Run(1.05);
     EXPECT_GT(Wallet(Type::Gem), mined);
+}
+
+// The mined pieces a payment spends come back to the crystal, which grows its model again from
+// them: the same pieces in their slots, as a fresh model would hold them, and mining goes on as
+// before. With too few back, the model is built afresh.
+TEST_F(MiningTest, ARespawnPutsSpentPiecesBackAsTheTemplateMadeThem) {
+    struct Piece {
+        std::string name;
+        engine::Vec3 position, scale;
+        engine::Quat rotation;
+        bool trigger, kinematic;
+        bool operator==(const Piece&) const = default;
+    };
+    auto model = [&] {
+        std::vector<Piece> out;
+        for (engine::Transform* t : Crystal().objHolder->GetTransform().Children()) {
+            const auto* c = t->GetObject().GetComponent<engine::Collider>();
+            const auto* b = t->GetObject().GetComponent<engine::Rigidbody>();
+            out.push_back({t->GetObject().name, t->LocalPosition(), t->LocalScale(),
+                           t->LocalRotation(), c && c->isTrigger, b && b->isKinematic});
+        }
+        return out;
+    };
+    const std::vector<Piece> fresh = model();
+    engine::SceneObject* holder = Crystal().objHolder.Get();
+    Player().maxCart = 10;
+    Id().mineStrength = 9;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int gems = Wallet(Type::Gem);
+        Enter();
+        Run(2.1);
+        Leave();
+        ASSERT_EQ(Crystal().GetStatus(), Status::Abandoned);
+        const int mined = Wallet(Type::Gem) - gems;
+        Run(1.5);  // in the carts
+        ASSERT_EQ(CarriedGems(), mined);
+        Id().resources[Type::Gem] -= mined;  // a payment: the wallet, then the carts
+        Id().StartCoroutine(Player().SpendCoroutine(mined, false));
+        Run(0.1);
+        EXPECT_EQ(Crystal().KeptPieces(), mined) << "spent pieces came back";
+        Run(4.0);
+        ASSERT_EQ(Crystal().GetStatus(), Status::Completed);
+        EXPECT_EQ(Crystal().objHolder.Get(), holder) << "the same model, grown again";
+        EXPECT_EQ(Crystal().KeptPieces(), 0);
+        EXPECT_EQ(model(), fresh);
+        Run(1.1);
+        EXPECT_NEAR(holder->GetTransform().LocalScale().x, 1.0f, 1e-4) << "grown back";
+    }
+    // Mined again, the reused pieces break off, fly and land as the first ones did.
+    Enter();
+    Run(1.05);
+    EXPECT_EQ(Pieces(), 11);
+    Run(1.6);
+    EXPECT_GE(CarriedGems(), 1);
+
+    // Nothing spent this time: the next respawn builds a fresh model.
+    Run(2.0);
+    Leave();
+    ASSERT_EQ(Crystal().GetStatus(), Status::Abandoned);
+    Run(5.0);
+    ASSERT_EQ(Crystal().GetStatus(), Status::Completed);
+    EXPECT_NE(Crystal().objHolder.Get(), holder);
+    EXPECT_EQ(model(), fresh);
 }
 
 TEST_F(MiningTest, OverlappingSequencesShareTheTipAndNeverTakeAPieceTwice) {
