@@ -378,7 +378,11 @@ void Guide::Show(const LevelView& view, const GuideState& s, double now) {
 }
 
 void Guide::LateUpdate() {
-    if (!HintsOn()) {
+    // Hints turned on again: the levels' notes show once more.
+    const bool on = HintsOn();
+    if (on && hintsWereOff_) LevelNotes::ShowAgain();
+    hintsWereOff_ = !on;
+    if (!on) {
         HideAll();
         return;
     }

@@ -9,7 +9,7 @@
 //   - on the first level, a hint line ("Trade your gems for coins at the ship"), kept away
 //     while a panel is open over the screen;
 //   - in every level, the level's own notes (LevelNotes: what this level brings in) on that
-//     line while one is due, before the hint.
+//     line while one is due, before the hint; turning the hints on again shows them again.
 // From the second level on the marker is drawn pale and the hint line only shows notes; the
 // stored setting "Hints" (pause menu, default on) switches it all off. It never moves the
 // player.
@@ -105,7 +105,8 @@ class Guide : public engine::Component {
     bool Covered(const engine::SceneObject& part);
 
     engine::Handle<LevelNotes> notes_;
-    float hintHeight_ = -1;  // the hint panel's own height: one line
+    bool hintsWereOff_ = false;  // the stored choice at the last look
+    float hintHeight_ = -1;      // the hint panel's own height: one line
     // Pictures of the canvases drawn over this one's (the upgrade panel), found at the first need.
     std::vector<engine::Handle<engine::RectTransform>> above_;
     bool aboveFound_ = false;

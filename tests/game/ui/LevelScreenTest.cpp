@@ -290,9 +290,13 @@ TEST_F(LevelScreenTest, HintsOffHideTheGuideAndLaterLevelsShowItPale) {
     EXPECT_FALSE(TheGuide().ShownArrow());
     EXPECT_FALSE(TheGuide().ShownRing());
     EXPECT_FALSE(Shown("Canvas/Guide/Hint"));
+    Run(7);  // the walking note's time runs out unseen
     engine::Settings::SetInt(Guide::kHintsKey, 1);
     Frames(1);
     EXPECT_TRUE(TheGuide().ShownRing());
+    EXPECT_THAT(Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text,
+                testing::StartsWith("Walk: drag"))
+        << "hints on again: the level's notes show once more";
 
     Start(2);  // the same island, played as a second level
     ASSERT_TRUE(TheGuide().ShownArrow());
