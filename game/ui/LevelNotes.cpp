@@ -23,8 +23,9 @@ void LevelNotes::Validate(std::vector<std::string>& errors) const {
                          std::to_string(kMaxNotes) + " (one bit each in the stored record)");
 }
 
-std::string LevelNotes::Key() const {
-    return std::string(kKeyPrefix) + GetScene().Name();
+const std::string& LevelNotes::Key() const {
+    if (key_.empty()) key_ = std::string(kKeyPrefix) + GetScene().Name();
+    return key_;
 }
 
 int LevelNotes::ShownBits() const {
@@ -61,8 +62,9 @@ std::string_view LevelNotes::Current(engine::Scene& scene, const engine::Vec3& p
             }
         }
         if (!due) continue;
-        // Kept as soon as it shows: a restart a moment later must not bring it back.
-        engine::Settings::SetInt(Key(), shown | (1 << i));
+        // Kept as soon as it shows (a restart a moment later must not bring it back), and
+        // written with the next save rather than at once: no disk sync in the middle of play.
+        engine::Settings::Stage(Key(), shown | (1 << i));
         showing_ = int(i);
         until_ = now + n.seconds;
         return n.text;

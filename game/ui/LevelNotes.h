@@ -5,7 +5,8 @@
 // one with a place (an object path, looked up while it is missing: a coin can placed later
 // counts too) the first time the player comes within `radius` of it. Notes wait for each other,
 // in list order. A note shown is kept in the stored setting "Notes" + the scene's name (one bit
-// a note), so a restart, a later launch or a later lap of the level does not show it again;
+// a note, committed with the next save), so a restart, a later launch or a later lap of the
+// level does not show it again;
 // turning the hints on again in the settings (ShowAgain) forgets every level's record, so each
 // note shows once more. The guide shows the note of the moment on its hint line, in every level,
 // when hints are on.
@@ -53,7 +54,7 @@ class LevelNotes : public engine::Component {
     /// How many of this level's notes have been shown, in this run or before (stored).
     int Shown() const;
     /// The stored record's key for this scene.
-    std::string Key() const;
+    const std::string& Key() const;
     /// Forgets which notes every level has shown (its stored records), so each shows again.
     static void ShowAgain();
 
@@ -65,6 +66,7 @@ class LevelNotes : public engine::Component {
     // Bits of the notes shown: the stored record's.
     int ShownBits() const;
     std::vector<State> states_;
+    mutable std::string key_;  // Key(), made at the first need
     int showing_ = -1;
     double until_ = 0;
 };

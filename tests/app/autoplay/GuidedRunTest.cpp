@@ -101,6 +101,15 @@ TEST(GuidedRunTest, ANewcomerWithoutGuidanceStallsWhereItStands) {
     EXPECT_NE(r.out.find("(in progress)"), std::string::npos) << r.out;
 }
 
+TEST(GuidedRunTest, TheNoteALevelShowedIsKeptForTheNextLaunch) {
+    engine::test::TempFolder data;
+    const BinaryRun r = BinaryRun::Of(
+        {"--headless", "--data-dir", data.path.string(), "--scene", "Level1", "--seconds", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json settings = ReadJson(data / "settings.json");
+    EXPECT_EQ(settings.value("NotesLevel1", 0), 1) << settings.dump() << " (committed at the quit)";
+}
+
 struct View {
     int level;
     const char* resolution;
