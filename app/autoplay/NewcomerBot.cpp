@@ -293,11 +293,8 @@ void NewcomerBot::Finish(double now) {
 }
 
 nlohmann::json NewcomerBot::Report() const {
-    nlohmann::json j = {{"mode", "newcomer"},
-                        {"levels", tally_.LevelsJson()},
-                        {"current", tally_.CurrentJson()},
-                        {"clicks", clicks_}};
-    if (tally_.LevelsDropped() > 0) j["levelsDropped"] = tally_.LevelsDropped();
+    nlohmann::json j = {{"mode", "newcomer"}, {"clicks", clicks_}};
+    tally_.AddTo(j);
     return j;
 }
 
