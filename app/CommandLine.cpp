@@ -183,8 +183,9 @@ void DeclareOptions(CLI::App& cli, Raw& raw, Declared& d) {
         cli.add_option(
                "--autoplay", raw.autoplay,
                "Headless: a bot plays (mines, trades, builds, buys, walks into the portal); "
-               "--autoplay=guide follows only the guidance marker")
-            ->type_name("[=guide]")
+               "--autoplay=guide follows only the guidance marker, --autoplay=newcomer too "
+               "but as a newcomer would (late, slower, stopping at a ring's edge)")
+            ->type_name("[=guide|newcomer]")
             ->expected(0, 1);
     cli.add_option("--log-level", raw.logLevel, "debug, info, warning or error")
         ->type_name("LEVEL")
@@ -357,12 +358,14 @@ bool ReadScreenAndPlayer(const Raw& raw, const Declared& d, Options& o, std::str
     o.fullscreen = raw.fullscreen;
     o.debug = raw.debug;
     if (d.autoplay->count() > 0) {
-        if (!raw.autoplay.empty() && raw.autoplay != "guide") {
-            error = "--autoplay takes no value or \"guide\", got \"" + raw.autoplay + "\"";
+        if (!raw.autoplay.empty() && raw.autoplay != "guide" && raw.autoplay != "newcomer") {
+            error = "--autoplay takes no value, \"guide\" or \"newcomer\", got \"" + raw.autoplay +
+                    "\"";
             return false;
         }
         o.autoplay = true;
         o.autoplayGuide = raw.autoplay == "guide";
+        o.autoplayNewcomer = raw.autoplay == "newcomer";
     }
     return true;
 }

@@ -36,9 +36,10 @@ struct Options {
     int width = 1280;                                 // window or headless screen size in pixels
     int height = 720;
     bool fullscreen = false;
-    bool autoplay = false;       // headless: the autoplay bot plays
-    bool autoplayGuide = false;  // --autoplay=guide: the bot follows only the guidance marker
-    bool debug = false;          // --debug: the debug panel and keys
+    bool autoplay = false;          // headless: the autoplay bot plays
+    bool autoplayGuide = false;     // --autoplay=guide: the bot follows only the guidance marker
+    bool autoplayNewcomer = false;  // --autoplay=newcomer: as guide, but slow to read it
+    bool debug = false;             // --debug: the debug panel and keys
     engine::Log::Level logLevel = engine::Log::Level::Info;
     std::filesystem::path validateDir;  // empty: the game's own assets folder
     std::filesystem::path assetsDir;    // --assets: empty means the game's own

@@ -13,6 +13,7 @@
 #include "app/StateWriter.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "app/autoplay/GuideBot.h"
+#include "app/autoplay/NewcomerBot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Time.h"
@@ -119,15 +120,19 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     Engine eng(std::move(source));
     std::optional<autoplay::AutoplayBot> bot;
     std::optional<autoplay::GuideBot> guided;
+    std::optional<autoplay::NewcomerBot> newcomer;
     if (options.autoplay && options.autoplayGuide)
         guided.emplace(out);
+    else if (options.autoplay && options.autoplayNewcomer)
+        newcomer.emplace(out);
     else if (options.autoplay)
         bot.emplace(out);
     std::vector<std::string> scenesLoaded;
-    eng.onSceneLoaded = [&scenesLoaded, &bot, &guided](const std::string& name) {
+    eng.onSceneLoaded = [&scenesLoaded, &bot, &guided, &newcomer](const std::string& name) {
         scenesLoaded.push_back(name);
         if (bot) bot->SceneLoaded(name, Time::UnscaledNow());
         if (guided) guided->SceneLoaded(name, Time::UnscaledNow());
+        if (newcomer) newcomer->SceneLoaded(name, Time::UnscaledNow());
     };
     if (!eng.LoadSceneNow(options.scene, error)) {
         GameSession::ReportError(err, error);
@@ -146,6 +151,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
         const float dt = 1.0f / static_cast<float>(Application::EffectiveFrameRate());
         if (bot) bot->BeforeFrame(eng, Time::UnscaledNow());
         if (guided) guided->BeforeFrame(eng, Time::UnscaledNow());
+        if (newcomer) newcomer->BeforeFrame(eng, Time::UnscaledNow());
         timeline.ApplyDue(elapsed + dt, eng);
         eng.Frame(dt);
         ++frames;
@@ -161,6 +167,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
     eng.Quit();
     if (bot) bot->Finish(Time::UnscaledNow());
     if (guided) guided->Finish(Time::UnscaledNow());
+    if (newcomer) newcomer->Finish(Time::UnscaledNow());
 
     const std::string sceneName = eng.ActiveScene() ? eng.ActiveScene()->Name() : std::string();
     nlohmann::json state;
@@ -168,6 +175,7 @@ int HeadlessRunner::Run(const Options& options, engine::Engine::SceneSource sour
         state = StateWriter::Build(sceneName, frames, scenesLoaded);
         if (bot) state["autoplay"] = bot->Report();
         if (guided) state["autoplay"] = guided->Report();
+        if (newcomer) state["autoplay"] = newcomer->Report();
     }
     if (options.stateOut && !StateWriter::Write(*options.stateOut, state, error)) {
         GameSession::ReportError(err, error);

@@ -365,9 +365,7 @@ nlohmann::json AutoplayBot::Report() const {
     j["target"] = !goal_           ? nlohmann::json()
                   : target_.portal ? nlohmann::json("portal")
                                    : nlohmann::json(target_.facility);
-    j["levels"] = tally_.LevelsJson();
-    if (tally_.LevelsDropped() > 0) j["levelsDropped"] = tally_.LevelsDropped();
-    j["current"] = tally_.CurrentJson();
+    tally_.AddTo(j);
     j["decisions"] = decisions_;
     j["stuck"] = stuck_;
     return j;

@@ -103,11 +103,8 @@ void GuideBot::Finish(double now) {
 }
 
 nlohmann::json GuideBot::Report() const {
-    nlohmann::json j = {{"mode", "guide"},
-                        {"levels", tally_.LevelsJson()},
-                        {"current", tally_.CurrentJson()},
-                        {"clicks", clicks_}};
-    if (tally_.LevelsDropped() > 0) j["levelsDropped"] = tally_.LevelsDropped();
+    nlohmann::json j = {{"mode", "guide"}, {"clicks", clicks_}};
+    tally_.AddTo(j);
     return j;
 }
 

@@ -75,6 +75,12 @@ class LevelTally {
     }
     /// The record in progress, or null.
     nlohmann::json CurrentJson() const { return inLevel_ ? current_.Json() : nlohmann::json(); }
+    /// A bot's report gets "levels", "current" and (after a long run) "levelsDropped".
+    void AddTo(nlohmann::json& report) const {
+        report["levels"] = LevelsJson();
+        report["current"] = CurrentJson();
+        if (LevelsDropped() > 0) report["levelsDropped"] = LevelsDropped();
+    }
 
   private:
     std::ostream& out_;

@@ -121,6 +121,12 @@ engine::Vec3 Facility::Area() const {
     return GetTransform().Position();
 }
 
+float Facility::AreaRadius() const {
+    const engine::SceneObject* circle = interactCircle.Get();
+    if (!circle || !circle->ActiveInHierarchy()) return 0;
+    return 0.5f * std::fabs(circle->GetTransform().LossyScale().x);
+}
+
 void Facility::Update() {
     const float dt = engine::Time::DeltaTime();
     switch (status) {

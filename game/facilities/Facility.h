@@ -74,6 +74,9 @@ class Facility : public engine::Component, public FacilityKinds {
     /// Where the player stands to use it: its interaction circle while shown, else its holder
     /// (the contact area that taps it), else the facility itself.
     engine::Vec3 Area() const;
+    /// The radius of the interaction circle as drawn (half its world width; the circle is a
+    /// disc of unit width), 0 while it is hidden or there is none.
+    float AreaRadius() const;
     /// What it is for, its price and progress, its pill and label, where the save keeps its
     /// progress (see FacilityProfile). Base: no role; the base construction's price, paid all at
     /// once; done once no longer constructing; no pill; not saved.

@@ -121,9 +121,13 @@ bool LevelView::Refind() {
 void LevelView::ReadValues() {
     const engine::Scene& scene = scene_;
     gems = coins = 0;
+    mineSpeed = 1;
+    mineStrength = 0;
     if (const IdleEngine* id = FirstShown<IdleEngine>(scene)) {
         gems = Utils::Amount(id->resources, Resource::Type::Gem);
         coins = Utils::Amount(id->resources, Resource::Type::Coin);
+        mineSpeed = id->mineSpeed;
+        mineStrength = id->mineStrength;
     }
     hasPlayer = full = false;
     player = engine::Vec3(0);
@@ -151,6 +155,13 @@ void LevelView::ReadValues() {
         p.remain = f->Remain();
         p.enableOperate = f->enableOperate;
         p.area = f->Area();
+        p.areaRadius = f->AreaRadius();
+        p.yieldPerStrength = int(f->productsTmp.size());
+        p.yield = p.yieldPerStrength * mineStrength;
+        for (const Utils::ObjCount& c : f->productsTmp) p.yield += c.n;
+        p.interval = f->tInterval;
+        p.capacity = f->capacity;
+        p.recycle = f->tRecycle;
     }
 
     hasPortal = portalOpen = false;

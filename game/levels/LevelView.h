@@ -54,8 +54,17 @@ class LevelView : public engine::SceneSystem {
         int remain = 0;  ///< units before it is exhausted (a crystal's pieces)
         bool enableOperate = false;
         engine::Vec3 area{0};   ///< where the player stands to use it (Facility::Area)
+        float areaRadius = 0;   ///< its circle as drawn (Facility::AreaRadius; 0: none shown)
         engine::Vec3 entry{0};  ///< its area when the view first saw it
         bool shown = true;      ///< its object is shown
+        /// Its operation: pieces one tick gives now, how many more each level of mine strength
+        /// adds, seconds between ticks (before mine speed), units before it is exhausted and
+        /// seconds it then takes to come back.
+        int yield = 0;
+        int yieldPerStrength = 0;
+        float interval = 1;
+        int capacity = 0;
+        float recycle = 0;
         bool fromLevel = true;  ///< there when the view first found them (not placed in play)
     };
     /// One upgrade of the panel, in the order speed, strength, capacity, count, price.
@@ -82,6 +91,9 @@ class LevelView : public engine::SceneSystem {
     bool full = false;  ///< the carts hold all they can
     int cartCapacity = 1;
     int maxCart = 3;
+    /// The game manager's mine speed (ticks per interval) and mine strength.
+    float mineSpeed = 1;
+    int mineStrength = 0;
     int gems = 0;
     int coins = 0;
     /// The ship's rate: gems one exchange takes, coins it gives (0 without a ship).

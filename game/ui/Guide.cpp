@@ -11,6 +11,7 @@
 #include "engine/data/RegisterComponent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "game/facilities/Facility.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/player/PlayerCTRL.h"
 #include "game/ui/LevelNotes.h"
 #include "game/ui/MarkerMesh.h"
 
@@ -38,12 +40,21 @@ constexpr float kOnMesh = 0.75f;
 // ground just beyond it from the camera), and when a path corner counts as passed.
 constexpr float kArrowAhead = 1.9f;
 constexpr float kCornerPassed = 0.8f;
+// Walking onto a moved target from its first place: this near the line between them, the
+// arrow points straight at it.
+constexpr float kOnAxis = 0.6f;
 constexpr double kReplanSeconds = 0.5;
 // Standing this close to an area's centre without an answer counts as standing in it.
 constexpr float kInArea = 1.2f;
 // Stepping out of an area that does not answer: how far, and for how long at most.
 constexpr float kStepOut = 5.0f;
 constexpr double kStepOutSeconds = 6.0;
+// The target ring: a band inside the edge of the area's circle (its inner edge as a share of
+// the outer), so that a player whose feet touch it stands in the area. A target without a
+// circle of its own (the portal) gets one of kRingRadius. Its pulse only shrinks it.
+constexpr float kRingInner = 0.67f;
+constexpr float kRingRadius = 1.5f;
+constexpr float kRingPulse = 0.1f;
 
 float Flat(const Vec3& a, const Vec3& b) {
     return LevelView::Flat(a, b);
@@ -75,7 +86,7 @@ void Guide::Start() {
     if (engine::Transform* r = m->GetTransform().Find("Ring")) {
         ring_ = &r->GetObject();
         if (auto* mr = r->GetObject().GetComponent<engine::MeshRenderer>()) {
-            mr->SetSharedMesh(MarkerMesh::Ring(1.1f, 1.6f, 40));
+            mr->SetSharedMesh(MarkerMesh::Ring(kRingInner, 1.0f, 40));
             ringColor_ = mr->color;
         }
     }
@@ -121,6 +132,11 @@ void Guide::Read(const LevelView& view, double now, GuideState& s) {
     s.player = view.player;
     s.full = view.full;
     s.tradeIn = std::max(1, view.tradeIn);
+    s.tradeOut = std::max(1, view.tradeOut);
+    s.cartCapacity = view.cartCapacity;
+    s.maxCart = view.maxCart;
+    s.mineSpeed = view.mineSpeed;
+    s.walkSpeed = PlayerCTRL::kSpeed;
 
     if (view.placesFound != placesFound_) {
         placesFound_ = view.placesFound;
@@ -143,7 +159,6 @@ void Guide::Read(const LevelView& view, double now, GuideState& s) {
         reachAt_ = -1e9;
     }
     UpdateReach(GetScene(), view, s, now);
-    int campOutstanding = 0;
     // One place per facility that came with the level, in the view's order (a hidden one counts
     // as out of reach).
     placeOf_.clear();
@@ -157,9 +172,14 @@ void Guide::Read(const LevelView& view, double now, GuideState& s) {
         p.abandoned = v.status == Facility::Status::Abandoned;
         p.remain = v.remain;
         p.area = v.area;
+        p.radius = v.areaRadius;
+        p.entry = v.entry;
+        p.yield = v.yield;
+        p.yieldPerStrength = v.yieldPerStrength;
+        p.interval = v.interval;
+        p.capacity = v.capacity;
+        p.recycle = v.recycle;
         p.reachable = reach_[i].reachable && v.shown;
-        if (p.profile.role == FacilityProfile::Role::Portal)
-            campOutstanding = p.profile.Outstanding();
         if (target_.Get() == f) s.current = int(s.places.size());
         s.places.push_back(std::move(p));
         placeOf_.push_back(int(i));
@@ -169,10 +189,12 @@ void Guide::Read(const LevelView& view, double now, GuideState& s) {
 
     upgrade_ = -1;
     if (view.hasUpgrades) {
-        costs_.clear();
-        for (const LevelView::Upgrade& u : view.upgrades) costs_.push_back(u.next);
-        upgrade_ = GuidePlan::WorthBuying(costs_, s.coins, campOutstanding);
-        s.upgradeCost = upgrade_ >= 0 ? costs_[size_t(upgrade_)] : -1;
+        for (size_t i = 0; i < s.upgradeCosts.size(); ++i)
+            s.upgradeCosts[i] = view.upgrades[i].next;
+        const GuidePlan::UpgradePick pick = GuidePlan::PickUpgrade(s);
+        upgrade_ = pick.affordable;
+        s.wantCoins = pick.wantCoins;
+        s.upgradeCost = upgrade_ >= 0 ? s.upgradeCosts[size_t(upgrade_)] : -1;
     }
 }
 
@@ -224,19 +246,33 @@ void Guide::UpdateReach(engine::Scene& scene, const LevelView& view, const Guide
 
 // --- showing it -------------------------------------------------------------------------------
 
-Vec3 Guide::Heading(engine::Scene& scene, const Vec3& from, const Vec3& to, double now) {
-    if (Flat(plannedTo_, to) > 0.5f || now - plannedAt_ >= kReplanSeconds) {
-        plannedTo_ = to;
+Vec3 Guide::Heading(engine::Scene& scene, const Vec3& from, const Vec3& to, const Vec3* entry,
+                    double now) {
+    // A target that moved off the mesh from where it began (a bridge's pad sliding onto the
+    // deck) is reached along the line from its first place: the mesh ends short of it at the
+    // nearest land, which may lie beside the bridge's rails rather than before them.
+    if (entry && Flat(*entry, to) > kCornerPassed) {
+        const Vec2 axis = glm::normalize(Vec2(to.x - entry->x, to.z - entry->z));
+        const Vec2 rel(from.x - entry->x, from.z - entry->z);
+        const float along = glm::dot(rel, axis);
+        const float aside = std::fabs(rel.x * axis.y - rel.y * axis.x);
+        if (along >= -kCornerPassed && aside <= kOnAxis) return to;
+        if (Flat(from, *entry) < kCornerPassed) return to;
+    }
+    const Vec3 goal = entry && Flat(*entry, to) > kCornerPassed ? *entry : to;
+    if (Flat(plannedTo_, goal) > 0.5f || now - plannedAt_ >= kReplanSeconds) {
+        plannedTo_ = goal;
         plannedAt_ = now;
         corners_.clear();
         auto* nav = scene.FindSystem<engine::NavigationWorld>();
         const engine::NavMesh* mesh = nav ? &nav->CurrentMesh() : nullptr;
         engine::NavMeshPath& path = path_;
-        if (mesh && !mesh->IsEmpty() && mesh->CalculatePath(from, to, path))
+        if (mesh && !mesh->IsEmpty() && mesh->CalculatePath(from, goal, path))
             for (size_t i = 1; i < path.corners.size(); ++i) corners_.push_back(path.corners[i]);
         // Past the end of a partial way (a half-built bridge) the player walks straight on.
-        if (corners_.empty() || Flat(corners_.back(), to) > LevelView::kReach)
-            corners_.push_back(to);
+        if (corners_.empty() || Flat(corners_.back(), goal) > LevelView::kReach)
+            corners_.push_back(goal);
+        if (goal != to) corners_.push_back(to);
     }
     for (const Vec3& c : corners_)
         if (Flat(from, c) >= kCornerPassed) return c;
@@ -313,11 +349,14 @@ void Guide::Show(const LevelView& view, const GuideState& s, double now) {
     }
 
     engine::SceneObject* ring = ring_.Get();
+    ringRadius_ = 0;
     if (ring) {
         ring->SetActive(haveTarget);
         if (haveTarget) {
+            ringRadius_ = place && place->radius > 0 ? place->radius : kRingRadius;
             ring->GetTransform().SetPosition(target + Vec3(0, 0.06f, 0));
-            const float pulse = 1.0f + 0.12f * std::sin(float(now) * 5.0f);
+            const float pulse =
+                ringRadius_ * (1.0f - kRingPulse * 0.5f * (1.0f + std::sin(float(now) * 5.0f)));
             ring->GetTransform().SetLocalScale(Vec3(pulse, 1, pulse));
             Tint(*ring, ringColor_, strength);
         }
@@ -356,7 +395,12 @@ void Guide::Show(const LevelView& view, const GuideState& s, double now) {
     if (arrow) {
         arrow->SetActive(pointing);
         if (pointing) {
-            const Vec3 to = stepOut_ ? stepOutTo_ : Heading(scene, s.player, target, now);
+            // A moved place (a bridge's pad on the deck) is walked onto from where it began.
+            const bool moved = place && !stepOut_ && place->profile.IsBridge();
+            const Vec3 to =
+                stepOut_ ? stepOutTo_
+                         : Heading(scene, s.player, target, moved ? &place->entry : nullptr, now);
+            arrowAim_ = to;
             Vec2 dir(to.x - s.player.x, to.z - s.player.z);
             if (glm::length(dir) < 1e-4f) dir = Vec2(0, 1);
             dir = glm::normalize(dir);
@@ -392,7 +436,11 @@ void Guide::Show(const LevelView& view, const GuideState& s, double now) {
 }
 
 void Guide::LateUpdate() {
-    if (!HintsOn()) {
+    // Hints turned on again: the levels' notes show once more.
+    const bool on = HintsOn();
+    if (on && hintsWereOff_) LevelNotes::ShowAgain();
+    hintsWereOff_ = !on;
+    if (!on) {
         HideAll();
         return;
     }
@@ -409,6 +457,13 @@ void Guide::LateUpdate() {
                            ? view.places[size_t(placeOf_[size_t(c.place)])].facility.Get()
                            : nullptr;
     if (c.step != step_ || chosen != target_.Get()) {
+        if (engine::Log::GetLevel() <= engine::Log::Level::Debug)
+            engine::Log::Debug(
+                "Guide at " + std::to_string(int(now)) + " s: " + GuidePlan::Name(c.step) + " " +
+                (chosen ? chosen->GetObject().Path() : std::string()) + " with " +
+                std::to_string(s.gems) + " gems, " + std::to_string(s.coins) + " coins" +
+                (upgrade_ >= 0 ? ", upgrade " + std::to_string(upgrade_) : "") +
+                (s.wantCoins ? ", wanting coins" : ""));
         step_ = c.step;
         target_ = chosen;
         s.current = c.place;

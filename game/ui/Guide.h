@@ -1,7 +1,8 @@
 // Guide: the guidance marker. Every late step it reads the game as a player sees it (the level's
 // LevelView: wallet, carts, what each facility says of itself, the upgrade prices, the portal;
 // and where a way leads), asks GuidePlan for the next useful thing and shows it:
-//   - a pulsing ring on the target (the interaction area to stand in, or the portal);
+//   - a pulsing ring on the target, on the inner edge of its circle (the interaction area to
+//     stand in, or the portal), so feet on the ring are in the area;
 //   - an arrow at the player's feet pointing the way there (along the navigation mesh), hidden
 //     once the target answers the player; when the player stands in an area that does not
 //     answer (a crystal grown back under the player's feet), the arrow points out of it and back;
@@ -9,7 +10,7 @@
 //   - on the first level, a hint line ("Trade your gems for coins at the ship"), kept away
 //     while a panel is open over the screen;
 //   - in every level, the level's own notes (LevelNotes: what this level brings in) on that
-//     line while one is due, before the hint.
+//     line while one is due, before the hint; turning the hints on again shows them again.
 // From the second level on the marker is drawn pale and the hint line only shows notes; the
 // stored setting "Hints" (settings screen, default on) switches it all off. It never moves the
 // player.
@@ -82,6 +83,10 @@ class Guide : public engine::Component {
     const engine::SceneObject* ShownArrow() const;
     const engine::SceneObject* ShownRing() const;
     const engine::RectTransform* ShownButtonHint() const;
+    /// The outer radius of the target ring as drawn (its pulse only shrinks it); 0 while hidden.
+    float ShownRingRadius() const { return ShownRing() ? ringRadius_ : 0; }
+    /// The point the shown arrow points at (the next turn of the way, or the target).
+    engine::Vec3 ArrowAim() const { return arrowAim_; }
     GuidePlan::Step Step() const { return step_; }
     /// Object path of the facility the marker points at ("" for the portal or nothing).
     std::string TargetPath() const;
@@ -102,24 +107,26 @@ class Guide : public engine::Component {
     void Show(const LevelView& view, const GuideState& s, double now);
     void ShowButtonHint(const LevelView& view, bool want);
     engine::Vec3 Heading(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& to,
-                         double now);
+                         const engine::Vec3* entry, double now);
     void Tint(engine::SceneObject& part, const engine::Vec4& own, float strength);
     void HideAll();
     // A picture of a canvas drawn over the one `part` is on (the upgrade panel) covers it.
     bool Covered(const engine::SceneObject& part);
 
     engine::Handle<LevelNotes> notes_;
-    float hintHeight_ = -1;  // the hint panel's own height: one line
+    bool hintsWereOff_ = false;  // the stored choice at the last look
+    float hintHeight_ = -1;      // the hint panel's own height: one line
     // Pictures of the canvases drawn over this one's (the upgrade panel), found at the first need.
     std::vector<engine::Handle<engine::RectTransform>> above_;
     bool aboveFound_ = false;
-    GuideState state_;  // reused from frame to frame, as are the next three
-    std::vector<int> costs_;
+    GuideState state_;  // reused from frame to frame, as are the next two
     engine::NavMeshPath path_;
     std::string hintShown_;
 
     engine::Handle<engine::SceneObject> markerObject_, arrow_, ring_;
     engine::Vec4 arrowColor_{1}, ringColor_{1};  // the marker's own colours
+    float ringRadius_ = 0;                       // the target ring's outer radius
+    engine::Vec3 arrowAim_{0};                   // where the arrow points
     // Per place of the view, in its order (realigned when it finds its places again); the
     // guidance takes only the places that came with the level (a placed money can is nothing to
     // guide to), and placeOf_ gives each one's place in the view.

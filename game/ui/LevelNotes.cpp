@@ -1,14 +1,12 @@
 #include "game/ui/LevelNotes.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/RegisterComponent.h"
 #include "engine/platform/Settings.h"
-#include "game/persistence/SettingsKeys.h"
 
 namespace game {
 
@@ -19,24 +17,37 @@ namespace {
 constexpr double kLookAgain = 1.0;
 }  // namespace
 
-bool LevelNotes::FirstTime() const {
-    const std::string& name = GetScene().Name();
-    const size_t digits = name.find_first_of("0123456789");
-    if (digits == std::string::npos) return true;
-    const int own = std::atoi(name.c_str() + digits);
-    return engine::Settings::GetInt(SettingsKeys::kLevel, 1) <= own;
+void LevelNotes::Validate(std::vector<std::string>& errors) const {
+    if (notes.size() > kMaxNotes)
+        errors.push_back("notes: " + std::to_string(notes.size()) + " notes, at most " +
+                         std::to_string(kMaxNotes) + " (one bit each in the stored record)");
+}
+
+const std::string& LevelNotes::Key() const {
+    if (key_.empty()) key_ = std::string(kKeyPrefix) + GetScene().Name();
+    return key_;
+}
+
+int LevelNotes::ShownBits() const {
+    return engine::Settings::GetInt(Key(), 0);
+}
+
+void LevelNotes::ShowAgain() {
+    for (const auto& [key, value] : engine::Settings::All())
+        if (key.size() > kKeyPrefix.size() && key.compare(0, kKeyPrefix.size(), kKeyPrefix) == 0)
+            engine::Settings::DeleteKey(key);
 }
 
 std::string_view LevelNotes::Current(engine::Scene& scene, const engine::Vec3& player, double now) {
     if (states_.size() != notes.size()) states_.assign(notes.size(), State{});
-    if (!FirstTime()) return {};
     if (showing_ >= 0) {
         if (now < until_) return notes[size_t(showing_)].text;
         showing_ = -1;
     }
-    for (size_t i = 0; i < notes.size(); ++i) {
+    const int shown = ShownBits();
+    for (size_t i = 0; i < notes.size() && i < kMaxNotes; ++i) {
+        if (shown & (1 << i)) continue;
         State& s = states_[i];
-        if (s.shown) continue;
         const Note& n = notes[i];
         bool due = n.near.empty();
         if (!due) {
@@ -51,7 +62,9 @@ std::string_view LevelNotes::Current(engine::Scene& scene, const engine::Vec3& p
             }
         }
         if (!due) continue;
-        s.shown = true;
+        // Kept as soon as it shows (a restart a moment later must not bring it back), and
+        // written with the next save rather than at once: no disk sync in the middle of play.
+        engine::Settings::Stage(Key(), shown | (1 << i));
         showing_ = int(i);
         until_ = now + n.seconds;
         return n.text;
@@ -60,9 +73,10 @@ std::string_view LevelNotes::Current(engine::Scene& scene, const engine::Vec3& p
 }
 
 int LevelNotes::Shown() const {
+    const int shown = ShownBits();
     int n = 0;
-    for (const State& s : states_)
-        if (s.shown) ++n;
+    for (size_t i = 0; i < notes.size() && i < kMaxNotes; ++i)
+        if (shown & (1 << i)) ++n;
     return n;
 }
 

@@ -104,7 +104,6 @@ TEST(BinaryTest, ASecondRunOnTheSameDataFolderIsRefused) {
     for (int i = 0;
          i < 400 && engine::test::TempFolder::ReadText(lock) != std::to_string(pid) + "\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    const std::string before = engine::test::TempFolder::ReadText(data / "settings.json");
 
     const BinaryRun second = BinaryRun::Of(
         {"--headless", "--data-dir", data.path.string(), "--pref", "Level=4", "--frames", "1"});
@@ -116,8 +115,10 @@ TEST(BinaryTest, ASecondRunOnTheSameDataFolderIsRefused) {
     EXPECT_NE(second.err.find("in use by another Frostmine (process " + std::to_string(pid) + ")"),
               std::string::npos)
         << second.err;
-    EXPECT_EQ(engine::test::TempFolder::ReadText(data / "settings.json"), before)
-        << "its --pref wrote nothing";
+    // (The first run may write its own keys meanwhile, the level's note it showed.)
+    const std::string settings = engine::test::TempFolder::ReadText(data / "settings.json");
+    EXPECT_EQ(settings.find("\"Level\""), std::string::npos) << "its --pref wrote nothing:\n"
+                                                             << settings;
 
     const BinaryRun after =
         BinaryRun::Of({"--headless", "--data-dir", data.path.string(), "--frames", "1"});

@@ -118,6 +118,13 @@ TEST_F(CommandLineTest, ParsedOptionsKeepWhatWasAsked) {
     ASSERT_TRUE(r.options) << e.str();
     EXPECT_TRUE(r.options->autoplay);
     EXPECT_TRUE(r.options->autoplayGuide);
+    EXPECT_FALSE(r.options->autoplayNewcomer);
+    const char* newcomer[] = {"frostmine", "--headless", "--autoplay=newcomer"};
+    r = CommandLine::Parse(3, newcomer, o, e);
+    ASSERT_TRUE(r.options) << e.str();
+    EXPECT_TRUE(r.options->autoplay);
+    EXPECT_FALSE(r.options->autoplayGuide);
+    EXPECT_TRUE(r.options->autoplayNewcomer);
 
     const char* validate[] = {"frostmine", "validate", "some/assets", "--log-level", "error"};
     r = CommandLine::Parse(5, validate, o, e);

@@ -256,7 +256,9 @@ def build(name, lv, themes):
 
 def level_notes(lv):
     """The level's notes for a newcomer (LevelNotes; the guide shows them on its hint line)."""
-    values = {"bridgeGems": lv.get("simpleBridge", {}).get("gems", 0)}
+    values = {"bridgeGems": lv.get("simpleBridge", {}).get("gems", 0),
+              "shipIn": lv.get("ship", {}).get("in", 0), "shipOut": lv.get("ship", {}).get("out", 0),
+              "campCoins": lv.get("camp", {}).get("coins", 0)}
     notes = []
     for n in lv["notes"]:
         note = {"text": n["text"].format(**values)}

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/IdleEngine.h"
+#include "game/facilities/Facility.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_CrystalPieces.h"
 #include "game/facilities/Facility_Igloo.h"
@@ -276,6 +277,12 @@ TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFu
     const Vec3 crystalArea = crystal->Area();
     EXPECT_NEAR(g.ShownRing()->GetTransform().Position().x, crystalArea.x, 1e-3f);
     EXPECT_NEAR(g.ShownRing()->GetTransform().Position().z, crystalArea.z, 1e-3f);
+    // On the inner edge of the crystal's circle: feet on the ring stand in the area.
+    EXPECT_FLOAT_EQ(g.ShownRingRadius(), crystal->AreaRadius());
+    EXPECT_GT(crystal->AreaRadius(), 1);
+    for (int i = 0; i < 10; ++i, Frames(1))
+        EXPECT_LE(g.ShownRing()->GetTransform().LossyScale().x, crystal->AreaRadius() + 1e-4f)
+            << "its pulse never draws it outside the circle";
     // The arrow points from the player toward the crystal.
     const Vec3 player = Scene().FindObjectOfType<PlayerCTRL>()->GetTransform().Position();
     const Vec3 f = g.ShownArrow()->GetTransform().Forward();
@@ -298,6 +305,49 @@ TEST_F(LevelScreenTest, TheGuideMarksTheCrystalFirstAndTheIglooOnceTheCartsAreFu
     EXPECT_EQ(g.TargetPath(), "Igloo");
 }
 
+TEST_F(LevelScreenTest, TheWayOntoAHalfBuiltBridgeLeadsFromItsShoreEnd) {
+    // Every upgrade bought, the igloo built, four rows of the brick bridge laid (its pad has slid
+    // onto the deck) and full carts: the bridge toward the camp is the target.
+    for (const char* key : {"LevelSpeed", "LevelStrength"}) engine::Settings::SetInt(key, 11);
+    for (const char* key : {"LevelCapacity", "LevelCount"}) engine::Settings::SetInt(key, 8);
+    engine::Settings::SetInt("LevelPrice", 9);
+    Start();
+    Facility* igloo = Find("Igloo")->GetComponent<Facility>();
+    Facility* bridge = Find("BrickBridge")->GetComponent<Facility>();
+    igloo->RestoreProgress(igloo->Profile().total, Id());
+    bridge->RestoreProgress(12, Id());
+    Run(1);
+    const Vec3 entry(1, 0, 18), pad = bridge->Area();
+    ASSERT_GT(pad.z, entry.z + 3) << "the pad is out on the deck";
+    Id().resources[Type::Gem] = 1000;
+    Frames(2);
+    const Guide& g = TheGuide();
+    ASSERT_EQ(g.Step(), GuidePlan::Step::BuildBridge);
+    ASSERT_EQ(g.TargetPath(), "BrickBridge");
+
+    const auto Pointing = [&](Vec3 toward) {
+        const Vec3 f = g.ShownArrow()->GetTransform().Forward();
+        const Vec3 at = Scene().FindObjectOfType<PlayerCTRL>()->GetTransform().Position();
+        return glm::dot(glm::normalize(Vec3(f.x, 0, f.z)),
+                        glm::normalize(Vec3(toward.x - at.x, 0, toward.z - at.z)));
+    };
+    // Beside the rails, on the land by the deck's start: round to the shore end first, not on
+    // along the outside of the rail.
+    for (const Vec3 beside : {Vec3(3.6f, 0, 19.4f), Vec3(5, 0, 19.8f), Vec3(-0.9f, 0, 19.8f)}) {
+        Teleport(beside);
+        Run(0.6);
+        ASSERT_TRUE(g.ShownArrow());
+        // The deck runs north: the arrow leads back toward the shore end, round the rail's end.
+        EXPECT_LT(g.ShownArrow()->GetTransform().Forward().z, 0.2f)
+            << "from " << beside.x << ", " << beside.z;
+        EXPECT_GT(Pointing(entry), 0.5f) << "from " << beside.x << ", " << beside.z;
+    }
+    // In line with the deck: straight on to the pad.
+    Teleport(Vec3(1, 0, 17.5f));
+    ASSERT_TRUE(g.ShownArrow());
+    EXPECT_GT(Pointing(pad), 0.9f);
+}
+
 TEST_F(LevelScreenTest, HintsOffHideTheGuideAndLaterLevelsShowItPale) {
     Start();
     const auto* arrow = TheGuide().ShownArrow()->GetComponent<engine::MeshRenderer>();
@@ -308,9 +358,13 @@ TEST_F(LevelScreenTest, HintsOffHideTheGuideAndLaterLevelsShowItPale) {
     EXPECT_FALSE(TheGuide().ShownArrow());
     EXPECT_FALSE(TheGuide().ShownRing());
     EXPECT_FALSE(Shown("Canvas/Guide/Hint"));
+    Run(7);  // the walking note's time runs out unseen
     engine::Settings::SetInt(Guide::kHintsKey, 1);
     Frames(1);
     EXPECT_TRUE(TheGuide().ShownRing());
+    EXPECT_THAT(Find("Canvas/Guide/Hint/Text")->GetComponent<engine::Text>()->text,
+                testing::StartsWith("Walk: drag"))
+        << "hints on again: the level's notes show once more";
 
     Start(2);  // the same island, played as a second level
     ASSERT_TRUE(TheGuide().ShownArrow());
