@@ -8,6 +8,8 @@ import math
 from .scene import comp, hook, mesh, named, obj, part, rect
 
 PLAYER_LAYER = ["Player"]
+# What a facility's area takes: the player's feet (characters.feet), not its body.
+FEET_LAYER = ["Feet"]
 
 # The few colours the models share with the levels (gems stay one cyan everywhere, so a gem
 # always reads as a gem; coins one gold).
