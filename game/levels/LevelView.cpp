@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/core/IdleEngine.h"
+#include "game/facilities/FacilityArea.h"
 #include "game/facilities/Facility_CargoShip.h"
 #include "game/facilities/Facility_Igloo.h"
 #include "game/facilities/Facility_TentCamp.h"
@@ -79,6 +80,7 @@ bool LevelView::Refind() {
             } else {
                 p.facility = f;
                 p.entry = f->Area();
+                p.radius = FacilityArea::RingRadius(*f);
                 p.fromLevel = !found_;
             }
             p.path = f->GetObject().Path();

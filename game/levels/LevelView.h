@@ -55,6 +55,7 @@ class LevelView : public engine::SceneSystem {
         bool enableOperate = false;
         engine::Vec3 area{0};   ///< where the player stands to use it (Facility::Area)
         engine::Vec3 entry{0};  ///< its area when the view first saw it
+        float radius = 0;       ///< of the ring drawn round `area` (FacilityArea::RingRadius)
         bool shown = true;      ///< its object is shown
         bool fromLevel = true;  ///< there when the view first found them (not placed in play)
     };

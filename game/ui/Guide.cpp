@@ -44,6 +44,9 @@ constexpr float kInArea = 1.2f;
 // Stepping out of an area that does not answer: how far, and for how long at most.
 constexpr float kStepOut = 5.0f;
 constexpr double kStepOutSeconds = 6.0;
+// The ring's band as built; on an area it is scaled so its outer edge is the area's own ring.
+constexpr float kRingInner = 1.1f;
+constexpr float kRingOuter = 1.6f;
 
 float Flat(const Vec3& a, const Vec3& b) {
     return LevelView::Flat(a, b);
@@ -75,7 +78,7 @@ void Guide::Start() {
     if (engine::Transform* r = m->GetTransform().Find("Ring")) {
         ring_ = &r->GetObject();
         if (auto* mr = r->GetObject().GetComponent<engine::MeshRenderer>()) {
-            mr->SetSharedMesh(MarkerMesh::Ring(1.1f, 1.6f, 40));
+            mr->SetSharedMesh(MarkerMesh::Ring(kRingInner, kRingOuter, 40));
             ringColor_ = mr->color;
         }
     }
@@ -291,11 +294,13 @@ void Guide::Show(const LevelView& view, const GuideState& s, double now) {
 
     Vec3 target(0);
     bool haveTarget = false;
+    float radius = 0;  // of the target area's own ring (none round the portal)
     if (step_ == Step::EnterPortal) {
         if (view.hasPortal) target = view.portal, haveTarget = true;
     } else if (place && step_ != Step::None) {
         target = place->area;
         haveTarget = true;
+        radius = view.places[size_t(placeOf_[size_t(s.current)])].radius;
     }
 
     engine::SceneObject* ring = ring_.Get();
@@ -303,7 +308,11 @@ void Guide::Show(const LevelView& view, const GuideState& s, double now) {
         ring->SetActive(haveTarget);
         if (haveTarget) {
             ring->GetTransform().SetPosition(target + Vec3(0, 0.06f, 0));
-            const float pulse = 1.0f + 0.12f * std::sin(float(now) * 5.0f);
+            // Round an area the marker lies on the area's ring and pulses inward only: it never
+            // shows more ground than acts.
+            const float wave = std::sin(float(now) * 5.0f);
+            const float pulse =
+                radius > 0 ? radius / kRingOuter * (0.94f + 0.06f * wave) : 1.0f + 0.12f * wave;
             ring->GetTransform().SetLocalScale(Vec3(pulse, 1, pulse));
             Tint(*ring, ringColor_, strength);
         }
