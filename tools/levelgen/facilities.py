@@ -6,13 +6,12 @@ models.py. Positions are world units; a facility's children are laid out in its 
 import math
 
 from .characters import penguin
-from .models import COIN, FEET_LAYER, GEM, ICE, PLAYER_LAYER, ROCK, WOOD
+from .models import COIN, FEET_LAYER, GEM, ICE, PLAYER_LAYER, ROCK, ROPE, WOOD, rail
 from .scene import comp, hook, mesh, named, obj, part, text
 
 PAD_DISC = [0.84, 0.92, 1.0, 0.32]
 PAD_DONE = [0.74, 0.96, 0.84, 0.5]
 RING = {"gem": [0.52, 0.84, 0.96, 0.95], "coin": [0.98, 0.84, 0.46, 0.95], None: [0.74, 0.84, 0.96, 0.9]}
-ROPE = [0.45, 0.32, 0.2, 1]
 LABEL_COLOR = (0.1, 0.2, 0.35, 1)
 CHEERS = ["BellyDance", "Cheering_2", "Cheering", "Waving", "Victory", "Excited", "ChickenDance", "Clapping"]
 
@@ -173,17 +172,6 @@ def tent_camp(x, z, spec):
         obj("Dancers", position=[-3.6, 0, 0.6], children=[
             penguin("Dancer", [0, 0, 0], rotation=160, cheer=CHEERS)]),
     ])
-
-
-def rail(name, length, x, post_every=2.4):
-    """A rail along local z from -0.5 to `length` + 0.5 at `x`: a collider and posts standing
-    in the water with a bar on top."""
-    posts = int(math.ceil((length + 1) / post_every))
-    box = {"center": [x, 0.6, length / 2.0], "size": [0.2, 1.2, length + 1.0]}
-    return obj(name, components=[comp("BoxCollider", **box), comp("NavMeshSource", walkable=False, **box)],
-               children=[part("Bar", "Box", ROPE, position=[x, 0.78, length / 2.0], scale=[0.1, 0.1, length + 1.0])] +
-               [part("Post%02d" % k, "Box", ROPE, position=[x, 0.0, -0.5 + k * (length + 1.0) / posts],
-                     scale=[0.14, 1.7, 0.14]) for k in range(posts + 1)])
 
 
 def yaw_of(a, b):
