@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Font.h"
+#include "engine/data/Instantiate.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavigationWorld.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
+#include "game/facilities/FacilityArea.h"
 #include "game/facilities/Facility_TentCamp.h"
 #include "game/levels/LevelView.h"
 #include "game/persistence/SaveNotices.h"
@@ -293,7 +295,63 @@ class Checker {
         }
     }
 
+    // What is drawn is what acts: each facility's area (those the game manager places in play
+    // too) takes the player's feet in the circle drawn round it, and nowhere else.
+    void CheckAreas(engine::Scene& scene) {
+        const game::PlayerCTRL* player = scene.FindObjectOfType<game::PlayerCTRL>(true);
+        if (!player) return;
+        for (const game::Facility* f : scene.FindObjectsOfType<game::Facility>(true))
+            CheckArea(*f, player->GetObject(), f->GetObject().Path());
+        const game::IdleEngine* id = scene.FindObjectOfType<game::IdleEngine>(true);
+        if (!id) return;
+        for (const auto& [type, prefab] : id->facilities) {
+            engine::SceneObject* placed = prefab ? engine::Instantiate(scene, prefab) : nullptr;
+            if (!placed) continue;
+            for (const game::Facility* f : placed->GetComponentsInChildren<game::Facility>(true))
+                CheckArea(*f, player->GetObject(),
+                          "template " + prefab.name + ": " + f->GetObject().Path());
+            scene.Destroy(placed);
+        }
+    }
+
+    void CheckArea(const game::Facility& f, const engine::SceneObject& player,
+                   const std::string& path) {
+        const engine::SceneObject* area = f.interactCircle.Get();
+        if (!area) return;
+        using game::FacilityArea;
+        FacilityArea::Circle acts;
+        std::string why;
+        if (!FacilityArea::Acting(*area, player, acts, why)) {
+            Error(path, "its interaction area \"" + area->name + "\" acts nowhere: " + why);
+            return;
+        }
+        for (const FacilityArea::Drawing& d : FacilityArea::Drawn(*area)) {
+            const FacilityArea::Circle& c = d.circle;
+            const float apart =
+                game::LevelView::Flat(acts.centre, c.centre) +
+                std::max({std::abs(acts.radius - c.radius), std::abs(acts.farthest - c.radius),
+                          std::abs(acts.radius - c.farthest),
+                          std::abs(acts.farthest - c.farthest)});
+            if (apart > FacilityArea::kAgreement)
+                Error(path, "its interaction area acts " + Span(acts) + " but \"" + d.object->name +
+                                "\" is drawn " + Span(c) + ": they must agree within " +
+                                Decimal(FacilityArea::kAgreement));
+        }
+    }
+
   private:
+    static std::string Decimal(float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", v);
+        return buf;
+    }
+    static std::string Span(const game::FacilityArea::Circle& c) {
+        const std::string r = c.farthest - c.radius > 0.005f
+                                  ? Decimal(c.radius) + " to " + Decimal(c.farthest)
+                                  : Decimal(c.radius);
+        return r + " round (" + Decimal(c.centre.x) + ", " + Decimal(c.centre.z) + ")";
+    }
+
     std::string file_;
     std::vector<std::string>& errors_;
     std::set<std::string> seen_;
@@ -340,6 +398,7 @@ int LevelChecks::Run(const fs::path& assetsDir, std::vector<std::string>& errors
         c.CheckLabels(scene);
         c.CheckWays(eng, scene, start);
         c.CheckScreen(eng, scene);
+        c.CheckAreas(scene);
     }
     engine::AssetDatabase::SetRoot(previousRoot);
     return checked;

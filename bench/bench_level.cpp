@@ -264,6 +264,15 @@ struct Busy : Level {
         physics = s.FindSystem<engine::PhysicsWorld>();
         if (!player || !manager || !physics)
             return why = "Level1 lacks its player or manager", false;
+        // The walk crosses the first crystal's pad, a little off its middle (its feet, which
+        // the pads take, go in and out; the crystal's blocker slides it by).
+        for (game::Facility* f : s.FindObjectsOfType<game::Facility>())
+            if (dynamic_cast<game::Facility_CrystalPieces*>(f)) {
+                const engine::Vec3 pad = f->Area();
+                player->GetTransform().SetPosition(
+                    engine::Vec3(pad.x + 1, player->GetTransform().Position().y, pad.z - 7));
+                break;
+            }
         player->cartCapacity = 100;  // the train never counts as full
         player->maxCart = kBusyCarts * 2;
         if (!bench::AddCartsOnGround(*player, kBusyCarts + kSpareCarts, kGemsPerCart, why))

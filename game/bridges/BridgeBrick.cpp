@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/RegisterComponent.h"
+#include "engine/tween/Tween.h"
 #include "game/bridges/Brick.h"
 #include "game/core/IdleEngine.h"
 #include "game/support/CoTask.h"
@@ -117,7 +118,7 @@ engine::Routine BridgeBrick::UpdateConstructionCoroutine(int n, bool immediate) 
         built.push_back(t);
     }
     if (built.empty()) co_return;
-    PlaceFront();
+    PlaceFront(!immediate);
     if (paidCost >= cost || bricks.empty()) {
         if (engine::SceneObject* marker = back.Get()) marker->SetActive(false);
         if (engine::Text* label = costTxt.Get())
@@ -127,7 +128,7 @@ engine::Routine BridgeBrick::UpdateConstructionCoroutine(int n, bool immediate) 
     }
 }
 
-void BridgeBrick::PlaceFront() {
+void BridgeBrick::PlaceFront(bool glide) {
     // Built bricks that were destroyed since are skipped: the front is among those still there.
     std::vector<engine::Transform*> done;
     done.reserve(built.size());
@@ -150,12 +151,17 @@ void BridgeBrick::PlaceFront() {
     const Brick* data = done[f]->GetObject().GetComponent<Brick>();
     const engine::Vec3 place = data ? data->BuiltPosition() : done[f]->Position();
     const float zf = GetTransform().InverseTransformPoint(place).z;
-    // Immediate moves: the front jumps to the new row.
-    auto moveZ = [](engine::Transform* t, float z) {
+    // In play the front glides to the new row, so a player sees the pad move on and follows it;
+    // a load puts it there at once. A glide still under way gives way to the newest.
+    auto moveZ = [glide](engine::Transform* t, float z) {
         if (!t) return;
+        engine::Tween::Kill(*t);
         engine::Vec3 p = t->LocalPosition();
         p.z = z;
-        t->SetLocalPosition(p);
+        if (glide)
+            engine::Tween::LocalMove(*t, p, kGlideSeconds);
+        else
+            t->SetLocalPosition(p);
     };
     moveZ(interactCircle ? &interactCircle->GetTransform() : nullptr, zf - 2);
     moveZ(back ? &back->GetTransform() : nullptr, zf);

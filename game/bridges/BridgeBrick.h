@@ -1,7 +1,8 @@
 // BridgeBrick: a bridge paid for with gems, one brick per gem. Each construction tick takes up
 // to `stepCost` gems while the player stands in its area; every paid gem raises the next brick
 // in build order (along the bridge's local z, rows separated by gaps above `tolerance`), and
-// the interaction circle, the front marker and the cost label move with the last complete row.
+// the interaction circle, the front marker and the cost label glide on with the last complete
+// row.
 // Paying everything (or running out of bricks) hides the marker and the label and completes.
 // Progress (`paidCost`) is saved; on load UpdateConstructionCoroutine rebuilds it at once.
 #pragma once
@@ -17,6 +18,9 @@ namespace game {
 
 class BridgeBrick : public Facility {
   public:
+    /// Seconds the front takes to glide on to a new row.
+    static constexpr float kGlideSeconds = 0.8f;
+
     /// Total gems; -1 in the editor data means one per brick.
     int cost = 0;
     /// Most gems taken per construction tick; 0 pays nothing.
@@ -82,7 +86,9 @@ class BridgeBrick : public Facility {
     void ShowLabel();
     // Local z of a brick's built place, relative to `bridge`.
     float BridgeZ(const engine::Transform& brick) const;
-    void PlaceFront();
+    // Moves the front (the interaction circle, the front marker, the label) to the last
+    // complete row: gliding there over kGlideSeconds in play, at once on a load.
+    void PlaceFront(bool glide);
 
     std::deque<engine::Handle<engine::Transform>> bricks;
     std::vector<engine::Handle<engine::Transform>> built;

@@ -9,15 +9,24 @@
 //     it keeps only `portraitWidth` of that width (a phone held upright would otherwise show a
 //     tiny player between much sky and much sea) and tilts itself down by `portraitPitch`,
 //     turning the camera about the player, so the tall screen is filled with the ground;
+//   - it looks ahead: the framing leads the player along its way (`lookAhead` at a full walk,
+//     more, `lookAheadTowardCamera`, when the player walks toward the camera, where the screen
+//     shows least), easing in and out so the view never jerks;
+//   - on a portrait window it moves back toward the camera, at most `portraitShift`, where the
+//     top of the screen would otherwise show open sea (more than `portraitSea` of it): beyond an
+//     island's far coast the tall screen keeps the land in view;
 //   - when the player or the first cart would fall outside the safe part of the screen it
 //     scales itself up a little more (up to `maxDistanceScale`), and when the player still
 //     would, it snaps to the player: the player never leaves the screen.
+// Nothing else moves it: the facilities leave the camera where it is, so the framing stays
+// steady from one place to the next.
 // It stands still while the player is hidden (arriving, leaving through the portal).
 // Frames in which the shown player's centre falls outside the screen are counted, per rig and
 // for the whole process (a run goes through several level scenes), for the state summary
 // ("camera" key), which the tests read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -49,9 +58,20 @@ class CameraRig : public engine::Component {
     float maxDistanceScale = 2.0f;
     /// Share of the reference view's width kept on a 9:16 window (in between square and 9:16
     /// it goes from all of it to this).
-    float portraitWidth = 0.62f;
+    float portraitWidth = 0.5f;
     /// Degrees the rig tilts down on a 9:16 window (from none at square).
-    float portraitPitch = 12.0f;
+    float portraitPitch = 30.0f;
+    /// Most of a 9:16 screen's height, from the top, that may show only sea (none kept at
+    /// square and wider).
+    float portraitSea = 0.2f;
+    /// Farthest the framing moves back toward the camera to keep land at the top (world units).
+    float portraitShift = 14.0f;
+    /// How far ahead of a player walking at full speed the view stands, walking away from the
+    /// camera or across the screen, and toward it (world units).
+    float lookAhead = 2.5f;
+    float lookAheadTowardCamera = 5.0f;
+    /// How fast the lead follows the way the player walks (share of the way per second).
+    float leadEase = 1.6f;
     /// How far the framing leans from the player toward the first cart (0..1).
     float trainWeight = 0.25f;
     /// Part of the screen (fraction of width, height) kept free on each side for framing.
@@ -69,6 +89,16 @@ class CameraRig : public engine::Component {
         engine::FieldInRange(b, &CameraRig::portraitWidth, 0.1f, 1.0f);
         b.Field("portraitPitch", &CameraRig::portraitPitch);
         engine::FieldInRange(b, &CameraRig::portraitPitch, 0.0f, 45.0f);
+        b.Field("portraitSea", &CameraRig::portraitSea);
+        engine::FieldInRange(b, &CameraRig::portraitSea, 0.0f, 1.0f);
+        b.Field("portraitShift", &CameraRig::portraitShift);
+        engine::FieldInRange(b, &CameraRig::portraitShift, 0.0f, 50.0f);
+        b.Field("lookAhead", &CameraRig::lookAhead);
+        engine::FieldInRange(b, &CameraRig::lookAhead, 0.0f, 20.0f);
+        b.Field("lookAheadTowardCamera", &CameraRig::lookAheadTowardCamera);
+        engine::FieldInRange(b, &CameraRig::lookAheadTowardCamera, 0.0f, 20.0f);
+        b.Field("leadEase", &CameraRig::leadEase);
+        engine::FieldInRange(b, &CameraRig::leadEase, 0.0f, 100.0f);
         b.Field("trainWeight", &CameraRig::trainWeight);
         b.Field("safeMargin", &CameraRig::safeMargin);
     }
@@ -88,6 +118,12 @@ class CameraRig : public engine::Component {
         float pitch = 0;  ///< degrees the rig tilts down
     };
     Fit FitFor(float aspect) const;
+
+    /// How far the framing's aim leads the player now (the lead the view shows, plus what the
+    /// smoothed follow trails by), and how far it stands back for the land (world units, seen
+    /// from above).
+    engine::Vec3 Lead() const { return lead_; }
+    float LandShift() const { return landShift_; }
 
     /// Frames in which the shown player was checked, and those in which its centre was outside
     /// the screen.
@@ -111,6 +147,17 @@ class CameraRig : public engine::Component {
     bool InSafeArea(const engine::Camera& cam, const engine::Vec3& point) const;
     void Place(const engine::Vec3& focus, float scale, float pitch);
     void CountFrame(const engine::Camera& cam, const engine::Transform& player);
+    // The camera's forward direction seen from above (unit length).
+    engine::Vec3 FlatForward(const engine::Camera& cam) const;
+    // Eases the lead toward the way the player walked since the last frame.
+    void FollowLead(const engine::Camera& cam, const engine::Vec3& at, float dt);
+    // How far back toward the camera the framing at `focus` must stand for the screen's top
+    // to show land (0 on a window not upright enough, or over land already), within what keeps
+    // `body` in the safe part of the screen.
+    float LandWanted(engine::Camera& cam, const engine::Vec3& focus, const Fit& fit,
+                     const engine::Vec3& body);
+    // The level's ground is land (not sea bed or beach under water) at (x, z).
+    bool IsLand(float x, float z) const;
 
     engine::Handle<engine::Camera> camera_;
     engine::Handle<PlayerCTRL> player_;
@@ -118,6 +165,17 @@ class CameraRig : public engine::Component {
     float rigY_ = 0;
     float framing_ = 1;  // extra scale the framing asked for, eased
     bool placed_ = false;
+    engine::Vec3 lead_{0};
+    float landShift_ = 0;
+    engine::Vec3 lastAt_{0};  // the player's place in the last frame it was shown
+    bool hasLast_ = false;
+    // Where the rows of the screen's middle column meet the ground (scratch of LandWanted).
+    static constexpr int kLandRows = 32;
+    struct RowGround {
+        engine::Vec3 at{0};
+        bool hit = false;
+    };
+    std::array<RowGround, kLandRows> rowGround_{};
     int64_t framesChecked_ = 0;
     int64_t framesOutside_ = 0;
 };

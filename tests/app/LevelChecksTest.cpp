@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using Json = nlohmann::json;
 
 class LevelChecksTest : public AppTest {};
@@ -111,6 +112,73 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
         << joined;
     for (const std::string& e : errors)
         EXPECT_THAT(e, ::testing::StartsWith("scenes/Level1.json: object \"")) << e;
+}
+
+// What is drawn must be what acts: an area whose trigger is a square (its corners act far
+// beyond the ring), a ring drawn larger than its trigger, an area that takes the player's body
+// instead of its feet and a placed crystal's ring drawn off its trigger are each refused; the
+// areas left as they are pass.
+TEST_F(LevelChecksTest, AnAreaActingOffItsDrawnRingGetsALine) {
+    const fs::path assets = data / "assets";
+    fs::copy(engine::AssetDatabase::Root(), assets, fs::copy_options::recursive);
+    for (int n : game::test::ShippedLevels(assets))
+        if (n != 1) fs::remove(assets / "scenes" / (game::test::LevelName(n) + ".json"));
+    const fs::path levelFile = assets / "scenes" / "Level1.json";
+    Json level = Read(levelFile);
+    auto areaOf = [&level](const std::string& facility) {
+        Json* f = Named(level["objects"], facility);
+        Json* a = f ? Named((*f)["children"], "Area") : nullptr;
+        EXPECT_TRUE(a) << facility;
+        return a;
+    };
+    Json* igloo = areaOf("Igloo");
+    Json* bridge = areaOf("BrickBridge");
+    Json* crystal = areaOf("CrystalA");
+    ASSERT_TRUE(igloo && bridge && crystal);
+    Json& trigger = *ComponentOf(*igloo, "CapsuleCollider");
+    trigger = {{"type", "BoxCollider"},
+               {"isTrigger", true},
+               {"center", {0, 50, 0}},
+               {"size", {1, 100, 1}}};
+    (*Named((*bridge)["children"], "Ring"))["scale"] = {1.3, 1, 1.3};
+    (*ComponentOf(*crystal, "ActionOnCollision"))["layerNames"] = {"Player"};
+    (*ComponentOf(*crystal, "ActionOffCollision"))["layerNames"] = {"Player"};
+    Write(levelFile, level);
+    const fs::path placedFile = assets / "templates" / "MiningCrystal.json";
+    Json placed = Read(placedFile);
+    Json* placedArea = Named(placed["root"]["children"], "Area");
+    ASSERT_TRUE(placedArea);
+    (*Named((*placedArea)["children"], "Ring"))["position"] = {0.1, 1.1, 0};
+    Write(placedFile, placed);
+
+    std::vector<std::string> errors;
+    EXPECT_EQ(LevelChecks::Run(assets, errors), 1);
+    const std::string joined = ::testing::PrintToString(errors);
+    auto line = [](const std::string& object, const std::string& drawn, const char* acts) {
+        std::string who = "object \"", what = "but \"";
+        who += object;
+        who += "\": its interaction area acts ";
+        who += acts;
+        what += drawn;
+        what += "\" is drawn";
+        return Contains(
+            AllOf(HasSubstr(who), HasSubstr(what), HasSubstr("must agree within 0.20")));
+    };
+    EXPECT_THAT(errors, line("Igloo", "Ring", "1.55 to 2.17 round")) << joined;
+    EXPECT_THAT(errors, line("BrickBridge", "Ring", "1.55 round")) << joined;
+    EXPECT_THAT(errors, line("CrystalA", "Area", "1.90 round")) << joined;
+    EXPECT_THAT(errors, line("template MiningCrystal: Crystal", "Ring", "1.55 round")) << joined;
+    for (const std::string& e : errors) {
+        if (e.find("\"BrickBridge\"") != std::string::npos) {
+            EXPECT_THAT(e, Not(HasSubstr("\"Area\" is drawn"))) << "its disc is as wide as it acts";
+        }
+    }
+    for (const char* fine : {"CargoShip", "TentCamp", "FarCrystalA", "BoardBridge"}) {
+        std::string quoted = "\"";
+        quoted += fine;
+        quoted += "\"";
+        EXPECT_THAT(joined, Not(HasSubstr(quoted)));
+    }
 }
 
 }  // namespace

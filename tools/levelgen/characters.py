@@ -156,11 +156,27 @@ def penguin(name, position, rotation=0, components=None, speed_parameter="", che
 
 # --- the player -----------------------------------------------------------------------------
 
+# The player is judged at its feet: a small ball just above the ground under its middle, the
+# point the pads' rings are drawn around. The facilities' areas take only this ball (its layer
+# "Feet"), and the dig and trade areas are the same ball, so a pose shows exactly while the
+# feet stand in the ring that acts.
+FEET = {"radius": 0.05, "center": [0, 0.25, 0]}
+
+
+def feet():
+    """What the facilities' areas take of the player: its feet, on a layer of their own (the body,
+    on "Player", still takes pickups and walks into the portal)."""
+    return obj("Feet", layer="Feet", components=[
+        comp("SphereCollider", isTrigger=True, **FEET),
+        comp("Rigidbody", isKinematic=True, useGravity=False)])
+
+
 def action_area(name, method, layer):
-    """One of the player's own triggers: while it overlaps an interaction area of its `layer`
-    the player's dig or trade pose is asked for (PlayerActions reads which facility it is)."""
+    """One of the player's own triggers: while its feet stand in an interaction area of its
+    `layer` the player's dig or trade pose is asked for (PlayerActions reads which facility it
+    is)."""
     return obj(name, components=[
-        comp("SphereCollider", isTrigger=True, radius=0.8, center=[0, 0.9, 0]),
+        comp("SphereCollider", isTrigger=True, **FEET),
         comp("Rigidbody", isKinematic=True, useGravity=False),
         comp("ActionStayCollision", layerNames=[layer], multiCollision=True,
              myEvent=[{"target": "Player", "component": "PlayerActions", "method": method, "arg": True}]),
@@ -184,7 +200,8 @@ def player(spawn, lv, glow=0.0):
              gemCount="Player/GemCount", snowyGround=["snow"], footPrints="Player", useCtrl=not agent_mode),
         comp("PlayerActions"),
         comp("PoseRig", clips=miner_poses()),
-    ], children=[action_area("DigArea", "SetDig", "Crystal"), action_area("TradeArea", "SetTrade", "Trade")] + miner_model(glow) + [
+    ], children=[feet(), action_area("DigArea", "SetDig", "Crystal"), action_area("TradeArea", "SetTrade", "Trade")] +
+        miner_model(glow) + [
         trade_sign(),
         obj("GemCount", active=False, position=[0, 3, 0],
             components=[comp("Text", text="FULL", font="DejaVuSans", fontSize=30, color=[1, 0.4, 0.3, 1],

@@ -6,13 +6,12 @@ models.py. Positions are world units; a facility's children are laid out in its 
 import math
 
 from .characters import penguin
-from .models import COIN, GEM, ICE, PLAYER_LAYER, ROCK, WOOD
+from .models import COIN, FEET_LAYER, GEM, ICE, PLAYER_LAYER, ROCK, ROPE, WOOD, rail
 from .scene import comp, hook, mesh, named, obj, part, text
 
 PAD_DISC = [0.84, 0.92, 1.0, 0.32]
 PAD_DONE = [0.74, 0.96, 0.84, 0.5]
 RING = {"gem": [0.52, 0.84, 0.96, 0.95], "coin": [0.98, 0.84, 0.46, 0.95], None: [0.74, 0.84, 0.96, 0.9]}
-ROPE = [0.45, 0.32, 0.2, 1]
 LABEL_COLOR = (0.1, 0.2, 0.35, 1)
 CHEERS = ["BellyDance", "Cheering_2", "Cheering", "Waving", "Victory", "Excited", "ChickenDance", "Clapping"]
 
@@ -39,24 +38,32 @@ def pad_icons(takes):
     return []
 
 
-def area(path, local, size=3.0, zoom=True, takes=None, switch=False, enter=None, leave=None, layer="Interact"):
+# The area's trigger: an upright capsule as wide as the pad's ring, standing 8 units tall
+# against the flat scale (its round caps lie well above and below the ground), so at the
+# player's feet it is exactly the ring's circle.
+AREA_TRIGGER_HEIGHT = 400
+
+
+def area(path, local, size=3.0, takes=None, switch=False, layer="Interact"):
     """The interaction area of a facility, and its pad. The object is a flat disc (the renderer
     an igloo or a camp switches on when finished, `switch`; the others show it all along) with
-    the pad's ring and icon as children; the trigger is stretched back to 2 units of height
-    against the flat scale. Bridges move it with their front. Crystal areas stand on the
-    "Crystal" layer and the ship's on "Trade", so the player's dig and trade areas each find only
-    their own kind of facility."""
-    enter = enter or [hook(path, "FacilityHolder", "TapParent")] + ([hook(path, "FacilityHolder", "ZoomIn")] if zoom else [])
-    leave = leave or [hook(path, "FacilityHolder", "TapStopParent")] + ([hook(path, "FacilityHolder", "ZoomOut")] if zoom else [])
+    the pad's ring and icon as children. What is drawn is what acts: the trigger is the ring's
+    circle, and it takes only the player's feet (FEET_LAYER), so the player is in the area
+    exactly while its feet are inside the ring. Bridges glide it along with their front. Crystal
+    areas stand on the "Crystal" layer and the ship's on "Trade", so the player's dig and trade
+    areas each find only their own kind of facility. Nothing zooms the camera: the framing stays
+    as the player walks from pad to pad."""
+    enter = [hook(path, "FacilityHolder", "TapParent")]
+    leave = [hook(path, "FacilityHolder", "TapStopParent")]
     disc = mesh("Cylinder", PAD_DONE if switch else PAD_DISC, shadows=False)
     if switch:
         disc["enabled"] = False
     ring = RING["gem" if takes == "trade" else None if takes == "mine" else takes]
     return obj("Area", layer=layer, position=local, scale=[size, 0.02, size], components=[
-        comp("BoxCollider", isTrigger=True, center=[0, 50, 0], size=[1, 100, 1]),
-        comp("FacilityHolder", zoomDist=4),
-        comp("ActionOnCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=enter),
-        comp("ActionOffCollision", layerNames=PLAYER_LAYER, multiCollision=True, myEvent=leave),
+        comp("CapsuleCollider", isTrigger=True, radius=0.5, height=AREA_TRIGGER_HEIGHT),
+        comp("FacilityHolder"),
+        comp("ActionOnCollision", layerNames=FEET_LAYER, multiCollision=True, myEvent=enter),
+        comp("ActionOffCollision", layerNames=FEET_LAYER, multiCollision=True, myEvent=leave),
         disc,
     ], children=[part("Ring", "Ring", ring, position=[0, 1.1, 0], shadows=False)] + pad_icons(takes))
 
@@ -71,7 +78,7 @@ def crystal(name, x, z, spec):
         # Paths go round the cluster, whose pieces are solid until they break off.
         comp("NavMeshSource", walkable=False, center=[0, 1, 0], size=[2.6, 2, 2.6])], children=[
         obj("ObjHolder"),
-        area(name + "/Area", [0, 0, -2.2], zoom=False, takes="mine", layer="Crystal"),
+        area(name + "/Area", [0, 0, -2.2], takes="mine", layer="Crystal"),
     ])
 
 
@@ -81,7 +88,7 @@ def mining_crystal_template():
     t.pop("position")
     t.pop("rotation")
     t["components"][0].update(objHolder="ObjHolder", interactCircle="Area")
-    t["children"][1] = area("Area", [0, 0, -2.2], zoom=False, takes="mine", layer="Crystal")
+    t["children"][1] = area("Area", [0, 0, -2.2], takes="mine", layer="Crystal")
     return t
 
 
@@ -94,7 +101,7 @@ def money_can_template():
         interactCircle="Area", capacity=3, tInterval=2.0, tRecycle=12.0, throwForce=220,
         productsTmp=[{"g": "ThrownCoin", "n": 1}])], children=[
         obj("ObjHolder"),
-        area("Area", [0, 0, -1.9], size=2.4, zoom=False, takes="coin"),
+        area("Area", [0, 0, -1.9], size=2.4, takes="coin"),
     ])
 
 
@@ -115,7 +122,7 @@ def cargo_ship(x, z, side, spec, pad_offset):
         type="Coin", imagePrefab="CoinFly", gemIn=path + "/Rate/In/Text", coinOut=path + "/Rate/Out/Text",
         rate=path + "/Rate", healBig=path + "/HealBig", healOnce=path + "/HealOnce")], children=[
         obj("ObjHolder"),
-        area(path + "/Area", [pad_x, 0, 0], zoom=False, takes="trade", layer="Trade"),
+        area(path + "/Area", [pad_x, 0, 0], takes="trade", layer="Trade"),
         part("Gangplank", "Box", WOOD, position=[toward * (1.5 + plank_len / 2), 0.55, 0.4],
              rotation=[0, 0, toward * 14], scale=[plank_len + 0.6, 0.1, 1.1]),
         part("Bollard", "Cylinder", [0.3, 0.28, 0.3, 1], position=[pad_x - toward * 1.2, 0.3, 1.9],
@@ -159,25 +166,12 @@ def tent_camp(x, z, spec):
         interactCircle=path + "/Area", tInterval=spec.get("interval", 1.0), coinCost=spec["coins"],
         stepCost=spec["step"], coinText=path + "/Label/Text", portal=path + "/Portal")], children=[
         obj("ObjHolder"),
-        area(path + "/Area", [0, 0, -3.4], takes="coin", switch=True,
-             enter=[hook(path + "/Area", "FacilityHolder", "TapParent"), hook(path + "/Area", "FacilityHolder", "ZoomInPortal")],
-             leave=[hook(path + "/Area", "FacilityHolder", "TapStopParent"), hook(path + "/Area", "FacilityHolder", "ZoomOut")]),
+        area(path + "/Area", [0, 0, -3.4], takes="coin", switch=True),
         label("Label", [0, 4, 0], "0/%d" % spec["coins"]),
         portal(path),
         obj("Dancers", position=[-3.6, 0, 0.6], children=[
             penguin("Dancer", [0, 0, 0], rotation=160, cheer=CHEERS)]),
     ])
-
-
-def rail(name, length, x, post_every=2.4):
-    """A rail along local z from -0.5 to `length` + 0.5 at `x`: a collider and posts standing
-    in the water with a bar on top."""
-    posts = int(math.ceil((length + 1) / post_every))
-    box = {"center": [x, 0.6, length / 2.0], "size": [0.2, 1.2, length + 1.0]}
-    return obj(name, components=[comp("BoxCollider", **box), comp("NavMeshSource", walkable=False, **box)],
-               children=[part("Bar", "Box", ROPE, position=[x, 0.78, length / 2.0], scale=[0.1, 0.1, length + 1.0])] +
-               [part("Post%02d" % k, "Box", ROPE, position=[x, 0.0, -0.5 + k * (length + 1.0) / posts],
-                     scale=[0.14, 1.7, 0.14]) for k in range(posts + 1)])
 
 
 def yaw_of(a, b):
@@ -263,7 +257,7 @@ def thrower(name, x, z, spec):
         tRecycle=spec.get("recycle", 6.0), throwForce=spec.get("force", 250),
         productsTmp=[{"g": "ThrownGem", "n": spec.get("count", 1)}])], children=[
         obj("ObjHolder"),
-        area(name + "/Area", [0, 0, -2.2], zoom=False, takes="mine", layer="Crystal"),
+        area(name + "/Area", [0, 0, -2.2], takes="mine", layer="Crystal"),
     ])
 
 

@@ -8,6 +8,8 @@ import math
 from .scene import comp, hook, mesh, named, obj, part, rect
 
 PLAYER_LAYER = ["Player"]
+# What a facility's area takes: the player's feet (characters.feet), not its body.
+FEET_LAYER = ["Feet"]
 
 # The few colours the models share with the levels (gems stay one cyan everywhere, so a gem
 # always reads as a gem; coins one gold).
@@ -20,13 +22,16 @@ ROCK = [0.46, 0.49, 0.56, 1]
 ICE = [0.86, 0.94, 1.0, 1]
 TENT = [0.96, 0.56, 0.20, 1]
 THROWER = [0.78, 0.46, 1.0, 1]
+ROPE = [0.45, 0.32, 0.2, 1]
 
 
 def gem_piece():
-    """One piece of a mining crystal: a shard that breaks off and rides in a cart as one gem."""
+    """One piece of a mining crystal: a shard that breaks off and rides in a cart as one gem. It
+    has no collider of its own: the cluster's round blocker keeps the player off (a shard's
+    tilted box would catch the player's side as it walks past)."""
     return obj("GemPiece", scale=[0.32, 0.62, 0.32], components=[
         named("Resource", type="Gem", n=1, collectMethod="CartStacking"),
-        comp("Rigidbody", isKinematic=True, useGravity=False), comp("BoxCollider"),
+        comp("Rigidbody", isKinematic=True, useGravity=False),
         mesh("Shard", GEM, emission=GEM_GLOW)])
 
 
@@ -52,8 +57,15 @@ def cluster_layout(n):
     return out
 
 
+# What keeps the player off a crystal: one upright round blocker round the rock and its shards
+# (which stand within 0.8 of the middle), so a player walking past slides round it. It shrinks
+# and grows with the model.
+CLUSTER_BLOCKER = {"radius": 0.85, "height": 3.0, "center": [0, 1.2, 0]}
+
+
 def crystal_cluster(n):
-    return obj("CrystalCluster%d" % n, scale=[1, 1, 1], components=[mesh("Rock", ROCK)], children=[
+    return obj("CrystalCluster%d" % n, scale=[1, 1, 1], components=[
+        mesh("Rock", ROCK), comp("CapsuleCollider", **CLUSTER_BLOCKER)], children=[
         dict({"template": "GemPiece", "name": "P%02d" % i}, position=p, rotation=r, scale=s)
         for i, (p, r, s) in enumerate(cluster_layout(n))])
 
@@ -184,6 +196,24 @@ def model_can():
         part("Slot", "Box", [0.3, 0.2, 0.05, 1], position=[0, 1.12, 0], scale=[0.5, 0.05, 0.08])])
 
 
+# A rail starts this far out on the deck (and ends as far before the other end): a rail reaching
+# onto the shore would catch a player coming along the beach to the entrance on its end, in the
+# corner it makes with the shore wall.
+RAIL_INSET = 0.3
+
+
+def rail(name, length, x, post_every=2.4, color=ROPE):
+    """A rail along local z from RAIL_INSET to `length` - RAIL_INSET at `x`: a collider and posts
+    standing in the water with a bar on top."""
+    span = length - 2 * RAIL_INSET
+    posts = max(1, int(math.ceil(span / post_every)))
+    box = {"center": [x, 0.6, length / 2.0], "size": [0.2, 1.2, span]}
+    return obj(name, components=[comp("BoxCollider", **box), comp("NavMeshSource", walkable=False, **box)],
+               children=[part("Bar", "Box", color, position=[x, 0.78, length / 2.0], scale=[0.1, 0.1, span])] +
+               [part("Post%02d" % k, "Box", color, position=[x, 0.0, RAIL_INSET + k * span / posts],
+                     scale=[0.14, 1.7, 0.14]) for k in range(posts + 1)])
+
+
 def simple_gate(span):
     """The one-go bridge before it is paid: a closed wooden gate across its shore end."""
     return obj("SimpleBridgeGate", components=[comp("BoxCollider", center=[0.3, 1, 0], size=[0.3, 2, 3.4])], children=[
@@ -194,18 +224,17 @@ def simple_gate(span):
 
 
 def simple_deck(span):
-    """The paid one-go bridge: planks over the water east of its object, with rails."""
+    """The paid one-go bridge: planks over the water east of its object, with the other bridges'
+    rails laid along it."""
     deck = {"center": [span / 2.0, -0.5, 0], "size": [span + 1.0, 1, 3]}
     planks = [part("Plank%02d" % i, "Box", WOOD if i % 2 else [0.56, 0.38, 0.22, 1],
                    position=[0.5 * i - 0.25, -0.1, 0], scale=[0.46, 0.2, 3]) for i in range(int(span * 2) + 2)]
-    rails = []
-    for side, zs in (("N", 1.5), ("S", -1.5)):
-        rails.append(obj("Rail" + side, components=[comp("BoxCollider", center=[span / 2.0, 0.6, zs], size=[span + 2, 1.2, 0.2])],
-                         children=[part("Bar", "Box", [0.45, 0.3, 0.18, 1], position=[span / 2.0, 0.75, zs], scale=[span + 1, 0.1, 0.1])] +
-                         [part("Post%d" % k, "Box", [0.45, 0.3, 0.18, 1], position=[k * (span / 3.0), 0.4, zs], scale=[0.12, 0.8, 0.12])
-                          for k in range(4)]))
+    # Turned a quarter round, a rail's own z runs east along the deck and its x to the south. They
+    # stand as far out as the other bridges' rails, just clear of the deck.
+    rails = obj("Rails", rotation=[0, 90, 0], children=[
+        rail("RailN", span, -1.65, color=[0.45, 0.3, 0.18, 1]), rail("RailS", span, 1.65, color=[0.45, 0.3, 0.18, 1])])
     return obj("SimpleBridgeDeck", components=[comp("BoxCollider", **deck), comp("NavMeshSource", **deck)],
-               children=planks + rails)
+               children=planks + [rails])
 
 
 def coin_fly():

@@ -84,6 +84,31 @@ TEST_F(BridgesTest, TheFrontIsTheLastBrickOfTheLastCompleteRow) {
     }
 }
 
+// In play the pad, the barrier and the label glide on to a new row (a player sees the pad move
+// and follows it) instead of jumping; a load still puts them there at once (above).
+TEST_F(BridgesTest, InPlayTheFrontGlidesOnToANewRow) {
+    SetWallet(0, 6);  // a first tick of five closes the first row, the sixth brick the second
+    Get<FacilityHolder>("BrickBridge/Circle").TapParent();
+    const char* front[] = {"BrickBridge/Circle", "BrickBridge/Back", "BrickBridge/LabelHolder"};
+    float last[3], biggestStep[3] = {0, 0, 0};
+    int moving = 0;  // frames in which the pad was under way
+    for (int i = 0; i < 3; ++i) last[i] = Obj(front[i]).GetTransform().LocalPosition().z;
+    for (int frame = 0; frame < 4 * 30; ++frame) {
+        Frames(1);
+        for (int i = 0; i < 3; ++i) {
+            const float now = Obj(front[i]).GetTransform().LocalPosition().z;
+            biggestStep[i] = std::max(biggestStep[i], std::abs(now - last[i]));
+            if (i == 0 && now != last[i]) ++moving;
+            last[i] = now;
+        }
+    }
+    EXPECT_FLOAT_EQ(last[0], -1) << "two rows built: the pad two units behind the second";
+    EXPECT_FLOAT_EQ(last[1], 1);
+    EXPECT_FLOAT_EQ(last[2], 1);
+    for (int i = 0; i < 3; ++i) EXPECT_LT(biggestStep[i], 0.25f) << front[i] << " jumped";
+    EXPECT_GE(moving, int(BridgeBrick::kGlideSeconds * 30)) << "seen on its way";
+}
+
 TEST_F(BridgesTest, RestoringBuildsAtOnceAndCompletesWhenEverythingIsPaid) {
     BridgeBrick& b = Bricks();
     b.paidCost = 7;

@@ -82,26 +82,48 @@ TEST_F(CameraRigTest, NarrowWindowsWidenTheViewThenPullBackToKeepTheReferenceWid
     EXPECT_FLOAT_EQ(rig->FitFor(4.0f / 3).scale, 1) << "4:3 needs only a wider view";
 }
 
-TEST_F(CameraRigTest, FollowsSmoothlyWithinItsLagAndSettlesOnTheTarget) {
+TEST_F(CameraRigTest, FollowsSmoothlyLooksAheadOfAWalkAndSettlesOnTheTarget) {
     Make();
     // Walk at the player's speed along +x for two seconds.
-    float most = 0;
+    float biggestStep = 0;
     for (int i = 0; i < 60; ++i) {
+        const float before = RigAt().x;
         target->GetTransform().SetPosition(target->GetTransform().Position() +
                                            Vec3(7 * kStep, 0, 0));
         Frames(1);
-        const float lag = target->GetTransform().Position().x - RigAt().x;
-        EXPECT_GE(lag, -1e-3f) << "never ahead";
-        most = std::max(most, lag);
+        biggestStep = std::max(biggestStep, std::abs(RigAt().x - before));
         EXPECT_TRUE(OnScreen(target->GetTransform().Position())) << "frame " << i;
     }
-    EXPECT_GT(most, 0.3f) << "it trails, it does not jump";
-    EXPECT_LE(most, rig->maxLag + 1e-3f);
-    Run(2);
+    const float ahead = RigAt().x - target->GetTransform().Position().x;
+    EXPECT_GT(ahead, 0.5f * rig->lookAhead) << "it shows the way ahead";
+    EXPECT_LE(ahead, rig->lookAhead + 1e-3f);
+    EXPECT_LT(biggestStep, 2 * 7 * kStep) << "no jumps";
+    // Standing still, the lead eases away and the rig settles on the target.
+    Run(10);
     EXPECT_NEAR(RigAt().x, 14, 0.05f);
     EXPECT_NEAR(RigAt().y, 0, 1e-4f) << "it keeps its height";
     EXPECT_EQ(rig->FramesOutside(), 0);
     EXPECT_GT(rig->FramesChecked(), 60);
+}
+
+// Walking toward the camera the screen shows least ahead of the player: the framing leads
+// farther that way than walking away from it.
+TEST_F(CameraRigTest, LooksFartherAheadWalkingTowardTheCamera) {
+    float lead[2];
+    for (int way = 0; way < 2; ++way) {
+        Make();
+        const float z = way == 0 ? 1.0f : -1.0f;
+        for (int i = 0; i < 90; ++i) {
+            target->GetTransform().SetPosition(target->GetTransform().Position() +
+                                               Vec3(0, 0, z * 7 * kStep));
+            Frames(1);
+            EXPECT_TRUE(OnScreen(target->GetTransform().Position() + Vec3(0, 0.9f, 0)));
+        }
+        lead[way] = (RigAt().z - target->GetTransform().Position().z) * z;
+    }
+    EXPECT_GT(lead[0], 0.7f * rig->lookAhead) << "away from the camera";
+    EXPECT_GT(lead[1], 0.7f * rig->lookAheadTowardCamera) << "toward it";
+    EXPECT_GT(lead[1], lead[0] + 1);
 }
 
 TEST_F(CameraRigTest, APlayerPutFarAwayIsOnTheScreenInTheSameFrame) {
