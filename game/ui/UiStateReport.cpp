@@ -7,18 +7,29 @@
 //   labels: [{"owner": PATH, "caption": "Igloo", "value": "3/14", "rect": [x, y, w, h]}, ...]:
 //           the world labels on the screen
 //   pops:   ["+3", ...]: the gains rising on the screen
+//   zones:  {"target": [x, y, w, h] or null, "player": [x, y, w, h] or null}: what the screen
+//           keeps clear (ClearZones), in pixels
+//   successes: [{"scene": "Level1", "text": "Bridge built", "time": s}, ...]: the banners of
+//           finished constructions the whole run showed (the newest 1,000)
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StateReport.h"
 #include "game/ui/CameraRig.h"
+#include "game/ui/ClearZones.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
+#include "game/ui/Successes.h"
 #include "game/ui/WorldLabels.h"
 
 namespace game {
 namespace {
+
+nlohmann::json Box(const std::optional<engine::Rect>& r) {
+    if (!r) return nullptr;
+    return {r->x, r->y, r->width, r->height};
+}
 
 nlohmann::json Point(const engine::SceneObject* o) {
     if (!o) return nullptr;
@@ -52,6 +63,14 @@ void Contribute(nlohmann::json& out) {
     }
     if (const FeedbackPops* p = scene->FindObjectOfType<FeedbackPops>(true))
         out["pops"] = p->ShownTexts();
+    if (scene->FindSystem<ClearZones>()) {
+        const ClearZones& z = ClearZones::Read(*scene);
+        out["zones"] = {{"target", Box(z.target)}, {"player", Box(z.player)}};
+    }
+    nlohmann::json successes = nlohmann::json::array();
+    for (const Successes::Record& r : Successes::ProcessLog())
+        successes.push_back({{"scene", r.scene}, {"text", r.text}, {"time", r.time}});
+    if (!successes.empty()) out["successes"] = std::move(successes);
 }
 
 const bool registered = [] {
