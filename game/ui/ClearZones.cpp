@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/facilities/Facility.h"
@@ -87,10 +88,18 @@ void ClearZones::Refind() {
         Ring r;
         r.facility = p.facility;
         if (const Facility* f = p.facility.Get())
-            if (const engine::SceneObject* circle = f->interactCircle.Get())
-                for (engine::MeshRenderer* m :
-                     circle->GetComponentsInChildren<engine::MeshRenderer>(true))
-                    r.renderers.push_back(m);
+            if (const engine::SceneObject* circle = f->interactCircle.Get()) {
+                // The pad's disc and ring, not the icons lying on it: what spans the pad.
+                const std::vector<engine::MeshRenderer*> all =
+                    circle->GetComponentsInChildren<engine::MeshRenderer>(true);
+                float widest = 0;
+                for (const engine::MeshRenderer* m : all)
+                    widest = std::max(widest,
+                                      std::max(m->WorldBounds().size.x, m->WorldBounds().size.z));
+                for (engine::MeshRenderer* m : all)
+                    if (std::max(m->WorldBounds().size.x, m->WorldBounds().size.z) >= 0.9f * widest)
+                        r.renderers.push_back(m);
+            }
         rings.push_back(std::move(r));
     }
 }
@@ -108,8 +117,20 @@ void ClearZones::ReadValues() {
 
     if (const Guide* g = guide_.Get()) {
         if (const engine::SceneObject* ring = g->ShownRing())
-            if (const auto* mesh = ring->GetComponent<engine::MeshRenderer>())
-                target = OnScreen(*cam, mesh->WorldBounds());
+            if (const auto* r = ring->GetComponent<engine::MeshRenderer>())
+                if (const std::shared_ptr<const engine::Mesh> mesh = r->SharedMesh()) {
+                    // The ring at its widest: what keeps clear of it does not follow its pulse.
+                    const engine::Transform& t = ring->GetTransform();
+                    const Bounds local = mesh->GetBounds();
+                    const Vec3 scale(kTargetPulse, 1, kTargetPulse);
+                    const Bounds widest(t.Position() + local.center * scale, local.size * scale);
+                    if (targetView_ != view || !(widest == targetFrom_)) {
+                        targetView_ = view;
+                        targetFrom_ = widest;
+                        widest_ = OnScreen(*cam, widest);
+                    }
+                    target = widest_;
+                }
         if (const engine::RectTransform* hint = g->ShownButtonHint()) button = hint->ScreenRect();
     }
     if (const PlayerCTRL* p = player_.Get(); p && p->GetObject().ActiveInHierarchy()) {

@@ -66,7 +66,10 @@ class ClearZones : public engine::SceneSystem {
     /// The zones of `scene` this frame (worked out now when they were not yet this frame).
     static const ClearZones& Read(engine::Scene& scene);
 
-    /// The ring on the guidance target, as drawn (pulsing).
+    /// How much wider than its mesh the guidance ring is drawn at the top of its pulse.
+    static constexpr float kTargetPulse = 1.12f;
+
+    /// The ring on the guidance target at its widest (it pulses up to kTargetPulse).
     std::optional<engine::Rect> target;
     /// The ring round the purchase button the guidance marks.
     std::optional<engine::Rect> button;
@@ -97,9 +100,9 @@ class ClearZones : public engine::SceneSystem {
     engine::Handle<PlayerCTRL> player_;
     engine::Handle<engine::Camera> camera_;
     CameraViews views_;
-    engine::Bounds bodyFrom_;
-    uint64_t bodyView_ = 0;
-    std::optional<engine::Rect> body_;
+    engine::Bounds bodyFrom_, targetFrom_;
+    uint64_t bodyView_ = 0, targetView_ = 0;
+    std::optional<engine::Rect> body_, widest_;
 };
 
 }  // namespace game

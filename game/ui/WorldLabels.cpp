@@ -120,7 +120,7 @@ void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& bloc
     const Rect room{screen.x + margin, screen.y + margin, screen.width - 2 * margin,
                     screen.height - 2 * margin};
     // Kept between calls, so a frame's arrangement allocates nothing once it has grown.
-    static thread_local std::vector<Rect> taken;
+    static thread_local std::vector<Rect> taken, near;
     taken.clear();
     for (Box& b : boxes) {
         b.at.reset();
@@ -128,15 +128,24 @@ void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& bloc
         if (r.width > room.width || r.height > room.height) continue;
         r.x = std::clamp(r.x, room.x, room.x + room.width - r.width);
         r.y = std::clamp(r.y, room.y, room.y + room.height - r.height);
-        for (const Offset& o : Offsets(b.beside)) {
+        // Only what lies where one of its places could reach can stand in its way.
+        const std::vector<Offset>& offsets = Offsets(b.beside);
+        const float side = (b.beside ? 1.2f : 0.35f) * r.width, up = 2 * (r.height + gap);
+        const Rect reach =
+            Grown({r.x - side, r.y - up, r.width + 2 * side, r.height + 2 * up}, gap);
+        near.clear();
+        for (const Rect& o : blocked)
+            if (Overlaps(reach, o)) near.push_back(o);
+        for (const Rect& o : taken)
+            if (Overlaps(reach, o)) near.push_back(o);
+        for (const Offset& o : offsets) {
             Rect c = r;
             c.x += o.x * r.width;
             c.y += o.y * (r.height + gap);
             if (!Inside(c, room) || c.y < b.floor - 0.5f) continue;
             const Rect clear = Grown(c, gap * 0.5f);
-            const auto hits = [&](const Rect& other) { return Overlaps(clear, other); };
-            if (std::any_of(blocked.begin(), blocked.end(), hits) ||
-                std::any_of(taken.begin(), taken.end(), hits))
+            if (std::any_of(near.begin(), near.end(),
+                            [&](const Rect& other) { return Overlaps(clear, other); }))
                 continue;
             b.at = c;
             taken.push_back(clear);
