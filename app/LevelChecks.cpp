@@ -85,6 +85,7 @@ class ScratchFolder {
             engine::DataFolder::ClearOverride();
     }
     bool Ok() const { return !path_.empty(); }
+    const fs::path& Path() const { return path_; }
 
   private:
     fs::path path_;
@@ -93,10 +94,23 @@ class ScratchFolder {
 
 // The stored settings as a first start finds them (none), for a run that must not carry coins,
 // upgrades or the level counter over from the run before it; what was stored comes back after.
+// Settings written through to a folder are moved to `scratch` for the run (the file where they
+// live is never touched) and read back from their folder after it; settings held in memory only
+// (validate's) are emptied and put back.
 class FreshSettings {
   public:
-    FreshSettings() : kept_(engine::Settings::All()) { Clear(); }
+    explicit FreshSettings(const fs::path& scratch)
+        : file_(engine::Settings::FilePath()), kept_(engine::Settings::All()) {
+        if (!file_.empty())
+            engine::Settings::Open(scratch);
+        else
+            Clear();
+    }
     ~FreshSettings() {
+        if (!file_.empty()) {
+            engine::Settings::Open(file_.parent_path());
+            return;
+        }
         Clear();
         for (const auto& [key, value] : kept_) engine::Settings::SetInt(key, value);
     }
@@ -105,6 +119,7 @@ class FreshSettings {
     static void Clear() {
         for (const auto& [key, value] : engine::Settings::All()) engine::Settings::DeleteKey(key);
     }
+    fs::path file_;
     std::map<std::string, int> kept_;
 };
 
@@ -365,7 +380,7 @@ class Checker {
     void CheckCovering(const std::string& level, const LevelChecks::Shape& shape) {
         ScratchFolder scratch;
         if (!scratch.Ok()) return;
-        const FreshSettings settings;
+        const FreshSettings settings(scratch.Path());
         const engine::Vec2 before = engine::Screen::Size();
         engine::Screen::SetSize(shape.width, shape.height);
         engine::Engine eng(engine::SceneLoader::Source());

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/AssetDatabase.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/TempFolder.h"
 #include "game/ui/CameraRig.h"
 #include "tests/app/AppTestSupport.h"
@@ -31,6 +32,11 @@ class LevelChecksTest : public AppTest {};
 Json Read(const fs::path& file) {
     std::ifstream in(file);
     return Json::parse(in);
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void Write(const fs::path& file, const Json& j) {
@@ -106,8 +112,22 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     const std::string crystalName = (*crystal)["name"];
     Write(levelFile, level);
 
+    // The player's settings, written through to their folder: the guided runs start from none
+    // and never write there.
+    const fs::path player = data / "player";
+    engine::Settings::Open(player);
+    engine::Settings::SetInt("Coin", 77);
+    engine::Settings::SetInt("LevelCount", 2);
+    const std::string stored = ReadFile(player / "settings.json");
+    const auto written = fs::last_write_time(player / "settings.json");
+
     std::vector<std::string> errors;
     EXPECT_EQ(LevelChecks::Run(assets, errors), 1);
+    EXPECT_EQ(ReadFile(player / "settings.json"), stored);
+    EXPECT_EQ(fs::last_write_time(player / "settings.json"), written) << "not even written again";
+    EXPECT_EQ(engine::Settings::GetInt("Coin"), 77);
+    EXPECT_EQ(engine::Settings::GetInt("LevelCount"), 2);
+    EXPECT_EQ(engine::Settings::FilePath(), player / "settings.json");
     const std::string joined = ::testing::PrintToString(errors);
     for (const char* shape : {"16:9", "4:3", "21:9", "9:16"})
         EXPECT_THAT(
