@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "app/autoplay/GuideBot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Font.h"
@@ -19,12 +22,14 @@
 #include "engine/nav/NavigationWorld.h"
 #include "engine/platform/AppShell.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/IdleEngine.h"
@@ -34,11 +39,14 @@
 #include "game/levels/LevelView.h"
 #include "game/persistence/SaveNotices.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/ui/ClearZones.h"
 #include "game/ui/ConfirmDialog.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
+#include "game/ui/MovesAside.h"
 #include "game/ui/NoticeBoard.h"
 #include "game/ui/SettingsScreen.h"
+#include "game/ui/Successes.h"
 #include "game/ui/TogglePanel.h"
 #include "game/ui/WorldLabels.h"
 #include "game/upgrades/Upgrades.h"
@@ -81,10 +89,42 @@ class ScratchFolder {
             engine::DataFolder::ClearOverride();
     }
     bool Ok() const { return !path_.empty(); }
+    const fs::path& Path() const { return path_; }
 
   private:
     fs::path path_;
     fs::path previous_;
+};
+
+// The stored settings as a first start finds them (none), for a run that must not carry coins,
+// upgrades or the level counter over from the run before it; what was stored comes back after.
+// Settings written through to a folder are moved to `scratch` for the run (the file where they
+// live is never touched) and read back from their folder after it; settings held in memory only
+// (validate's) are emptied and put back.
+class FreshSettings {
+  public:
+    explicit FreshSettings(const fs::path& scratch)
+        : file_(engine::Settings::FilePath()), kept_(engine::Settings::All()) {
+        if (!file_.empty())
+            engine::Settings::Open(scratch);
+        else
+            Clear();
+    }
+    ~FreshSettings() {
+        if (!file_.empty()) {
+            engine::Settings::Open(file_.parent_path());
+            return;
+        }
+        Clear();
+        for (const auto& [key, value] : kept_) engine::Settings::SetInt(key, value);
+    }
+
+  private:
+    static void Clear() {
+        for (const auto& [key, value] : engine::Settings::All()) engine::Settings::DeleteKey(key);
+    }
+    fs::path file_;
+    std::map<std::string, int> kept_;
 };
 
 std::string Fixed(float v) {
@@ -104,17 +144,48 @@ bool Inside(const Rect& r, const Rect& box) {
            r.y + r.height <= box.y + box.height + kTolerance;
 }
 
-// Parts that code places while the game runs (and keeps inside the screen itself).
+// Parts that code places while the game runs (and keeps inside the screen itself): the
+// joystick, the world labels, the pops, and `placed` (the guidance's button ring, the bursts).
 bool PlacedByCode(const engine::SceneObject& o,
-                  const std::vector<const engine::SceneObject*>& rings) {
+                  const std::vector<const engine::SceneObject*>& placed) {
     for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
         const engine::SceneObject& a = t->GetObject();
         if (a.GetComponent<engine::FloatingJoystick>() || a.GetComponent<game::WorldLabels>() ||
             a.GetComponent<game::FeedbackPops>())
             return true;
-        if (std::find(rings.begin(), rings.end(), &a) != rings.end()) return true;
+        if (std::find(placed.begin(), placed.end(), &a) != placed.end()) return true;
     }
     return false;
+}
+
+// What a screen shows over the world that passes by at once and is no element to keep clear:
+// the joystick under a finger, the pops, the bursts, the curtain of a level change.
+bool Passing(const engine::SceneObject& o, const std::vector<const engine::SceneObject*>& passing) {
+    for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
+        const engine::SceneObject& a = t->GetObject();
+        if (a.GetComponent<engine::FloatingJoystick>() || a.GetComponent<game::FeedbackPops>())
+            return true;
+        if (std::find(passing.begin(), passing.end(), &a) != passing.end()) return true;
+    }
+    return false;
+}
+
+// The topmost picture holding `g` below its canvas (the pill a text is on), to name it by.
+const engine::SceneObject& Holder(const engine::Graphic& g) {
+    const engine::SceneObject* top = &g.GetObject();
+    for (const engine::Transform* t = g.GetTransform().Parent(); t; t = t->Parent()) {
+        const engine::SceneObject& a = t->GetObject();
+        if (a.GetComponent<engine::Canvas>()) break;
+        if (a.GetComponent<engine::Graphic>()) top = &a;
+    }
+    return *top;
+}
+
+// Overlapping by more than the rounding in both directions.
+bool Covers(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > kTolerance && h > kTolerance;
 }
 
 // The nearest picture above `o`, which a text is drawn on.
@@ -159,10 +230,19 @@ class Checker {
 
     void CheckScreen(engine::Engine& eng, engine::Scene& scene) {
         OpenPanels(scene);
-        std::vector<const engine::SceneObject*> rings;
+        std::vector<const engine::SceneObject*> placed;
         for (const game::Guide* g : scene.FindObjectsOfType<game::Guide>(true))
             if (const engine::RectTransform* r = g->buttonHint.Get())
-                rings.push_back(&r->GetObject());
+                placed.push_back(&r->GetObject());
+        // The banner shows its longest text; its sparks are placed over the world.
+        const std::vector<game::Successes*> successes =
+            scene.FindObjectsOfType<game::Successes>(true);
+        for (game::Successes* s : successes) {
+            s->Preview(std::string(game::Successes::LongestBanner()));
+            if (const engine::RectTransform* b = s->burst.Get()) placed.push_back(&b->GetObject());
+        }
+        const std::vector<game::MovesAside*> movers =
+            scene.FindObjectsOfType<game::MovesAside>(true);
         // The notice lines are measured full, with the longest notices, in both their places.
         const std::vector<game::NoticeBoard*> boards =
             scene.FindObjectsOfType<game::NoticeBoard>(true);
@@ -180,10 +260,20 @@ class Checker {
                                atBottom);
                 engine::Screen::SetSize(shape.width, shape.height);
                 Frames(eng, 2);
-                CheckShown(scene, shape, rings);
+                for (game::MovesAside* m : movers) m->PutAt(0);
+                CheckShown(scene, shape, placed);
+            }
+            // Every other place an element may move aside to lies inside the screen too.
+            for (game::MovesAside* m : movers) {
+                for (size_t i = 1; i < m->places.size(); ++i) {
+                    m->PutAt(i);
+                    CheckShown(scene, shape, placed);
+                }
+                m->PutAt(0);
             }
         }
         for (game::NoticeBoard* b : boards) b->Preview({}, false);
+        for (game::Successes* s : successes) s->Preview("");
         engine::Screen::SetSize(int(before.x), int(before.y));
         for (game::SettingsScreen* s : scene.FindObjectsOfType<game::SettingsScreen>(true))
             s->Resume();
@@ -191,12 +281,12 @@ class Checker {
     }
 
     void CheckShown(engine::Scene& scene, const LevelChecks::Shape& shape,
-                    const std::vector<const engine::SceneObject*>& rings) {
+                    const std::vector<const engine::SceneObject*>& placed) {
         const Rect screen{0, 0, float(shape.width), float(shape.height)};
         for (engine::RectTransform* rt : scene.FindObjectsOfType<engine::RectTransform>(true)) {
             const engine::SceneObject& o = rt->GetObject();
             const engine::Graphic* g = o.GetComponent<engine::Graphic>();
-            if (!g || !rt->GetCanvas() || PlacedByCode(o, rings)) continue;
+            if (!g || !rt->GetCanvas() || PlacedByCode(o, placed)) continue;
             const Rect r = rt->ScreenRect();
             if (!Inside(r, screen))
                 Error(o.Path(), std::string("at ") + shape.name +
@@ -339,6 +429,99 @@ class Checker {
         }
     }
 
+    // Plays the level from its start at `shape` with the guided bot and, every kSampleFrames
+    // frames while the player is shown and no panel is open over the level, looks at what is
+    // drawn over the world: nothing may cover the guidance target or the player.
+    void CheckCovering(const std::string& level, const LevelChecks::Shape& shape) {
+        ScratchFolder scratch;
+        if (!scratch.Ok()) return;
+        const FreshSettings settings(scratch.Path());
+        const engine::Vec2 before = engine::Screen::Size();
+        engine::Screen::SetSize(shape.width, shape.height);
+        engine::Engine eng(engine::SceneLoader::Source());
+        std::string error;
+        if (!eng.LoadSceneNow(level, error)) {
+            engine::Screen::SetSize(int(before.x), int(before.y));
+            return;  // told by the checks of the level's start
+        }
+        engine::Scene* scene = eng.ActiveScene();
+        std::ostringstream quiet;
+        autoplay::GuideBot bot(quiet);
+        const double start = engine::Time::UnscaledNow();
+        bot.SceneLoaded(level, start);
+        struct Seen {
+            int frames = 0;
+            double first = 0;
+        };
+        std::map<std::pair<std::string, std::string>, Seen> seen;  // (element, what) -> when
+        int samples = 0;
+        for (int frame = 0; frame < int(LevelChecks::kGuidedSeconds / kStep); ++frame) {
+            bot.BeforeFrame(eng, engine::Time::UnscaledNow());
+            eng.Frame(kStep);
+            if (eng.ActiveScene() != scene) break;  // through the portal
+            if (frame % LevelChecks::kSampleFrames != 0) continue;
+            const double at = engine::Time::UnscaledNow() - start;
+            samples += Sample(*scene, [&](const engine::SceneObject& element, const char* what) {
+                Seen& s = seen[{element.Path(), what}];
+                if (s.frames++ == 0) s.first = at;
+            });
+        }
+        bot.Finish(engine::Time::UnscaledNow());
+        engine::Screen::SetSize(int(before.x), int(before.y));
+        for (const auto& [key, s] : seen) {
+            char when[32];
+            std::snprintf(when, sizeof when, "%.1f", s.first);
+            Error(key.first, std::string("at ") + shape.name + " it covers " + key.second + " in " +
+                                 std::to_string(s.frames) + " of " + std::to_string(samples) +
+                                 " sampled frames of a guided run (first at " + when + " s)");
+        }
+    }
+
+    // One sampled frame: calls `covered(element, what)` for each element drawn over the guidance
+    // target or the player. Returns 1 when the frame was looked at.
+    template <class F>
+    static int Sample(engine::Scene& scene, F&& covered) {
+        const engine::Canvas* level = nullptr;
+        if (const game::WorldLabels* w = scene.FindObjectOfType<game::WorldLabels>())
+            level = w->GetComponentInParent<engine::Canvas>();
+        const game::PlayerCTRL* player = scene.FindObjectOfType<game::PlayerCTRL>();
+        if (!level || !player) return 0;  // arriving or leaving
+        const std::vector<engine::Canvas*> canvases = scene.FindObjectsOfType<engine::Canvas>();
+        // A panel the player works in, open over the level (the upgrade panel), hides the world
+        // on purpose.
+        for (const engine::Canvas* c : canvases)
+            if (c->IsRootCanvas() && c->IsEnabled() && c->sortingOrder > level->sortingOrder &&
+                c->GetObject().GetComponentInChildren<engine::Selectable>())
+                return 0;
+        const game::ClearZones& zones = game::ClearZones::Read(scene);
+        std::vector<const engine::SceneObject*> passing;
+        for (const game::Successes* s : scene.FindObjectsOfType<game::Successes>())
+            if (const engine::RectTransform* b = s->burst.Get()) passing.push_back(&b->GetObject());
+        if (const game::IdleEngine* id = scene.FindObjectOfType<game::IdleEngine>())
+            if (const engine::Image* curtain = id->curtain.Get())
+                passing.push_back(&curtain->GetObject());
+        const std::pair<const std::optional<Rect>*, const char*> keep[] = {
+            {&zones.target, "the guidance target"}, {&zones.player, "the player"}};
+        for (const engine::Canvas* c : canvases) {
+            // The level's screen and what is drawn under it (a placing button); the canvas the
+            // ship's coins fly over holds only flights.
+            if (!c->IsRootCanvas() || !c->IsEnabled() || c->sortingOrder > level->sortingOrder ||
+                (c != level && !c->GetObject().GetComponentInChildren<engine::Selectable>()))
+                continue;
+            for (const engine::Graphic* g :
+                 c->GetObject().GetComponentsInChildren<engine::Graphic>()) {
+                if (g->Alpha() < 0.05f || Passing(g->GetObject(), passing)) continue;
+                const auto* rt = g->GetComponent<engine::RectTransform>();
+                if (!rt) continue;
+                const Rect r = rt->ScreenRect();
+                if (r.width <= 0 || r.height <= 0) continue;  // moved aside out of sight
+                for (const auto& [zone, what] : keep)
+                    if (*zone && Covers(r, **zone)) covered(Holder(*g), what);
+            }
+        }
+        return 1;
+    }
+
   private:
     static std::string Decimal(float v) {
         char buf[32];
@@ -399,6 +582,7 @@ int LevelChecks::Run(const fs::path& assetsDir, std::vector<std::string>& errors
         c.CheckWays(eng, scene, start);
         c.CheckScreen(eng, scene);
         c.CheckAreas(scene);
+        for (const Shape& shape : Shapes()) c.CheckCovering(file.stem().string(), shape);
     }
     engine::AssetDatabase::SetRoot(previousRoot);
     return checked;

@@ -8,6 +8,11 @@
 //     parts that code places at run time (joystick, world labels, pops, the guidance's button
 //     ring) keep themselves inside and are left out;
 //   - the world labels: each facility's label stands within kLabelReach units of its pad;
+//   - the screen in play: the level played by the guided bot (GuideBot) at each of the four
+//     shapes, and every kSampleFrames frames nothing drawn on the level's screen (labels, the
+//     hint line, notices, the banner, buttons and toggles, the dashboard) covers the guidance
+//     target or the player (ClearZones); passing effects (pops, bursts, the joystick, the
+//     curtain) and a panel open over the level are left out;
 //   - the ways (in a level with a navigation mesh): every interaction area, and the portal, can
 //     be reached over the mesh from where the player starts, once the bridges that can be
 //     reached are built (each built bridge may open the way to the next).
@@ -33,6 +38,9 @@ class LevelChecks {
     static const std::vector<Shape>& Shapes();
     /// Farthest a facility's label may stand from its pad (horizontally and in height).
     static constexpr float kLabelReach = 6.0f;
+    /// The guided run of the covering check: at most this long, looked at every this many frames.
+    static constexpr double kGuidedSeconds = 600;
+    static constexpr int kSampleFrames = 10;
 
     /// Checks every "Level*" scene under `assetsDir`/scenes; problems are appended to `errors`.
     /// Returns the number of scenes checked.

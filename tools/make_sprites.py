@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the UI sprites (coin and gem icons, joystick ring and knob, highlight ring) as PNG files in assets/sprites.
+"""Draws the UI sprites (coin and gem icons, joystick ring and knob, highlight ring, spark) as PNG files in assets/sprites.
 
 Plain Python (zlib only), supersampled for smooth edges:
     python3 tools/make_sprites.py
@@ -127,6 +127,16 @@ def knob(x, y):
     return (shade, shade, shade, 1)
 
 
+def spark(x, y):
+    # A four-pointed star with a soft glow, for the burst of a finished construction (tinted).
+    ax, ay = abs(x), abs(y)
+    star = ax ** 0.5 + ay ** 0.5  # the star's edge is where this reaches 1 (a concave diamond)
+    if star <= 0.95:
+        return (1, 1, 1, 1)
+    glow = max(0.0, 1.0 - math.hypot(x, y) / 0.6)
+    return (1, 1, 1, 0.7 * glow * glow)
+
+
 def main():
     out = os.path.join(os.path.dirname(__file__), "..", "assets", "sprites")
     os.makedirs(out, exist_ok=True)
@@ -135,6 +145,7 @@ def main():
     write_png(os.path.join(out, "joystick_ring.png"), render(ring))
     write_png(os.path.join(out, "joystick_knob.png"), render(knob))
     write_png(os.path.join(out, "ring.png"), render(highlight))
+    write_png(os.path.join(out, "spark.png"), render(spark))
 
 
 if __name__ == "__main__":

@@ -4,15 +4,15 @@
     LevelCanvas   the level's screen: dashboard, level label, info and debug toggles with their
                   panels (collapsed to an icon until opened; the debug toggle only with --debug),
                   the player's notices, the gear that opens the settings screen (with the restart
-                  and its question), the guidance hint, world labels and "+3" pops, the joystick
-                  and the curtain
+                  and its question), the guidance hint, the banner and burst of a finished
+                  construction, world labels and "+3" pops, the joystick and the curtain
     CameraRig     the rig that follows the player, with the main camera under it
     WorldLabel    one label of a facility as drawn on the screen (icon, amount, progress bar)
     Pop           one "+3" that rises where something was earned
     GuideMarker   the guidance marker in the world: an arrow at the player's feet and a ring on
                   the target
-    UpgradePanel  the igloo's shop: a title, one row a upgrade (its level line, what it does, a
-                  buy button with the price), and Close
+    UpgradePanel  the igloo's shop: a title, one row a upgrade (its level line, what buying it
+                  changes, a buy button with the price), and Close
 
     tools/make_ui.py            # write them
     tools/make_ui.py --check    # exit 1 when a written template differs
@@ -124,13 +124,25 @@ def debug_toggle():
                        "TogglesDebug")
 
 
+TOP_ROW = 2 * MARGIN + 2 * ICON  # below the toggles
+
+
+def place(anchor, position):
+    """A place a MovesAside element can stand: an anchor on its parent (its pivot too) and an offset."""
+    return {"anchor": anchor, "position": position}
+
+
 def guide():
-    """The guidance's screen parts: a hint line over the bottom of the screen and a ring that
-    marks the upgrade worth buying (the marker in the world comes from GuideMarker); and the
-    pads that light up while they are used."""
+    """The guidance's screen parts: a hint line over the bottom of the screen (it moves under the
+    toggles while it would cover the guidance target or the player) and a ring that marks the
+    upgrade worth buying (the marker in the world comes from GuideMarker); and the pads that
+    light up while they are used."""
     return obj("Guide", components=[fill(), comp("Guide", marker="GuideMarker", hint="Guide/Hint/Text",
                                                  hintPanel="Guide/Hint", buttonHint="Guide/ButtonHint"),
-                                    comp("PadLights")], children=[
+                                    comp("PadLights"),
+                                    comp("MovesAside", element="Guide/Hint",
+                                         places=[place([0.5, 0], [0, 170]), place([0.5, 1], [0, -TOP_ROW])])],
+               children=[
         obj("Hint", active=False, components=[
             rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 170],
                  sizeDelta=[900, 64]), safe(),
@@ -144,7 +156,7 @@ def guide():
 
 
 NOTICE_LINES = 3  # notices shown at once; more wait their turn
-NOTICE_TOP = 2 * MARGIN + 2 * ICON  # under the toggles
+NOTICE_TOP = TOP_ROW
 NOTICE_HEIGHT = 60
 
 
@@ -163,8 +175,33 @@ def notices():
         for i in range(NOTICE_LINES)]
     return obj("Notices", components=[fill(), comp(
         "NoticeBoard", lines=["Notices/Line%d" % i for i in range(NOTICE_LINES)],
-        keepClear=["Dashboard", "InfoToggle/Background", "DebugToggle/Background", "Guide/Hint"],
+        keepClear=["Dashboard", "InfoToggle/Background", "DebugToggle/Background", "Guide/Hint", "Successes/Banner"],
         top=NOTICE_TOP, bottom=300, gap=10, padding=28)], children=lines)
+
+
+SPARKS = [[1, 0.84, 0.3, 1], [1, 1, 1, 1], [0.55, 0.9, 1, 1]]  # gold, white, ice
+
+
+def successes():
+    """A finished construction: a banner under the dashboard ("Bridge built", "Igloo open",
+    "Portal open"; over the hint line's place while that would cover the guidance target or the
+    player) and a burst of sparks over the place, placed by Successes."""
+    banner = obj("Banner", active=False, components=[
+        rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -(ICON + 2 * MARGIN - 8)],
+             sizeDelta=[560, 84]),
+        comp("Image", sprite="white", color=[1, 0.8, 0.32, 0.96])], children=[
+        obj("Text", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-40, -8]),
+                                text("", 48, INK, resizeTextForBestFit=True, resizeTextMinSize=20,
+                                     resizeTextMaxSize=48)])])
+    sparks = [obj("Spark%d" % i, active=False, components=[
+        rect(anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[60, 60]),
+        comp("Image", sprite="spark", color=SPARKS[i % len(SPARKS)])]) for i in range(16)]
+    return obj("Successes", components=[
+        fill(), comp("Successes", banner="Successes/Banner", bannerText="Successes/Banner/Text",
+                     burst="Successes/Burst", sound="success"),
+        comp("MovesAside", element="Successes/Banner",
+             places=[place([0.5, 1], [0, -(ICON + 2 * MARGIN - 8)]), place([0.5, 0], [0, 260])])], children=[
+        obj("Burst", components=[fill()], children=sparks), banner])
 
 
 def level_canvas():
@@ -190,12 +227,13 @@ def level_canvas():
         obj("WorldLabels", components=[fill(), comp(
             "WorldLabels", labelPrefab="WorldLabel",
             avoid=["Dashboard", "LevelChip", "InfoToggle", "DebugToggle", "InfoToggle/Background",
-                   "DebugToggle/Background", "SettingsButton", "Guide/Hint"] +
+                   "DebugToggle/Background", "SettingsButton", "Guide/Hint", "Successes/Banner"] +
             ["Notices/Line%d" % i for i in range(NOTICE_LINES)])]),
         obj("Pops", components=[fill(), comp("FeedbackPops", popPrefab="Pop")]),
         dashboard,
     ] + level + [info_toggle(), debug_toggle(), notices(), settings_button()] + [
         guide(),
+        successes(),
         obj("Curtain", components=[fill(), comp("Image", sprite="white", color=[1, 1, 1, 0])]),
         settings_screen(),
     ]
@@ -342,29 +380,31 @@ def settings_screen():
 # --- the igloo's shop ------------------------------------------------------------------------
 
 BUY = [0.22, 0.62, 0.36, 1]  # a buy button; the renderer greys it while it cannot be bought
-UPGRADES = [  # (name, purchase handler, what it does)
-    ("Speed", "IncreaseMineSpeed", "Mines faster"),
-    ("Strength", "IncreaseMineStrength", "More gems from every blow"),
-    ("Capacity", "IncreaseCartCapacity", "Each cart holds more gems"),
-    ("Count", "IncreaseCartCount", "Room for one more cart"),
-    ("Price", "IncreaseExchangeRate", "A better price at the ship"),
+UPGRADES = [  # (name, purchase handler)
+    ("Speed", "IncreaseMineSpeed"),
+    ("Strength", "IncreaseMineStrength"),
+    ("Capacity", "IncreaseCartCapacity"),
+    ("Count", "IncreaseCartCount"),
+    ("Price", "IncreaseExchangeRate"),
 ]
 
 
 def upgrade_panel():
     """A hidden canvas the igloo shows while the player stands in it, drawn over the level's.
     Each row: the level line Upgrades writes ("level 2, mine speed: 1.1"), under it what the
-    upgrade does, and a buy button holding a coin and the price. It keeps clear of the
+    next purchase changes for the player (Upgrades writes it too: "Carts hold one more gem
+    each"), and a buy button holding a coin and the price. It keeps clear of the
     dashboard at the top and fits the shortest canvas (21:9, 935 units high)."""
     rows = []
-    for i, (name, handler, what) in enumerate(UPGRADES):
+    for i, (name, handler) in enumerate(UPGRADES):
         y = 175 - 112 * i
         rows += [
             obj(name + "Level", components=[centred(-150, y + 18, 600, 52),
                                             text("", 32, align="MiddleLeft", resizeTextForBestFit=True,
                                                  resizeTextMinSize=14, resizeTextMaxSize=32)]),
-            obj(name + "What", components=[centred(-150, y - 24, 600, 36),
-                                           text(what, 24, [0.7, 0.82, 1, 1], "MiddleLeft")]),
+            obj(name + "Effect", components=[centred(-150, y - 24, 600, 36),
+                                             text("", 24, [0.7, 0.82, 1, 1], "MiddleLeft", resizeTextForBestFit=True,
+                                                  resizeTextMinSize=14, resizeTextMaxSize=24)]),
             obj(name + "Button", components=[
                 centred(330, y, 230, 88), comp("Image", sprite="white", color=BUY),
                 comp("Button", onClick=[hook(".", "Buttons", handler)])], children=[
@@ -377,9 +417,10 @@ def upgrade_panel():
                                              resizeTextMaxSize=40)])]),
         ]
     fields = {}
-    for name, _, _ in UPGRADES:
+    for name, _ in UPGRADES:
         fields["textCost" + name] = name + "Button/Cost"
         fields["textLevel" + name] = name + "Level"
+        fields["textEffect" + name] = name + "Effect"
     return obj("UpgradePanel", active=False, components=[
         rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1),
         comp("Upgrades", **fields), comp("Buttons")], children=[

@@ -105,6 +105,17 @@ def levelup():
     return out
 
 
+def success():
+    """A finished construction: a bright rising run of bells ending on a held chord."""
+    run = [783.99, 987.77, 1174.66, 1567.98]
+    out = []
+    for f in run[:-1]:
+        out += bell(f, 0.085, ((1, 1.0), (2, 0.3), (3, 0.12)), decay=7.0)
+    chord = [bell(f, 0.75, ((1, 1.0), (2, 0.3), (3, 0.1)), decay=3.2) for f in (run[-1], run[1] * 2, run[2] * 2)]
+    out += [sum(v) / 2.2 for v in zip(*chord)]
+    return out
+
+
 def portal(rng):
     n = int(1.6 * RATE)
     out, phase = [], 0.0
@@ -200,6 +211,7 @@ def main():
     clips["puff"] = puff(rng)
     clips["levelup"] = levelup()
     clips["portal"] = portal(rng)
+    clips["success"] = success()
     for seed, (name, make) in enumerate((("wind_lake", wind_lake), ("wind_glacier", wind_glacier),
                                          ("wind_forest", wind_forest), ("wind_night", wind_night))):
         clips[name] = make(random.Random(9100 + seed))

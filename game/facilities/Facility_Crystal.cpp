@@ -50,15 +50,19 @@ void Facility_Crystal::Operate() {
             if (autoCollect) yaw = target ? CompassAngle(at, target->Position()) : 0;
             if (auto* body = copy->GetComponent<engine::Rigidbody>())
                 body->AddForce(ThrowDirection(yaw) * throwForce);
-            if (autoCollect) StartCoroutine(AutoCollectCoroutine(copy));
+            if (autoCollect)
+                StartCoroutine(AutoCollectCoroutine(copy, 1));
+            else if (collectAfter >= 0)
+                StartCoroutine(AutoCollectCoroutine(copy, collectAfter));
         }
     }
     remain -= 1;
     if (remain <= 0) SetStatus(Status::Abandoned, false, false, false);
 }
 
-engine::Routine Facility_Crystal::AutoCollectCoroutine(engine::Handle<engine::SceneObject> a) {
-    co_yield engine::Wait::Seconds(1);
+engine::Routine Facility_Crystal::AutoCollectCoroutine(engine::Handle<engine::SceneObject> a,
+                                                       float seconds) {
+    co_yield engine::Wait::Seconds(seconds);
     if (engine::SceneObject* obj = a.Get()) PlayerLink::CollectMe(*obj);
 }
 

@@ -1,7 +1,9 @@
 // Facility_Crystal: a throwing crystal. Every operation tick makes its products as loose
 // objects at the crystal and throws them up with a 10 degree lean: toward a random compass
 // direction, or, with the game manager's auto-collect on, toward the player, each thrown
-// object then collecting itself a second later. One operation uses one unit of capacity;
+// object then collecting itself a second later. One that collects what it throws by itself
+// (`collectAfter`, the coin can: its coins fly from where they landed into the counter) does
+// so that long after each throw, auto-collect or not. One operation uses one unit of capacity;
 // mine strength does not change what it throws.
 #pragma once
 
@@ -13,6 +15,9 @@ class Facility_Crystal : public Facility {
   public:
     /// Magnitude of the force applied to each thrown object.
     float throwForce = 1;
+    /// Seconds after its throw at which each thrown object collects itself even with
+    /// auto-collect off; below 0 it waits to be walked over.
+    float collectAfter = -1;
 
     /// The compass angle in degrees (0 along +z, 90 along +x) from `from` toward `to` in the
     /// horizontal plane, in [-180, 180); 0 when both stand at the same spot.
@@ -29,13 +34,14 @@ class Facility_Crystal : public Facility {
     static void Reflect(B& b) {
         Facility::Reflect(b);
         b.Field("throwForce", &Facility_Crystal::throwForce);
+        b.Field("collectAfter", &Facility_Crystal::collectAfter);
     }
 
   protected:
     void Operate() override;
 
   private:
-    engine::Routine AutoCollectCoroutine(engine::Handle<engine::SceneObject> a);
+    engine::Routine AutoCollectCoroutine(engine::Handle<engine::SceneObject> a, float seconds);
 };
 
 }  // namespace game

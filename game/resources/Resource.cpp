@@ -58,6 +58,9 @@ void Resource::CollectToDashboard() {
                            "\": no IdleEngine in the scene");
         return;
     }
+    // Once: walked over and then collecting itself (a thrown coin) would credit it twice.
+    if (flying) return;
+    flying = true;
     if (engine::MeshRenderer* r = render.Get()) r->SetEnabled(false);
     if (engine::Collider* c = cd.Get()) c->SetEnabled(false);  // no second collection by contact
 

@@ -2,7 +2,8 @@
 // that the wallet counts. CollectMe takes the object out of the world by its template's
 // collectMethod:
 //   Dashboard     an icon flies from where the camera sees it to its dashboard entry (1 s);
-//                 then the wallet is credited `n` and icon and object are destroyed
+//                 then the wallet is credited `n` and icon and object are destroyed (asked
+//                 again on its way, it does nothing)
 //   Stacking      it joins the end of the chain trailing the player, behind the cart train
 //                 and what was stacked before (no credit)
 //   CartStacking  it rides in the cart train: a mined piece was credited when it broke off and
@@ -90,6 +91,7 @@ class Resource : public engine::Component {
     engine::Handle<PlayerCTRL> player;
     engine::Handle<FollowTrace> ft;
     bool inTrain = false;  // taken into the cart train (credited, flying or in a cart)
+    bool flying = false;   // on its way to the dashboard
 };
 
 /// A resource kind and an amount, passed by value (what is paid or received in an exchange).

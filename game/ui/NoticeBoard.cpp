@@ -8,13 +8,11 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Font.h"
 #include "engine/data/RegisterComponent.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/ui/Guide.h"
+#include "game/ui/ClearZones.h"
 #include "game/ui/Notices.h"
 
 namespace game {
@@ -40,25 +38,10 @@ engine::Text* TextOf(engine::RectTransform& line) {
     return t ? t->GetObject().GetComponent<engine::Text>() : nullptr;
 }
 
-// The screen rectangle a world box covers, when all of it is in front of the camera.
-std::optional<Rect> OnScreen(const engine::Camera& cam, const engine::Bounds& b) {
-    const engine::Vec3 lo = b.Min(), hi = b.Max();
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (int i = 0; i < 8; ++i) {
-        const engine::Vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-        const engine::Vec3 s = cam.WorldToScreenPoint(corner);
-        if (s.z <= 0) return std::nullopt;
-        x0 = std::min(x0, s.x), y0 = std::min(y0, s.y);
-        x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
-    }
-    return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 void NoticeBoard::Start() {
     slots_.assign(lines.size(), Line{});
-    guide_ = GetScene().FindObjectOfType<Guide>(true);
     for (const auto& h : lines)
         if (engine::RectTransform* rt = h.Get()) rt->GetObject().SetActive(false);
 }
@@ -137,16 +120,9 @@ void NoticeBoard::CollectBlocked() {
     for (const auto& h : keepClear)
         if (const engine::RectTransform* rt = h.Get(); rt && rt->GetObject().ActiveInHierarchy())
             blocked_.push_back(rt->ScreenRect());
-    const Guide* g = guide_.Get();
-    if (!g) return;
-    if (const engine::SceneObject* ring = g->ShownRing()) {
-        const engine::Camera* cam = engine::Camera::Main(GetScene());
-        const auto* mesh = ring->GetComponent<engine::MeshRenderer>();
-        if (cam && mesh)
-            if (std::optional<Rect> r = OnScreen(*cam, mesh->WorldBounds())) blocked_.push_back(*r);
-    }
-    if (const engine::RectTransform* hint = g->ShownButtonHint())
-        blocked_.push_back(hint->ScreenRect());
+    const ClearZones& zones = ClearZones::Read(GetScene());
+    for (const std::optional<Rect>* r : {&zones.target, &zones.button, &zones.player})
+        if (*r) blocked_.push_back(**r);
 }
 
 void NoticeBoard::Layout(double now) {

@@ -6,9 +6,10 @@
 //
 // The stack stands under the toggles at the top of the screen, or over the hint line at the
 // bottom when it would cover the guidance target (the ring on the target, the ring around a
-// purchase button) or an element of `keepClear` (dashboard, open panels, the hint line); it
-// stays where it went until that place is covered in turn. While a panel with buttons is open
-// over the level's screen (the upgrade panel) the notices are kept back, their clocks stopped.
+// purchase button), the player or an element of `keepClear` (dashboard, open panels, the hint
+// line, the banner); it stays where it went until that place is covered in turn. While a panel with
+// buttons is open over the level's screen (the upgrade panel) the notices are kept back, their
+// clocks stopped.
 #pragma once
 
 #include <optional>
@@ -27,8 +28,6 @@ class Graphic;
 }  // namespace engine
 
 namespace game {
-
-class Guide;
 
 class NoticeBoard : public engine::Component {
   public:
@@ -103,7 +102,7 @@ class NoticeBoard : public engine::Component {
     void Layout(double now);
     // Where the `k`-th of `n` lines stands (screen pixels), at the bottom or the top.
     engine::Rect PlaceOf(size_t k, size_t n, float width, bool atBottom) const;
-    // The guidance target and the elements kept clear, as drawn now (screen pixels).
+    // The guidance target, the player and the elements kept clear, as drawn now (screen pixels).
     void CollectBlocked();
     bool HeldBack();
     float WidthFor(const std::string& text, engine::RectTransform& line) const;
@@ -112,7 +111,6 @@ class NoticeBoard : public engine::Component {
     std::vector<size_t> order_;  // the used slots, oldest first
     std::optional<std::vector<std::string>> preview_;
     bool atBottom_ = false;
-    engine::Handle<Guide> guide_;
     // Root canvases drawn over this one that hold buttons: a panel the player works in.
     std::vector<engine::Handle<engine::Canvas>> panels_;
     bool panelsFound_ = false;

@@ -13,6 +13,10 @@
 //           "controls": {path: [x, y, w, h]} of every shown control while open}: rectangles in
 //           screen pixels, origin bottom left
 //   debugTools: {"on": bool (--debug), "shown": [paths of the developer's objects on screen]}
+//   zones:  {"target": [x, y, w, h] or null, "player": [x, y, w, h] or null}: what the screen
+//           keeps clear (ClearZones), in pixels
+//   successes: [{"scene": "Level1", "text": "Bridge built", "time": s}, ...]: the banners of
+//           finished constructions the whole run showed (the newest 1,000)
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -24,14 +28,21 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/ui/CameraRig.h"
+#include "game/ui/ClearZones.h"
 #include "game/ui/DebugOnly.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
 #include "game/ui/SettingsScreen.h"
+#include "game/ui/Successes.h"
 #include "game/ui/WorldLabels.h"
 
 namespace game {
 namespace {
+
+nlohmann::json Box(const std::optional<engine::Rect>& r) {
+    if (!r) return nullptr;
+    return {r->x, r->y, r->width, r->height};
+}
 
 nlohmann::json Point(const engine::SceneObject* o) {
     if (!o) return nullptr;
@@ -118,6 +129,14 @@ void Contribute(nlohmann::json& out) {
             if (const engine::SceneObject* o = h.Get(); o && o->ActiveInHierarchy())
                 shown.push_back(o->Path());
     out["debugTools"] = {{"on", engine::Application::DebugTools()}, {"shown", std::move(shown)}};
+    if (scene->FindSystem<ClearZones>()) {
+        const ClearZones& z = ClearZones::Read(*scene);
+        out["zones"] = {{"target", Box(z.target)}, {"player", Box(z.player)}};
+    }
+    nlohmann::json successes = nlohmann::json::array();
+    for (const Successes::Record& r : Successes::ProcessLog())
+        successes.push_back({{"scene", r.scene}, {"text", r.text}, {"time", r.time}});
+    if (!successes.empty()) out["successes"] = std::move(successes);
 }
 
 const bool registered = [] {

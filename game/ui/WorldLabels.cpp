@@ -17,6 +17,7 @@
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/ui/ClearZones.h"
 
 namespace game {
 
@@ -82,12 +83,44 @@ T* PartOf(engine::SceneObject& ui, const char* name) {
 
 // --- layout ---------------------------------------------------------------------------------
 
+namespace {
+
+// Where a label may go instead of its wanted place: sideways in widths, up (or down) in heights
+// with the gap, nearest first (a step down counts a little more: it goes toward the ring the
+// label stands over). A label that may stand beside its point (the player's) reaches farther
+// sideways.
+struct Offset {
+    float x, y;
+};
+
+std::vector<Offset> MakeOffsets(bool beside) {
+    std::vector<float> xs = {0, -0.35f, 0.35f};
+    if (beside) xs.insert(xs.end(), {-0.85f, 0.85f, -1.2f, 1.2f});
+    const float ys[] = {0, 0.5f, -0.5f, 1, -1, 1.5f, -1.5f, 2, -2};
+    std::vector<Offset> out;
+    for (float y : ys)
+        for (float x : xs) out.push_back({x, y});
+    auto cost = [](const Offset& o) {
+        return std::abs(o.x) + (o.y < 0 ? 1.25f : 1.0f) * std::abs(o.y);
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const Offset& a, const Offset& b) { return cost(a) < cost(b); });
+    return out;
+}
+
+const std::vector<Offset>& Offsets(bool beside) {
+    static const std::vector<Offset> over = MakeOffsets(false), aside = MakeOffsets(true);
+    return beside ? aside : over;
+}
+
+}  // namespace
+
 void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& blocked,
                           const Rect& screen, float margin, float gap) {
     const Rect room{screen.x + margin, screen.y + margin, screen.width - 2 * margin,
                     screen.height - 2 * margin};
     // Kept between calls, so a frame's arrangement allocates nothing once it has grown.
-    static thread_local std::vector<Rect> taken;
+    static thread_local std::vector<Rect> taken, near;
     taken.clear();
     for (Box& b : boxes) {
         b.at.reset();
@@ -95,19 +128,27 @@ void WorldLabels::Arrange(std::vector<Box>& boxes, const std::vector<Rect>& bloc
         if (r.width > room.width || r.height > room.height) continue;
         r.x = std::clamp(r.x, room.x, room.x + room.width - r.width);
         r.y = std::clamp(r.y, room.y, room.y + room.height - r.height);
-        // Up first (labels stand over their place), then down, a whole height at a time.
-        static constexpr int kTries[] = {0, 1, -1, 2, -2};
-        for (int k : kTries) {
+        // Only what lies where one of its places could reach can stand in its way.
+        const std::vector<Offset>& offsets = Offsets(b.beside);
+        const float side = (b.beside ? 1.2f : 0.35f) * r.width, up = 2 * (r.height + gap);
+        const Rect reach =
+            Grown({r.x - side, r.y - up, r.width + 2 * side, r.height + 2 * up}, gap);
+        near.clear();
+        for (const Rect& o : blocked)
+            if (Overlaps(reach, o)) near.push_back(o);
+        for (const Rect& o : taken)
+            if (Overlaps(reach, o)) near.push_back(o);
+        for (const Offset& o : offsets) {
             Rect c = r;
-            c.y += float(k) * (r.height + gap);
-            if (!Inside(c, room)) continue;
+            c.x += o.x * r.width;
+            c.y += o.y * (r.height + gap);
+            if (!Inside(c, room) || c.y < b.floor - 0.5f) continue;
             const Rect clear = Grown(c, gap * 0.5f);
-            const auto hits = [&](const Rect& o) { return Overlaps(clear, o); };
-            if (std::any_of(blocked.begin(), blocked.end(), hits) ||
-                std::any_of(taken.begin(), taken.end(), hits))
+            if (std::any_of(near.begin(), near.end(),
+                            [&](const Rect& other) { return Overlaps(clear, other); }))
                 continue;
             b.at = c;
-            taken.push_back(Grown(c, gap * 0.5f));
+            taken.push_back(clear);
             break;
         }
     }
@@ -362,20 +403,18 @@ void WorldLabels::LateUpdate() {
     const float scale = canvas->ScaleFactor();
     const Rect screen{0, 0, float(cam->PixelWidth()), float(cam->PixelHeight())};
     const float seconds = engine::Time::DeltaTime();
-    const engine::Transform& eye = cam->GetTransform();
-    const View view{eye.Position(), eye.Rotation(), cam->fieldOfView, cam->PixelWidth(),
-                    cam->PixelHeight()};
-    if (viewVersion_ == 0 || !(view == view_)) {
-        view_ = view;
-        ++viewVersion_;
-    }
+    const uint64_t viewVersion = views_.Of(*cam);
 
+    const ClearZones& zones = ClearZones::Read(GetScene());
+    const float gap = kGap * scale;
     std::vector<Content>& contents = contents_;
     std::vector<size_t>& order = order_;
     std::vector<Vec3>& points = points_;
+    std::vector<std::optional<Rect>>& rings = rings_;
     contents.assign(labels_.size(), Content{});
     order.clear();
     points.assign(labels_.size(), Vec3(0));
+    rings.assign(labels_.size(), std::nullopt);
     for (size_t i = 0; i < labels_.size(); ++i) {
         Label& l = labels_[i];
         const engine::Transform* anchor = l.anchor.Get();
@@ -384,9 +423,12 @@ void WorldLabels::LateUpdate() {
             hide(l);
             continue;
         }
-        const Vec3 world = anchor->Position() + l.lift;
-        if (l.projectedView != viewVersion_ || l.projectedFrom != world) {
-            l.projectedView = viewVersion_;
+        // A facility's pill goes with its ring while the ring shows; else over its point.
+        const Facility* f = l.facility.Get();
+        rings[i] = f ? zones.RingOf(f) : std::nullopt;
+        const Vec3 world = rings[i] ? f->Area() : anchor->Position() + l.lift;
+        if (l.projectedView != viewVersion || l.projectedFrom != world) {
+            l.projectedView = viewVersion;
             l.projectedFrom = world;
             l.projected = cam->WorldToScreenPoint(world);
         }
@@ -397,6 +439,7 @@ void WorldLabels::LateUpdate() {
             continue;
         }
         l.depth = s.z;
+        l.onTarget = rings[i] && zones.target && zones.target->Contains(rings[i]->Center());
         if (!l.ui.Get()) {
             engine::SceneObject* ui = engine::Instantiate(labelPrefab, &GetTransform());
             if (!ui) continue;
@@ -405,11 +448,13 @@ void WorldLabels::LateUpdate() {
         }
         order.push_back(i);
     }
-    // The player's own label first, then the nearest (an insertion sort: a handful of labels,
-    // kept in place, ties in scan order).
-    auto before = [this](size_t a, size_t b) {
-        const bool pa = !labels_[a].facility.Get(), pb = !labels_[b].facility.Get();
-        if (pa != pb) return pa;
+    // The player's own label first, then the guidance target's, then the nearest (an insertion
+    // sort: a handful of labels, kept in place, ties in scan order).
+    auto rank = [this](size_t a) {
+        return !labels_[a].facility.Get() ? 0 : labels_[a].onTarget ? 1 : 2;
+    };
+    auto before = [&](size_t a, size_t b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
         return labels_[a].depth < labels_[b].depth;
     };
     for (size_t i = 1; i < order.size(); ++i)
@@ -423,9 +468,22 @@ void WorldLabels::LateUpdate() {
         Build(l, contents[i], seconds);
         const auto* rt = l.ui->GetComponent<engine::RectTransform>();
         const Vec2 size = rt ? rt->sizeDelta * scale : Vec2(0);
-        boxes.push_back({{points[i].x - size.x * 0.5f, points[i].y, size.x, size.y}, std::nullopt});
+        Box b{{points[i].x - size.x * 0.5f, points[i].y, size.x, size.y},
+              std::nullopt,
+              !l.facility.Get()};
+        if (const std::optional<Rect>& ring = rings[i]) {
+            // The player on its ring: beside the player's head is over the ring too.
+            b.beside = zones.player && ring->Contains({zones.player->Center().x, zones.player->y});
+            // Just beyond the ring's far edge (and the guidance ring's, drawn wider, on it), and
+            // never nearer: under it the label would read as what stands below.
+            float top = ring->y + ring->height;
+            if (l.onTarget) top = std::max(top, zones.target->y + zones.target->height);
+            b.want.y = b.floor = top + gap;
+        }
+        boxes.push_back(b);
     }
     CollectBlocked(*canvas);
+    zones.AppendAll(blocked_);
     // The arrangement follows from the wanted boxes, what blocks them and the screen alone:
     // the same again places them where they went last frame.
     auto same = [](const Rect& a, const Rect& b) {
@@ -434,13 +492,14 @@ void WorldLabels::LateUpdate() {
     bool again = arranged_.size() == boxes.size() && arrangedBlocked_.size() == blocked_.size() &&
                  same(arrangedScreen_, screen) && arrangedScale_ == scale;
     for (size_t k = 0; again && k < boxes.size(); ++k)
-        again = same(boxes[k].want, arranged_[k].want);
+        again = same(boxes[k].want, arranged_[k].want) && boxes[k].floor == arranged_[k].floor &&
+                boxes[k].beside == arranged_[k].beside;
     for (size_t k = 0; again && k < blocked_.size(); ++k)
         again = same(blocked_[k], arrangedBlocked_[k]);
     if (again) {
         for (size_t k = 0; k < boxes.size(); ++k) boxes[k].at = arranged_[k].at;
     } else {
-        Arrange(boxes, blocked_, screen, kEdge * scale, kGap * scale);
+        Arrange(boxes, blocked_, screen, kEdge * scale, gap);
         arranged_ = boxes;
         arrangedBlocked_ = blocked_;
         arrangedScreen_ = screen;

@@ -1,18 +1,22 @@
 // WorldLabels: the facilities' prices, progress and rates as labels a person can read. The
 // facilities write their own labels ("3/14" on the igloo, the ship's rate, ...) into texts that
 // stand in the world; this component, on a full-screen element of the level's canvas, shows each
-// of them as a pill on the screen over the place it belongs to, facing the viewer by
-// construction and sized with the canvas. What a pill says (its caption, what is paid of what,
-// where it stands) is what the facility's profile says (FacilityProfile); the game's kinds show:
+// of them as a pill on the screen, facing the viewer by construction and sized with the canvas.
+// What a pill says (its caption, what is paid of what, where it stands) is what the facility's
+// profile says (FacilityProfile); the game's kinds show:
 //   - igloo, tent camp and brick bridge: caption, the icon of what they take, "paid/cost" and a
 //     bar that fills as they are paid; board and simple bridges the same from their own
 //     progress; a finished igloo reads "Upgrades";
 //   - the cargo ship: gem icon, gems in, an arrow, coin icon, coins out;
 //   - the player's carts-full label: gem icon and "Carts full".
-// Every late step the labels are placed where their world point falls on the screen, kept
-// inside it, and moved up or down (or, when there is no room, hidden) so that none overlaps
-// another, the elements named in `avoid`, any button or toggle, or a canvas drawn above this
-// one (the upgrade panel). Labels of things behind the camera or off the screen are hidden.
+// A facility's pill stands just beyond its own ring on the ground (the ring's far edge on the
+// screen), so it reads as that ring's, whatever the height of the facility's own label; without a
+// ring shown it stands over the label's world point. Every late step the pills are placed there,
+// kept inside the screen, and moved a little (up, down, sideways; the player's own, and that of
+// the ring the player stands on, beside the head) or, with no room, hidden, so that none overlaps
+// another, the elements named in `avoid`, any button or toggle, a canvas drawn above this one (the
+// upgrade panel), or what the player must see (ClearZones: the guidance target, the player, every
+// facility's ring). Labels of things behind the camera or off the screen are hidden.
 #pragma once
 
 #include <memory>
@@ -27,6 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Resource.h"
+#include "game/ui/ClearZones.h"
 
 namespace engine {
 class Camera;
@@ -65,10 +70,16 @@ class WorldLabels : public engine::Component {
     struct Box {
         engine::Rect want;
         std::optional<engine::Rect> at;  ///< where it went; none: no room, hidden
+        /// May stand beside its point, not only over it (the player's label beside the head).
+        bool beside = false;
+        /// The lowest it may stand (its bottom; a facility's: beyond its ring's far edge).
+        float floor = -1e30f;
     };
     /// Places `boxes` in order inside `screen` (inset by `margin`), each at its wanted place or
-    /// moved up or down by whole heights (plus `gap`), clear of `blocked` and of the boxes placed
-    /// before it; a box that finds no such place is left out.
+    /// the nearest of a few places around it (a third of its width sideways, half heights up or
+    /// down with `gap`, at most two heights, never under its `floor`; a box `beside` also a width
+    /// and more sideways), clear of `blocked` and of the boxes placed before it; a box that finds
+    /// no such place is left out.
     static void Arrange(std::vector<Box>& boxes, const std::vector<engine::Rect>& blocked,
                         const engine::Rect& screen, float margin, float gap);
 
@@ -103,6 +114,7 @@ class WorldLabels : public engine::Component {
         engine::Handle<engine::SceneObject> ui;  // its instance of labelPrefab
         float fill = -1;                         // the bar as drawn, easing to the real one
         float depth = 0;                         // distance in front of the camera this frame
+        bool onTarget = false;                   // its ring is the guidance target's
         // What its parts were last laid out for (texts, icons, the bar shown) and the width it
         // came to: the same again leaves the parts as they are, without measuring any text.
         engine::Handle<engine::SceneObject> laidOutUi;
@@ -117,14 +129,6 @@ class WorldLabels : public engine::Component {
         engine::Handle<engine::SceneObject> barsOf;
         engine::Handle<engine::RectTransform> bar, barFill;
         engine::Vec3 projectedFrom{0}, projected{0};
-    };
-    // What the camera's projection is worked out from; a change starts a new view.
-    struct View {
-        engine::Vec3 position{0};
-        engine::Quat rotation{1, 0, 0, 0};
-        float fieldOfView = 0;
-        int width = 0, height = 0;
-        bool operator==(const View&) const = default;
     };
     // What a label says this frame.
     struct Content {
@@ -147,13 +151,13 @@ class WorldLabels : public engine::Component {
     std::vector<engine::Handle<engine::RectTransform>> controls_, covers_;
     bool coversFound_ = false;
     engine::Handle<engine::Camera> camera_;
-    View view_;
-    uint64_t viewVersion_ = 0;  // 0: none seen yet
+    CameraViews views_;
     std::shared_ptr<engine::Font> font_;
     // Reused from frame to frame.
     std::vector<Content> contents_;
     std::vector<size_t> order_;
     std::vector<engine::Vec3> points_;
+    std::vector<std::optional<engine::Rect>> rings_;
     std::vector<Box> boxes_;
     std::vector<engine::Rect> blocked_;
     // The last arrangement and what it was made from.

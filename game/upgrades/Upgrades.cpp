@@ -1,5 +1,6 @@
 #include "game/upgrades/Upgrades.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Scene.h"
@@ -40,6 +41,22 @@ std::string Upgrades::SpeedText(float mineSpeed) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(mineSpeed));
     return buf;
+}
+
+std::string Upgrades::SpeedEffect(float mineSpeed) {
+    // A tick comes every tInterval / mineSpeed seconds: 0.1 more is this much faster.
+    const int percent = mineSpeed > 0 ? int(std::lround(10.0 / double(mineSpeed))) : 10;
+    return "Crystals are mined " + std::to_string(std::max(percent, 1)) + "% faster";
+}
+
+std::string Upgrades::PriceEffect(int in, int out) {
+    // The ship takes a gem less while it takes more than one, then pays a coin more (as
+    // Facility_CargoShip::UpdateResourceIn works the terms out).
+    if (in > 1)
+        return "The ship takes " + std::to_string(in - 1) + (in - 1 == 1 ? " gem" : " gems") +
+               " a trade, not " + std::to_string(in);
+    return "The ship pays " + std::to_string(out + 1) + " coins a trade, not " +
+           std::to_string(out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,6 +143,20 @@ void Upgrades::UpdateTextCosts() {
                                    : "?->?";
     set(textLevelPrice, "level " + std::to_string(levelPrice + 1) + ", exchange rate: " + terms);
     ShowCost(textCostPrice.Get(), levelPrice, costPrice);
+
+    // What the next level of each changes, in a player's words.
+    auto effect = [&](const engine::Handle<engine::Text>& t, int level,
+                      const std::vector<int>& table, std::string line) {
+        set(t, level < static_cast<int>(table.size()) ? std::move(line) : kEffectMax);
+    };
+    effect(textEffectSpeed, levelSpeed, costSpeed,
+           m ? SpeedEffect(m->mineSpeed) : "Crystals are mined faster");
+    effect(textEffectStrength, levelStrength, costStrength, "Every blow breaks off one more gem");
+    effect(textEffectCapacity, levelCapacity, costCapacity, "Carts hold one more gem each");
+    effect(textEffectCount, levelCount, costCount, "One more cart follows you");
+    effect(textEffectPrice, levelPrice, costPrice,
+           ship ? PriceEffect(ship->resourceIn.second, ship->resourceOut.second)
+                : "A better price at the ship");
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 // Upgrades: the five upgrade levels bought with coins (mine speed, mine strength, cart
 // capacity, cart count, exchange rate), their fixed cost tables, the raise operations that
 // apply each effect to the game manager, the player or the cargo ship, and the panel labels
-// and purchase buttons that show level, value and next cost. The tables are the only game
-// configuration held in code.
+// and purchase buttons that show level, value and next cost, and under each upgrade one line in
+// a player's words saying what the next purchase changes ("Carts hold one more gem each"). The
+// tables are the only game configuration held in code.
 #pragma once
 
 #include <string>
@@ -38,6 +39,12 @@ class Upgrades : public engine::Component {
     engine::Handle<engine::Text> textLevelCapacity;
     engine::Handle<engine::Text> textLevelCount;
     engine::Handle<engine::Text> textLevelPrice;
+    /// What buying the next level changes, for the player (optional).
+    engine::Handle<engine::Text> textEffectSpeed;
+    engine::Handle<engine::Text> textEffectStrength;
+    engine::Handle<engine::Text> textEffectCapacity;
+    engine::Handle<engine::Text> textEffectCount;
+    engine::Handle<engine::Text> textEffectPrice;
     /// Entries of each cost table: the level at which that upgrade shows "MAX".
     static constexpr int kSpeedLevels = 11;
     static constexpr int kStrengthLevels = 11;
@@ -56,8 +63,9 @@ class Upgrades : public engine::Component {
     /// Shows the labels before the panel's first frame.
     void Start() override;
 
-    /// Refreshes the ten labels and makes each purchase button interactable exactly when the
-    /// wallet holds its next cost (a snapshot: later coins show at the next refresh).
+    /// Refreshes the ten labels (and the five effect lines) and makes each purchase button
+    /// interactable exactly when the wallet holds its next cost (a snapshot: later coins show at
+    /// the next refresh).
     void UpdateTextCosts();
     /// Each raises its level by one and applies its effect; no bound test (callers test it).
     void UpgradeSpeed();
@@ -73,6 +81,12 @@ class Upgrades : public engine::Component {
 
     /// mineSpeed as the labels write it: at most seven significant digits, no trailing zeros.
     static std::string SpeedText(float mineSpeed);
+    /// Shown under an upgrade at its maximum.
+    static constexpr const char* kEffectMax = "Fully upgraded";
+    /// What the next speed upgrade does at `mineSpeed` ("Crystals are mined 10% faster").
+    static std::string SpeedEffect(float mineSpeed);
+    /// What the next exchange-rate upgrade does to a ship trading `in` gems for `out` coins.
+    static std::string PriceEffect(int in, int out);
 
     template <class B>
     static void Reflect(B& b) {
@@ -91,6 +105,11 @@ class Upgrades : public engine::Component {
         b.Field("textLevelCapacity", &Upgrades::textLevelCapacity);
         b.Field("textLevelCount", &Upgrades::textLevelCount);
         b.Field("textLevelPrice", &Upgrades::textLevelPrice);
+        b.Field("textEffectSpeed", &Upgrades::textEffectSpeed);
+        b.Field("textEffectStrength", &Upgrades::textEffectStrength);
+        b.Field("textEffectCapacity", &Upgrades::textEffectCapacity);
+        b.Field("textEffectCount", &Upgrades::textEffectCount);
+        b.Field("textEffectPrice", &Upgrades::textEffectPrice);
         b.Method("UpdateTextCosts", &Upgrades::UpdateTextCosts);
     }
 

@@ -1,8 +1,10 @@
 // The checks `frostmine validate` makes of each level by starting it: the shipped levels pass,
 // and a copy of the assets with a button pushed off the screen, a text too big for its box, a
-// label hung high over its igloo and a crystal out in the sea gets one line for each.
+// label hung high over its igloo, a crystal out in the sea and a hint line fixed in the middle of
+// the screen (where a guided run walks the player under it) gets one line for each.
 #include "app/LevelChecks.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/AssetDatabase.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/TempFolder.h"
 #include "game/ui/CameraRig.h"
 #include "tests/app/AppTestSupport.h"
@@ -30,6 +33,11 @@ class LevelChecksTest : public AppTest {};
 Json Read(const fs::path& file) {
     std::ifstream in(file);
     return Json::parse(in);
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void Write(const fs::path& file, const Json& j) {
@@ -73,6 +81,19 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     ASSERT_TRUE(reload && speed);
     (*ComponentOf(*reload, "RectTransform"))["anchoredPosition"] = {300, -24};
     (*ComponentOf(*speed, "RectTransform"))["sizeDelta"] = {440, 16};
+    // The hint line over the middle of the screen, and no moving aside.
+    Json* guide = Named(top, "Guide");
+    Json* hint = guide ? Named((*guide)["children"], "Hint") : nullptr;
+    ASSERT_TRUE(guide && hint);
+    Json& components = (*guide)["components"];
+    components.erase(
+        std::remove_if(components.begin(), components.end(),
+                       [](const Json& c) { return c.value("type", "") == "MovesAside"; }),
+        components.end());
+    Json& place = *ComponentOf(*hint, "RectTransform");
+    place["anchorMin"] = place["anchorMax"] = place["pivot"] = {0.5, 0.5};
+    place["anchoredPosition"] = {0, 0};
+    place["sizeDelta"] = {1000, 900};
     Write(canvasFile, canvas);
 
     const fs::path levelFile = assets / "scenes" / "Level1.json";
@@ -92,8 +113,22 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     const std::string crystalName = (*crystal)["name"];
     Write(levelFile, level);
 
+    // The player's settings, written through to their folder: the guided runs start from none
+    // and never write there.
+    const fs::path player = data / "player";
+    engine::Settings::Open(player);
+    engine::Settings::SetInt("Coin", 77);
+    engine::Settings::SetInt("LevelCount", 2);
+    const std::string stored = ReadFile(player / "settings.json");
+    const auto written = fs::last_write_time(player / "settings.json");
+
     std::vector<std::string> errors;
     EXPECT_EQ(LevelChecks::Run(assets, errors), 1);
+    EXPECT_EQ(ReadFile(player / "settings.json"), stored);
+    EXPECT_EQ(fs::last_write_time(player / "settings.json"), written) << "not even written again";
+    EXPECT_EQ(engine::Settings::GetInt("Coin"), 77);
+    EXPECT_EQ(engine::Settings::GetInt("LevelCount"), 2);
+    EXPECT_EQ(engine::Settings::FilePath(), player / "settings.json");
     const std::string joined = ::testing::PrintToString(errors);
     for (const char* shape : {"16:9", "4:3", "21:9", "9:16"})
         EXPECT_THAT(
@@ -110,6 +145,11 @@ TEST_F(LevelChecksTest, ABrokenLevelGetsALinePerProblem) {
     EXPECT_THAT(errors, Contains(AllOf(HasSubstr("object \"" + crystalName + "\""),
                                        HasSubstr("cannot be reached"))))
         << joined;
+    for (const char* shape : {"16:9", "4:3", "21:9", "9:16"})
+        EXPECT_THAT(errors, Contains(AllOf(HasSubstr("object \"Canvas/Guide/Hint\": at " +
+                                                     std::string(shape) + " it covers the player"),
+                                           HasSubstr("sampled frames of a guided run"))))
+            << joined;
     for (const std::string& e : errors)
         EXPECT_THAT(e, ::testing::StartsWith("scenes/Level1.json: object \"")) << e;
 }

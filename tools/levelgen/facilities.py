@@ -95,10 +95,11 @@ def mining_crystal_template():
 def money_can_template():
     """What the facility button places for the type MoneyCan: a coin can that, while the player
     stands on its pad, throws out a coin every two seconds, three times, then rests a while
-    before it is full again. The coins lie where they fall until the player walks near them."""
+    before it is full again. Each coin lands and, a moment later, flies from there into the coin
+    counter (or sooner, when the player walks into it)."""
     return obj("MoneyCan", components=[comp(
         "Facility_Crystal", initStatus="Completed", completePrefab="ModelCan", objHolder="ObjHolder",
-        interactCircle="Area", capacity=3, tInterval=2.0, tRecycle=12.0, throwForce=220,
+        interactCircle="Area", capacity=3, tInterval=2.0, tRecycle=12.0, throwForce=220, collectAfter=1.6,
         productsTmp=[{"g": "ThrownCoin", "n": 1}])], children=[
         obj("ObjHolder"),
         area("Area", [0, 0, -1.9], size=2.4, takes="coin"),

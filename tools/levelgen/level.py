@@ -48,14 +48,19 @@ def flight_canvas():
 
 def place_buttons():
     """A button that places a money can 5 to 20 units around the origin (a facility button finds
-    the game manager above it). Its canvas draws under the level's, so the curtain covers it."""
+    the game manager above it). Its canvas draws under the level's, so the curtain covers it. It
+    stands in the bottom right corner, and moves to the bottom left (or under the restart
+    button) while it would cover the guidance target or the player."""
+    places = [{"anchor": [1, 0], "position": [-24, 24]}, {"anchor": [0, 0], "position": [24, 24]},
+              {"anchor": [1, 1], "position": [-24, -128]}]
     return obj("PlaceCanvas", layer="UI", components=[
         rect(), comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], children=[
         obj("PlaceCan", layer="UI", components=[
             rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-24, 24], sizeDelta=[300, 96]),
             comp("Image", sprite="panel"),
             comp("Button", onClick=[hook("GameManager/PlaceCanvas/PlaceCan", "FacilityButton", "TapPlaceParent")]),
-            named("FacilityButton", type="MoneyCan")], children=[
+            named("FacilityButton", type="MoneyCan"),
+            comp("MovesAside", places=places)], children=[
             obj("Label", layer="UI", components=[rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
                                                  text("Place coin can", 30)])])])
 

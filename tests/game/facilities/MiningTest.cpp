@@ -297,6 +297,24 @@ TEST_F(MiningTest, AutoCollectLeansTowardThePlayer) {
     EXPECT_GT(Wallet(Type::Coin), coins) << "they collected themselves";
 }
 
+// A thrower that collects what it throws by itself (the coin can: its coins fly into the counter
+// from where they landed), auto-collect off: what it throws lies a while, then goes by itself.
+TEST_F(MiningTest, AThrowerThatCollectsItsThrowsDoesSoThatLongAfterEachThrow) {
+    Facility_Crystal& thrower = Get<Facility_Crystal>("Thrower");
+    ASSERT_FALSE(Id().autoCollect);
+    thrower.collectAfter = 1.5f;
+    thrower.Tap();
+    Run(1.05);  // one throw: two nuggets of 2 coins
+    thrower.TapStop();
+    const int coins = Wallet(Type::Coin);
+    Run(1.2);
+    EXPECT_EQ(Wallet(Type::Coin), coins) << "they lie where they fell";
+    Run(0.6);
+    EXPECT_EQ(Wallet(Type::Coin), coins + 4) << "then they went by themselves";
+    for (Resource* r : Scene().FindObjectsOfType<Resource>())
+        EXPECT_NE(r->GetObject().name.rfind("Nugget", 0), 0u) << "none left on the ground";
+}
+
 }  // namespace
 }  // namespace game::test
 

@@ -11,9 +11,12 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bridges/BridgeBoard.h"
+#include "game/bridges/BridgeBrick.h"
 #include "game/core/IdleEngine.h"
 #include "game/facilities/Facility.h"
 #include "game/facilities/Facility_CargoShip.h"
@@ -21,10 +24,14 @@
 #include "game/facilities/Facility_Igloo.h"
 #include "game/player/PlayerCTRL.h"
 #include "game/ui/CameraRig.h"
+#include "game/ui/ClearZones.h"
 #include "game/ui/FeedbackPops.h"
 #include "game/ui/Guide.h"
+#include "game/ui/MovesAside.h"
 #include "game/ui/PadLights.h"
+#include "game/ui/Successes.h"
 #include "game/ui/WorldLabels.h"
+#include "game/upgrades/Upgrades.h"
 #include "tests/game/GameTest.h"
 #include "tests/game/levels/ShippedLevels.h"
 
@@ -57,11 +64,11 @@ class LevelScreenTest : public GameTest {
             return scene;
         });
     }
-    /// Level1 started, with the arrival over.
-    void Start(int counter = 1) {
+    /// Level1 (or `scene`) started, with the arrival over.
+    void Start(int counter = 1, const char* scene = "Level1") {
         engine::Settings::SetInt("Level", counter);
         std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow("Level1", error)) << error;
+        ASSERT_TRUE(engine.LoadSceneNow(scene, error)) << error;
         Run(3);
     }
     engine::SceneObject* Find(const std::string& path) { return Scene().Find(path); }
@@ -238,21 +245,21 @@ TEST_F(LevelScreenTest, TheIglooLabelFollowsItsPaymentsAndFullCartsSaySo) {
     EXPECT_EQ(Labels()["Player"].value, "Carts full");
 }
 
-// A label stands over its world point the very frame the view or the point moves.
-TEST_F(LevelScreenTest, WorldLabelsFollowTheCameraAndTheirAnchorAtOnce) {
+// A label stands over its ring the very frame the view or the ring moves.
+TEST_F(LevelScreenTest, WorldLabelsFollowTheCameraAndTheirRingAtOnce) {
     Start();
-    auto* labels = Scene().FindObjectOfType<WorldLabels>();
     auto* cam = engine::Camera::Main(Scene());
     ASSERT_TRUE(cam);
     auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
     auto expectOverIgloo = [&](const char* what) {
         SCOPED_TRACE(what);
-        Vec3 point(0);
-        for (const auto& a : labels->Anchors())
-            if (a.owner == igloo->GetObject().Path()) point = a.point;
+        const std::optional<Rect> ring = ClearZones::Read(Scene()).RingOf(igloo);
+        ASSERT_TRUE(ring);
         ASSERT_TRUE(Labels().count("Igloo"));
         const Rect r = Labels()["Igloo"].rect;
-        EXPECT_NEAR(r.x + r.width * 0.5f, cam->WorldToScreenPoint(point).x, 0.5f);
+        EXPECT_NEAR(r.x + r.width * 0.5f, cam->WorldToScreenPoint(igloo->Area()).x, 0.5f);
+        EXPECT_GT(r.y, ring->y + ring->height) << "beyond the ring, clear of it";
+        EXPECT_LT(r.y, ring->y + ring->height + 20) << "right beyond it";
     };
     Frames(1);
     expectOverIgloo("at rest");
@@ -422,6 +429,215 @@ TEST_F(LevelScreenTest, APadLightsUpWhileItsFacilityTakesPaymentsAndGoesBack) {
     Run(0.5);
     EXPECT_FLOAT_EQ(pads->LightOf(*igloo), 0);
     EXPECT_EQ(ring->color, base);
+}
+
+// The labels at Level1's two bridges (the near brick bridge and the far board bridge to the camp
+// island), seen from the start, from each bridge's shore and from the ship, in a landscape and a
+// portrait window: each facility's label stands over its own ring (its middle within a third of
+// its width of the ring's middle, beyond the ring's far edge or over the player's head), and none
+// covers any ring, the guidance target or the player.
+TEST_F(LevelScreenTest, EachLabelStandsOverItsOwnRingAndCoversNoneOfWhatMatters) {
+    Start();
+    auto* cam = engine::Camera::Main(Scene());
+    ASSERT_TRUE(cam);
+    const Vec3 start = Scene().FindObjectOfType<PlayerCTRL>()->GetTransform().Position();
+    const Facility* brick = Scene().FindObjectOfType<BridgeBrick>();
+    const Facility* board = Scene().FindObjectOfType<BridgeBoard>();
+    ASSERT_TRUE(brick && board);
+    // A few steps short of a place, coming from the start.
+    auto before = [&](Vec3 at, float steps) {
+        const Vec3 d = at - start;
+        const float n = glm::length(Vec3(d.x, 0, d.z));
+        return n > steps ? start + d * (1 - steps / n) : start;
+    };
+    const std::pair<const char*, Vec3> places[] = {
+        {"the start", start},
+        {"by the brick bridge", before(brick->Area(), 4)},
+        {"on the brick bridge's ring", brick->Area()},
+        {"at the ship", Scene().FindObjectOfType<Facility_CargoShip>()->Area()},
+    };
+    int seenBrick = 0, seenBoard = 0;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        engine::Screen::SetSize(w, h);
+        for (const auto& [where, at] : places) {
+            SCOPED_TRACE(std::string(where) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            Teleport(at);
+            Run(1);
+            const ClearZones& zones = ClearZones::Read(Scene());
+            for (const auto& [owner, l] : Labels()) {
+                SCOPED_TRACE(owner);
+                for (const ClearZones::Ring& r : zones.rings)
+                    if (r.rect) {
+                        EXPECT_FALSE(Overlap(l.rect, *r.rect))
+                            << "over the ring of " << r.facility->GetObject().Path();
+                    }
+                if (zones.target) {
+                    EXPECT_FALSE(Overlap(l.rect, *zones.target));
+                }
+                ASSERT_TRUE(zones.player);
+                EXPECT_FALSE(Overlap(l.rect, *zones.player));
+                const engine::SceneObject* o = Find(owner);
+                const Facility* f = o ? o->GetComponent<Facility>() : nullptr;
+                if (!f) continue;  // the player's own
+                const std::optional<Rect> ring = zones.RingOf(f);
+                ASSERT_TRUE(ring);
+                // Over its ring, or as near as the screen's edge lets it; with the player on
+                // the ring, over it beside the player's head.
+                const float half = l.rect.width * 0.5f + 8;
+                const float over =
+                    std::clamp(cam->WorldToScreenPoint(f->Area()).x, half, float(w) - half);
+                const bool standing = ring->Contains({zones.player->Center().x, zones.player->y});
+                EXPECT_NEAR(l.rect.Center().x, over, l.rect.width * (standing ? 1.21f : 0.36f));
+                EXPECT_GE(l.rect.y, ring->y + ring->height) << "beyond its ring, never below";
+                seenBrick += f == brick;
+                seenBoard += f == board;
+            }
+        }
+    }
+    EXPECT_GT(seenBrick, 2);
+    EXPECT_GT(seenBoard, 2);
+}
+
+// The hint line gives way: where it stands it would cover the player, so it goes to its other
+// place; back home once that has been clear a while; with no clear place it is not drawn.
+TEST_F(LevelScreenTest, TheHintMovesOffThePlayerAndComesBackOnceItsPlaceIsClear) {
+    Start();
+    ASSERT_TRUE(Shown("Canvas/Guide/Hint"));
+    auto& aside = *Find("Canvas/Guide")->GetComponent<MovesAside>();
+    auto& hint = *Find("Canvas/Guide/Hint")->GetComponent<engine::RectTransform>();
+    ASSERT_EQ(aside.places.size(), 2u);
+    const MovesAside::Place home = aside.places[0];
+    const engine::Canvas& canvas = *hint.GetComponentInParent<engine::Canvas>();
+    auto player = [&] { return *ClearZones::Read(Scene()).player; };
+    // Its own place laid over the player's body.
+    const Rect body = player();
+    aside.places[0] = {{0, 0}, body.Center() / canvas.ScaleFactor()};
+    Frames(1);
+    EXPECT_EQ(aside.PlaceIndex(), 1u);
+    EXPECT_FALSE(aside.Hidden());
+    EXPECT_FALSE(Overlap(hint.ScreenRect(), player()));
+
+    aside.places[0] = home;  // clear again: it waits, then goes home
+    Run(aside.homeSeconds * 0.5);
+    EXPECT_EQ(aside.PlaceIndex(), 1u) << "not at once: walking by does not bounce it";
+    Run(aside.homeSeconds);
+    EXPECT_EQ(aside.PlaceIndex(), 0u);
+    EXPECT_EQ(hint.anchoredPosition, home.position);
+
+    // Every place over the player: not drawn (no size on the screen), until one is clear.
+    for (MovesAside::Place& p : aside.places)
+        p = {{0, 0}, player().Center() / canvas.ScaleFactor()};
+    Frames(1);
+    EXPECT_TRUE(aside.Hidden());
+    EXPECT_EQ(hint.ScreenRect().width, 0);
+    aside.places[1] = home;
+    Frames(1);
+    EXPECT_FALSE(aside.Hidden());
+    EXPECT_GT(hint.ScreenRect().width, 0);
+    EXPECT_FALSE(Overlap(hint.ScreenRect(), player()));
+}
+
+// A construction finished in play: its banner, a burst over the place and the success sound,
+// once; two at once come one after the other; one a save brings back shows nothing.
+TEST_F(LevelScreenTest, AFinishedConstructionShowsItsBannerBurstAndSoundOnce) {
+    Start();
+    const Successes& successes = *Scene().FindObjectOfType<Successes>();
+    EXPECT_EQ(successes.Shown(), "");
+    engine::AudioDevice::Headless().Clear();
+    auto* igloo = Scene().FindObjectOfType<Facility_Igloo>();
+    Teleport(igloo->Area() + Vec3(3, 0, -3));
+    igloo->paidCost = igloo->cost;
+    igloo->UpdateConstruction(false);
+    Frames(2);
+    EXPECT_EQ(successes.Shown(), "Igloo open");
+    EXPECT_GT(successes.SparksShown(), 8);
+    EXPECT_EQ(engine::AudioDevice::Headless().Counts().at("success"), 1);
+
+    // The brick bridge finished while the banner shows: its own comes after.
+    auto* brick = Scene().FindObjectOfType<BridgeBrick>();
+    brick->paidCost = brick->cost;
+    brick->StartCoroutine(brick->UpdateConstructionCoroutine(brick->cost, true));
+    Run(successes.burstSeconds + 0.1);
+    EXPECT_EQ(successes.Shown(), "Igloo open");
+    EXPECT_EQ(successes.SparksShown(), 0) << "the burst is short";
+    Run(successes.seconds);
+    EXPECT_EQ(successes.Shown(), "Bridge built");
+    EXPECT_EQ(engine::AudioDevice::Headless().Counts().at("success"), 2);
+    Run(successes.seconds);
+    EXPECT_EQ(successes.Shown(), "");
+    EXPECT_EQ(engine::AudioDevice::Headless().Counts().at("success"), 2) << "each once";
+    ASSERT_GE(Successes::ProcessLog().size(), 2u);
+    EXPECT_EQ(Successes::ProcessLog().back().text, "Bridge built");
+    EXPECT_EQ(Successes::ProcessLog().back().scene, "Level1");
+
+    // Saved and started again: the igloo and the bridge come back built, and say nothing.
+    Id().Save();
+    Start();
+    EXPECT_EQ(Scene().FindObjectOfType<Facility_Igloo>()->GetStatus(), Facility::Status::Completed);
+    EXPECT_EQ(Scene().FindObjectOfType<Successes>()->Shown(), "");
+    EXPECT_EQ(engine::AudioDevice::Headless().Counts().at("success"), 2);
+}
+
+// Under each upgrade, what buying it changes, in a player's words; at its maximum it says so.
+TEST_F(LevelScreenTest, EachUpgradeSaysWhatItsNextLevelChanges) {
+    Start();
+    auto& up = *Scene().FindObjectOfType<Upgrades>(true);
+    up.UpdateTextCosts();  // as the igloo does when it opens the panel
+    auto text = [&](const char* name) {
+        return Find(std::string("Igloo/UpgradePanel/") + name + "Effect")
+            ->GetComponent<engine::Text>()
+            ->text;
+    };
+    EXPECT_EQ(text("Speed"), "Crystals are mined 10% faster");
+    EXPECT_EQ(text("Strength"), "Every blow breaks off one more gem");
+    EXPECT_EQ(text("Capacity"), "Carts hold one more gem each");
+    EXPECT_EQ(text("Count"), "One more cart follows you");
+    EXPECT_EQ(text("Price"), "The ship takes 1 gem a trade, not 2");  // Level1 trades 2 for 3
+    up.UpgradePrice();
+    EXPECT_EQ(text("Price"), "The ship pays 4 coins a trade, not 3") << "one gem is the least";
+    for (int i = 0; i < up.kCountLevels; ++i) up.UpgradeCount();
+    EXPECT_EQ(text("Count"), Upgrades::kEffectMax);
+    EXPECT_EQ(Find("Igloo/UpgradePanel/CountLevel")->GetComponent<engine::Text>()->text,
+              "level 9, cart count: 11")
+        << "its own line stays as it was";
+}
+
+// Level2's coin can: stood on its pad it throws its three coins, and each flies from where it
+// landed into the coin counter (an icon on the screen), credited once even when the player
+// walks into it on the way; no icon is left behind.
+TEST_F(LevelScreenTest, TheCoinCansCoinsFlyFromWhereTheyLandedIntoTheCounter) {
+    Start(2, "Level2");
+    Click("GameManager/PlaceCanvas/PlaceCan");
+    engine::SceneObject* can = Find("MoneyCan");
+    ASSERT_TRUE(can);
+    auto icons = [&] {
+        int n = 0;
+        for (const engine::Image* i : Scene().FindObjectsOfType<engine::Image>())
+            n += i->GetObject().name.rfind("CoinIcon", 0) == 0;
+        return n;
+    };
+    auto lying = [&] {
+        std::vector<Resource*> out;
+        for (Resource* r : Scene().FindObjectsOfType<Resource>())
+            if (r->GetObject().name.rfind("ThrownCoin", 0) == 0) out.push_back(r);
+        return out;
+    };
+    const int coins = Id().resources[Type::Coin];
+    Teleport(can->GetComponent<Facility>()->Area());
+    for (int i = 0; i < 90 && lying().empty(); ++i) Frames(1);
+    ASSERT_EQ(lying().size(), 1u) << "the first coin thrown";
+    Run(1.3);
+    ASSERT_EQ(lying().size(), 1u) << "it lies where it fell";
+    EXPECT_EQ(icons(), 0);
+    Run(0.5);  // its time came: it flies
+    EXPECT_EQ(icons(), 1);
+    EXPECT_EQ(Id().resources[Type::Coin], coins) << "credited when it reaches the counter";
+    lying().front()->CollectMe();  // the player walks into it on its way
+    EXPECT_EQ(icons(), 1) << "one flight";
+    Run(6);
+    EXPECT_EQ(Id().resources[Type::Coin], coins + 3) << "the can's three coins, each once";
+    EXPECT_TRUE(lying().empty());
+    EXPECT_EQ(icons(), 0);
 }
 
 }  // namespace

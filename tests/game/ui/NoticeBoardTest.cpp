@@ -1,17 +1,16 @@
 // The player's notices on the shipped level's screen, through the real loader: waiting ones
 // appear at the level's start, stacked, inside the screen at every shape and clear of the
 // dashboard; they fade in turn and let the next one in; the stack leaves a place where it would
-// cover the guidance ring or an open panel; the upgrade panel holds them back.
+// cover the guidance ring, the player or an open panel; the upgrade panel holds them back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/data/SceneLoader.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/player/PlayerCTRL.h"
+#include "game/ui/ClearZones.h"
 #include "game/ui/Guide.h"
 #include "game/ui/NoticeBoard.h"
 #include "game/ui/Notices.h"
@@ -58,23 +57,6 @@ class NoticeBoardTest : public GameTest {
     }
     Rect RectOf(const std::string& path) {
         return Scene().Find(path)->GetComponent<engine::RectTransform>()->ScreenRect();
-    }
-    /// The guidance ring as drawn (screen pixels), when all of it is in front of the camera.
-    std::optional<Rect> Ring() {
-        const engine::SceneObject* ring = Scene().FindObjectOfType<Guide>(true)->ShownRing();
-        const engine::Camera* cam = engine::Camera::Main(Scene());
-        if (!ring || !cam) return std::nullopt;
-        const engine::Bounds b = ring->GetComponent<engine::MeshRenderer>()->WorldBounds();
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 c(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y,
-                         i & 4 ? b.Max().z : b.Min().z);
-            const Vec3 s = cam->WorldToScreenPoint(c);
-            if (s.z <= 0) return std::nullopt;
-            x0 = std::min(x0, s.x), y0 = std::min(y0, s.y);
-            x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
-        }
-        return Rect{x0, y0, x1 - x0, y1 - y0};
     }
 };
 
@@ -158,7 +140,7 @@ TEST_F(NoticeBoardTest, TheStackFitsEveryScreenShapeClearOfTheDashboard) {
 // The stack never covers an open panel or the guidance ring: it goes to the other place when
 // that leaves more of it clear, and a line with no room in either waits unseen. Walked back from
 // the target until the ring stands under the top of the screen, the stack goes down.
-TEST_F(NoticeBoardTest, TheStackNeverCoversAnOpenPanelOrTheGuidanceRing) {
+TEST_F(NoticeBoardTest, TheStackNeverCoversAnOpenPanelTheGuidanceRingOrThePlayer) {
     Start();
     Run(3);  // the arrival over, the ring on the first crystal
     for (const std::string& t : kFour) Notices::Show(t);
@@ -185,11 +167,13 @@ TEST_F(NoticeBoardTest, TheStackNeverCoversAnOpenPanelOrTheGuidanceRing) {
         SCOPED_TRACE(back);
         player.GetTransform().SetPosition(target - Vec3(0, 0, back));
         Run(0.5);
-        const std::optional<Rect> ring = Ring();
+        const ClearZones& zones = ClearZones::Read(Scene());
+        ASSERT_TRUE(zones.player);
         for (const NoticeBoard::Shown& s : Board().ShownLines()) {
-            if (ring) {
-                EXPECT_FALSE(Overlap(s.rect, *ring)) << s.text;
+            if (zones.target) {
+                EXPECT_FALSE(Overlap(s.rect, *zones.target)) << s.text;
             }
+            EXPECT_FALSE(Overlap(s.rect, *zones.player)) << s.text;
         }
         wentDown = wentDown || Board().AtBottom();
     }
